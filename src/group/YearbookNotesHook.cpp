@@ -38,9 +38,11 @@ bool NotesLostOnSave(const TVnRoot& root)
 
 qint64& NotesBound()
 {
-    // With the notes model's own bound, what keeps the open of any file within about 1.5 GB: the
-    // XML is held whole while its model is read.
-    static qint64 bound = qint64(256) << 20;
+    // With the notes model's own bound (768 MB) and one document's (384 MB), what keeps the open of
+    // any file within about 1.5 GB: the XML is held whole while its model is read. It takes the
+    // groups earlier versions saved as companies bring their notes, 100 companies with 20 notes of
+    // 1 000 rows (some 271 MB of XML) among them.
+    static qint64 bound = qint64(320) << 20;
     return bound;
 }
 

@@ -67,7 +67,7 @@ std::shared_ptr<const TZipStoredEntry> StoredYearbookNotes(const TVnRoot& root, 
 // would be lost by it, so message 6176 asks first; Yes lets this and later saves go without them.
 bool ConfirmDroppingUnreadNotes(TVnRoot& root);
 
-// The most bytes of notes XML the group's open reads into memory and its save writes, 256 MB.
+// The most bytes of notes XML the group's open reads into memory and its save writes, 320 MB.
 // Tests set a smaller bound to reach it with small groups; the previous bound is returned.
 qint64 NotesEntryBound();
 qint64 SetNotesEntryBound(qint64 bound);

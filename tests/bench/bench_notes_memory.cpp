@@ -1,11 +1,12 @@
 // The memory a group's year-end notes take to open. A group of companies, each bringing notes of
 // a text, a header and a table, is saved by the program's save with as many table rows as make the
-// notes' XML about 50, 100 and 200 MB (or the sizes given); each file is then opened as the program
+// notes' XML about 50, 100 and 200 MB (or the sizes given, or the rows a note given as "1000r");
+// each file is then opened as the program
 // opens a group (its open command without the dialog) in a process of its own, so that nothing the
 // building left behind counts. Prints for each the notes' XML, the file, the peak the open reached
 // over what the program held before it, that peak per MB of XML, and what stays held while the
 // group is open.
-// Run by hand: build-bench/tests/bench_notes_memory [sizes in MB, "50,100,200"] [companies]
+// Run by hand: build-bench/tests/bench_notes_memory [sizes in MB or rows, "50,100,200,1000r"] [companies]
 //                                                    [notes] [plain|filed] [folder to keep the files in]
 // A kept file opens alone (for a profiler) with: bench_notes_memory --open <file>
 
@@ -145,7 +146,7 @@ int RowsFor(qint64 targetMb, qint64 xmlAtFewer, int fewerRows, qint64 xmlAtMore,
     return std::max(1, int((double(targetMb << 20) - withoutRows) / perRow));
 }
 
-int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<int>& sizesMb, int companies, int notes,
+int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<QByteArray>& sizes, int companies, int notes,
             notesbuild::TNoteShape shape, benchprogram::TShownMessages& messages)
 {
     constexpr int kFewerRows = 10, kMoreRows = 30;
@@ -158,22 +159,24 @@ int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<int>& sizesM
     std::printf("companies %d, notes %d each; notes XML %.1f KB per table row of every company's notes\n",
                 companies, notes, (xmlAtMore - xmlAtFewer) / 1024.0 / (kMoreRows - kFewerRows));
     int failed = 0;
-    for (const int sizeMb : sizesMb) {
-        const int rows = RowsFor(sizeMb, xmlAtFewer, kFewerRows, xmlAtMore, kMoreRows);
-        const QString fileName = folder.filePath(QStringLiteral("notes%1.vtr").arg(sizeMb));
+    for (const QByteArray& size : sizes) {
+        const bool givenRows = size.endsWith('r');
+        const int sizeMb = givenRows ? 0 : size.toInt();
+        const int rows = givenRows ? size.chopped(1).toInt() : RowsFor(sizeMb, xmlAtFewer, kFewerRows, xmlAtMore, kMoreRows);
+        const QString fileName = folder.filePath(QStringLiteral("notes%1.vtr").arg(QString::fromLatin1(size)));
         messages.Take();
         const qint64 xml = SaveNotedGroup(app, fileName, companies, notes, rows, shape);
         // Past the notes' bound the save refuses them, and the open a file that holds them: that
         // is a result of the measure, not its failure.
         if (xml < 0) {
             const QStringList shown = messages.Take();
-            std::printf("%4d MB (%d rows a note): the save refused: %s\n", sizeMb, rows,
+            std::printf("%s (%d rows a note): the save refused: %s\n", size.constData(), rows,
                         qPrintable(shown.isEmpty() ? QStringLiteral("without a message") : shown.join(u"; ")));
             continue;
         }
         OpenFigures open;
         if (!OpenInChild(fileName, open)) {
-            std::printf("%4d MB: failed\n", sizeMb);
+            std::printf("%s: failed\n", size.constData());
             ++failed;
             continue;
         }
@@ -185,7 +188,7 @@ int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<int>& sizesM
             continue;
         }
         if (open.sumNotes != notes) {
-            std::printf("%4d MB: the open gave %d notes of %d\n", sizeMb, open.sumNotes, notes);
+            std::printf("%s: the open gave %d notes of %d\n", size.constData(), open.sumNotes, notes);
             ++failed;
             continue;
         }
@@ -219,15 +222,13 @@ int main(int argc, char* argv[])
     if (argc > 2 && qstrcmp(argv[1], "--open") == 0) {
         result = OpenAndReport(*app, QString::fromLocal8Bit(argv[2]), *messages);
     } else {
-        QList<int> sizesMb;
-        for (const QByteArray& size : QByteArray(argc > 1 ? argv[1] : "50,100,200").split(','))
-            sizesMb << size.toInt();
+        const QList<QByteArray> sizes = QByteArray(argc > 1 ? argv[1] : "50,100,200").split(',');
         const int companies = argc > 2 ? std::atoi(argv[2]) : 100;
         const int notes = argc > 3 ? std::atoi(argv[3]) : 20;
         const bool filed = argc > 4 && qstrcmp(argv[4], "filed") == 0;
         const bool keep = argc > 5;
         const QDir folder(keep ? QString::fromLocal8Bit(argv[5]) : home.path());
-        result = Measure(*app, folder, keep, sizesMb, companies, notes,
+        result = Measure(*app, folder, keep, sizes, companies, notes,
                          filed ? notesbuild::TNoteShape::Filed : notesbuild::TNoteShape::Plain, *messages);
         messages->Print();
     }

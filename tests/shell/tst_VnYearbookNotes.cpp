@@ -407,7 +407,7 @@ private slots:
     // whose model, sums worked out included, fits the memory the open gives them. With a bound at
     // the notes' own figure the group is saved and opens with its notes whole; one byte under, the
     // save is refused with message 6171 and the file is as it was. The bounds are set small so
-    // that a small group reaches them; the program's XML bound is first met by some 100 companies
+    // that a small group reaches them; the program's XML bound is first met by some 120 companies
     // with 20 notes of 1 000 rows each. Rows of the same text make one sum row; rows of a text of
     // their own make a sum row each, as many as all the companies' rows.
     void theSaveWritesNoNotesItsOpenRefuses_data()
@@ -485,8 +485,8 @@ private slots:
     }
 
     // Notes the open would refuse refuse the save, which says why, and the file stays as it was:
-    // - the program's own bound, 256 MB of XML: 50 notes, each a text of 600 000 "&" (written
-    //   "&amp;"), with the sum note's text as long again, make some 300 MB (6171, naming the MB);
+    // - the program's own bound, 320 MB of XML: 60 notes, each a text of 600 000 "&" (written
+    //   "&amp;"), with the sum note's text as long again, make some 360 MB (6171, naming the MB);
     // - a sum note the open could not read back: its member's text of 9 Mi "=" counts as more
     //   attributes than a document may take (6170, naming the note as the user knows it).
     void aSaveItsOpenWouldRefuseLeavesTheFile_data()
@@ -496,8 +496,8 @@ private slots:
         QTest::addColumn<bool>("everyNote");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("past 256 MB of XML")
-            << 1 << 50 << true << QString(600000, u'&') << u"F2568 6171 256"_qs;
+        QTest::newRow("past 320 MB of XML")
+            << 1 << 60 << true << QString(600000, u'&') << u"F2568 6171 320"_qs;
         QTest::newRow("a sum note not read back")
             << 2 << 2 << false << QString(qsizetype(9) << 20, u'=') << u"F2568 6170 Note 2"_qs;
     }
@@ -764,7 +764,7 @@ private slots:
         }
     }
 
-    // Notes past what the open reads, 256 MB of XML, are not unpacked whoever made the file (here a
+    // Notes past what the open reads, 320 MB of XML, are not unpacked whoever made the file (here a
     // text of counters, which packs some 5 to 1): the group opens without them and message 6174 says
     // so.
     void notesPastTheOpensBoundOpenWithoutThem()
@@ -781,7 +781,7 @@ private slots:
             QFile notes(staged.filePath(name));
             QVERIFY(notes.open(QIODevice::WriteOnly));
             qint64 line = 0;
-            while (notes.size() <= qint64(256) << 20) {
+            while (notes.size() <= NotesEntryBound()) {
                 QByteArray lines;
                 for (; lines.size() < 1 << 20; ++line)
                     lines += QByteArray::number(line).rightJustified(9, '0') + '\n';
@@ -799,7 +799,7 @@ private slots:
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(root->FindCompanyList()->GetChildCount(), 1);
-        QCOMPARE(shown, QStringList{QStringLiteral("F3615 6174 256")});
+        QCOMPARE(shown, QStringList{QStringLiteral("F3615 6174 320")});
         QVERIFY(!GetVnNoteManager(*root));
     }
 
@@ -959,6 +959,101 @@ private slots:
         QVERIFY2(saveAdded < 4 * notesMb && openAdded < 4 * notesMb,
                  qPrintable(QStringLiteral("%1 MB of notes: the save added %2 MB, the open %3 MB")
                                 .arg(notesMb).arg(saveAdded).arg(openAdded)));
+    }
+
+    // A group of the program's own whose sum notes are larger than one document takes is saved by
+    // Ctrl+S and by "Spara som" and opens again with every note: the save measures a sum note as
+    // the open reads it, apart from its tables' cells, which the open reads from the text.
+    // - 300 companies, each with a note of a table of 1 000 rows: some 40 MB of notes XML, one sum
+    //   note with its 300 members;
+    // - one sum note of some 100 MB of XML: 2 companies, each with a note of 400 000 rows.
+    void sumNotesLargerThanADocumentSaveAndOpen_data()
+    {
+        QTest::addColumn<int>("companies");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("notesMb");
+        QTest::newRow("300 companies of 1 000 rows") << 300 << 1000 << 36;
+        QTest::newRow("a sum note of 100 MB") << 2 << 400000 << 100;
+    }
+    void sumNotesLargerThanADocumentSaveAndOpen()
+    {
+        QFETCH(int, companies);
+        QFETCH(int, rows);
+        QFETCH(int, notesMb);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        const QString other = dir.filePath(QStringLiteral("Kopi.vtr"));
+        QStringList shown;
+        const TNotesMessagesShown recording(shown);
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, companies, 1);
+            notesbuild::GiveGroupNotes(*root, 1, rows);
+            QVERIFY2(TDefaultStorageManager::SaveDocument(root, path), qPrintable(shown.join(u'\n')));
+            root->UnlockDocumentFile();
+        }
+        const QByteArray notes = NotesEntryBytes(path);
+        QVERIFY2(notes.size() > qsizetype(notesMb) << 20 && !vn::FitsDocumentMemory(notes),
+                 qPrintable(QStringLiteral("%1 bytes of notes").arg(notes.size())));
+        // The sum note, every member and every row, the last company's as it brought them.
+        const auto everyNote = [&](TVnRoot& root) {
+            TVnNoteManager* manager = GetVnNoteManager(root);
+            QVERIFY(manager);
+            const std::vector<TSumNote*> sums = manager->Notes().SumNotes();
+            QCOMPARE(int(sums.size()), 1);
+            // Each company's note, and the group's adjustments.
+            QCOMPARE(int(sums.front()->Members().size()), companies + 1);
+            for (TNote* member : sums.front()->Members()) {
+                auto* table = member->Adjust() ? nullptr : dynamic_cast<TListGroup*>(member->Group(2));
+                QVERIFY(table || member->Adjust());
+                QCOMPARE(table ? table->RowCount() : rows, rows);
+            }
+            TNote* last = FindMember(*sums.front(), QString::number(900000000 + companies - 1));
+            QVERIFY(last);
+            auto* table = dynamic_cast<TListGroup*>(last->Group(2));
+            QCOMPARE(table->Grid()->GetCell(0, rows - 1)->AsString(), QStringLiteral("Post %1").arg(rows));
+            QCOMPARE(table->Grid()->GetCell(1, rows - 1)->AsFloat(), notesbuild::FirstAmount(companies - 1, rows - 1));
+            QCOMPARE(table->Grid()->GetCell(2, rows - 1)->AsFloat(), notesbuild::SecondAmount(companies - 1, rows - 1));
+        };
+        GroupFileMessages messages;
+        {
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            QVERIFY(created);
+            QMainWindow* main = PressCtrlO(*created, path);
+            QVERIFY(main);
+            TVnRoot* root = created->Group();
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            everyNote(*root);
+            if (QTest::currentTestFailed())
+                return;
+            // Marked changed, the group is written again, its notes with it.
+            root->SetModified(true);
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            RunIdlePasses();
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QVERIFY(!root->GetModified());
+            vntest::WhenModal<QFileDialog>([other](QFileDialog& dialog) { vntest::TypeFileName(dialog, other); });
+            VnResourceDataModule().UpdateActions();
+            QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
+            QTRY_COMPARE(root->DocumentFileName(), other);
+            RunIdlePasses();
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+            root->UnlockDocumentFile();
+        }
+        // Both files hold the notes as read, byte for byte, and open with every one of them.
+        QVERIFY(NotesEntryBytes(path) == notes);
+        QVERIFY(NotesEntryBytes(other) == notes);
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = OpenVnGroup(*created, other);
+        QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        everyNote(*root);
+        root->UnlockDocumentFile();
     }
 
     void showDragSaveAndPrint()

@@ -5,6 +5,7 @@
 #include "System/Base/XmlObject.h"
 #include "System/Base/modelview/MvTreeGrid.h"
 #include "System/Base/modelview/MvValueNodes.h"
+#include "System/Base/modelview/ModelXmlText.h"
 #include "System/Base/modelview/ReadTexts.h"
 #include "System/Base/modelview/ZolModel.h"
 #include "platform/StreamBytes.h"
@@ -23,6 +24,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -46,16 +48,14 @@ void AppendTextElement(vn::XmlNode& parent, const QString& name, const QString& 
 // once, ten times the text and more; the pieces hold one child's tree at a time.
 struct ModelPieces
 {
-    QByteArray Bytes;                                  // the whole text as given
-    QByteArray Prefix;                                 // its declaration, which each piece reads with
-    std::vector<std::pair<qsizetype, qsizetype>> Children; // each child "md" element: start, end
-    int ChildDepth = 0;                                // how deep any child's nodes may nest below it
-    vn::XmlNode List;                                  // the root's "mdl" in the document read
-    // The cell lists of the columns within the children ("mdl" elements, start and end), each left
-    // out of its child's piece for the column to read from the text; none when the text cannot
-    // stand in for them (see FindRootChildren and SplitModelText).
-    std::vector<std::pair<qsizetype, qsizetype>> Lifted;
-    vn::XmlPlainTextReader ReadText = nullptr;         // how the text of an element is read
+    QByteArray Bytes;  // the whole text as given
+    QByteArray Prefix; // its declaration, which each piece reads with
+    // Where each child "md" element stands, how deep its nodes may nest, and the cell lists of the
+    // columns within the children, each left out of its child's piece for the column to read from
+    // the text; none when the text cannot stand in for them (see SplitModelText).
+    TModelTextScan Scan;
+    vn::XmlNode List;                          // the root's "mdl" in the document read
+    vn::XmlPlainTextReader ReadText = nullptr; // how the text of an element is read
 };
 
 thread_local ModelPieces* t_rootPieces = nullptr;
@@ -117,207 +117,8 @@ thread_local std::vector<QByteArray>* t_cellTexts = nullptr;
 const QString kCellsMark = QStringLiteral("vn-model-cells");
 const QByteArray kCellsMarkText = "<!--vn-model-cells-->";
 std::atomic<bool> g_cellsAsText{true};
-
-// How the tag scan classes a byte: a byte that ends an element's name, the end of a tag, a quote.
-enum : unsigned char { kEndsName = 1, kEndsTag = 2, kQuote = 4 };
-
-struct TagBytes
-{
-    unsigned char Kind[256] = {};
-    constexpr TagBytes()
-    {
-        for (const unsigned char c : {' ', '\t', '\r', '\n', '/'})
-            Kind[c] = kEndsName;
-        Kind[unsigned('>')] = kEndsName | kEndsTag;
-        Kind[unsigned('"')] = kQuote;
-        Kind[unsigned('\'')] = kQuote;
-    }
-};
-constexpr TagBytes kTagBytes;
-
-// The first "<" from `at` on, or -1. Eight bytes at a time without a call: most runs of text
-// between two tags of a model are a few bytes long.
-qsizetype NextTagOpen(const char* text, qsizetype at, qsizetype size)
-{
-    constexpr quint64 kOnes = 0x0101010101010101ull;
-    constexpr quint64 kHighBits = 0x8080808080808080ull;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; size - at >= 8; at += 8) {
-            quint64 word;
-            std::memcpy(&word, text + at, 8);
-            const quint64 x = word ^ (kOnes * '<');
-            // The lowest byte that is zero in x sets its high bit here (bytes above it may too).
-            if (const quint64 zero = (x - kOnes) & ~x & kHighBits)
-                return at + std::countr_zero(zero) / 8;
-        }
-    }
-    const void* open = std::memchr(text + at, '<', size_t(size - at));
-    return open ? static_cast<const char*>(open) - text : -1;
-}
-
-// Finds the "md" elements of the first "mdl" of the first "md" of the document element, as
-// the readers find them. Elements, comments, CDATA sections and processing instructions are
-// stepped over as the parser reads them; false when the text cannot be split (then it is read
-// whole, and the parser says what is wrong with it). Only the declaration, comments, processing
-// instructions and white space may stand before the document element, and a document type is read
-// by the parser alone: where the scan could take other markup otherwise than the parser, such as a
-// "]>" in a comment of an internal subset or text where the parser looks for the root, it
-// leaves the text whole.
-bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, qsizetype>>& children,
-                      int& childDepth, std::vector<std::pair<qsizetype, qsizetype>>& columnCells)
-{
-    children.clear();
-    columnCells.clear();
-    // A column's cell list, as the writer puts it right after the column's class: "<cs>TColMd</cs>
-    // <mdl>". A list with attributes anywhere leaves every list in the text: the mark that stands
-    // for a list left out is an attribute, and must be known for one.
-    // Only the list of a node whose class that is (its first "cs") is left out: a node of another
-    // class may read its list otherwise than as a column's cells.
-    static constexpr std::string_view kColumnClass = "<cs>TColMd</cs>";
-    bool listsPlain = true;
-    // Whether the element open at each depth has a "cs" child yet, and whether the last "cs" was
-    // its element's first; depths past the readers' bound leave no list out (see SplitModelText).
-    std::array<bool, vn::kMaxReadDepth + 1> hasClass{};
-    bool firstClass = false;
-    qsizetype cellsStart = -1;
-    int cellsDepth = 0;
-    const auto plainLists = qScopeGuard([&] {
-        if (!listsPlain)
-            columnCells.clear();
-    });
-    // The deepest a tag opens within a child: its nodes nest at most that deep below it, less the
-    // levels above it (and a little text of the deepest element).
-    int deepest = 0;
-    const auto done = qScopeGuard([&] { childDepth = std::max(0, deepest - 3); });
-    const char* text = bytes.constData();
-    const qsizetype size = bytes.size();
-    const unsigned char* kind = kTagBytes.Kind;
-    auto startsAt = [&](qsizetype at, std::string_view word) {
-        return at + qsizetype(word.size()) <= size && std::memcmp(text + at, word.data(), word.size()) == 0;
-    };
-    auto after = [&](qsizetype at, const char* end) -> qsizetype {
-        const qsizetype found = bytes.indexOf(end, at);
-        return found < 0 ? -1 : found + qsizetype(qstrlen(end));
-    };
-    // 0: before the document element, 1: in it, 2: in the root node, 3: in its child list.
-    int stage = 0;
-    int depth = 0;
-    qsizetype childStart = -1;
-    qsizetype at = 0;
-    while (at < size) {
-        const qsizetype textStart = at;
-        at = NextTagOpen(text, at, size);
-        // Text before the document element is the parser's to judge (it looks there for the root).
-        if (stage == 0) {
-            for (qsizetype p = textStart; p < (at < 0 ? size : at); ++p) {
-                if (!(text[p] == ' ' || text[p] == '\t' || text[p] == '\r' || text[p] == '\n'))
-                    return false;
-            }
-        }
-        if (at < 0)
-            break;
-        // Most tags are elements and end tags; other markup starts "<!" or "<?".
-        const char second = at + 1 < size ? text[at + 1] : '\0';
-        if (second == '!' || second == '?') {
-            if (startsAt(at, "<!--")) {
-                at = after(at + 4, "-->");
-            } else if (startsAt(at, "<![CDATA[") && stage > 0) {
-                at = after(at + 9, "]]>");
-            } else if (startsAt(at, "<?")) {
-                at = after(at + 2, "?>");
-            } else {
-                // A document type (or markup the parser refuses): read whole.
-                return false;
-            }
-        } else if (second == '/') {
-            qsizetype end = at + 2;
-            while (end < size && text[end] != '>')
-                ++end;
-            if (end >= size || depth == 0)
-                return false;
-            --depth;
-            if (cellsStart >= 0 && depth == cellsDepth) {
-                columnCells.emplace_back(cellsStart, end + 1);
-                cellsStart = -1;
-            }
-            if (stage == 3 && depth == 3 && childStart >= 0) {
-                children.emplace_back(childStart, end + 1);
-                childStart = -1;
-                cellsStart = -1;
-            }
-            if (depth < stage)
-                return true;
-            at = end + 1;
-        } else {
-            // The name runs to white space, "/" or ">"; quotes in it are its own characters.
-            qsizetype p = at + 1;
-            while (p < size && !(kind[uchar(text[p])] & kEndsName))
-                ++p;
-            const qsizetype nameSize = p - at - 1;
-            // Then attributes to the ">" outside their quoted values.
-            for (; p < size; ++p) {
-                const unsigned char k = kind[uchar(text[p])];
-                if (k & kEndsTag)
-                    break;
-                if (k & kQuote) {
-                    const void* close = std::memchr(text + p + 1, text[p], size_t(size - p - 1));
-                    if (!close)
-                        return false;
-                    p = static_cast<const char*>(close) - text;
-                }
-            }
-            if (p >= size || nameSize == 0)
-                return false;
-            const bool empty = text[p - 1] == '/';
-            if (nameSize == 2 && text[at + 1] == 'c' && text[at + 2] == 's') {
-                const bool kept = depth < qsizetype(hasClass.size());
-                firstClass = kept && !hasClass[size_t(depth)];
-                if (kept)
-                    hasClass[size_t(depth)] = true;
-            } else if (nameSize == 3 && std::memcmp(text + at + 1, "mdl", 3) == 0) {
-                if (p != at + 4 + qsizetype(empty))
-                    listsPlain = false;
-                else if (!empty && stage == 3 && childStart >= 0 && depth > 3 && cellsStart < 0 && firstClass
-                         && at >= qsizetype(kColumnClass.size())
-                         && std::memcmp(text + at - kColumnClass.size(), kColumnClass.data(), kColumnClass.size()) == 0) {
-                    cellsStart = at;
-                    cellsDepth = depth;
-                }
-            }
-            // Only the names of the first levels tell where the children stand.
-            if (depth <= 3) {
-                const QByteArrayView name(text + at + 1, nameSize);
-                if (stage == 0 && depth == 0)
-                    stage = 1;
-                else if (stage == 1 && depth == 1 && name == "md")
-                    stage = 2;
-                else if (stage == 2 && depth == 2 && name == "mdl")
-                    stage = 3;
-                else if (stage == 3 && depth == 3 && name == "md")
-                    childStart = at;
-            }
-            if (empty) {
-                if (stage == 3 && depth == 3 && childStart >= 0) {
-                    children.emplace_back(childStart, p + 1);
-                    childStart = -1;
-                }
-                // An empty document element, root node or child list holds nothing to split.
-                if ((stage == 1 && depth == 0) || (stage == 2 && depth == 1) || (stage == 3 && depth == 2))
-                    return true;
-            } else {
-                ++depth;
-                if (depth < qsizetype(hasClass.size()))
-                    hasClass[size_t(depth)] = false;
-                if (stage == 3 && childStart >= 0)
-                    deepest = std::max(deepest, depth);
-            }
-            at = p + 1;
-        }
-        if (at < 0)
-            return false;
-    }
-    return true;
-}
+// A child that may nest deeper than this is walked for its depth before it is read, whole.
+constexpr int kDeepestLiftedChild = vn::kMaxReadDepth - 3;
 
 // The text in pieces; false when it is better read whole (nothing to split, or text the pieces
 // could not be read in alone: other than 8-bit or UTF-8 without a byte-order mark, or holding a
@@ -329,7 +130,7 @@ bool SplitModelText(const QByteArray& bytes, ModelPieces& pieces)
         return false;
     if (bytes.contains('\0'))
         return false;
-    if (!FindRootChildren(bytes, pieces.Children, pieces.ChildDepth, pieces.Lifted) || pieces.Children.empty())
+    if (!ScanModelText(bytes, TModelTextPart::Document, pieces.Scan) || pieces.Scan.Children.empty())
         return false;
     pieces.Bytes = bytes;
     if (bytes.startsWith("<?xml")) {
@@ -341,32 +142,17 @@ bool SplitModelText(const QByteArray& bytes, ModelPieces& pieces)
     // A piece that may nest too deep is walked for its depth before it is read: whole, with its
     // cells. The cells' texts are read as the parser would read them, or not left out.
     pieces.ReadText = vn::PlainTextReaderFor(pieces.Prefix);
-    if (!pieces.ReadText || pieces.ChildDepth > vn::kMaxReadDepth - 3)
-        pieces.Lifted.clear();
+    if (!pieces.ReadText || pieces.Scan.ChildDepth > kDeepestLiftedChild)
+        pieces.Scan.Lifted.clear();
     return true;
 }
 
 // The text of a child's piece to parse: its cell lists left out, each marked by the number it has
-// in pieces.Lifted ("<mdl lifted="3"/>"), from `next` on; `now` tells which.
+// in the pieces' lifted lists ("<mdl lifted="3"/>"), from `next` on; `now` tells which.
 QByteArray PieceText(const ModelPieces& pieces, qsizetype start, qsizetype end, size_t& next, LiftedNow& now)
 {
-    QByteArray text;
-    text.reserve(pieces.Prefix.size() + (end - start));
-    text += pieces.Prefix;
-    const QByteArrayView bytes(pieces.Bytes);
     const size_t first = next;
-    qsizetype kept = start;
-    for (; next < pieces.Lifted.size() && pieces.Lifted[next].second <= end; ++next) {
-        const auto [listStart, listEnd] = pieces.Lifted[next];
-        if (listStart < kept)
-            continue;
-        text += bytes.sliced(kept, listStart - kept);
-        text += "<mdl lifted=\"";
-        text += QByteArray::number(qulonglong(next));
-        text += "\"/>";
-        kept = listEnd;
-    }
-    text += bytes.sliced(kept, end - kept);
+    QByteArray text = LiftedPieceText(pieces.Prefix, pieces.Bytes, start, end, pieces.Scan.Lifted, next);
     now = {&pieces, first, next};
     return text;
 }
@@ -387,7 +173,7 @@ qsizetype LiftedListIndex(const vn::XmlNode& list)
 // Parses a cell list left out of its piece alone: the parser's error if it refuses it.
 void RequireParsedList(const ModelPieces& pieces, size_t index)
 {
-    const auto [start, end] = pieces.Lifted[index];
+    const auto [start, end] = pieces.Scan.Lifted[index];
     vn::XmlDocument list;
     list.Load(pieces.Prefix + QByteArrayView(pieces.Bytes).sliced(start, end - start).toByteArray());
 }
@@ -433,7 +219,7 @@ QByteArray ModelShell(const ModelPieces& pieces)
 {
     QByteArray shell;
     qsizetype kept = 0;
-    for (const auto& [start, end] : pieces.Children) {
+    for (const auto& [start, end] : pieces.Scan.Children) {
         shell += QByteArrayView(pieces.Bytes).sliced(kept, start - kept);
         kept = end;
     }
@@ -518,7 +304,7 @@ public:
     {
         const qsizetype before = column.Children().size();
         const qint64 aloneMark = TReadTexts::AloneMark();
-        if (TPlainCellReader(list, readText).Read(column))
+        if (TPlainCellReader(list, readText).Read(&column))
             return true;
         // The cells read so far go: they are made again from the parsed list.
         TMdList& children = column.ChildList();
@@ -527,17 +313,25 @@ public:
         return false;
     }
 
+    // Whether the list is a plain one, as ReadInto would find it, without making its cells.
+    static bool IsPlain(QByteArrayView list, vn::XmlPlainTextReader readText)
+    {
+        return TPlainCellReader(list, readText).Read(nullptr);
+    }
+
 private:
-    // Adds the cells to the column; false when the list is no plain one.
-    bool Read(TMd& column)
+    // Adds the cells to the column, or only reads them without one; false when the list is no
+    // plain one.
+    bool Read(TMd* column)
     {
         if (!Take("<mdl>"))
             return false;
         while (!Take("</mdl>")) {
-            std::unique_ptr<TMd> cell = Cell();
-            if (!cell)
+            std::unique_ptr<TMd> cell;
+            if (!Cell(column ? &cell : nullptr))
                 return false;
-            column.AddChild(std::move(cell), true);
+            if (column)
+                column->AddChild(std::move(cell), true);
         }
         return m_p == m_end;
     }
@@ -566,61 +360,78 @@ private:
         return m_p < m_end;
     }
 
-    // The registered class of that ASCII name; a column's cells name the same one.
-    const TRegisterModel* ClassNamed(QByteArrayView name)
+    enum class TCellKind { None, Text, Amount };
+
+    // What the registered class of that ASCII name makes: a text, an amount or no plain cell; a
+    // column's cells name the same one.
+    TCellKind KindNamed(QByteArrayView name)
     {
         if (m_class && name == m_className)
-            return m_class;
+            return m_kind;
+        m_class = nullptr;
+        m_kind = TCellKind::None;
         char utf8[64];
         if (name.isEmpty() || name.size() >= qsizetype(sizeof utf8))
-            return nullptr;
+            return m_kind;
         for (const char c : name) {
             if (uchar(c) >= 0x80)
-                return nullptr;
+                return m_kind;
         }
         std::memcpy(utf8, name.data(), size_t(name.size()));
         utf8[name.size()] = '\0';
         m_class = TRegisteredModels::Instance().FindClassUtf8(utf8);
         m_className = name;
-        return m_class;
+        if (m_class && m_class->Create) {
+            const std::unique_ptr<TMd> made = m_class->Create();
+            const std::type_info& type = typeid(*made);
+            m_kind = type == typeid(TStrMd) ? TCellKind::Text : type == typeid(TFloatMd) ? TCellKind::Amount : TCellKind::None;
+        }
+        return m_kind;
     }
 
-    std::unique_ptr<TMd> Cell()
+    // Reads the next cell, made into `made` unless that is null; false when no plain cell stands next.
+    bool Cell(std::unique_ptr<TMd>* made)
     {
         QString name;
         QByteArrayView id, className, value;
         if (!Take("<md>"))
-            return nullptr;
+            return false;
         if (!Take("<id/>") && !(Take("<id>") && Text(id) && Take("</id>") && m_readText(id, name)))
-            return nullptr;
+            return false;
         if (!Take("<cs>") || !Text(className) || !Take("</cs>"))
-            return nullptr;
+            return false;
         const bool defined = Take("<v/>") || (Take("<v>") && Text(value) && Take("</v>"));
         if (!Take("</md>"))
-            return nullptr;
-        const TRegisterModel* cls = ClassNamed(className);
-        std::unique_ptr<TMd> node = cls && cls->Create ? cls->Create() : nullptr;
-        if (!node)
-            return nullptr;
-        if (typeid(*node) == typeid(TStrMd)) {
+            return false;
+        const TCellKind kind = KindNamed(className);
+        if (kind == TCellKind::None)
+            return false;
+        if (!made) {
+            QString text;
+            double amount = 0;
+            return !defined
+                   || (kind == TCellKind::Text ? m_readText(value, text)
+                                               : ReadPlainDecimal(value.data(), value.data() + value.size(), amount));
+        }
+        std::unique_ptr<TMd> node = m_class->Create();
+        if (kind == TCellKind::Text) {
             auto& text = static_cast<TStrMd&>(*node);
             QString read;
             if (defined && !TReadTexts::StoredFromBytes(value, m_readText, read))
-                return nullptr;
+                return false;
             text.StoreValue(read);
             text.m_defined = defined;
-        } else if (typeid(*node) == typeid(TFloatMd)) {
+        } else {
             auto& amount = static_cast<TFloatMd&>(*node);
             double read = 0;
             if (defined && !ReadPlainDecimal(value.data(), value.data() + value.size(), read))
-                return nullptr;
+                return false;
             amount.StoreValue(read);
             amount.m_defined = defined;
-        } else {
-            return nullptr;
         }
         node->SetName(TReadTexts::Stored(name));
-        return node;
+        *made = std::move(node);
+        return true;
     }
 
     const char* m_p;
@@ -628,6 +439,7 @@ private:
     vn::XmlPlainTextReader m_readText;
     const TRegisterModel* m_class = nullptr;
     QByteArrayView m_className;
+    TCellKind m_kind = TCellKind::None;
 };
 
 // Writes a list of cells as text, byte for byte as the tree and its printing would write them:
@@ -886,7 +698,7 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
         t_rootPieces = nullptr;
         size_t nextLifted = 0;
         std::vector<bool> listsRead;
-        for (const auto& [start, end] : pieces->Children) {
+        for (const auto& [start, end] : pieces->Scan.Children) {
             LiftedNow lifted;
             vn::XmlDocument piece;
             piece.Load(PieceText(*pieces, start, end, nextLifted, lifted));
@@ -894,8 +706,8 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
             lifted.Read = &listsRead;
             const vn::XmlNode childElement = piece.DocumentElement();
             // The text told how deep the pieces nest; only one that may nest too deep is walked.
-            if (pieces->ChildDepth > vn::kMaxReadDepth - 3)
-                vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), vn::kMaxReadDepth - 3);
+            if (pieces->Scan.ChildDepth > kDeepestLiftedChild)
+                vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), kDeepestLiftedChild);
             const LiftedNow outer = std::exchange(t_lifted, lifted);
             const auto restore = qScopeGuard([outer] { t_lifted = outer; });
             if (std::strcmp(childElement.NameUtf8(), "md") == 0)
@@ -913,7 +725,7 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
         const ModelPieces& from = *t_lifted.Pieces;
         if (t_lifted.Read)
             (*t_lifted.Read)[size_t(lifted) - t_lifted.First] = true;
-        const auto [start, end] = from.Lifted[size_t(lifted)];
+        const auto [start, end] = from.Scan.Lifted[size_t(lifted)];
         const QByteArrayView text = QByteArrayView(from.Bytes).sliced(start, end - start);
         if (!TPlainCellReader::ReadInto(*this, text, from.ReadText)) {
             vn::XmlDocument cellList;
@@ -1266,6 +1078,74 @@ QByteArray ChildText(const TMd* child, int options, bool cellsAsText)
     return piece;
 }
 
+// How the open reads a child the save writes, measured by the open's own rule (see ReadModelXml):
+// as a document of its own with its columns' cell lists left out, each list read from the text or
+// parsed alone; or, where the document leaves every list in its child (a list with attributes
+// anywhere, a child that may nest too deep), as one document whole. Measured on the thread that
+// wrote the child, but for the numbers of its lists, which the children before it decide.
+struct TChildReading
+{
+    bool FitsWhole = false;  // as one document with its lists
+    bool ListsApart = false; // its lists can be left out of it
+    TModelTextScan Scan;
+    bool ListsRead = true; // each list left out is read from the text, or fits a document alone
+};
+
+TChildReading MeasureChildReading(const QByteArray& prefix, const QByteArray& text)
+{
+    TChildReading reading;
+    reading.FitsWhole = vn::FitsDocumentMemory(prefix, text);
+    reading.ListsApart = ScanModelText(text, TModelTextPart::RootChild, reading.Scan) && reading.Scan.ListsPlain
+                         && reading.Scan.ChildDepth <= kDeepestLiftedChild;
+    const vn::XmlPlainTextReader readText = vn::PlainTextReaderFor(prefix);
+    for (size_t i = 0; reading.ListsApart && reading.ListsRead && i < reading.Scan.Lifted.size(); ++i) {
+        const auto [start, end] = reading.Scan.Lifted[i];
+        const QByteArrayView list = QByteArrayView(text).sliced(start, end - start);
+        reading.ListsRead = vn::FitsDocumentMemory(prefix, list) || (readText && TPlainCellReader::IsPlain(list, readText));
+    }
+    return reading;
+}
+
+// The children's readings in their order: which child the open would refuse, known for certain
+// only when every child is measured.
+class TReadBack
+{
+public:
+    explicit TReadBack(QByteArray prefix) : m_prefix(std::move(prefix)) {}
+
+    // Takes the next child; false when the open refuses it whichever way it reads the document.
+    bool Take(const TChildReading& reading, const QByteArray& text)
+    {
+        const size_t index = m_taken++;
+        bool apart = false;
+        if (reading.ListsApart) {
+            size_t next = 0;
+            apart = reading.ListsRead
+                    && vn::FitsDocumentMemory(
+                        LiftedPieceText(m_prefix, text, 0, text.size(), reading.Scan.Lifted, next, m_lists));
+            m_lists += reading.Scan.Lifted.size();
+        } else {
+            m_whole = true;
+        }
+        if (!reading.FitsWhole && !m_firstNotWhole)
+            m_firstNotWhole = index;
+        if (!apart && !m_firstNotApart)
+            m_firstNotApart = index;
+        return reading.FitsWhole || apart;
+    }
+
+    // The first child the open refuses, the document read as the open reads it; none when it
+    // reads every child.
+    std::optional<size_t> Refused() const { return m_whole ? m_firstNotWhole : m_firstNotApart; }
+
+private:
+    QByteArray m_prefix;
+    size_t m_taken = 0;
+    size_t m_lists = 0; // the lists left out of the children taken, numbered through the document
+    bool m_whole = false;
+    std::optional<size_t> m_firstNotWhole, m_firstNotApart;
+};
+
 // Writes the document a piece at a time: the root without its children, then each child from a
 // document of its own, so that writing holds one child's tree and text at a time and not the
 // model's whole; the text is the same as the whole document's. The reader reads each child alone:
@@ -1307,7 +1187,7 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
         struct Piece
         {
             QByteArray Text;
-            bool Fits = false;
+            TChildReading Reading;
             qint64 Memory = 0;
         };
         const bool cellsAsText = g_cellsAsText.load();
@@ -1316,7 +1196,7 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
             piece.Text = ChildText(child, options, cellsAsText);
             if (piece.Text.isNull())
                 piece.Text = ChildText(child, options, false);
-            piece.Fits = vn::FitsDocumentMemory(prefix, piece.Text);
+            piece.Reading = MeasureChildReading(prefix, piece.Text);
             // Measured beside the writing, on the same thread.
             if (memoryBound >= 0)
                 piece.Memory = MdTreeMemory(child);
@@ -1341,22 +1221,28 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
                     piece.wait();
             }
         });
+        // A node the open could not read back refuses the save before any file is replaced.
+        const auto refuse = [&children](size_t i) {
+            return ENumberedMessage(kMsgNodeTooLargeToSave,
+                                    children[i]->GetCaption().isEmpty() ? children[i]->Name() : children[i]->GetCaption());
+        };
+        TReadBack readBack(prefix);
         qint64 memory = MdNodeMemory(root);
         for (size_t i = 0; i < children.size(); ++i) {
             while (next < children.size() && next < i + ahead)
                 startNext();
             Piece piece = written.front().get();
             written.pop_front();
-            // A node the open could not read back refuses the save before any file is replaced.
-            if (!piece.Fits)
-                throw ENumberedMessage(kMsgNodeTooLargeToSave,
-                                       children[i]->GetCaption().isEmpty() ? children[i]->Name() : children[i]->GetCaption());
+            if (!readBack.Take(piece.Reading, piece.Text))
+                throw refuse(i);
             memory += piece.Memory;
             if (memoryBound >= 0 && memory > memoryBound)
                 throw EMvModelMemory(
                     QStringLiteral("TModelManager.SaveToStream: the model would take more than %1 bytes to read.").arg(memoryBound));
             write(piece.Text);
         }
+        if (const std::optional<size_t> refused = readBack.Refused())
+            throw refuse(*refused);
     }
     write(vn::XmlEncode(tail, vn::XmlEncoding::Windows1252));
 }

@@ -742,38 +742,57 @@ private slots:
 
     // A child whose text the open could not read back refuses the save in the program's words,
     // naming it by its caption (else its name), and the child is not written; a child the open
-    // reads is written. The open counts every "=" as an attribute the parser may make (48 bytes):
-    // 9 Mi of them are more than a document may take in memory, 1 Mi are not.
+    // reads is written, and reads back as it was. The open counts every "=" as an attribute the
+    // parser may make (48 bytes): 9 Mi of them are more than a document may take in memory, 1 Mi
+    // are not. The open reads a child as a document of its own with its table's cell lists left
+    // out: a list written as the writer writes plain cells is read from the text, however large;
+    // one that needs the parser (a text with "&", written "&amp;") is parsed alone, and refuses
+    // the save when it would not fit a document.
     void aChildTheOpenCannotReadRefusesTheSave_data()
     {
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<qsizetype>("textSize");
+        QTest::addColumn<bool>("inTable");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("refusedAs");
+        const QString tooLarge(qsizetype(9) << 20, u'=');
         QTest::newRow("a note too large, named by its caption")
-            << QStringLiteral("Varige driftsmidler og immaterielle eiendeler") << (qsizetype(9) << 20)
+            << QStringLiteral("Varige driftsmidler og immaterielle eiendeler") << false << tooLarge
             << QStringLiteral("Varige driftsmidler og immaterielle eiendeler");
-        QTest::newRow("without a caption, named by its name") << QString() << (qsizetype(9) << 20)
-                                                             << QStringLiteral("note2");
-        QTest::newRow("a note of 1 MB is written") << QStringLiteral("Pantstillelser") << (qsizetype(1) << 20)
-                                                   << QString();
+        QTest::newRow("without a caption, named by its name") << QString() << false << tooLarge << QStringLiteral("note2");
+        QTest::newRow("a note of 1 MB is written") << QStringLiteral("Pantstillelser") << false
+                                                   << QString(qsizetype(1) << 20, u'=') << QString();
+        QTest::newRow("a table cell read from the text is written") << QStringLiteral("Pantstillelser") << true
+                                                                    << tooLarge << QString();
+        QTest::newRow("a table cell the parser reads, too large alone") << QStringLiteral("Pantstillelser") << true
+                                                                        << tooLarge + u'&' << QStringLiteral("Pantstillelser");
     }
     void aChildTheOpenCannotReadRefusesTheSave()
     {
         QFETCH(QString, caption);
-        QFETCH(qsizetype, textSize);
+        QFETCH(bool, inTable);
+        QFETCH(QString, text);
         QFETCH(QString, refusedAs);
         TModelManager manager;
         auto root = std::make_unique<TMd>(QStringLiteral("notes"));
         root->AddChild(std::make_unique<TStrMd>(QStringLiteral("note1"), QStringLiteral("Ställda säkerheter")));
         auto note = std::make_unique<TMd>(QStringLiteral("note2"), caption);
-        note->AddChild(std::make_unique<TStrMd>(QStringLiteral("text"), QString(textSize, u'=')));
+        if (inTable)
+            FillGrid(*note, 2, [&text](int row) { return row ? text : QStringLiteral("Post 1"); });
+        else
+            note->AddChild(std::make_unique<TStrMd>(QStringLiteral("text"), text));
         root->AddChild(std::move(note));
         manager.SetRootModel(std::move(root));
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         if (refusedAs.isEmpty()) {
             manager.SaveToStream(QStringLiteral("1"), buffer);
-            QVERIFY(buffer.data().size() > textSize);
+            QVERIFY(buffer.data().size() > text.size());
+            QVERIFY(!vn::FitsDocumentMemory(buffer.data()) || !inTable);
+            TModelManager read;
+            buffer.close();
+            buffer.open(QIODevice::ReadOnly);
+            read.LoadFromStream(QStringLiteral("1"), buffer, TModelXmlRead::RootChildrenApart);
+            QVERIFY(ModelXmlBytes(read.RootModel(), QStringLiteral("1"), 0) == buffer.data());
             return;
         }
         try {
