@@ -5,6 +5,7 @@
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/SortedAccountList.h"
+#include "import/CompanyDataRules.h"
 #include "import/ui/ConvertYearForm.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "import/ui/UpdateWithSieForm.h"
@@ -324,6 +325,46 @@ private slots:
         // 225 is the majority's 180 and the minority's 45, both on the line of exchange rates.
         QTest::newRow("E5 foreign subsidiary with a minority") << 11
                             << e5
+                            << QString();
+        // E8, the SEK subsidiary of the kroner example in tst_ForeignCashFlow read from an SIE file in
+        // SEK and translated by the program. P (cash 5 000, S's shares 10 000) owns all of S, bought
+        // at book value in 2015 for 10 000 when S's share capital was SEK 10 000 and the rate 1.00;
+        // the closing rate moves from 90 to 95 per 100 SEK, the average is 92.
+        // S in SEK, last year -> this year: machinery 20 000 -> 24 000 (a machine of 8 000 bought in
+        // June at 0.93, 7 440 kroner, depreciation 4 000), receivables 5 000 -> 7 000, cash 10 000 ->
+        // 9 000, the bank loan -14 000 -> -12 000 (2 000 repaid at 0.94, 1 880 kroner), payables
+        // -3 000 -> -4 000; sales 30 000, costs 20 000, depreciation 4 000: the result 6 000.
+        // Translated: the balances at 0.95 (machinery 22 800, receivables 6 650, cash 8 550, loan
+        // -11 400, payables -3 800), the result and 2099 at 0.92 (5 520, depreciation 3 680), the
+        // equity S had when it was bought (2081) and its other equity (2091, SEK 8 000) at the own
+        // rate 1.00. The difference the program shows, booked as S's translation difference, is
+        // 38 000 - 15 200 - 10 000 - 8 000 - 5 520 = -720: since the purchase the rate has moved
+        // SEK 18 000 of last year's equity by 0.95 - 1.00 (-900) and the year's result SEK 6 000 by
+        // 0.95 - 0.92 (180). Last year's group held -1 800 of them (SEK 18 000 at 0.90 - 1.00): the
+        // year's change is 1 080.
+        // What the rates moved on the lines whose flows are typed is no flow: machinery 22 800 -
+        // 18 000 - 7 440 + 3 680 = 1 040, the loan -11 400 + 12 600 - 1 880 = -680. The line of
+        // exchange rates holds 1 080 - 360 = 720: worked the other way, the working capital's and
+        // the cash's translation (receivables 5 000 x 0.05 + 2 000 x 0.03 = 310, payables -150 - 30,
+        // cash 500 - 30) 600, and 120 by which the purchase and the repayment at their own dates'
+        // rates differ from the average (8 000 x 0.01 + 2 000 x 0.02).
+        // Operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 440; financing -1 880;
+        // 8 150 - 7 440 - 1 880 + 720 = -450 = 13 550 - 14 000.
+        QTest::newRow("E8 SEK subsidiary read from SIE") << 13
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 5520},
+                                       {u"Ordinære avskrivninger"_qs, 3680},
+                                       {u"Endring i kundefordringer"_qs, -2150},
+                                       {u"Endring i leverandørgjeld"_qs, 1100},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 8150},
+                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -7440},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -7440},
+                                       {u"Nedbetaling av langsiktig gjeld"_qs, -1880},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -1880},
+                                       {u"Effekt av valutakursendringer"_qs, 720},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -450},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 14000},
+                                       {u"Beholdning ved periodens slutt"_qs, 13550},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
                             << QString();
         QTest::newRow("E6 sale of shares") << 6
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 700},
@@ -728,6 +769,7 @@ private:
         const double share = example == 11 ? 0.8 : 1;
         const int price = example == 11 ? 1600 : 2000;
         const bool e4 = example == 9 || example == 10;
+        const bool e8 = example == 13;
         std::vector<SieText> files;
         CashFlowExampleFigures lastYear;
         if (e1) {
@@ -773,6 +815,16 @@ private:
                                      {{1510, 100}, {1920, 150}, {2081, -100}, {2091, -100}, {2099, -50}},
                                      {{3010, -250}, {4010, 200}})};
             lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3000}, {u"Kundefordringer"_qs, 1000}};
+        } else if (e8) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 10000}, {1920, 5000}, {2081, -10000}, {2091, -5000}}, {}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1210, 24000}, {1510, 7000}, {1920, 9000}, {2081, -10000}, {2091, -8000},
+                                      {2099, -6000}, {2350, -12000}, {2440, -4000}},
+                                     {{3010, -30000}, {4010, 20000}, {7832, 4000}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 14000}, {u"Maskiner og anlegg"_qs, 18000},
+                        {u"Kundefordringer"_qs, 4500}, {u"Gjeld til kredittinstitusjoner"_qs, -12600},
+                        {u"Leverandørgjeld"_qs, -2700}, {u"Omregningsdifferanser"_qs, 1800}};
         } else if (e6) {
             // P's gain on the shares sold (700 less their cost, 200 or, with goodwill, 280) among
             // its financial income.
@@ -864,6 +916,41 @@ private:
             root->BalanceLayout()->PlaceAllCompanies();
             module.WriteRatesToAllCompanies();
             QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
+        } else if (e8) {
+            // S made SEK at 92 average, 95 closing and 100 own per 100 SEK; the equity it held at the
+            // purchase and earned since at the own rate, as it was eliminated; the rest as read from
+            // its file (balances at the closing rate, results and 2099 at the average). The
+            // difference the program then shows is booked as S's translation difference.
+            TCurrencyTranslationForm* currencies = root->CurrencyTable();
+            QVERIFY(currencies);
+            if (currencies->IndexOf(QStringLiteral("SEK")) < 0)
+                QVERIFY(currencies->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100));
+            const int sek = currencies->IndexOf(QStringLiteral("SEK"));
+            QVERIFY(sek >= 0);
+            currencies->SetRateText(sek, kRateAverage, QStringLiteral("92"));
+            currencies->SetRateText(sek, kRateClosing, QStringLiteral("95"));
+            currencies->SetRateText(sek, kRateOwn, QStringLiteral("100"));
+            currencies->CommitTable();
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 10000, 10000, 0));
+            subsidiary->Accounts().SetCurrency(QStringLiteral("SEK"));
+            for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+                TAccountClass* account = subsidiary->Accounts().Edit(i);
+                if (account->Number == 2081 || account->Number == 2091)
+                    account->RateKind = kRateOwn;
+            }
+            subsidiary->SetForeign(true);
+            const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+            QCOMPARE(difference, -720.0);
+            subsidiary->Accounts().SetCurrencyDiff(-difference);
+            QCOMPARE(ComputeAccountTotals(subsidiary->Accounts(), root).Group, 0.0);
+            subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+            root->IncomeLayout()->PlaceAllCompanies();
+            root->BalanceLayout()->PlaceAllCompanies();
+            module.WriteRatesToAllCompanies();
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 1.0));
+            // The purchase in June and the repayment, in kroner at their own dates' rates.
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F10 value", 7440));
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F25 value", 1880));
         } else if (e6) {
             QVERIFY(EnterAcquisition(*root, "2015-1-1", goodwill ? 1400 : 1000, 1000, 0));
             if (goodwill)
