@@ -278,8 +278,13 @@ bool ReadSieFile(const QString& fileName, TJuridicalPerson& company, uint8_t opt
     if (fileName.isEmpty())
         return false;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A missing file is the caller's to ask about; one that is there but cannot be read (a
+        // folder, no permission) is named, or an update of several companies stops without a word.
+        if (file.exists())
+            ShowGroupMessage(QStringLiteral("V4056"), 23, fileName);
         return false;
+    }
     TSieHeader header;
     TBokItemList items;
     ParseSieFile(file, header, items);

@@ -7,6 +7,7 @@
 #include "System/Base/ZolSettings.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTest>
 
 using namespace importtest;
@@ -462,6 +463,11 @@ private slots:
         QVERIFY(!ReadSieFile(QString(), company, kReadNewCompany));
         QVERIFY(!ReadSieFile(dir.filePath(u"missing.se"_qs), company, kReadNewCompany));
         QVERIFY(recorder.Messages.isEmpty());
+        // There, but no file that opens.
+        QVERIFY(QDir(dir.path()).mkdir(u"folder.se"_qs));
+        QVERIFY(!ReadSieFile(dir.filePath(u"folder.se"_qs), company, kReadNewCompany));
+        QCOMPARE(recorder.Messages, QStringList{u"23 "_qs + dir.filePath(u"folder.se"_qs)});
+        recorder.Messages.clear();
         const QString page = WriteSieFile(dir.path(), u"page.se"_qs,
                                           {u"<html><body>"_qs, u"ORGNR 556677-8899"_qs, u"</body></html>"_qs});
         QVERIFY(!ReadSieFile(page, company, kReadNewCompany));

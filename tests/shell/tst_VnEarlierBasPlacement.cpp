@@ -8,7 +8,9 @@
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
+#include "import/ImportLibrary.h"
 #include "import/ui/ImportUiLibrary.h"
+#include "import/ui/UpdateWithSieForm.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainForm.h"
 #include "tables/ui/TablesUiLibrary.h"
@@ -125,6 +127,46 @@ struct PlacementRun
         watch.stop();
         return boxes;
     }
+    // Runs Act; the texts of every question it asks, each answered Yes, and of every message box
+    // it shows, each closed. A file dialog that follows a question naming a company of Files
+    // takes that company's file.
+    QStringList AnswersWhile(const QMap<QString, QString>& files, const std::function<void()>& act)
+    {
+        QStringList texts;
+        QString file;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&texts, &file, &files] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                texts << QStringLiteral("file dialog: ") + file;
+                if (file.isEmpty())
+                    dialog->reject();
+                else
+                    vntest::TypeFileName(*dialog, file);
+                return;
+            }
+            auto* box = qobject_cast<TBaseMsgDlgForm*>(modal);
+            if (!box)
+                return;
+            texts << box->TextMemo()->toPlainText();
+            file.clear();
+            for (auto company = files.begin(); company != files.end(); ++company) {
+                if (texts.back().contains(company.key()))
+                    file = company.value();
+            }
+            if (auto* question = qobject_cast<TQuestionDlgForm*>(box); question && question->Button(kMrYes))
+                question->Button(kMrYes)->click();
+            else
+                box->reject();
+        });
+        watch.start();
+        act();
+        watch.stop();
+        return texts;
+    }
     // "Arkiv" > "Öppna..." with File typed into the open dialog; the texts of every message box
     // the open shows.
     QStringList Open(const QString& file)
@@ -165,6 +207,8 @@ private slots:
         RegisterGroupFileLibraries();
         RegisterTablesUi();
         RegisterImportUi();
+        // The SIE reader, as the program's start installs it: the update reads the files.
+        RegisterImport();
     }
     void cleanupTestCase() { UnregisterGroupFileLibraries(); }
     void init() { ResetGroupFileGlobals(); }
@@ -213,11 +257,32 @@ private slots:
             // Read again from their SIE files, the companies take the chart the files name, BAS.
             TCompanyList& list = *run.Group()->FindCompanyList();
             QCOMPARE(list.GetChildCount(), 1);
-            for (TJuridicalPerson* company : {list.GetParentCompany(), list.GetChildCompany(0)}) {
+            std::vector<TJuridicalPerson*> companies{list.GetParentCompany(), list.GetChildCompany(0)};
+            for (TJuridicalPerson* company : companies)
                 QCOMPARE(int(company->ChartOfAccounts), int(kChartNorwegian));
-                company->ChartOfAccounts = kChartBas;
-            }
-            run.Group()->SetModified(true);
+            // The files stand where the earlier build read them no more: the update asks for each.
+            QMap<QString, QString> files;
+            for (const QString& name : {QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")})
+                QVERIFY(QFile::copy(vntest::SharedFixturesDir() + QStringLiteral("/sie/") + name, folder.filePath(name)));
+            files.insert(QString::fromUtf8("Övningsbolaget AB"), folder.filePath(QStringLiteral("Sie1.se")));
+            files.insert(QString::fromUtf8("Exempelföretag 44"), folder.filePath(QStringLiteral("Test1.SE")));
+            const QStringList asked = run.AnswersWhile(files, [&run] {
+                vntest::WhenModal<TUpdateWithSIEForm>([](TUpdateWithSIEForm& form) {
+                    form.AltComboBox->setCurrentIndex(TUpdateWithSIEForm::kAllCompanies);
+                    form.AltComboBoxChange();
+                    QTest::mouseClick(form.UpdateButton, Qt::LeftButton);
+                    form.reject();
+                });
+                QVERIFY(ClickMenuPath(*run.Main, {QStringLiteral("Arkiv"), QStringLiteral("Import/Uppdatering/Export"),
+                                                  QString::fromUtf8("Uppdatera vantrolföretag...")}));
+                run.RunQueue();
+            });
+            // Asked once to go on, then for each company's file, each read.
+            QCOMPARE(asked.size(), 5);
+            for (auto company = files.begin(); company != files.end(); ++company)
+                QVERIFY2(asked.contains(QStringLiteral("file dialog: ") + company.value()), qPrintable(asked.join(u'\n')));
+            for (TJuridicalPerson* company : companies)
+                QCOMPARE(int(company->ChartOfAccounts), int(kChartBas));
             QVERIFY(vntest::ClickMenuItem(*run.Main, QStringLiteral("&Arkiv"), QStringLiteral("&Spara")));
             run.RunQueue();
             QVERIFY(!run.Group()->GetModified());

@@ -10,8 +10,8 @@
 #include "group/SortedAccountList.h"
 #include "platform/FolderRoles.h"
 #include "tables/GridManager.h"
-#include "tables/VnCashFlowRowManager.h"
 #include "tables/TableFieldNote.h"
+#include "tables/VnCashFlowRowManager.h"
 #include "tables/VnColumn.h"
 
 #include <QDir>
@@ -24,239 +24,319 @@ using namespace shelltest;
 
 namespace {
 
-// The fixture: a group of two SIE companies, the second in SEK, with an elimination and its field
-// note, saved by the program of version 2021.1 before the product forms came; beside it, what that
-// build read back from it, in the form of GroupContents.
+// The fixture: a group of two SIE companies, the second in SEK, with an
+// elimination and its field note, saved by the program of version 2021.1 before
+// the product forms came; beside it, what that build read back from it, in the
+// form of GroupContents.
 const QString kFixtureVersion = QStringLiteral("2021.1");
-QString FixtureFile(const QString& extension)
-{
-    return vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.1.") + extension;
+QString FixtureFile(const QString &extension) {
+  return vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.1.") +
+         extension;
 }
 
-// The companies with their accounts and currency, and every cell of the group columns that holds
-// an amount or a field note.
-QStringList GroupContents(TVnRoot& root)
-{
-    QStringList lines;
-    TCompanyList* companies = root.FindCompanyList();
-    QList<const TJuridicalPerson*> all{companies->GetParentCompany()};
-    for (int i = 0; i < companies->GetChildCount(); ++i)
-        all << companies->GetChildCompany(i);
-    for (const TJuridicalPerson* company : all) {
-        QStringList accounts;
-        const TSortedAccountList& list = company->Accounts();
-        for (int i = 0; i < list.Count(); ++i)
-            accounts << QStringLiteral("%1 %2=%3").arg(list.Items(i)->Number).arg(list.Items(i)->Name)
-                            .arg(list.Items(i)->Balance, 0, 'f', 2);
-        lines << QStringLiteral("company %1|%2|%3|%4|%5").arg(company->CompanyId(), company->Name(),
-                                                              company->Relation, list.Currency(), accounts.join(u';'));
-    }
-    const QList<QPair<QString, TVnRowManager*>> layouts{{"I", root.IncomeLayout()}, {"B", root.BalanceLayout()}};
-    for (const auto& [tag, layout] : layouts) {
-        auto* grid = dynamic_cast<TGridManager*>(layout->GridManager());
-        for (int kind = 0; kind <= 6; ++kind) {
-            TVnGroupColumn* group = grid->GetGroupColumn(kind);
-            for (int c = 0; group && c < group->ColumnCount(); ++c) {
-                TVnColumn* column = group->GetColumn(c);
-                for (int r = 0; r < grid->RowCount(); ++r) {
-                    TVnCell* cell = column->GetCell(r);
-                    if (!cell || (cell->StoredValue() == 0 && !cell->HasFieldNote()))
-                        continue;
-                    QString line = QStringLiteral("cell %1 %2 %3 %4=%5").arg(tag).arg(kind).arg(column->Id()).arg(r)
-                                       .arg(cell->StoredValue(), 0, 'f', 2);
-                    if (cell->HasFieldNote()) {
-                        const TTableFieldNote& note = cell->FieldNote();
-                        line += QStringLiteral(" note %1|%2").arg(note.Title(), note.Comment());
-                        for (int i = 0; i < note.ItemCount(); ++i)
-                            line += QStringLiteral("|%1=%2").arg(note.Item(i).Text).arg(note.Item(i).Value, 0, 'f', 2);
-                    }
-                    lines << line;
-                }
-            }
+// The companies with their accounts and currency, and every cell of the group
+// columns that holds an amount or a field note.
+QStringList GroupContents(TVnRoot &root) {
+  QStringList lines;
+  TCompanyList *companies = root.FindCompanyList();
+  QList<const TJuridicalPerson *> all{companies->GetParentCompany()};
+  for (int i = 0; i < companies->GetChildCount(); ++i)
+    all << companies->GetChildCompany(i);
+  for (const TJuridicalPerson *company : all) {
+    QStringList accounts;
+    const TSortedAccountList &list = company->Accounts();
+    for (int i = 0; i < list.Count(); ++i)
+      accounts << QStringLiteral("%1 %2=%3")
+                      .arg(list.Items(i)->Number)
+                      .arg(list.Items(i)->Name)
+                      .arg(list.Items(i)->Balance, 0, 'f', 2);
+    lines << QStringLiteral("company %1|%2|%3|%4|%5")
+                 .arg(company->CompanyId(), company->Name(), company->Relation,
+                      list.Currency(), accounts.join(u';'));
+  }
+  const QList<QPair<QString, TVnRowManager *>> layouts{
+      {"I", root.IncomeLayout()}, {"B", root.BalanceLayout()}};
+  for (const auto &[tag, layout] : layouts) {
+    auto *grid = dynamic_cast<TGridManager *>(layout->GridManager());
+    for (int kind = 0; kind <= 6; ++kind) {
+      TVnGroupColumn *group = grid->GetGroupColumn(kind);
+      for (int c = 0; group && c < group->ColumnCount(); ++c) {
+        TVnColumn *column = group->GetColumn(c);
+        for (int r = 0; r < grid->RowCount(); ++r) {
+          TVnCell *cell = column->GetCell(r);
+          if (!cell || (cell->StoredValue() == 0 && !cell->HasFieldNote()))
+            continue;
+          QString line = QStringLiteral("cell %1 %2 %3 %4=%5")
+                             .arg(tag)
+                             .arg(kind)
+                             .arg(column->Id())
+                             .arg(r)
+                             .arg(cell->StoredValue(), 0, 'f', 2);
+          if (cell->HasFieldNote()) {
+            const TTableFieldNote &note = cell->FieldNote();
+            line +=
+                QStringLiteral(" note %1|%2").arg(note.Title(), note.Comment());
+            for (int i = 0; i < note.ItemCount(); ++i)
+              line += QStringLiteral("|%1=%2")
+                          .arg(note.Item(i).Text)
+                          .arg(note.Item(i).Value, 0, 'f', 2);
+          }
+          lines << line;
         }
+      }
     }
-    return lines;
+  }
+  return lines;
 }
 
-QStringList FixtureContents()
-{
-    return vntest::FixtureText(QStringLiteral("compat/Konsern-2021.1.txt")).split(u'\n', Qt::SkipEmptyParts);
+QStringList FixtureContents(const QString &version = kFixtureVersion) {
+  return vntest::FixtureText(
+             QStringLiteral("compat/Konsern-%1.txt").arg(version))
+      .split(u'\n', Qt::SkipEmptyParts);
 }
 
-
-// The program, running as `version`. The forms record makes every build whose forms differ from
-// the fixture's carry a later version than the fixture's, which is how such a build meets it.
-std::unique_ptr<GroupFileApp> ProgramOfVersion(const QString& version)
-{
-    auto app = TProtoPlatForm::Create<GroupFileApp>();
-    GetZOLGlobal().SetShortVersion(version);
-    return app;
+// The program, running as `version`. The forms record makes every build whose
+// forms differ from the fixture's carry a later version than the fixture's,
+// which is how such a build meets it.
+std::unique_ptr<GroupFileApp> ProgramOfVersion(const QString &version) {
+  auto app = TProtoPlatForm::Create<GroupFileApp>();
+  GetZOLGlobal().SetShortVersion(version);
+  return app;
 }
 
-TDuzoAddress At(int root, const QString& path)
-{
-    const auto bin = TBinPathObj::CreateFromText(QString::number(root) + u' ' + path);
-    return TDuzoAddress(*bin, true);
+TDuzoAddress At(int root, const QString &path) {
+  const auto bin =
+      TBinPathObj::CreateFromText(QString::number(root) + u' ' + path);
+  return TDuzoAddress(*bin, true);
 }
 
-int EngineRoot(TVnRoot& root)
-{
-    return root.StorageUnit()->FindModelManager<TDuzoModelManager>()->Root();
+int EngineRoot(TVnRoot &root) {
+  return root.StorageUnit()->FindModelManager<TDuzoModelManager>()->Root();
 }
 
-void ReplaceInFile(const QString& fileName, const QString& before, const QString& after)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    QVERIFY2(text.contains(before), qPrintable(before));
-    text.replace(before, after);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
+void ReplaceInFile(const QString &fileName, const QString &before,
+                   const QString &after) {
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  QVERIFY2(text.contains(before), qPrintable(before));
+  text.replace(before, after);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
 }
 
 // A copy of the fixture forms, as a test package the program is built with.
-QString FixtureFormsCopy(const QString& name)
-{
-    const QString target = vn::EnsureTempRootDir() + u'/' + name;
-    QDir(target).removeRecursively();
-    const QDir source(vntest::FixturesDir() + QStringLiteral("/forms"));
-    for (const QString& form : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QDir().mkpath(target + u'/' + form);
-        for (const QString& file : QDir(source.filePath(form)).entryList(QDir::Files))
-            QFile::copy(source.filePath(form) + u'/' + file, target + u'/' + form + u'/' + file);
-    }
-    return target;
+QString FixtureFormsCopy(const QString &name) {
+  const QString target = vn::EnsureTempRootDir() + u'/' + name;
+  QDir(target).removeRecursively();
+  const QDir source(vntest::FixturesDir() + QStringLiteral("/forms"));
+  for (const QString &form :
+       source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QDir().mkpath(target + u'/' + form);
+    for (const QString &file :
+         QDir(source.filePath(form)).entryList(QDir::Files))
+      QFile::copy(source.filePath(form) + u'/' + file,
+                  target + u'/' + form + u'/' + file);
+  }
+  return target;
+}
+
+// What the user typed on the acquisition analysis and its surplus value, and
+// the goodwill it gave, as "form <address>=<text>".
+QStringList FormContents(TVnRoot &group) {
+  QStringList lines;
+  const int root = EngineRoot(group);
+  const QStringList fields{QStringLiteral("BACQ 1 sid1 F1"),
+                           QStringLiteral("BACQ 1 sid1 F2"),
+                           QStringLiteral("BACQ 1 sid1 F3"),
+                           QStringLiteral("BACQ 1 sid1 F7"),
+                           QStringLiteral("BACQ 1 sid1 F10"),
+                           QStringLiteral("BACQ 1 sid1 F11"),
+                           QStringLiteral("BACQ 1 sid1 F22"),
+                           QStringLiteral("BACQ 1 sid1 F23"),
+                           QStringLiteral("BVARDE 101 sid1 F3"),
+                           QStringLiteral("BVARDE 101 sid1 F4"),
+                           QStringLiteral("BVARDE 101 sid1 F6")};
+  for (const QString &field : fields)
+    lines << QStringLiteral("form %1=%2")
+                 .arg(field,
+                      GetDuzoValueText(
+                          At(root, field + QStringLiteral(" value")), false));
+  return lines;
 }
 
 } // namespace
 
-// Group files saved by an earlier build of the program open in every later one, with everything
-// the user typed; a file that cannot be read says why.
-class TstVnEarlierBuildFiles : public QObject
-{
-    Q_OBJECT
+// Group files saved by an earlier build of the program open in every later one,
+// with everything the user typed; a file that cannot be read says why.
+class TstVnEarlierBuildFiles : public QObject {
+  Q_OBJECT
 private slots:
-    void initTestCase() { RegisterGroupFileLibraries(); }
-    void cleanupTestCase()
-    {
-        UnregisterQovDocument();
-        UnregisterGroupFileLibraries();
-    }
-    void init()
-    {
-        ResetGroupFileGlobals();
-        RegisterQovDocument();
-        TRootIdManager::Reset();
-    }
+  void initTestCase() { RegisterGroupFileLibraries(); }
+  void cleanupTestCase() {
+    UnregisterQovDocument();
+    UnregisterGroupFileLibraries();
+  }
+  void init() {
+    ResetGroupFileGlobals();
+    RegisterQovDocument();
+    TRootIdManager::Reset();
+  }
 
-    // From the command line, as a double-click opens it: every company, account, balance and
-    // currency, the elimination and its field note are what the build that saved it read back.
-    void fileOfAnEarlierBuildOpensWhole()
-    {
-        GroupFileMessages messages;
-        auto app = ProgramOfVersion(QStringLiteral("2021.2"));
-        QVERIFY(app);
-        app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
-        QVERIFY2(app->Group(), qPrintable(messages.entries.join(u'\n')));
-        QCOMPARE(GroupContents(*app->Group()), FixtureContents());
-        QCOMPARE(messages.entries, QStringList());
-    }
+  // From the command line, as a double-click opens it: every company, account,
+  // balance and currency, the elimination and its field note are what the build
+  // that saved it read back.
+  void fileOfAnEarlierBuildOpensWhole() {
+    GroupFileMessages messages;
+    auto app = ProgramOfVersion(QStringLiteral("2021.2"));
+    QVERIFY(app);
+    app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
+    QVERIFY2(app->Group(), qPrintable(messages.entries.join(u'\n')));
+    QCOMPARE(GroupContents(*app->Group()), FixtureContents());
+    QCOMPARE(messages.entries, QStringList());
+  }
 
-    // Its cash-flow statement, laid out by that build, has no last year's figures to work from:
-    // it shows no change and no start, and says so in words, as a group made today does.
-    void earlierFileCashFlowSaysWhatItLacks()
-    {
-        GroupFileMessages messages;
-        auto app = ProgramOfVersion(QStringLiteral("2021.2"));
-        app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
-        QVERIFY2(app->Group(), qPrintable(messages.entries.join(u'\n')));
-        auto* layout = dynamic_cast<TVnCashflowRowManager*>(app->Group()->CashFlowLayout());
-        QVERIFY(layout);
-        layout->BeginUpdate();
-        layout->EndUpdate();
-        QVERIFY(layout->MissingReference());
-        QVERIFY(!layout->Notices().isEmpty());
-        QVERIFY2(layout->Notices().front().startsWith(QString::fromUtf8("Fjorårets tall mangler")),
-                 qPrintable(layout->Notices().front()));
-        int changes = 0;
-        for (TRMRow* row = layout->Root(); row; row = row->NextRow()) {
-            if (auto* change = dynamic_cast<TVnDifferenceCFRow*>(row); change && change->LinkedRow()) {
-                QVERIFY2(change->GetUB() == 0, qPrintable(change->Caption()));
-                ++changes;
-            }
-        }
-        QVERIFY(changes > 0);
-    }
+  // Saved by version 2021.9 with the product forms filled in: an 80 %
+  // subsidiary in SEK with its acquisition analysis (bought for 1 700 kroner at
+  // 0,88 when its equity was 400 + 1 200 SEK) and a building worth 260 SEK more
+  // than its book value. Every value the user typed stands, and the goodwill is
+  // what that build showed: (1 700 / 0,88) - 0,8 x (1 600 + 260 - 57.2 of
+  // deferred tax) = 1 931.82 - 1 442.40 = 489 SEK; (1 700 - 0,88 x 1 442.40) /
+  // 0,88 the same.
+  void productFormsOfAnEarlierBuildOpenWhole() {
+    GroupFileMessages messages;
+    auto app = ProgramOfVersion(kVnProgramVersion);
+    app->ParseCommandLine({QStringLiteral("/D") + vntest::FixturesDir() +
+                           QStringLiteral("/compat/Konsern-2021.9.vtr")});
+    QVERIFY2(app->Group(), qPrintable(messages.entries.join(u'\n')));
+    // The worksheet cells are left out: the forms work them out anew, and a
+    // later build may work them out better.
+    const QStringList contents =
+        GroupContents(*app->Group())
+            .filter(QRegularExpression(QStringLiteral("^company "))) +
+        FormContents(*app->Group());
+    QCOMPARE(contents, FixtureContents(QStringLiteral("2021.9")));
+    QCOMPARE(messages.entries, QStringList());
+  }
 
-    // The same file under a program of its own version but other forms is refused: the message
-    // and the log name the version and checksum of both, and no document stays open.
-    void sameVersionOtherFormsIsRefusedNamingBoth()
-    {
-        GroupFileMessages messages;
-        auto app = ProgramOfVersion(kFixtureVersion);
-        QVERIFY(app);
-        const QString own = TRootIdManager::GetRootCrc(QString());
-        app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
-        QVERIFY(!app->Group());
-        // The refusal as the open shows it (F2503 with the exception's text, message 10682 filled).
-        const QStringList refusals = messages.entries.filter(QStringLiteral("F2503"));
-        QVERIFY2(refusals.size() == 1, qPrintable(messages.entries.join(u'\n')));
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("Filen: versjon 2021\\.1, sjekksum (-?\\d+)\\.\\s+Programmet: versjon "
-                                              "2021\\.1, sjekksum (-?\\d+)\\."))
-                .match(refusals[0]);
-        QVERIFY2(match.hasMatch(), qPrintable(refusals[0]));
-        QCOMPARE(match.captured(2), own);
-        QVERIFY(match.captured(1) != own);
-        QVERIFY(!vntest::LogTexts().filter(QStringLiteral("with checksum %1").arg(own)).isEmpty());
+  // Its cash-flow statement, laid out by that build, has no last year's figures
+  // to work from: it shows no change and no start, and says so in words, as a
+  // group made today does.
+  void earlierFileCashFlowSaysWhatItLacks() {
+    GroupFileMessages messages;
+    auto app = ProgramOfVersion(QStringLiteral("2021.2"));
+    app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
+    QVERIFY2(app->Group(), qPrintable(messages.entries.join(u'\n')));
+    auto *layout =
+        dynamic_cast<TVnCashflowRowManager *>(app->Group()->CashFlowLayout());
+    QVERIFY(layout);
+    layout->BeginUpdate();
+    layout->EndUpdate();
+    QVERIFY(layout->MissingReference());
+    QVERIFY(!layout->Notices().isEmpty());
+    QVERIFY2(layout->Notices().front().startsWith(
+                 QString::fromUtf8("Fjorårets tall mangler")),
+             qPrintable(layout->Notices().front()));
+    int changes = 0;
+    for (TRMRow *row = layout->Root(); row; row = row->NextRow()) {
+      if (auto *change = dynamic_cast<TVnDifferenceCFRow *>(row);
+          change && change->LinkedRow()) {
+        QVERIFY2(change->GetUB() == 0, qPrintable(change->Caption()));
+        ++changes;
+      }
     }
+    QVERIFY(changes > 0);
+  }
 
-    // Saved by today's program with a test package, opened after the package lost a field that
-    // held a value and gained two: the rest of the group and of the form is there, the new
-    // fields start empty or computed, and the user is told once how many values were left out.
-    void formsChangedSinceOpenWithTheRestAndTellTheCount()
+  // The same file under a program of its own version but other forms is
+  // refused: the message and the log name the version and checksum of both, and
+  // no document stays open.
+  void sameVersionOtherFormsIsRefusedNamingBoth() {
+    GroupFileMessages messages;
+    auto app = ProgramOfVersion(kFixtureVersion);
+    QVERIFY(app);
+    const QString own = TRootIdManager::GetRootCrc(QString());
+    app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
+    QVERIFY(!app->Group());
+    // The refusal as the open shows it (F2503 with the exception's text,
+    // message 10682 filled).
+    const QStringList refusals =
+        messages.entries.filter(QStringLiteral("F2503"));
+    QVERIFY2(refusals.size() == 1, qPrintable(messages.entries.join(u'\n')));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Filen: versjon 2021\\.1, sjekksum "
+                                          "(-?\\d+)\\.\\s+Programmet: versjon "
+                                          "2021\\.1, sjekksum (-?\\d+)\\."))
+            .match(refusals[0]);
+    QVERIFY2(match.hasMatch(), qPrintable(refusals[0]));
+    QCOMPARE(match.captured(2), own);
+    QVERIFY(match.captured(1) != own);
+    QVERIFY(!vntest::LogTexts()
+                 .filter(QStringLiteral("with checksum %1").arg(own))
+                 .isEmpty());
+  }
+
+  // Saved by today's program with a test package, opened after the package lost
+  // a field that held a value and gained two: the rest of the group and of the
+  // form is there, the new fields start empty or computed, and the user is told
+  // once how many values were left out.
+  void formsChangedSinceOpenWithTheRestAndTellTheCount() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Konsern.vtr"));
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("Konsern.vtr"));
-        {
-            FixtureProgramFolder program(FixtureFormsCopy(QStringLiteral("saved-forms")));
-            GroupFileMessages messages;
-            auto app = ProgramOfVersion(QStringLiteral("2021.2"));
-            app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
-            TVnRoot* group = app->Group();
-            QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
-            const int root = EngineRoot(*group);
-            QVERIFY(TDuzoForms::CreateFormInstance(QString(), root, QStringLiteral("K2"), 1));
-            QVERIFY(SetDuzoString(At(root, QStringLiteral("BK2 1 sid1 F1 value")), QStringLiteral("Start")));
-            QVERIFY(SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid2 F3 value")), 7));
-            QVERIFY(SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F4 value")), 5));
-            QVERIFY(TDefaultStorageManager::SaveDocument(group, file));
-            QCOMPARE(messages.entries, QStringList());
-        }
-        TRootIdManager::Reset();
-        const QString changed = FixtureFormsCopy(QStringLiteral("changed-forms"));
-        ReplaceInFile(changed + QStringLiteral("/K2/form.dzs"), QStringLiteral("page 2 #30 \"Middle\" { field 3 #31 Int value #32 }"),
-                      QStringLiteral("page 2 #30 \"Middle\" { }"));
-        ReplaceInFile(changed + QStringLiteral("/K2/form.dzs"), QStringLiteral("field 4 #41 Int value #42 }"),
-                      QStringLiteral("field 4 #41 Int value #42 field 5 #43 Int value #44 calc { F4 + 1 } "
-                                     "field 6 #45 String value #46 }"));
-        FixtureProgramFolder program(changed);
-        GroupFileMessages messages;
-        auto app = ProgramOfVersion(QStringLiteral("2021.3"));
-        app->ParseCommandLine({QStringLiteral("/D") + file});
-        TVnRoot* group = app->Group();
-        QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
-        QCOMPARE(messages.entries, QStringList{QStringLiteral("V2504 10667 1")});
-        QCOMPARE(GroupContents(*group), FixtureContents());
-        const int root = EngineRoot(*group);
-        QCOMPARE(GetDuzoValueText(At(root, QStringLiteral("BK2 1 sid1 F1 value")), false), QStringLiteral("Start"));
-        QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F4 value"))), 5);
-        QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F5 value"))), 6);
-        QVERIFY(IsDuzoValueUnset(At(root, QStringLiteral("BK2 1 sid4 F6 value"))));
-        QVERIFY(!vntest::LogTexts().filter(QStringLiteral("left out BK2 1 sid2 F3 value (no such value)")).isEmpty());
+      FixtureProgramFolder program(
+          FixtureFormsCopy(QStringLiteral("saved-forms")));
+      GroupFileMessages messages;
+      auto app = ProgramOfVersion(QStringLiteral("2021.2"));
+      app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
+      TVnRoot *group = app->Group();
+      QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+      const int root = EngineRoot(*group);
+      QVERIFY(TDuzoForms::CreateFormInstance(QString(), root,
+                                             QStringLiteral("K2"), 1));
+      QVERIFY(SetDuzoString(At(root, QStringLiteral("BK2 1 sid1 F1 value")),
+                            QStringLiteral("Start")));
+      QVERIFY(
+          SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid2 F3 value")), 7));
+      QVERIFY(
+          SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F4 value")), 5));
+      QVERIFY(TDefaultStorageManager::SaveDocument(group, file));
+      QCOMPARE(messages.entries, QStringList());
     }
+    TRootIdManager::Reset();
+    const QString changed = FixtureFormsCopy(QStringLiteral("changed-forms"));
+    ReplaceInFile(
+        changed + QStringLiteral("/K2/form.dzs"),
+        QStringLiteral("page 2 #30 \"Middle\" { field 3 #31 Int value #32 }"),
+        QStringLiteral("page 2 #30 \"Middle\" { }"));
+    ReplaceInFile(changed + QStringLiteral("/K2/form.dzs"),
+                  QStringLiteral("field 4 #41 Int value #42 }"),
+                  QStringLiteral("field 4 #41 Int value #42 field 5 #43 Int "
+                                 "value #44 calc { F4 + 1 } "
+                                 "field 6 #45 String value #46 }"));
+    FixtureProgramFolder program(changed);
+    GroupFileMessages messages;
+    auto app = ProgramOfVersion(QStringLiteral("2021.3"));
+    app->ParseCommandLine({QStringLiteral("/D") + file});
+    TVnRoot *group = app->Group();
+    QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+    QCOMPARE(messages.entries, QStringList{QStringLiteral("V2504 10667 1")});
+    QCOMPARE(GroupContents(*group), FixtureContents());
+    const int root = EngineRoot(*group);
+    QCOMPARE(GetDuzoValueText(At(root, QStringLiteral("BK2 1 sid1 F1 value")),
+                              false),
+             QStringLiteral("Start"));
+    QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F4 value"))),
+             5);
+    QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F5 value"))),
+             6);
+    QVERIFY(IsDuzoValueUnset(At(root, QStringLiteral("BK2 1 sid4 F6 value"))));
+    QVERIFY(!vntest::LogTexts()
+                 .filter(QStringLiteral(
+                     "left out BK2 1 sid2 F3 value (no such value)"))
+                 .isEmpty());
+  }
 };
 
 VN_TEST_CLASS(TstVnEarlierBuildFiles);
