@@ -136,9 +136,10 @@ void TQvRegManager::SetInstance(std::unique_ptr<TQvRegManager> manager)
     QvRegManagerInstance() = std::move(manager);
 }
 
+// The whole release text: cut to six characters, 2021.10 would ask for 2021.1's news.
 QString TVnQvRegManager::GetVersionText() const
 {
-    return GetZOLGlobal().ShortVersion().left(6);
+    return GetZOLGlobal().ShortVersion();
 }
 
 void TVnQvRegManager::CreateInstance()

@@ -218,8 +218,10 @@ void TAcquisitionModule::ProposeAcquisitionRate(const TJuridicalPerson& company,
 {
     TCurrencyTranslationForm* table = m_root->CurrencyTable();
     TValuePath thisYear, purchase, rate;
+    // The analysis is page 1 of an ACQ and page 2 of a K3 subsidiary's FORVARV, whose page 1 holds
+    // only the date and the share.
     if (!table || !company.IsForeign() || !FormField(form, "AcqYear", thisYear) || !FormField(form, "Purchase", purchase)
-        || !DcChildPath(form, QStringLiteral("sid1 F7 value"), rate))
+        || !(DcChildPath(form, QStringLiteral("sid1 F7 value"), rate) || DcChildPath(form, QStringLiteral("sid2 F7 value"), rate)))
         return;
     // The table holds this year's rates only, so only a purchase of this year can take them.
     if (!DcGetBool(thisYear) || !DcGetBool(purchase) || !(DcIsNothing(rate) || DcIsUnset(rate)))

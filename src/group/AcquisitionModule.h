@@ -120,9 +120,9 @@ public:
     // ---- acquisition rows and export fields ----
     bool ReadRows(bool clearAttribute);
     void RecalculateRows();
-    // Writes each company's result of the year, as its income statement sums it, and whether its
-    // balance is open (does not hold that result), into the company's forms that take them
-    // ("YearResult", "BalanceOpen").
+    // Writes each company's result of the year, as its income statement sums it, whether its
+    // balance is open (does not hold that result), and its amounts on the balance sheet in kroner
+    // summed, into the company's forms that take them ("YearResult", "BalanceOpen", "BalanceSum").
     void WriteYearResults();
     // The group's equity, minority interests, result and the minority's share of it as the
     // worksheets total them, every group column included, into "Egenkapital i konsernet".

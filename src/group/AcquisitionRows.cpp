@@ -86,21 +86,37 @@ bool CountsInYearResult(const TVnAccountRow& account)
     return true;
 }
 
+// Each company's amounts on the account rows of a layout that Counts takes, summed in the sign of
+// the accounts, by company id.
+template <class Counts>
+QHash<QString, double> CompanySums(const TVnRowManager& layout, Counts counts)
+{
+    QHash<QString, double> sums;
+    layout.ForEachRowButCompanyRows([&](TRMRow* row) {
+        const auto* account = dynamic_cast<const TVnAccountRow*>(row);
+        if (!account || !counts(*account))
+            return;
+        const bool reversed = layout.CompanyAmountsReversed(*account);
+        account->ForEachCompanyUB([&](int, const QString& companyId, double ub) {
+            sums[companyId] += reversed ? -ub : ub;
+        });
+    });
+    return sums;
+}
+
 // Each company's result of the year as the income statement sums it, in the sign of the accounts
 // (a profit negative), by company id.
 QHash<QString, double> IncomeYearResults(const TVnRowManager& income)
 {
-    QHash<QString, double> results;
-    income.ForEachRowButCompanyRows([&](TRMRow* row) {
-        const auto* account = dynamic_cast<const TVnAccountRow*>(row);
-        if (!account || !CountsInYearResult(*account))
-            return;
-        const bool reversed = income.CompanyAmountsReversed(*account);
-        account->ForEachCompanyUB([&](int, const QString& companyId, double ub) {
-            results[companyId] += reversed ? -ub : ub;
-        });
-    });
-    return results;
+    return CompanySums(income, CountsInYearResult);
+}
+
+// Each company's balance sheet in kroner as the layout carries it, every row summed in the sign of
+// the accounts: 0 where it ties. A foreign company's leaves the translation difference not yet
+// booked on its "Saldo" page, a year not closed its result.
+QHash<QString, double> BalanceSums(const TVnRowManager& balance)
+{
+    return CompanySums(balance, [](const TVnAccountRow&) { return true; });
 }
 
 // The template's sum rows of the group's equity and of its result before the minority's share.
@@ -254,6 +270,8 @@ void TAcquisitionModule::WriteYearResults()
 {
     const TVnRowManager* income = m_root->IncomeLayout();
     const QHash<QString, double> results = income ? IncomeYearResults(*income) : QHash<QString, double>();
+    const TVnRowManager* balance = m_root->BalanceLayout();
+    const QHash<QString, double> balanceSums = balance ? BalanceSums(*balance) : QHash<QString, double>();
     const std::vector<TJuridicalPerson*> companies = GroupCompanies(*m_root);
     for (TJuridicalPerson* company : companies) {
         if (!company)
@@ -264,10 +282,13 @@ void TAcquisitionModule::WriteYearResults()
         // than nothing. Compared untranslated, in the company's own currency.
         const double gap = company->Accounts().BalanceSheetSum();
         const bool open = std::fabs(gap + company->Accounts().IncomeSum()) < std::fabs(gap);
+        const double balanceSum = balanceSums.value(company->CompanyId());
         ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& form) {
             TValuePath field;
             if (DcChildPath(form, QStringLiteral("YearResult"), field) && DcGetFloat(field) != result)
                 DcSetFloat(field, result);
+            if (DcChildPath(form, QStringLiteral("BalanceSum"), field) && DcGetFloat(field) != balanceSum)
+                DcSetFloat(field, balanceSum);
             if (DcChildPath(form, QStringLiteral("BalanceOpen"), field) && DcGetBool(field) != open)
                 DcSetBoolean(field, open);
         });

@@ -408,25 +408,24 @@ TResultatBolagRad::TResultatBolagRad(TRowManager* owner) : TVnBolagRad(owner)
 
 namespace {
 
-bool IncomeReversedUnder(const TRMRow* parent, const TVnRowManager* layout)
+// A company kept per row stores its amounts at the accounts' sign, as its "Saldo" page takes them
+// and as the account rows of a company kept per account hold them: a layout shown reversed turns
+// both, so that the company's result is not counted the other way beside the others'.
+bool IncomeReversed(const TVnRowManager* layout)
 {
-    if (!layout || !layout->ChangeSign())
-        return false;
-    // Company rows hang under the layout's own account rows (no cast on this path, which every
-    // company row of every calculation takes).
-    return !(parent && parent->RowType() == kStatementAccount && static_cast<const TVnAccountRow*>(parent)->AccountNo() == 0);
+    return layout && layout->ChangeSign();
 }
 
 } // namespace
 
 bool TResultatBolagRad::Reversed() const
 {
-    return IncomeReversedUnder(GetParentRow(), VnLayout());
+    return IncomeReversed(VnLayout());
 }
 
-bool TResultatAvsInd::CompanyAmountsReversed(const TVnAccountRow& account) const
+bool TResultatAvsInd::CompanyAmountsReversed(const TVnAccountRow&) const
 {
-    return IncomeReversedUnder(&account, this);
+    return IncomeReversed(this);
 }
 
 double TResultatBolagRad::GetIB() const

@@ -76,7 +76,8 @@ class TstStatementRows : public QObject
 
 private slots:
     // A company row shows its amount with reversed sign on an equity-and-liabilities row when the
-    // layout reverses signs; the income statement reverses every row but account 0.
+    // layout reverses signs; the income statement reverses every row, a company kept per row (its
+    // amounts on account 0, at the accounts' sign) with the others.
     void companyRowSigns()
     {
         BalanceTree t;
@@ -97,7 +98,7 @@ private slots:
         company->SetUB(-7);
         TRMRow* zero = sales->AddChild(std::move(account));
         static_cast<TVnAccountRow*>(zero)->AddCompanyRow(std::move(company));
-        QCOMPARE(zero->GetChild(0)->GetUB(), -7.0);
+        QCOMPARE(zero->GetChild(0)->GetUB(), 7.0);
         t.root.Income = &income;
         income.PlaceAllCompanies();
         QCOMPARE(Placed(sales, 3010, "P"), QString("-"));

@@ -7,10 +7,15 @@
 #include "common/DialogTesting.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoModelManager/ui/DuzoView.h"
+#include "Engines/DuzoModelManager/ui/PageFormSupport.h"
+#include "dc/ui/FormManager.h"
+#include "framework/ui/WindowManager.h"
 #include "group/AcquisitionModule.h"
 #include "group/CompanyList.h"
 #include "group/DcForms.h"
 #include "group/JuridicalPerson.h"
+#include "group/VnRowManager.h"
 #include "group/ui/AcquisitionDialogs.h"
 #include "shell/VnMainForm.h"
 
@@ -18,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <cmath>
 #include <optional>
 
 namespace shelltest {
@@ -96,6 +102,40 @@ inline std::optional<bool> PressNewAcquisition(ImportedGroup& group, QWidget* ma
     QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
     group.RunQueue();
     return stayedOpen;
+}
+
+// The data-entry monitor the work area shows; null without one.
+inline TFormManager* ActiveFormManager(ImportedGroup& group)
+{
+    return dynamic_cast<TFormManager*>(group.Windows()->ActiveMonitor());
+}
+
+// Types the text into the form view's field and presses Enter, which stores it and moves on
+// unless the field is the page's last; the program's idle passes run the view's queued commands.
+inline void TypeInto(ImportedGroup& group, TDuzoView& view, const char* name, const QString& text, bool last = false)
+{
+    IDuzoControl* field = pagetest::ControlNamed(view, name);
+    QVERIFY(field);
+    if (view.CurrentControl() != field)
+        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
+    auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int pass = 0; pass < 20 && (last || view.CurrentControl() == field); ++pass) {
+        QApplication::processEvents();
+        group.RunQueue();
+    }
+    QCOMPARE(view.CurrentControl() == field, last);
+}
+
+// A row's total in the worksheet's group column as the worksheet shows it; NaN without the row.
+inline double WorksheetTotal(TVnRowManager& layout, const QString& caption)
+{
+    for (int row = 0; row < layout.TableRowCount(); ++row)
+        if (layout.TableRowAt(row)->Caption() == caption && layout.GridManager())
+            return layout.GridManager()->GetGroupTotal(row);
+    return std::nan("");
 }
 
 } // namespace shelltest

@@ -590,9 +590,7 @@ private slots:
         QDir cache(TQvRegManager::Instance()->GetCacheFolder(true));
         QVERIFY(cache.removeRecursively());
         vntest::LoopbackHttpServer server;
-        // The version file is named by the program's version text, which holds six characters at
-        // most ("2021.1" for version 2021.10).
-        const QByteArray versionFile = "/sp/NO/Vantrel/" + kVnProgramVersion.left(6).toUtf8() + ".xml";
+        const QByteArray versionFile = "/sp/NO/Vantrel/" + kVnProgramVersion.toUtf8() + ".xml";
         server.Script(versionFile, StartPageServed(kStartPageNewInformation));
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
         StartPageSetAddress(TMakerAddress::StartPageBase, server.Url(QStringLiteral("/sp")));

@@ -67,11 +67,6 @@ using namespace shelltest;
 
 namespace {
 
-TFormManager* ActiveFormManager(ImportedGroup& group)
-{
-    return dynamic_cast<TFormManager*>(group.Windows()->ActiveMonitor());
-}
-
 // The form and instance the data-entry monitor shows; empty without one.
 QString ShownForm(ImportedGroup& group)
 {
@@ -182,25 +177,6 @@ private:
     TValuePath m_fair;
     TDuzoView& m_view;
 };
-
-// Types the text into the form view's field and presses Enter, which stores it and moves on
-// unless the field is the page's last; the program's idle passes run the view's queued commands.
-void TypeInto(ImportedGroup& group, TDuzoView& view, const char* name, const QString& text, bool last = false)
-{
-    IDuzoControl* field = pagetest::ControlNamed(view, name);
-    QVERIFY(field);
-    if (view.CurrentControl() != field)
-        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
-    auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
-    QVERIFY(editor);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    for (int pass = 0; pass < 20 && (last || view.CurrentControl() == field); ++pass) {
-        QApplication::processEvents();
-        group.RunQueue();
-    }
-    QCOMPARE(view.CurrentControl() == field, last);
-}
 
 // The form nodes of the print tree, by form id.
 void CollectFormNodes(TPrintNode* node, QHash<QString, TPrintNode*>& found)

@@ -1,5 +1,11 @@
 #include "AcquisitionFormsSupport.h"
 
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "dc/ui/FrameworkDcUiLibrary.h"
+#include "framework/QovDocument.h"
+#include "framework/ui/MonitorClasses.h"
+
+#include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/SortedAccountList.h"
 #include "group/VnConsolidatedDataXml.h"
@@ -7,6 +13,7 @@
 #include "import/ui/AccountSaldoModel.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "import/ui/ShowCompanyDataForm.h"
+#include "import/ui/ConvertYearForm.h"
 #include "import/ui/UpdateWithSieForm.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
@@ -61,6 +68,9 @@ void SetSekRates(TVnRoot& root, const QString& average, const QString& closing)
     table->SetRateText(sek, kRateAverage, average);
     table->SetRateText(sek, kRateClosing, closing);
     table->CommitTable();
+    // What the settings dialog's OK sends: the companies and the forms take the new rates.
+    TBroadcast::Send(&root, kbcCurrencyTableChanged);
+    TBroadcast::Send(&root, kbcGroupDataChanged);
 }
 
 // Opens the company whose name holds Name from the company list, as a double click does, and
@@ -113,6 +123,128 @@ SieText Mor2010()
                           {{3010, -20000000}});
 }
 
+
+// The worked example's parent, kept in kroner: the shares in the subsidiary (1310) at their price
+// of 880 000, bank, share capital 1 000 000, other equity and the year's result.
+//   2010: 880 000 + 520 000 = 1 000 000 + 200 000 + 200 000 (sales 500 000, costs 300 000)
+//   2011: 880 000 + 770 000 = 1 000 000 + 400 000 + 250 000 (sales 600 000, costs 350 000)
+SieText ExampleParent(int year)
+{
+    if (year == 2010)
+        return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                          {{1310, 88000000}, {1920, 52000000}, {2081, -100000000}, {2091, -20000000}, {2099, -20000000}},
+                          {{3010, -50000000}, {5010, 30000000}});
+    return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                      {{1310, 88000000}, {1920, 77000000}, {2081, -100000000}, {2091, -40000000}, {2099, -25000000}},
+                      {{3010, -60000000}, {5010, 35000000}});
+}
+// The worked example's subsidiary, in SEK: machines, bank, share capital 500 000, other equity
+// (300 000 when bought on 1 January 2010, then with 2010's result), the year's result, debts.
+//   2010: 1 000 000 + 600 000 = 500 000 + 300 000 + 200 000 + 600 000 (sales 1 000 000, costs 800 000)
+//   2011: 1 100 000 + 700 000 = 500 000 + 500 000 + 300 000 + 500 000 (sales 1 300 000, costs 1 000 000)
+SieText ExampleSubsidiary(int year)
+{
+    if (year == 2010)
+        return SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                          {{1210, 100000000}, {1920, 60000000}, {2081, -50000000}, {2091, -30000000}, {2099, -20000000},
+                           {2440, -60000000}},
+                          {{3010, -100000000}, {5010, 80000000}});
+    return SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                      {{1210, 110000000}, {1920, 70000000}, {2081, -50000000}, {2091, -50000000}, {2099, -30000000},
+                       {2440, -50000000}},
+                      {{3010, -130000000}, {5010, 100000000}});
+}
+
+// The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.
+void MakeSek(TShowCompanyDataForm& dialog)
+{
+    dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+    dialog.ForeignCompanyCheckBox->setChecked(true);
+    dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"SEK"_qs));
+    dialog.ExchangeTypeComboBoxChange();
+}
+
+// What the "Saldo" page shows: the year-result row's balance and the Differens in the company's
+// currency and in kroner.
+struct SaldoShown
+{
+    QString YearResult, Own, Kroner;
+};
+SaldoShown ShownOnSaldo(TShowCompanyDataForm& dialog)
+{
+    dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+    return {YearResultShown(dialog), dialog.SaldoTotLabel->text(), dialog.SekTotLabel->text()};
+}
+
+TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
+{
+    for (int i = 0; i < root.GetCompanyList()->GetChildCount(); ++i)
+        if (root.GetCompanyList()->GetChildCompany(i)->Name().contains(name))
+            return root.GetCompanyList()->GetChildCompany(i);
+    return nullptr;
+}
+
+// Every company read again from its file through "Uppdatera vantrolföretag" on the menu; whether
+// the update ran.
+bool UpdateFromTheFiles(ImportedGroup& group, QMainWindow& main)
+{
+    group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
+    bool updated = false;
+    vntest::WhenModal<TUpdateWithSIEForm>([&updated](TUpdateWithSIEForm& form) {
+        form.AltComboBox->setCurrentIndex(TUpdateWithSIEForm::kAllCompanies);
+        form.AltComboBoxChange();
+        form.UpdateButton->click();
+        updated = form.Updated();
+        form.reject();
+    });
+    group.Module.UpdateActions();
+    const bool clicked = vntest::ClickSubmenuItem(main, u"&Import/Uppdatering/Export"_qs,
+                                                  QString::fromUtf8("U&ppdatera vantrolföretag..."));
+    group.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
+    group.RunQueue();
+    return clicked && updated;
+}
+
+// A figure of the worked example: a worksheet row's group total (layout "B" or "I"), or a field
+// of "Egenkapital i konsernet" ("EKKC").
+struct ExampleFigure
+{
+    const char* Where;
+    const char* What;
+    double Expected;
+};
+
+// The figures as the program has them now, each named with what it is and what it should be.
+QStringList WrongFigures(ImportedGroup& group, std::initializer_list<ExampleFigure> figures)
+{
+    TVnRoot& root = *group.Root();
+    // The worksheets as the menu opens them, the acquisition module's cells written.
+    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+        group.Run(action);
+    group.RunQueue();
+    root.GetAcquisitionModule()->RecalculateRows();
+    // The income statement's figures are written at the accounts' sign; a layout that shows it
+    // reversed shows each the other way.
+    const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
+    QStringList wrong;
+    for (const ExampleFigure& figure : figures) {
+        const QString where = QLatin1String(figure.Where);
+        const QString what = QString::fromUtf8(figure.What);
+        double found = 0, expected = figure.Expected;
+        if (where == u"EKKC") {
+            found = DcGetFloat(FormField(root, "EKKC", 1, figure.What));
+        } else if (where == u"I") {
+            found = WorksheetTotal(*root.IncomeLayout(), what);
+            expected *= incomeShown;
+        } else {
+            found = WorksheetTotal(*root.BalanceLayout(), what);
+        }
+        if (std::isnan(found) || std::fabs(found - expected) > 0.001)
+            wrong << QStringLiteral("%1 %2: %3, not %4").arg(where, what).arg(found, 0, 'f', 2).arg(expected, 0, 'f', 2);
+    }
+    return wrong;
+}
+
 } // namespace
 
 // A Swedish subsidiary kept in SEK, consolidated as the help tells a user.
@@ -122,12 +254,21 @@ class TstVnForeignSubsidiary : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterGroupFileLibraries();
-        RegisterTablesUi();
+        RegisterFormPageLibraries();
         RegisterImportUi();
     }
-    void cleanupTestCase() { UnregisterGroupFileLibraries(); }
-    void init() { ResetGroupFileGlobals(); }
+    void cleanupTestCase()
+    {
+        UnregisterFrameworkDcUi();
+        UnregisterMonitorClasses();
+        UnregisterDuzoApi();
+        UnregisterGroupFileLibraries();
+    }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        RegisterQovDocument();
+    }
 
     // The file's 2099 holds -800 000,00 SEK. With SEK at 90 average and 93 closing per 100, the
     // layouts carry 2099 at the closing rate: -744 000 kroner. Divided by the average rate, as the
@@ -139,52 +280,226 @@ private slots:
         ImportedGroup group({}, {Mor2010(), Datter2010()});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
         SetSekRates(*root, u"90"_qs, u"93"_qs);
 
-        QString shown, own, difference;
-        const auto makeSek = [&](TShowCompanyDataForm& dialog) {
-            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-            dialog.ForeignCompanyCheckBox->setChecked(true);
-            dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"SEK"_qs));
-            dialog.ExchangeTypeComboBoxChange();
-            shown = YearResultShown(dialog);
-            own = dialog.SaldoTotLabel->text();
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            shown = ShownOnSaldo(dialog);
             dialog.OKButton->click();
-        };
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, makeSek));
-        QCOMPARE(shown, BalanceText(-800000));
-        QCOMPARE(own, BalanceText(0));
-        TJuridicalPerson* datter = nullptr;
-        for (int i = 0; i < root->GetCompanyList()->GetChildCount(); ++i)
-            if (root->GetCompanyList()->GetChildCompany(i)->Name().contains(u"Datter"_qs))
-                datter = root->GetCompanyList()->GetChildCompany(i);
+        }));
+        QCOMPARE(shown.YearResult, BalanceText(-800000));
+        QCOMPARE(shown.Own, BalanceText(0));
+        TJuridicalPerson* datter = CompanyNamed(*root, u"Datter"_qs);
         QVERIFY(datter);
         QCOMPARE(datter->Accounts().Currency(), u"SEK"_qs);
 
         // The company read again from its file, now that it is SEK: the page shows the same.
-        group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
-        bool updated = false;
-        vntest::WhenModal<TUpdateWithSIEForm>([&updated](TUpdateWithSIEForm& form) {
-            form.AltComboBox->setCurrentIndex(TUpdateWithSIEForm::kAllCompanies);
-            form.AltComboBoxChange();
-            form.UpdateButton->click();
-            updated = form.Updated();
-            form.reject();
-        });
-        QVERIFY(group.Run("UpdateGroupCompanyAction"));
-        group.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
-        QVERIFY(updated);
-        group.RunQueue();
+        QVERIFY(UpdateFromTheFiles(group, *main));
         QCOMPARE(datter->Accounts().Currency(), u"SEK"_qs);
-        const auto look = [&](TShowCompanyDataForm& dialog) {
-            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-            shown = YearResultShown(dialog);
-            own = dialog.SaldoTotLabel->text();
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
             dialog.reject();
-        };
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, look));
-        QCOMPARE(shown, BalanceText(-800000));
-        QCOMPARE(own, BalanceText(0));
+        }));
+        QCOMPARE(shown.YearResult, BalanceText(-800000));
+        QCOMPARE(shown.Own, BalanceText(0));
+    }
+
+    // The worked example. A parent in kroner buys 80 % of a Swedish subsidiary on 1 January 2010
+    // for 880 000 kroner at 0,88 kroner per SEK, when its share capital was 500 000 SEK and its
+    // other equity 300 000 SEK; goodwill over five years. SEK stands at 88 average and 88 closing
+    // per 100 in 2010, and at 90 average and 93 closing in 2011 after "Nytt räkenskapsår" and
+    // "Uppdatera vantrolföretag". The rows take the help's rates: the balance sheet the closing
+    // rate (BK), the income statement and the balance sheet's year result the average (GK).
+    //
+    // Goodwill, in SEK: 880 000 / 0,88 = 1 000 000 SEK less 0,8 x 800 000 = 640 000 is 360 000;
+    // the other way, 880 000 - 640 000 x 0,88 = 316 800 kroner, / 0,88 = 360 000. A fifth a year,
+    // 72 000 SEK: amortised 63 360 kroner in 2010 (x 0,88), 64 800 in 2011 (x 0,90); what remains,
+    // 288 000 and 216 000 SEK, stands at 253 440 and 200 880 kroner (x 0,88, x 0,93).
+    //
+    // 2010, every rate 0,88: the subsidiary's net assets 1 600 000 - 600 000 = 1 000 000 SEK are
+    // 880 000 kroner; its result 200 000 SEK is 176 000.
+    //   result 200 000 + 176 000 - 63 360 = 312 640; the minority's 0,2 x 176 000 = 35 200, the
+    //   majority's 277 440 (or 200 000 + 0,8 x 176 000 - 63 360).
+    //   minority 0,2 x 880 000 = 176 000. Equity: the parent's 1 400 000 less the shares 880 000,
+    //   with 0,8 x 880 000 = 704 000 and the goodwill 253 440, is the majority's 1 477 440; 1 653 440
+    //   in all, which is also the assets 880 000 + 1 048 000 (bank 520 000 + 528 000) + 253 440 =
+    //   2 181 440 less the debts 528 000.
+    //
+    // 2011: the subsidiary's assets 1 800 000 SEK and debts 500 000 at 0,93 (1 674 000 and 465 000
+    // kroner), its equity at 0,93 (465 000 and 465 000) and its result 300 000 SEK at 0,90 (270 000):
+    // its balance in kroner leaves 1 674 000 - 465 000 x 3 - 270 000 = 9 000 = 300 000 x (0,93 -
+    // 0,90), the Differens on its "Saldo" page, which the user books as the translation
+    // difference -9 000. Its net assets 1 300 000 SEK are 1 209 000 kroner.
+    //   result 250 000 + 270 000 - 64 800 = 455 200; the minority's 0,2 x 270 000 = 54 000, the
+    //   majority's 401 200 (or 250 000 + 0,8 x 270 000 - 64 800).
+    //   minority 0,2 x 1 209 000 = 241 800, booked or not: 0,2 x (465 000 + 465 000 + 270 000 +
+    //   9 000). Before the translation difference is booked its equity rows make 1 200 000 only
+    //   (0,2 x: 240 000).
+    //   assets 200 880 + 1 023 000 + 1 421 000 (bank 770 000 + 651 000) = 2 644 880, debts
+    //   465 000: equity 2 179 880. The majority's 1 938 080 is the parent's 1 650 000 less the
+    //   shares 880 000, with 0,8 x 1 209 000 = 967 200 and the goodwill 200 880. Until the
+    //   difference is booked the balance sheet's equity lacks its 9 000: 2 170 880, the majority's
+    //   1 929 080, and the assets stand 9 000 above the equity and debts.
+    void workedExample_data()
+    {
+        QTest::addColumn<bool>("reversed");
+        QTest::newRow("income statement at the accounts' sign") << false;
+        QTest::newRow("income statement shown reversed") << true;
+    }
+    void workedExample()
+    {
+        QFETCH(bool, reversed);
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        // As a stored layout may show it; the company kept per row once its page is saved must
+        // not turn with it.
+        root->IncomeLayout()->SetChangeSign(reversed);
+
+        // Made SEK on its "Saldo" page before any rate is set: the year-result row shows the
+        // file's -200 000, and the page no Differens in SEK.
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            shown = ShownOnSaldo(dialog);
+            dialog.OKButton->click();
+        }));
+        QCOMPARE(shown.YearResult, BalanceText(-200000));
+        QCOMPARE(shown.Own, BalanceText(0));
+
+        // The acquisition: without its rate the analysis says so; "0,88" typed in the window.
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter && datter == CompanyNamed(*root, u"Datter"_qs));
+        QVERIFY(datter->IsForeign());
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 880000, 500000, 300000));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        group.RunQueue();
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,88"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        const TValuePath rate = FormField(*root, "ACQ", 1, "sid1 F7 value");
+        QCOMPARE(DcGetFloat(rate), 0.88);
+        QVERIFY(!DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 360000);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid2 F44 value")), 72000);
+
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QCOMPARE(DcGetFloat(rate), 0.88);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.YearResult, BalanceText(-200000));
+        QCOMPARE(shown.Own, BalanceText(0));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Goodwill", 253440},
+            {"I", "Avskrivning på goodwill", 63360},
+            {"B", "Sum eiendeler", 2181440},
+            {"B", "Sum egenkapital og gjeld", -2181440},
+            {"B", "Sum egenkapital", -1653440},
+            {"B", "Minoritetsinteresser", -176000},
+            {"B", "Årets resultat", -312640},
+            {"I", "Årsresultat", -312640},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -35200},
+            {"EKKC", "sid1 F10 value", 1477440},
+            {"EKKC", "sid1 F11 value", 176000},
+            {"EKKC", "sid1 F12 value", 1653440},
+            {"EKKC", "sid1 F13 value", 312640},
+            {"EKKC", "sid1 F14 value", 35200},
+            {"EKKC", "sid1 F15 value", 277440},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+
+        // The next year, the companies read from their 2011 files, the rates of 2011.
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        for (const SieText& file : {ExampleParent(2011), ExampleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        QCOMPARE(datter->Accounts().Currency(), u"SEK"_qs);
+        SetSekRates(*root, u"90"_qs, u"93"_qs);
+        QCOMPARE(DcGetFloat(rate), 0.88);
+
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.YearResult, BalanceText(-300000));
+        QCOMPARE(shown.Own, BalanceText(0));
+        QCOMPARE(shown.Kroner, BalanceText(9000));
+        wrong = WrongFigures(group, {
+            {"B", "Goodwill", 200880},
+            {"I", "Avskrivning på goodwill", 64800},
+            {"B", "Sum eiendeler", 2644880},
+            {"B", "Sum egenkapital og gjeld", -2635880},
+            {"B", "Sum egenkapital", -2170880},
+            {"B", "Minoritetsinteresser", -241800},
+            {"B", "Årets resultat", -455200},
+            {"I", "Årsresultat", -455200},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -54000},
+            {"EKKC", "sid1 F10 value", 1929080},
+            {"EKKC", "sid1 F11 value", 241800},
+            {"EKKC", "sid1 F12 value", 2170880},
+            {"EKKC", "sid1 F13 value", 455200},
+            {"EKKC", "sid1 F14 value", 54000},
+            {"EKKC", "sid1 F15 value", 401200},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011 before the translation difference: "_qs + wrong.join(u"; "_qs)));
+
+        // The Differens booked where the page takes it: -9 000 leaves none in kroner.
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+            dialog.CurrencyRoundValueEdit->setFocus();
+            dialog.CurrencyRoundValueEdit->selectAll();
+            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-9000"_qs);
+            QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
+            shown = ShownOnSaldo(dialog);
+            dialog.OKButton->click();
+        }));
+        QCOMPARE(shown.YearResult, BalanceText(-300000));
+        QCOMPARE(shown.Own, BalanceText(0));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -9000.0);
+        wrong = WrongFigures(group, {
+            {"B", "Goodwill", 200880},
+            {"I", "Avskrivning på goodwill", 64800},
+            {"B", "Sum eiendeler", 2644880},
+            {"B", "Sum egenkapital og gjeld", -2644880},
+            {"B", "Sum egenkapital", -2179880},
+            {"B", "Minoritetsinteresser", -241800},
+            {"B", "Årets resultat", -455200},
+            {"I", "Årsresultat", -455200},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -54000},
+            {"EKKC", "sid1 F10 value", 1938080},
+            {"EKKC", "sid1 F11 value", 241800},
+            {"EKKC", "sid1 F12 value", 2179880},
+            {"EKKC", "sid1 F13 value", 455200},
+            {"EKKC", "sid1 F14 value", 54000},
+            {"EKKC", "sid1 F15 value", 401200},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+
+        group.Module.QueueShowForm(QStringLiteral("EKKC-1"), 1);
+        group.RunQueue();
+        SaveLook(main, reversed ? u"equity-summary-foreign-reversed.png"_qs : u"equity-summary-foreign.png"_qs);
     }
 };
 

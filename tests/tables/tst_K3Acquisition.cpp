@@ -1,5 +1,8 @@
 #include "AcquisitionTestGroup.h"
 
+#include "group/CurrencyTranslationForm.h"
+#include "group/SortedAccountList.h"
+
 namespace k3acquisitiontest {
 
 const QString kMor = QStringLiteral("911111111");
@@ -169,6 +172,54 @@ private slots:
         BuildGroup(1, price);
         QTEST(DcGetBool(Field(QStringLiteral("WELCOME"), 1, QStringLiteral("sid2 F11 value"))), "noPrice");
         QTEST(DcGetBool(Field(QStringLiteral("WELCOME"), 1, QStringLiteral("sid2 F13 value"))), "negativeGoodwill");
+    }
+
+    // A K3 subsidiary kept in SEK has its analysis on FORVARV. Until the purchase's rate is there
+    // the analysis says so (SEK not yet in the group's table); once the table has SEK at 90
+    // average and 93 closing per 100, the purchase of this year starts from the closing rate per
+    // one krone, 0,93. The rate of the purchase typed, 0,80: 2 600 kroner is 3 250 SEK, less 80 %
+    // of the equity 1 000 + 700 = 1 360 SEK leaves 1 890 SEK of goodwill; the other way, 2 600 -
+    // 1 360 x 0,80 = 1 512 kroner, / 0,80 = 1 890 SEK. Over ten years that is 189 SEK this year,
+    // 170 kroner at the average rate (170,10), and 1 701 SEK remain, 1 582 kroner at the closing
+    // rate (1 581,93).
+    void foreignAcquisitionRateAndGoodwill()
+    {
+        BuildGroup(1, 2600);
+        TJuridicalPerson* subsidiary = m_root->FindCompany(k3t::kDatter);
+        QVERIFY(subsidiary);
+        TCurrencyTranslationForm* table = m_root->CurrencyTable();
+        if (const int sek = table->IndexOf(QStringLiteral("SEK")); sek >= 0) {
+            table->SetRateText(sek, kRateAverage, QString());
+            table->SetRateText(sek, kRateClosing, QString());
+        }
+        subsidiary->Accounts().SetCurrency(QStringLiteral("SEK"));
+        subsidiary->SetForeign(true);
+        Module().WriteRatesToAllCompanies();
+        Module().RecalculateRows();
+        const QString rate = QStringLiteral("sid2 F7");
+        QVERIFY(DcIsNothing(Field(k3t::kForvarv, 1, rate + QStringLiteral(" value")))
+                || DcIsUnset(Field(k3t::kForvarv, 1, rate + QStringLiteral(" value"))));
+        QVERIFY(DcGetBool(Field(k3t::kForvarv, 1, QStringLiteral("RateMissing"))));
+        QVERIFY2(m_messages->shown.join(u'\n').contains(QStringLiteral("Kurs på oppkjøpstidspunktet mangler")),
+                 qPrintable(m_messages->shown.join(u'\n')));
+
+        if (table->IndexOf(QStringLiteral("SEK")) < 0)
+            QVERIFY(table->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100));
+        const int sek = table->IndexOf(QStringLiteral("SEK"));
+        table->SetRateText(sek, kRateAverage, QStringLiteral("90"));
+        table->SetRateText(sek, kRateClosing, QStringLiteral("93"));
+        Module().WriteRatesToAllCompanies();
+        QCOMPARE(Value(k3t::kForvarv, 1, rate), 0.93);
+        QVERIFY(!DcGetBool(Field(k3t::kForvarv, 1, QStringLiteral("RateMissing"))));
+
+        QVERIFY(DcSetFloat(Field(k3t::kForvarv, 1, rate + QStringLiteral(" value")), 0.8));
+        Module().RecalculateRows();
+        QCOMPARE(Value(k3t::kForvarv, 1, QStringLiteral("sid2 F22")), 1890.0);
+        QCOMPARE(Value(k3t::kForvarv, 1, QStringLiteral("sid3 F44")), 189.0);
+        QCOMPARE(Value(k3t::kForvarv, 1, QStringLiteral("sid3 F46")), 1701.0);
+        QCOMPARE(IncomeCell(QStringLiteral("Avskrivning på goodwill")), -170.0);
+        QCOMPARE(BalanceCell(QStringLiteral("Goodwill")), 1582.0);
+        QCOMPARE(GroupValue(QStringLiteral("SUMVARDE"), 53), 1582.0);
     }
 };
 
