@@ -5,6 +5,7 @@
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/SortedAccountList.h"
+#include "import/CompanyDataRules.h"
 #include "import/ui/ConvertYearForm.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "import/ui/UpdateWithSieForm.h"
@@ -324,6 +325,87 @@ private slots:
         // 225 is the majority's 180 and the minority's 45, both on the line of exchange rates.
         QTest::newRow("E5 foreign subsidiary with a minority") << 11
                             << e5
+                            << QString();
+        // E8, the SEK subsidiary of the kroner example in tst_ForeignCashFlow read from an SIE file in
+        // SEK and translated by the program. P (cash 5 000, S's shares 10 000) owns all of S, bought
+        // at book value in 2015 for 10 000 when S's share capital was SEK 10 000 and the rate 1.00;
+        // the closing rate moves from 90 to 95 per 100 SEK, the average is 92.
+        // S in SEK, last year -> this year: machinery 20 000 -> 24 000 (a machine of 8 000 bought in
+        // June at 0.93, 7 440 kroner, depreciation 4 000), receivables 5 000 -> 7 000, cash 10 000 ->
+        // 9 000, the bank loan -14 000 -> -12 000 (2 000 repaid at 0.94, 1 880 kroner), payables
+        // -3 000 -> -4 000; sales 30 000, costs 20 000, depreciation 4 000: the result 6 000.
+        // Translated: the balances at 0.95 (machinery 22 800, receivables 6 650, cash 8 550, loan
+        // -11 400, payables -3 800), the result and 2099 at 0.92 (5 520, depreciation 3 680), the
+        // equity S had when it was bought (2081) and its other equity (2091, SEK 8 000) at the own
+        // rate 1.00. The difference the program shows, booked as S's translation difference, is
+        // 38 000 - 15 200 - 10 000 - 8 000 - 5 520 = -720: since the purchase the rate has moved
+        // SEK 18 000 of last year's equity by 0.95 - 1.00 (-900) and the year's result SEK 6 000 by
+        // 0.95 - 0.92 (180). Last year's group held -1 800 of them (SEK 18 000 at 0.90 - 1.00): the
+        // year's change is 1 080.
+        // What the rates moved on the lines whose flows are typed is no flow: machinery 22 800 -
+        // 18 000 - 7 440 + 3 680 = 1 040, the loan -11 400 + 12 600 - 1 880 = -680. The line of
+        // exchange rates holds 1 080 - 360 = 720: worked the other way, the working capital's and
+        // the cash's translation (receivables 5 000 x 0.05 + 2 000 x 0.03 = 310, payables -150 - 30,
+        // cash 500 - 30) 600, and 120 by which the purchase and the repayment at their own dates'
+        // rates differ from the average (8 000 x 0.01 + 2 000 x 0.02).
+        // Operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 440; financing -1 880;
+        // 8 150 - 7 440 - 1 880 + 720 = -450 = 13 550 - 14 000.
+        QTest::newRow("E8 SEK subsidiary read from SIE") << 13
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 5520},
+                                       {u"Ordinære avskrivninger"_qs, 3680},
+                                       {u"Endring i kundefordringer"_qs, -2150},
+                                       {u"Endring i leverandørgjeld"_qs, 1100},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 8150},
+                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -7440},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -7440},
+                                       {u"Nedbetaling av langsiktig gjeld"_qs, -1880},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -1880},
+                                       {u"Effekt av valutakursendringer"_qs, 720},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -450},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 14000},
+                                       {u"Beholdning ved periodens slutt"_qs, 13550},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // E9, a sale of shares in a EUR subsidiary. P (share capital 9 000, other equity 800) bought
+        // 80 % of F in 2015 at 10.00 for 8 800: F's share capital EUR 1 000 (8 000 of it
+        // eliminated) and goodwill EUR 80, not amortised. F, in euro, has its equity at the own rate
+        // 10.00 (2081 and 2091) and holds all of it in cash: EUR 1 500 at the start of 2025 (last
+        // year's closing rate 11.00), EUR 1 700 at the end after a result of EUR 100 in each half.
+        // On 1 July (11.50) P sells 10 % of F for 2 000 in cash; the shares cost it 8 800 x 10/80 =
+        // 1 100, its own gain 900. Average 11.40, closing 11.60.
+        // F translated: cash 19 720, equity 10 000 + 5 000, result 2 280; its translation
+        // difference 2 440 (worked the other way: 1 500 from before the year, EUR 1 500 x 0.60 and
+        // EUR 200 x 0.20 in it). The sale takes 10/80 of the goodwill, EUR 10: carrying amount
+        // (0.1 x EUR 1 600 + 10) x 11.50 = 1 955, the group's gain 45, the result 900 + 2 280 -
+        // (1 955 - 1 100) = 2 325. The equity sold leaves the elimination as the group carries it:
+        // share capital 1 000, other equity 500 at 10.00 and the result EUR 100 at 11.40, 114; the
+        // translation the shares take with them 1 955 - 1 000 - 614 - 115 of goodwill = 226, which
+        // is 0.1 x (EUR 1 600 x 11.50 - 15 000 - 1 140), what the rates had moved on F's equity
+        // sold up to the sale.
+        // The group's translation differences: last year F's 1 500 less the minority's 20 % and the
+        // goodwill's EUR 80 x 1.00, 1 280; this year F's 2 440 less the minority's 30 % (732) and
+        // the elimination's 353 (the goodwill kept 70 x 1.60, the goodwill sold 10 x 1.50 and the
+        // equity's 226): 2 061. The line of exchange rates 2 061 - 1 280 + the minority's 732 - 300
+        // (typed for last year) - 226 = 987: F's cash EUR 1 500 x 0.60 + EUR 200 x 0.20 = 940 and
+        // the goodwill's 70 x 0.60 + 10 x 0.50 = 47, which the intangible assets' change shows
+        // (880 - 812 - 115 sold). The minority's part, 432 - 226 = 206, is as it held F: 20 % of
+        // (EUR 1 500 x 0.50 + EUR 100 x 0.10) before the sale, 30 % of (EUR 1 600 x 0.10 + EUR 100
+        // x 0.20) after it, 152 + 54.
+        // Operating 2 325 - 45; investing -47; financing 2 000; 2 280 - 47 + 2 000 + 987 = 5 220 =
+        // (3 000 + 19 720) - (1 000 + 16 500).
+        QTest::newRow("E9 sale of shares in a EUR subsidiary") << 14
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 2325},
+                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -45},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2280},
+                                       {u"Endring i immaterielle eiendeler"_qs, -47},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -47},
+                                       {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 2000},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 2000},
+                                       {u"Effekt av valutakursendringer"_qs, 987},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 5220},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 17500},
+                                       {u"Beholdning ved periodens slutt"_qs, 22720},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
                             << QString();
         QTest::newRow("E6 sale of shares") << 6
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 700},
@@ -725,9 +807,11 @@ private:
         const bool goodwill = example == 12;
         const bool e5 = example == 8 || example == 11;
         // E5 with a minority: P holds 80 % of F, bought for 1 600.
-        const double share = example == 11 ? 0.8 : 1;
+        const double share = example == 11 || example == 14 ? 0.8 : 1;
         const int price = example == 11 ? 1600 : 2000;
         const bool e4 = example == 9 || example == 10;
+        const bool e8 = example == 13;
+        const bool e9 = example == 14;
         std::vector<SieText> files;
         CashFlowExampleFigures lastYear;
         if (e1) {
@@ -773,6 +857,23 @@ private:
                                      {{1510, 100}, {1920, 150}, {2081, -100}, {2091, -100}, {2099, -50}},
                                      {{3010, -250}, {4010, 200}})};
             lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3000}, {u"Kundefordringer"_qs, 1000}};
+        } else if (e9) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 7700}, {1920, 3000}, {2081, -9000}, {2091, -800}, {2099, -900}}, {{8070, -900}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1920, 1700}, {2081, -1000}, {2091, -500}, {2099, -200}}, {{3010, -200}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 17500}, {u"Goodwill"_qs, 880},
+                        {u"Omregningsdifferanser"_qs, -1280}};
+        } else if (e8) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 10000}, {1920, 5000}, {2081, -10000}, {2091, -5000}}, {}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1210, 24000}, {1510, 7000}, {1920, 9000}, {2081, -10000}, {2091, -8000},
+                                      {2099, -6000}, {2350, -12000}, {2440, -4000}},
+                                     {{3010, -30000}, {4010, 20000}, {7832, 4000}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 14000}, {u"Maskiner og anlegg"_qs, 18000},
+                        {u"Kundefordringer"_qs, 4500}, {u"Gjeld til kredittinstitusjoner"_qs, -12600},
+                        {u"Leverandørgjeld"_qs, -2700}, {u"Omregningsdifferanser"_qs, 1800}};
         } else if (e6) {
             // P's gain on the shares sold (700 less their cost, 200 or, with goodwill, 280) among
             // its financial income.
@@ -864,6 +965,82 @@ private:
             root->BalanceLayout()->PlaceAllCompanies();
             module.WriteRatesToAllCompanies();
             QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
+        } else if (e9) {
+            TCurrencyTranslationForm* currencies = root->CurrencyTable();
+            QVERIFY(currencies);
+            if (currencies->IndexOf(QStringLiteral("EUR")) < 0)
+                QVERIFY(currencies->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
+            const int euro = currencies->IndexOf(QStringLiteral("EUR"));
+            QVERIFY(euro >= 0);
+            currencies->SetRateText(euro, kRateAverage, QStringLiteral("11.4"));
+            currencies->SetRateText(euro, kRateClosing, QStringLiteral("11.6"));
+            currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
+            currencies->CommitTable();
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 8800, 1000, 0));
+            subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
+            for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+                TAccountClass* account = subsidiary->Accounts().Edit(i);
+                if (account->Number == 2081 || account->Number == 2091)
+                    account->RateKind = kRateOwn;
+            }
+            subsidiary->SetForeign(true);
+            const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+            QCOMPARE(difference, 2440.0);
+            subsidiary->Accounts().SetCurrencyDiff(-difference);
+            subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+            root->IncomeLayout()->PlaceAllCompanies();
+            root->BalanceLayout()->PlaceAllCompanies();
+            module.WriteRatesToAllCompanies();
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
+            // The minority's share of last year's translation differences, typed in a first year.
+            QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), 300));
+            // The sale through "Nytt förvärv/avyttring" and its page: F's equity at the sale in euro
+            // (its share capital, its other equity at the start of the year, its result since).
+            const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
+            QVERIFY(refused && !*refused);
+            QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2025-7-1")));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 2000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), 2000));
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value"), 11.5));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 1000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 500));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), 100));
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 45.0);
+        } else if (e8) {
+            // S made SEK at 92 average, 95 closing and 100 own per 100 SEK; the equity it held at the
+            // purchase and earned since at the own rate, as it was eliminated; the rest as read from
+            // its file (balances at the closing rate, results and 2099 at the average). The
+            // difference the program then shows is booked as S's translation difference.
+            TCurrencyTranslationForm* currencies = root->CurrencyTable();
+            QVERIFY(currencies);
+            if (currencies->IndexOf(QStringLiteral("SEK")) < 0)
+                QVERIFY(currencies->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100));
+            const int sek = currencies->IndexOf(QStringLiteral("SEK"));
+            QVERIFY(sek >= 0);
+            currencies->SetRateText(sek, kRateAverage, QStringLiteral("92"));
+            currencies->SetRateText(sek, kRateClosing, QStringLiteral("95"));
+            currencies->SetRateText(sek, kRateOwn, QStringLiteral("100"));
+            currencies->CommitTable();
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 10000, 10000, 0));
+            subsidiary->Accounts().SetCurrency(QStringLiteral("SEK"));
+            for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+                TAccountClass* account = subsidiary->Accounts().Edit(i);
+                if (account->Number == 2081 || account->Number == 2091)
+                    account->RateKind = kRateOwn;
+            }
+            subsidiary->SetForeign(true);
+            const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+            QCOMPARE(difference, -720.0);
+            subsidiary->Accounts().SetCurrencyDiff(-difference);
+            QCOMPARE(ComputeAccountTotals(subsidiary->Accounts(), root).Group, 0.0);
+            subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+            root->IncomeLayout()->PlaceAllCompanies();
+            root->BalanceLayout()->PlaceAllCompanies();
+            module.WriteRatesToAllCompanies();
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 1.0));
+            // The purchase in June and the repayment, in kroner at their own dates' rates.
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F10 value", 7440));
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F25 value", 1880));
         } else if (e6) {
             QVERIFY(EnterAcquisition(*root, "2015-1-1", goodwill ? 1400 : 1000, 1000, 0));
             if (goodwill)
@@ -891,6 +1068,15 @@ private:
         module.RecalculateRows();
         if (withLastYear)
             TypeLastYear(*root, lastYear);
+        if (e9) {
+            // The equity sold leaves the elimination as the group carries it, so the translation
+            // the rates made on it up to the sale stands in the translation differences (2 061 of
+            // the group's, as worked above), none of it in other equity.
+            auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+            const TVnRMRow* differences = CashFlowBalanceRow(*root, u"Omregningsdifferanser"_qs);
+            QVERIFY(balance && differences);
+            QCOMPARE(balance->GetGroupTotal(differences->TableRowIndex()), -2061.0);
+        }
 
         if (e4) {
             // The dividend paid, typed in its row of the layout.

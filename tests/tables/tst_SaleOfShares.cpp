@@ -83,10 +83,14 @@ acqgroup::Accounts BuyBackSubsidiaryAccounts()
 // for 1 300: the shares cost it 1 232, its gain is 68.
 //
 // The sale takes 10/80 of the goodwill, 12 euro; the carrying amount (100 + 12) x 11.25 = 1 260,
-// the group's gain 40. The share capital sold leaves the elimination at 11.00, as it was
-// eliminated: 4 400 - 550 = 3 850 (at 11.25 it left 562 and the group kept 12 of M's 10 000).
-// T's column: investment -8 624, share capital 3 850, other equity 4 400 - 562 = 3 838, the
-// year's result 28, goodwill 84 x 11.50 = 966, and the translation difference balances: -58.
+// the group's gain 40. The equity sold leaves the elimination at 11.00, as it was eliminated:
+// share capital 4 400 - 550 = 3 850 (at 11.25 it left 562 and the group kept 12 of M's 10 000),
+// other equity likewise 4 400 - 550 = 3 850. T's column: investment -8 624, share capital 3 850,
+// other equity 3 850, the year's result 28, goodwill 84 x 11.50 = 966, and the translation
+// difference balances: -70. Worked the other way, it is what the rates moved on what the column
+// holds at other rates than T's accounts: the goodwill kept, 84 x (11.50 - 11.00) = 42, the
+// goodwill sold up to the sale, 12 x (11.25 - 11.00) = 3, and the equity sold up to the sale,
+// 0.1 x EUR 1 000 x (11.25 - 11.00) = 25, which the carrying amount took at the sale's rate.
 // The group's balance: goodwill 966, cash 1 444 + 11 500, 13 910 in all; share capital 10 000,
 // the year's result 40.
 acqgroup::Accounts ForeignParentAccounts()
@@ -328,9 +332,9 @@ private slots:
         QTEST(value, "expected");
     }
 
-    // A sale in a foreign subsidiary takes its share capital out of the elimination at the rate
-    // it was eliminated at; the gain, the goodwill and the result are those of the sale's rate
-    // (the figures are worked above ForeignParentAccounts).
+    // A sale in a foreign subsidiary takes its share capital and other equity out of the
+    // elimination at the rate they were eliminated at; the gain, the goodwill and the result are
+    // those of the sale's rate (the figures are worked above ForeignParentAccounts).
     void foreignSale_data()
     {
         acqgroup::AddWorksheetFigures({
@@ -343,10 +347,10 @@ private slots:
             {"I", "Inntekt på investering i datterselskap", 0, 40},
             {"B", "Investeringer i datterselskap", 2, -8624},
             {"B", "Aksjekapital", 2, 3850},
-            {"B", "Annen egenkapital", 2, 3838},
+            {"B", "Annen egenkapital", 2, 3850},
             {"B", "Årets resultat", 2, 28},
             {"B", "Goodwill", 2, 966},
-            {"B", "Omregningsdifferanser", 2, -58},
+            {"B", "Omregningsdifferanser", 2, -70},
         });
     }
     void foreignSale()
@@ -354,7 +358,25 @@ private slots:
         BuildForeignExample();
         QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F24")), 40.0);
         QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid2 F48")), -550.0);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid2 F49")), -550.0);
         QTEST(FetchedWorksheetFigure(sst::kDatter), "expected");
+    }
+
+    // The result T earned up to the sale leaves the elimination at the average rate, as T's income
+    // statement carries it, and what the rate moved on it up to the sale goes with the shares:
+    // with EUR 400 earned by 1 July (average 11.20) the other equity sold is 550 + 0.1 x 400 x
+    // 11.20 = 998; the carrying amount (0.1 x EUR 1 400 + 12) x 11.25 = 1 710; the translation the
+    // shares take 1 710 - 550 - 998 - 135 of goodwill = 27, which is 0.1 x (EUR 1 000 x 0.25 +
+    // EUR 400 x (11.25 - 11.20)) = 25 + 2.
+    void foreignSaleTakesTheResultAtTheAverageRate()
+    {
+        BuildForeignExample();
+        const QString acq = QStringLiteral("ACQ");
+        SetAmount(acq, 2, QStringLiteral("sid1 F13"), 400);
+        QVERIFY(DcSetFloat(Field(acq, 2, QStringLiteral("Genomsnittskurs")), 11.2));
+        QCOMPARE(Value(acq, 2, QStringLiteral("sid2 F49")), -998.0);
+        QCOMPARE(DcGetFloat(Field(acq, 2, QStringLiteral("SoldCarryingAmount"))), 1710.0);
+        QCOMPARE(DcGetFloat(Field(acq, 2, QStringLiteral("SoldTranslation"))), 27.0);
     }
 
     // The year after: the goodwill left loses 800/5 - 10/80 x 160 = 140 (420 at the end); M's own
@@ -390,12 +412,11 @@ private slots:
     // The EUR subsidiary: operating 40 - 40; the purchase -(9 856 - 11 000), T's EUR 1 000 at
     // 11.00; goodwill 0 - 966 + 96 x 11.00 bought - 12 x 11.25 sold = -45, what the rate added to
     // the goodwill kept (84 x 0.50) and sold (12 x 0.25); the line of exchange rates the change of
-    // the group's translation differences 408 (T's own 500 less the minority's 30 % and the
-    // elimination's 58) and the minority's 150, less 13 that the share capital sold took with it
-    // (0.1 x EUR 500 x (11.25 - 11.00), 562 at the sale's rate in the carrying amount against 550
-    // out of the elimination, and 1 out of the rounding of 0.1 x EUR 500 x 11.25): 545, the
-    // translation of T's cash (EUR 1 000 x 0.50) and the goodwill's 45. Cash 10 000 + 2 944 =
-    // 1 444 + 11 500.
+    // the group's translation differences 570 (T's own 500 and the elimination's 70), less 25
+    // that the equity sold took with it (0.1 x EUR 1 000 x (11.25 - 11.00): 1 260 - 135 of
+    // goodwill at the sale's rate in the carrying amount against 550 + 550 out of the
+    // elimination): 545, the translation of T's cash (EUR 1 000 x 0.50) and the goodwill's 45.
+    // Cash 10 000 + 2 944 = 1 444 + 11 500.
     void cashFlowOfTheSales_data()
     {
         QTest::addColumn<int>("example");
