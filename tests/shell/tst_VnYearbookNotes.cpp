@@ -275,6 +275,26 @@ void ReplaceNotesEntry(const QString& path, const QByteArray& notes)
     zip->AddStream(buffer, name);
     zip->Close();
 }
+// The changed group kept by Ctrl+S, then by Arkiv > "Spara som..." as Other, as a user keeps it:
+// neither says a word, and the group stands under Other.
+void SaveThenSaveAs(QMainWindow* main, TVnRoot& root, const QString& other, const QStringList& shown,
+                    const GroupFileMessages& messages)
+{
+    VnResourceDataModule().UpdateActions();
+    QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+    RunIdlePasses();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+    QVERIFY(!root.GetModified());
+    vntest::WhenModal<QFileDialog>([other](QFileDialog& dialog) { vntest::TypeFileName(dialog, other); });
+    VnResourceDataModule().UpdateActions();
+    QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
+    QTRY_COMPARE(root.DocumentFileName(), other);
+    RunIdlePasses();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+    QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+    root.UnlockDocumentFile();
+}
+
 } // namespace
 
 // "Summera noter" through the main window: the view of the sum notes under the statement rows,
@@ -598,19 +618,9 @@ private slots:
             // Other work of the session, kept by Ctrl+S and by "Spara som".
             root->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Endret AS"));
             root->SetModified(true);
-            VnResourceDataModule().UpdateActions();
-            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
-            RunIdlePasses();
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-            QVERIFY(!root->GetModified());
-            vntest::WhenModal<QFileDialog>([other](QFileDialog& dialog) { vntest::TypeFileName(dialog, other); });
-            VnResourceDataModule().UpdateActions();
-            QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
-            QTRY_COMPARE(root->DocumentFileName(), other);
-            RunIdlePasses();
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-            QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
-            root->UnlockDocumentFile();
+            SaveThenSaveAs(main, *root, other, shown, messages);
+            if (QTest::currentTestFailed())
+                return;
         }
         for (const QString& file : {path, other}) {
             const TZipStoredEntry kept = StoredNotesEntry(file);
@@ -1031,19 +1041,9 @@ private slots:
                 return;
             // Marked changed, the group is written again, its notes with it.
             root->SetModified(true);
-            VnResourceDataModule().UpdateActions();
-            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
-            RunIdlePasses();
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-            QVERIFY(!root->GetModified());
-            vntest::WhenModal<QFileDialog>([other](QFileDialog& dialog) { vntest::TypeFileName(dialog, other); });
-            VnResourceDataModule().UpdateActions();
-            QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
-            QTRY_COMPARE(root->DocumentFileName(), other);
-            RunIdlePasses();
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-            QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
-            root->UnlockDocumentFile();
+            SaveThenSaveAs(main, *root, other, shown, messages);
+            if (QTest::currentTestFailed())
+                return;
         }
         // Both files hold the notes as read, byte for byte, and open with every one of them.
         QVERIFY(NotesEntryBytes(path) == notes);
