@@ -91,7 +91,7 @@ void TBokItemList::StoreAccounts(TJuridicalPerson& company)
     std::unique_ptr<TSortedAccountList> accounts = company.CopyAccounts();
     accounts->SetRowMode(false);
     // A company read again keeps the rate kind the user gave an account that is still there (the
-    // equity of a foreign company at its own rate, say): each year's update would lose it.
+    // equity of a foreign company at its own rate, say): a second update of the year would lose it.
     QHash<int32_t, std::pair<uint8_t, uint8_t>> kept;
     for (int i = 0; i < accounts->Count(); ++i)
         kept.insert(accounts->Items(i)->Number, {accounts->Items(i)->AccountClass, accounts->Items(i)->RateKind});

@@ -757,6 +757,8 @@ private slots:
     // 28 and the deferred tax's -8. The check is 0, and last year's column is E10's statement.
     void foreignSaleEquitySummaryAndTheYearAfter()
     {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
         std::unique_ptr<ImportedGroup> made;
         MakeWorkedExample(15, true, made);
         if (QTest::currentTestFailed())
@@ -813,8 +815,6 @@ private slots:
         group.RunQueue();
         module.RecalculateRows();
 
-        PdfPrinting printing;
-        QVERIFY(printing.Ready);
         StatementOnScreenAndOnPaper(group, printing,
                                     {{u"Resultat før skattekostnad"_qs, 1062},
                                      {u"Periodens betalte skatt"_qs, 8},
@@ -1209,7 +1209,7 @@ private:
             module.WriteRatesToAllCompanies();
             QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
             // The minority's share of last year's translation differences, typed in a first year.
-            QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), e10 ? 360 : 300));
+            QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), e10 ? 379 : 300));
             // The sale through "Nytt förvärv/avyttring" and its page: F's equity at the sale in euro
             // (its share capital, its other equity at the start of the year, its result since).
             const std::optional<bool> refused = PressNewAcquisition(group, main, -10);

@@ -114,16 +114,17 @@ acqgroup::Accounts EuroSubsidiaryAccounts()
 //
 // What the minority holds of the surplus values' translation: 0.3 x 780 x 11.00 = 2 574 at the
 // end, and it bore the year's amortisation, 0.3 x 390 x 10.50 = 1 228 (1 228.5 rounded to even),
-// less what the tenth it took had lost before the sale, -0.1 x (1 170 - 975) = -20, at 10.50:
-// -210, so 1 018; it held 0.2 x 1 170 x 10.00 = 2 340 at the start and took 0.1 x 975 x 10.75 =
-// 1 048 with the shares: 2 574 + 1 018 - 2 340 - 1 048 = 204.
+// less what the tenth it took had lost before the sale, -0.1 x (1 170 - 975) = -19.5 (kept in
+// euro unrounded), at 10.50: -205, so 1 023 (the other way, 20 % of the first half's 195 and 30 %
+// of the second's, 97.5 x 10.50 = 1 023.75); it held 0.2 x 1 170 x 10.00 = 2 340 at the start and
+// took 0.1 x 975 x 10.75 = 1 048 with the shares: 2 574 + 1 023 - 2 340 - 1 048 = 209.
 //
 // The statement: result before tax 31 500 + 3 440 - 5 250 - (3 440 + 1 111) = 25 139, the tax
 // 275, depreciation 15 750, the loss on the shares added back 1 111: operating 42 275, as before;
 // the shares sold 8 000 in financing; rates 4 725, as before (F's cash 5 000 less the deferred
 // tax's 275); net change 55 000 = 95 000 - 40 000. By the translation differences: the group's
-// 7 934 (F's 7 500 less the minority's 30 %, 2 250, and the elimination's 2 684), the minority's
-// 2 250 + 204 = 2 454, less what the shares sold took, 1 913: 8 475 as before, less the
+// 7 929 (F's 7 500 less the minority's 30 %, 2 250, and the elimination's 2 679), the minority's
+// 2 250 + 209 = 2 459, less what the shares sold took, 1 913: 8 475 as before, less the
 // machinery's 3 750 no flow: 4 725.
 acqgroup::Accounts SellingParentAccounts()
 {
@@ -371,7 +372,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(CompanyValue(fcf::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("MinoritySurplusTranslation")),
-                 204.0);
+                 209.0);
         QFETCH(QString, line);
         QTEST(Line(line), "expected");
         QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
