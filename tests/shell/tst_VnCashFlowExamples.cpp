@@ -863,21 +863,7 @@ private:
         QCOMPARE(root->GetCompanyList()->GetYearStart(), QStringLiteral("0101%1").arg(year + 1));
         for (const SieText& file : files)
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
-        group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
-        bool updated = false;
-        vntest::WhenModal<TUpdateWithSIEForm>([&updated](TUpdateWithSIEForm& form) {
-            form.AltComboBox->setCurrentIndex(TUpdateWithSIEForm::kAllCompanies);
-            form.AltComboBoxChange();
-            form.UpdateButton->click();
-            updated = form.Updated();
-            form.reject();
-        });
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickSubmenuItem(main, u"&Import/Uppdatering/Export"_qs,
-                                         QString::fromUtf8("U&ppdatera vantrolföretag...")));
-        group.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
-        QVERIFY(updated);
-        group.RunQueue();
+        QVERIFY(UpdateFromTheFiles(group, main));
     }
 
     // The companies of E7 in 2025 and in 2026 (see saleOfSharesWithGoodwillAfterTheNewYear).
