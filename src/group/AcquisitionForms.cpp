@@ -240,11 +240,9 @@ void TAcquisitionModule::WriteRatesToAllCompanies()
         TJuridicalPerson* company = list->GetChildCompany(i);
         if (!company)
             continue;
-        const TValuePath form = company->Forms().PathOfName(company->IsK3() ? kForvarv : kKopplingForm);
-        if (form.IsValid())
-            WriteRates(*company, form);
-        ForEachCompanyForm(company->CompanyId(),
-                           [&](const TValuePath& path) { ProposeAcquisitionRate(*company, path); });
+        // Every form of the company that carries the rates takes the new ones, its acquisitions
+        // too: a sale's result and the amortisation of the year are translated at them.
+        ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& path) { WriteRates(*company, path); });
     }
 }
 

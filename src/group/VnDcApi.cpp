@@ -122,9 +122,11 @@ bool TVnDcApi::RunFunctionName(TBinMsgArgObj& message)
 
 bool TVnDcApi::ConvertFormInstances(int rootId, int kind)
 {
-    if (kind != kConvertYear && kind != kConvertPeriod)
+    if (kind != kConvertYear && kind != kConvertPeriod && kind != kCloseYear)
         return false;
-    const QString attribute = kind == kConvertYear ? QStringLiteral("ConvertYear") : QStringLiteral("ConvertPeriod");
+    const QString attribute = kind == kConvertYear    ? QStringLiteral("ConvertYear")
+                              : kind == kCloseYear    ? QStringLiteral("CloseYear")
+                                                      : QStringLiteral("ConvertPeriod");
     const QString event = QStringLiteral("ev") + attribute;
     std::vector<TDcFormInstance> instances;
     if (!DcListFormInstances(rootId, instances, false))

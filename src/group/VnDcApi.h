@@ -17,12 +17,14 @@ public:
     void FormCreated(const QString& formName, const TValuePath& path) override;
     void Notify(quint8 kind, TBinMsgArgObj& message) override;
 
-    // Conversion kinds: a new year and a new period.
+    // Conversion kinds: a new year and a new period; and the closing of a year, sent before the
+    // group moves to the next financial year while the forms still compute the year being closed.
     static constexpr int kConvertYear = 1;
     static constexpr int kConvertPeriod = 2;
-    // Injects "evConvertYear" ("evConvertPeriod") at every page of the root's form instances
-    // whose "ConvertYear" ("ConvertPeriod") is true. False when the root is not open or the kind
-    // is unknown.
+    static constexpr int kCloseYear = 3;
+    // Injects "evConvertYear" ("evConvertPeriod", "evCloseYear") at every page of the root's form
+    // instances whose "ConvertYear" ("ConvertPeriod", "CloseYear") is true. False when the root is
+    // not open or the kind is unknown.
     bool ConvertFormInstances(int rootId, int kind);
 
 private:

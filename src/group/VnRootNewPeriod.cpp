@@ -82,6 +82,10 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
         m_cashFlowLayout->Layout().BeginUpdate();
         m_cashFlowLayout->Layout().EndUpdate();
     }
+    // The forms keep what they need of the year being closed, while they still compute it.
+    if (record.Kind == 1)
+        if (TVnDcApi* api = VnDcApi())
+            api->ConvertFormInstances(RootId(), TVnDcApi::kCloseYear);
     {
         const TNewPeriodBracket bracket(*this);
         TBroadcast::Send(this, kbcNewPeriod, &record);

@@ -8,6 +8,8 @@
 #include "import/ImportPrompts.h"
 #include "import/SieLines.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -88,6 +90,11 @@ void TBokItemList::StoreAccounts(TJuridicalPerson& company)
     TvShowStatusMsg(54);
     std::unique_ptr<TSortedAccountList> accounts = company.CopyAccounts();
     accounts->SetRowMode(false);
+    // A company read again keeps the rate kind the user gave an account that is still there (the
+    // equity of a foreign company at its own rate, say): a second update of the year would lose it.
+    QHash<int32_t, std::pair<uint8_t, uint8_t>> kept;
+    for (int i = 0; i < accounts->Count(); ++i)
+        kept.insert(accounts->Items(i)->Number, {accounts->Items(i)->AccountClass, accounts->Items(i)->RateKind});
     accounts->Clear();
     accounts->SetSorted(true);
     const bool takeZero = GetImportBalanceZero();
@@ -113,6 +120,8 @@ void TBokItemList::StoreAccounts(TJuridicalPerson& company)
             // translated at, so that a foreign company's balance and income statement agree.
             account->RateKind = number == kBasYearResultAccount ? kRateAverage : kRateClosing;
         }
+        if (const auto found = kept.constFind(number); found != kept.cend() && found->first == account->AccountClass)
+            account->RateKind = found->second;
         accounts->Insert(std::move(account));
     }
     company.SetAccounts(*accounts);

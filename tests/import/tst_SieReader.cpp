@@ -309,6 +309,40 @@ private slots:
         QCOMPARE(company.Accounts().Count(), accounts);
     }
 
+    // A company read again (each year's update) keeps the rate kinds the user gave its accounts that
+    // are still there, of the same class; a new account, and one whose class changed, take the
+    // default (closing rate for a balance, average for a result and for 2099).
+    void rateKindsKeptWhenReadAgain()
+    {
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        const QStringList first{u"#KONTO 1910 Kassa"_qs, u"#UB 0 1910 500"_qs, u"#KONTO 2081 Aktiekapital"_qs,
+                                u"#UB 0 2081 -400"_qs, u"#KONTO 2098 Vinst"_qs, u"#UB 0 2098 -100"_qs,
+                                u"#KONTO 3010 Sales"_qs, u"#RES 0 3010 -300"_qs};
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, kHeader + first), company, kReadNewCompany | kReadAccounts));
+        auto setKind = [&company](int32_t number, uint8_t kind) {
+            std::unique_ptr<TSortedAccountList> accounts = company.CopyAccounts();
+            for (int i = 0; i < accounts->Count(); ++i)
+                if (accounts->Items(i)->Number == number)
+                    accounts->Edit(i)->RateKind = kind;
+            company.SetAccounts(*accounts);
+        };
+        setKind(2081, kRateOwn);
+        setKind(2098, kRateAverage);
+        setKind(3010, kRateClosing);
+        // The next year: 2098 now a result account, 2091 new.
+        const QStringList next{u"#KONTO 1910 Kassa"_qs, u"#UB 0 1910 700"_qs, u"#KONTO 2081 Aktiekapital"_qs,
+                               u"#UB 0 2081 -400"_qs, u"#KONTO 2091 Balanserad"_qs, u"#UB 0 2091 -100"_qs,
+                               u"#KONTO 2098 Vinst"_qs, u"#RES 0 2098 -50"_qs, u"#KONTO 3010 Sales"_qs,
+                               u"#RES 0 3010 -200"_qs};
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"b.se"_qs, kHeader + next), company, kReadAccounts));
+        QCOMPARE(AccountTexts(company), (QStringList{u"1910 B 700.00 1 Kassa"_qs, u"2081 B -400.00 2 Aktiekapital"_qs,
+                                                     u"2091 B -100.00 1 Balanserad"_qs, u"2098 R -50.00 0 Vinst"_qs,
+                                                     u"3010 R -200.00 1 Sales"_qs}));
+    }
+
     // A company whose year differs keeps it and is told (176); one with the same year is silent.
     void periodKept()
     {

@@ -17,9 +17,11 @@
 #include "group/JuridicalPerson.h"
 #include "group/VnRowManager.h"
 #include "group/ui/AcquisitionDialogs.h"
+#include "import/ui/UpdateWithSieForm.h"
 #include "shell/VnMainForm.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -136,6 +138,27 @@ inline double WorksheetTotal(TVnRowManager& layout, const QString& caption)
         if (layout.TableRowAt(row)->Caption() == caption && layout.GridManager())
             return layout.GridManager()->GetGroupTotal(row);
     return std::nan("");
+}
+
+// Every company read again from its file through "Uppdatera vantrolföretag" on the menu; whether
+// the update ran.
+inline bool UpdateFromTheFiles(ImportedGroup& group, QMainWindow& main)
+{
+    group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
+    bool updated = false;
+    vntest::WhenModal<TUpdateWithSIEForm>([&updated](TUpdateWithSIEForm& form) {
+        form.AltComboBox->setCurrentIndex(TUpdateWithSIEForm::kAllCompanies);
+        form.AltComboBoxChange();
+        form.UpdateButton->click();
+        updated = form.Updated();
+        form.reject();
+    });
+    group.Module.UpdateActions();
+    const bool clicked = vntest::ClickSubmenuItem(main, u"&Import/Uppdatering/Export"_qs,
+                                                  QString::fromUtf8("U&ppdatera vantrolföretag..."));
+    group.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
+    group.RunQueue();
+    return clicked && updated;
 }
 
 } // namespace shelltest

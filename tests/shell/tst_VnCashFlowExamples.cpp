@@ -10,6 +10,10 @@
 #include "import/ui/ImportUiLibrary.h"
 #include "import/ui/UpdateWithSieForm.h"
 #include "tables/GridManager.h"
+#include "tables/VnColumn.h"
+#include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "dc/ui/FrameworkDcUiLibrary.h"
 
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/ZolSettings.h"
@@ -119,15 +123,21 @@ SieText CashFlowCompany(const QString& orgNo, const QString& name, const std::ve
     return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
 }
 
-// A row of the balance worksheet by caption (null when there is none).
-const TVnRMRow* CashFlowBalanceRow(TVnRoot& root, const QString& caption)
+// A row of a worksheet by caption (null when there is none).
+const TVnRMRow* WorksheetRow(TVnRowManager& layout, const QString& caption)
 {
     const TVnRMRow* found = nullptr;
-    root.BalanceLayout()->ForEachRowButCompanyRows([&](TRMRow* row) {
+    layout.ForEachRowButCompanyRows([&](TRMRow* row) {
         if (!found && row->Caption() == caption)
             found = dynamic_cast<const TVnRMRow*>(row);
     });
     return found;
+}
+
+// A row of the balance worksheet by caption (null when there is none).
+const TVnRMRow* CashFlowBalanceRow(TVnRoot& root, const QString& caption)
+{
+    return WorksheetRow(*root.BalanceLayout(), caption);
 }
 
 // Last year's group (balance rows and their figures) typed into a period column of the balance
@@ -150,6 +160,55 @@ void TypeLastYear(TVnRoot& root, const CashFlowExampleFigures& lastYear)
     }
 }
 
+// E10, E9 with a surplus value on F's machine and a dividend from F, the rates moving evenly over
+// the year: last year's closing rate 11.20, the average 11.40, the closing rate 11.60.
+// P bought 80 % of F on 1 January 2015 at 10.00 for 9 968: F's share capital EUR 1 000 and a
+// machine worth EUR 200 more than its book value, over 20 years, with deferred tax at that year's
+// 27 %, EUR 54: goodwill 9 968 / 10 - 0.8 x (1 000 + 200 - 54) = EUR 80, not amortised. At the
+// start of 2025 the surplus value is EUR 100 (100 amortised), its deferred tax EUR 22 (22 %); the
+// year takes EUR 10 and 2 of them, leaving 90 and 20.
+// F in euro: cash 1 500 -> 1 600, a result of EUR 100 in each half, a dividend of EUR 100 paid on
+// 1 October at 11.40 (kept on 2098 at the average rate). P sells 10 % of F on 1 July (11.50) for
+// 2 000 in cash; the shares cost it 9 968 / 8 = 1 246, its own gain 754. Of the dividend P gets
+// EUR 70, 798 kroner, eliminated in a column under "Utbytte og konsernbidrag"; the minority EUR 30,
+// 342, typed on F's page "Kontantstrøm".
+// The sale: the group's carrying amount (0.1 x (EUR 1 600 + the surplus value then, 95 less its
+// tax 21) + EUR 10 of goodwill) x 11.50 = 2 040, a loss of 40.
+// The result: P's 754 + 798, F's EUR 200 x 11.40 = 2 280, the surplus value's amortisation
+// -114 (EUR 10 x 11.40) and its tax 23 (EUR 2), the dividend -798, the group's loss for P's gain
+// -794: 2 149 after tax, 2 126 before. The other way: what the group earned, F's 2 280 less the
+// amortisation net of tax 91, less the loss on the sale 40: 2 149.
+// Start -> end, in kroner: cash 1 000 + 16 800 (EUR 1 500 x 11.20) -> 3 798 + 18 560 (EUR 1 600 x
+// 11.60); the machine's surplus value 1 120 -> 1 044; goodwill 896 -> 812 (EUR 70, 10 sold);
+// deferred tax -246 -> -232.
+// Operating: 2 126; the tax paid 23 - 14 = 9, the rates' part of the deferred tax (EUR 22 x 0.40 -
+// 2 x 0.20), as the line reads the tax's change; depreciation 114; the loss 40: 2 289. The
+// machine's 1 044 - 1 120 + 114 = 38 is what the rates moved (EUR 100 x 0.40 - 10 x 0.20): no
+// line. The intangibles 812 - 896 + 115 sold = 31, the goodwill's translation (EUR 70 x 0.40 + 10
+// x 0.30): -31. Financing -342 + 2 000. Net change 22 358 - 17 800 = 4 558, so the line of exchange
+// rates is 4 558 - 2 289 + 31 - 1 658 = 642; worked the other way, F's cash EUR 1 500 x 0.40 + (100
+// + 100 - 100) x 0.20 = 620, and the goodwill's 31 and the deferred tax's -9 that the lines above
+// show: 642.
+CashFlowExampleFigures E10Figures()
+{
+    return {{u"Resultat før skattekostnad"_qs, 2126},
+            {u"Periodens betalte skatt"_qs, 9},
+            {u"Ordinære avskrivninger"_qs, 114},
+            {u"Gevinst ved salg av aksjer i datterselskap"_qs, 40},
+            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2289},
+            {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, 0},
+            {u"Endring i immaterielle eiendeler"_qs, -31},
+            {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -31},
+            {u"Utbytte betalt til minoritet"_qs, -342},
+            {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 2000},
+            {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 1658},
+            {u"Effekt av valutakursendringer"_qs, 642},
+            {u"Netto endring i kontanter og kontantekvivalenter"_qs, 4558},
+            {u"Beholdning ved periodens begynnelse"_qs, 17800},
+            {u"Beholdning ved periodens slutt"_qs, 22358},
+            {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+}
+
 } // namespace
 
 // The worked examples of the cash-flow statement as a user makes them: through SIE files, the
@@ -160,8 +219,8 @@ class TstVnCashFlowExamples : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterGroupFileLibraries();
-        RegisterTablesUi();
+        // The form pages too: a surplus value is specified from the analysis's page.
+        RegisterFormPageLibraries();
         // The group's note tables, which hold the cash-flow note of year-end data.
         RegisterNotes();
         // The group's forms keep query-overview documents, which a group file read back needs.
@@ -171,7 +230,9 @@ private slots:
     }
     void cleanupTestCase()
     {
+        UnregisterFrameworkDcUi();
         UnregisterMonitorClasses();
+        UnregisterDuzoApi();
         UnregisterGroupFileLibraries();
     }
     void init() { ResetGroupFileGlobals(); }
@@ -407,6 +468,7 @@ private slots:
                                        {u"Beholdning ved periodens slutt"_qs, 22720},
                                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
                             << QString();
+        QTest::newRow("E10 EUR sale with a surplus value and a dividend") << 15 << E10Figures() << QString();
         QTest::newRow("E6 sale of shares") << 6
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 700},
                                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -200},
@@ -676,7 +738,134 @@ private slots:
         QCOMPARE(CashFlowTableAmount(*table, *CashFlowLayout(group), u"Effekt av valutakursendringer"_qs), -225.0);
     }
 
+    // E10's equity summary, then its year after. "Egenkapital i konsernet" gives the group's
+    // result as the income statement does, the dividend's column included: 2 149 (worked above),
+    // the minority's 548 (F's EUR 100 of each half at 20 % then 30 %, 228 + 342, less its share of
+    // the surplus value's net amortisation, EUR 8 x 11.40 at 20 % then 30 %: 27 - 5 after the
+    // roundings), the majority's 1 601; the equity as the balance sheet, 22 358 + 1 044 + 812 - 232
+    // = 23 982, of it the minority's 30 % of F's EUR 1 600 and of the surplus value's EUR 70 net of
+    // tax, at 11.60: 5 568 + 244 = 5 812.
+    // The year after: "Nytt räkenskapsår", the companies updated from their 2026 files, the rates of
+    // 2026 typed (average 11.80, closing 12.00), F's equity accounts at their own rate again and
+    // its earned equity of 2025 (EUR 200 less the dividend, on 2098) at 11.40, as it was earned;
+    // its translation difference booked. F earns EUR 100 in cash.
+    // By hand: the result 1 180 - 118 (EUR 10 x 11.80) = 1 062 before tax; the tax paid 24 (EUR 2)
+    // - 16 (232 -> 216, EUR 18 x 12) = 8; depreciation 118; operating 1 188. The machine 1 044 -> 960
+    // (EUR 80 x 12) leaves 34 to the rates (EUR 90 x 0.40 - 10 x 0.20). Goodwill 812 -> 840: -28.
+    // Cash 22 358 -> 3 798 + 20 400 = 24 198, a change of 1 840; the line of exchange rates 1 840 -
+    // 1 188 + 28 = 680, the other way F's cash EUR 1 600 x 0.40 + 100 x 0.20 = 660, the goodwill's
+    // 28 and the deferred tax's -8. The check is 0, and last year's column is E10's statement.
+    void foreignSaleEquitySummaryAndTheYearAfter()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(15, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        // The income statement shows the result at the accounts' sign.
+        QCOMPARE(WorksheetTotal(*root->IncomeLayout(), QString::fromUtf8("Årsresultat")), -2149.0);
+        const std::pair<const char*, double> summary[] = {{"sid1 F13 value", 2149}, {"sid1 F14 value", 548},
+                                                          {"sid1 F15 value", 1601}, {"sid1 F10 value", 18170},
+                                                          {"sid1 F11 value", 5812}, {"sid1 F12 value", 23982}};
+        for (const auto& [child, amount] : summary)
+            QVERIFY2(DcGetFloat(FormField(*root, "EKKC", 1, child)) == amount,
+                     qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(child)).arg(DcGetFloat(FormField(*root, "EKKC", 1, child)))));
+
+        NewYearFromFiles(group, *main,
+                         {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                          {{1310, 8722}, {1920, 3798}, {2081, -9000}, {2091, -3520}}, {}, 2026),
+                          CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                          {{1920, 1700}, {2081, -1000}, {2091, -500}, {2098, -100}, {2099, -100}},
+                                          {{3010, -100}}, 2026)});
+        if (QTest::currentTestFailed())
+            return;
+        TCurrencyTranslationForm* currencies = root->CurrencyTable();
+        QVERIFY(currencies);
+        const int euro = currencies->IndexOf(QStringLiteral("EUR"));
+        QVERIFY(euro >= 0);
+        currencies->SetRateText(euro, kRateAverage, QStringLiteral("11.8"));
+        currencies->SetRateText(euro, kRateClosing, QStringLiteral("12"));
+        currencies->CommitTable();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+            TAccountClass* account = subsidiary->Accounts().Edit(i);
+            if (account->Number == 2081 || account->Number == 2091)
+                account->RateKind = kRateOwn;
+            if (account->Number == 2098)
+                account->ExplicitRate = 11.4;
+        }
+        // F's translation difference: EUR 1 700 x 12 - 10 000 - 5 000 - 1 140 - 1 180 = 3 080, last
+        // year's 2 420 and the year's 660.
+        subsidiary->Accounts().SetCurrencyDiff(0);
+        const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+        QCOMPARE(difference, 3080.0);
+        subsidiary->Accounts().SetCurrencyDiff(-difference);
+        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+        root->IncomeLayout()->PlaceAllCompanies();
+        root->BalanceLayout()->PlaceAllCompanies();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.WriteRatesToAllCompanies();
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+
+        StatementOnScreenAndOnPaper(group, printing,
+                                    {{u"Resultat før skattekostnad"_qs, 1062},
+                                     {u"Periodens betalte skatt"_qs, 8},
+                                     {u"Ordinære avskrivninger"_qs, 118},
+                                     {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                                     {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1188},
+                                     {u"Endring i immaterielle eiendeler"_qs, -28},
+                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -28},
+                                     {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                                     {u"Effekt av valutakursendringer"_qs, 680},
+                                     {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1840},
+                                     {u"Beholdning ved periodens begynnelse"_qs, 22358},
+                                     {u"Beholdning ved periodens slutt"_qs, 24198},
+                                     {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                                    QString(), QStringLiteral("cf5-example-10-year-after.png"));
+        if (QTest::currentTestFailed())
+            return;
+        auto* table = dynamic_cast<TCashFlowTableForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(table);
+        QCOMPARE(table->PartHeader(table->Table(TCashFlowTableForm::kSums), 2, Qt::DisplayRole).toString(), u"0125-1225"_qs);
+        TVnCashflowRowManager& layout = *CashFlowLayout(group);
+        const auto lastYear = [&](const QString& caption) {
+            for (int row = 0; row < layout.TableRowCount(); ++row)
+                if (layout.RowAtTableRow(row)->Caption() == caption)
+                    return layout.Table()->ShownSumValue(2, row);
+            return std::nan("");
+        };
+        for (const auto& [caption, amount] : E10Figures())
+            QVERIFY2(lastYear(caption) == amount, qPrintable(caption + u' ' + QString::number(lastYear(caption))));
+    }
+
 private:
+    // "Nytt räkenskapsår" from the menu, then the companies updated from their new files, written
+    // where the old ones were ("Uppdatera vantrolföretag", every company; it asks before it updates).
+    static void NewYearFromFiles(ImportedGroup& group, TVnMainForm& main, const std::vector<SieText>& files)
+    {
+        TVnRoot* root = group.Root();
+        const int year = root->GetCompanyList()->GetYearStart().right(4).toInt();
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        QVERIFY(vntest::ClickMenuItem(main, QStringLiteral("&Arkiv"),
+                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), QStringLiteral("0101%1").arg(year + 1));
+        for (const SieText& file : files)
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, main));
+    }
+
     // The companies of E7 in 2025 and in 2026 (see saleOfSharesWithGoodwillAfterTheNewYear).
     static std::vector<SieText> E7Files(int year)
     {
@@ -717,33 +906,9 @@ private:
         TypeLastYear(*root, {{u"Bankinnskudd, kontanter o.l."_qs, 2040}, {u"Kundefordringer"_qs, 500},
                              {u"Maskiner og anlegg"_qs, 1200}, {u"Goodwill"_qs, 720}});
 
-        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
-            form.NextButton->click();
-            form.FinishButton->click();
-        });
-        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"),
-                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
-        group.RunQueue();
-        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012026"_qs);
-
-        // The companies' new files where the old ones were; the update asks before it updates.
-        for (const SieText& file : E7Files(2026))
-            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
-        group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
-        bool updated = false;
-        vntest::WhenModal<TUpdateWithSIEForm>([&updated](TUpdateWithSIEForm& form) {
-            form.AltComboBox->setCurrentIndex(TUpdateWithSIEForm::kAllCompanies);
-            form.AltComboBoxChange();
-            form.UpdateButton->click();
-            updated = form.Updated();
-            form.reject();
-        });
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickSubmenuItem(*main, u"&Import/Uppdatering/Export"_qs,
-                                         QString::fromUtf8("U&ppdatera vantrolföretag...")));
-        group.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
-        QVERIFY(updated);
-        group.RunQueue();
+        NewYearFromFiles(group, *main, E7Files(2026));
+        if (QTest::currentTestFailed())
+            return;
 
         const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
         QVERIFY(refused && !*refused);
@@ -807,11 +972,13 @@ private:
         const bool goodwill = example == 12;
         const bool e5 = example == 8 || example == 11;
         // E5 with a minority: P holds 80 % of F, bought for 1 600.
-        const double share = example == 11 || example == 14 ? 0.8 : 1;
+        const double share = example == 11 || example == 14 || example == 15 ? 0.8 : 1;
         const int price = example == 11 ? 1600 : 2000;
         const bool e4 = example == 9 || example == 10;
         const bool e8 = example == 13;
-        const bool e9 = example == 14;
+        const bool e9 = example == 14 || example == 15;
+        // E9 with a surplus value on F's machine and a dividend from F eliminated in a group column.
+        const bool e10 = example == 15;
         std::vector<SieText> files;
         CashFlowExampleFigures lastYear;
         if (e1) {
@@ -857,6 +1024,15 @@ private:
                                      {{1510, 100}, {1920, 150}, {2081, -100}, {2091, -100}, {2099, -50}},
                                      {{3010, -250}, {4010, 200}})};
             lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3000}, {u"Kundefordringer"_qs, 1000}};
+        } else if (e10) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 8722}, {1920, 3798}, {2081, -9000}, {2091, -1968}, {2099, -1552}},
+                                     {{8070, -754}, {8012, -798}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1920, 1600}, {2081, -1000}, {2091, -500}, {2098, 100}, {2099, -200}}, {{3010, -200}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 17800}, {u"Goodwill"_qs, 896},
+                        {u"Maskiner og anlegg"_qs, 1120}, {u"Utsatt skatt"_qs, -246},
+                        {u"Omregningsdifferanser"_qs, -1611}};
         } else if (e9) {
             files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
                                      {{1310, 7700}, {1920, 3000}, {2081, -9000}, {2091, -800}, {2099, -900}}, {{8070, -900}}),
@@ -976,16 +1152,42 @@ private:
             currencies->SetRateText(euro, kRateClosing, QStringLiteral("11.6"));
             currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
             currencies->CommitTable();
-            QVERIFY(EnterAcquisition(*root, "2015-1-1", 8800, 1000, 0));
+            if (e10) {
+                // The machine's surplus value through "Spesifiser" on the analysis.
+                QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+                group.RunQueue();
+                group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+                group.RunQueue();
+                QVERIFY(ActiveFormManager(group));
+                auto* specify = dynamic_cast<TButtonCtrl*>(
+                    pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+                QVERIFY(specify);
+                specify->click();
+                group.RunQueue();
+                QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F2 value"), 223));
+                QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 1000));
+                QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), 1200));
+                QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), 20));
+                // Back to the worksheet, where Ctrl+A makes the sale below (in a field of the
+                // page it selects the field's text).
+                QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+                group.RunQueue();
+            }
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", e10 ? 9968 : 8800, 1000, 0));
             subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
             for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
                 TAccountClass* account = subsidiary->Accounts().Edit(i);
                 if (account->Number == 2081 || account->Number == 2091)
                     account->RateKind = kRateOwn;
+                // The dividend paid on 1 October at 11.40, the year's average.
+                if (account->Number == 2098)
+                    account->RateKind = kRateAverage;
             }
             subsidiary->SetForeign(true);
             const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
-            QCOMPARE(difference, 2440.0);
+            // E10's F: EUR 1 600 x 11.60 - 10 000 - 5 000 + 1 140 (the dividend at 11.40) - 2 280 =
+            // 2 420; last year's 1 800 and the year's EUR 1 500 x 0.40 + (100 + 100 - 100) x 0.20.
+            QCOMPARE(difference, e10 ? 2420.0 : 2440.0);
             subsidiary->Accounts().SetCurrencyDiff(-difference);
             subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
             root->IncomeLayout()->PlaceAllCompanies();
@@ -993,7 +1195,7 @@ private:
             module.WriteRatesToAllCompanies();
             QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
             // The minority's share of last year's translation differences, typed in a first year.
-            QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), 300));
+            QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), e10 ? 379 : 300));
             // The sale through "Nytt förvärv/avyttring" and its page: F's equity at the sale in euro
             // (its share capital, its other equity at the start of the year, its result since).
             const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
@@ -1005,7 +1207,11 @@ private:
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 1000));
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 500));
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), 100));
-            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 45.0);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F22 value")), 80.0);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), e10 ? -40.0 : 45.0);
+            // What F paid its minority, in kroner at the payment's rate.
+            if (e10)
+                QVERIFY(typeOnPage(*subsidiary, "sid1 F19 value", 342));
         } else if (e8) {
             // S made SEK at 92 average, 95 closing and 100 own per 100 SEK; the equity it held at the
             // purchase and earned since at the own rate, as it was eliminated; the rest as read from
@@ -1068,7 +1274,31 @@ private:
         module.RecalculateRows();
         if (withLastYear)
             TypeLastYear(*root, lastYear);
-        if (e9) {
+        if (e10) {
+            // P's dividend from F eliminated in a column under "Utbytte og konsernbidrag": it leaves
+            // P's result and goes back to the other equity F paid it from.
+            auto* income = dynamic_cast<TGridManager*>(root->IncomeLayout()->GridManager());
+            auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+            QVERIFY(income && balance);
+            const QString id = QStringLiteral("utbytte");
+            for (TGridManager* grid : {income, balance}) {
+                auto column = std::make_unique<TVnColumn>(grid->RowCount());
+                column->SetId(id);
+                column->SetCaption(QStringLiteral("Utbytte fra Datter AB"));
+                column->SetKind(5);
+                QVERIFY(grid->AddGroupColumn(std::move(column)));
+            }
+            const auto rowIndex = [](TVnRowManager* layout, const QString& caption) {
+                const TVnRMRow* row = WorksheetRow(*layout, caption);
+                return row ? row->TableRowIndex() : -1;
+            };
+            // The income statement shows a profit at the accounts' sign, an income negative.
+            QVERIFY(income->SetGroupCellValue(rowIndex(root->IncomeLayout(), u"Inntekt på investering i datterselskap"_qs), id, 798, 5));
+            QVERIFY(balance->SetGroupCellValue(rowIndex(root->BalanceLayout(), u"Annen egenkapital"_qs), id, -798, 5));
+            QVERIFY(balance->SetGroupCellValue(rowIndex(root->BalanceLayout(), u"Årets resultat"_qs), id, 798, 5));
+            module.RecalculateRows();
+        }
+        if (e9 && !e10) {
             // The equity sold leaves the elimination as the group carries it, so the translation
             // the rates made on it up to the sale stands in the translation differences (2 061 of
             // the group's, as worked above), none of it in other equity.

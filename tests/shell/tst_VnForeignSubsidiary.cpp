@@ -123,7 +123,6 @@ SieText Mor2010()
                           {{3010, -20000000}});
 }
 
-
 // The worked example's parent, kept in kroner: the shares in the subsidiary (1310) at their price
 // of 880 000, bank, share capital 1 000 000, other equity and the year's result.
 //   2010: 880 000 + 520 000 = 1 000 000 + 200 000 + 200 000 (sales 500 000, costs 300 000)
@@ -182,27 +181,6 @@ TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
         if (root.GetCompanyList()->GetChildCompany(i)->Name().contains(name))
             return root.GetCompanyList()->GetChildCompany(i);
     return nullptr;
-}
-
-// Every company read again from its file through "Uppdatera vantrolföretag" on the menu; whether
-// the update ran.
-bool UpdateFromTheFiles(ImportedGroup& group, QMainWindow& main)
-{
-    group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
-    bool updated = false;
-    vntest::WhenModal<TUpdateWithSIEForm>([&updated](TUpdateWithSIEForm& form) {
-        form.AltComboBox->setCurrentIndex(TUpdateWithSIEForm::kAllCompanies);
-        form.AltComboBoxChange();
-        form.UpdateButton->click();
-        updated = form.Updated();
-        form.reject();
-    });
-    group.Module.UpdateActions();
-    const bool clicked = vntest::ClickSubmenuItem(main, u"&Import/Uppdatering/Export"_qs,
-                                                  QString::fromUtf8("U&ppdatera vantrolföretag..."));
-    group.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
-    group.RunQueue();
-    return clicked && updated;
 }
 
 // A figure of the worked example: a worksheet row's group total (layout "B" or "I"), or a field

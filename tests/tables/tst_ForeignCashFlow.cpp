@@ -1,5 +1,12 @@
 #include "CashFlowTestGroup.h"
 
+#include "common/DialogTesting.h"
+#include "group/AcquisitionEdit.h"
+#include "group/ui/AcquisitionDialogs.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+
 namespace foreigncashflowtest {
 
 const QString kMor = QStringLiteral("911111111");
@@ -44,6 +51,86 @@ acqgroup::Accounts SubsidiaryAccounts()
             {3000, -27600}, {4000, 18400}, {6000, 3680}};
 }
 
+// A Norwegian group P with a EUR subsidiary F held 80 %, bought on 1 January 2024 for 36 480 at
+// 10.00, when F's share capital was EUR 1 000 and its other equity 2 000, with a surplus value of
+// 2 000 on a machine (fair value 3 000, book value 1 000, four years: 500 a year) and its deferred
+// tax at 22 % (440 at the purchase, 330 at the start of 2025, 220 at its end: 110 released a
+// year). The net surplus values: 1 560 bought, 1 170 at the start of 2025, 780 at its end, 390
+// amortised net a year. The price is 80 % of the equity and net surplus values (0.8 x 4 560 x
+// 10.00), so no goodwill. Every rate of 2024 is 10.00; in 2025 the closing rate is 11.00, the
+// average 10.50.
+//
+// F in EUR: machinery 3 000 -> 2 000 (depreciation 1 000), cash 3 000 -> 7 000 (sales 4 000 in
+// cash); share capital 1 000, other equity 5 000 (2 000 at the purchase and 2024's result of
+// 3 000), the year's result 3 000. In kroner: machinery 22 000, cash 77 000, share capital 10 000
+// at 10.00, other equity 50 000 at 10.00, sales 42 000 and depreciation 10 500 at 10.50 (result
+// 31 500), and the translation difference that balances: 99 000 - 10 000 - 50 000 - 31 500 =
+// 7 500. The other way: the opening EUR 6 000 x (11.00 - 10.00) and the result's EUR 3 000 x
+// (11.00 - 10.50): 6 000 + 1 500 = 7 500.
+//
+// The surplus values in kroner: the machine's 1 000 x 11.00 = 11 000 (15 000 at the start, 500 x
+// 10.50 = 5 250 amortised), the deferred tax 220 x 11.00 = 2 420 (3 300 at the start, 110 x
+// 10.50 = 1 155 released). What the rates moved on them in the year: the machine 1 500 x 1.00 -
+// 500 x 0.50 = 1 250 (11 000 - 15 000 + 5 250), the tax -(330 x 1.00 - 110 x 0.50) = -275
+// (-2 420 + 3 300 - 1 155); net 975 = the net 1 170 x 1.00 less the net 390 amortised x 0.50.
+// Of it the minority's 20 %, 195, sits in "Minoritetsinteresser" (0.2 x 780 x 11.00 = 1 716 at
+// the end, 0.2 x 1 170 x 10.00 = 2 340 at the start, 0.2 x 390 x 10.50 = 819 amortised:
+// 1 716 - 2 340 + 819 = 195) and the majority's 780 in the elimination's translation difference:
+// -(-36 480 + 8 000 + 18 301 + 4 095 - 1 716 + 11 000 - 2 420) = -780, where the other equity
+// bought is 16 000 + 0.8 x 390 x 10.00 - 819 = 18 301 and the year's amortisation net of tax
+// 5 250 - 1 155 = 4 095.
+//
+// The group's translation differences: F's 7 500, less the minority's 20 % of them (1 500), and
+// the elimination's 780: 6 780, none last year. The minority's share of what the rates moved is
+// F's 1 500 and the surplus values' 195: 1 695. All the rates moved: 6 780 + 1 695 = 8 475 = F's
+// 7 500 + the surplus values' 975. Of that, on the machinery (flows typed): F's own 3 000 x 1.00 -
+// 1 000 x 0.50 = 2 500 (22 000 - 30 000 + 10 500) and the surplus value's 1 250: 3 750 no flow.
+// The line of exchange rates: 8 475 - 3 750 = 4 725, the cash's 3 000 x 1.00 + 4 000 x 0.50 =
+// 5 000 less the deferred tax's 275. The deferred tax's change is read with the tax, as a
+// receivable's change is read by its line, what the rates moved on it included: the tax cost of
+// 1 155 was released, not paid, and the liability fell by 880 only (3 300 - 2 420), so the tax
+// line holds 275 and the line of exchange rates the opposite.
+//
+// The statement: result before tax 31 500 - 5 250 = 26 250, the tax 275, depreciation 10 500 +
+// 5 250 = 15 750, operating 42 275; no investing or financing; rates 4 725; net change 47 000 =
+// cash 87 000 - 40 000 (P holds 10 000 throughout). Worked by the cash: F's sales 42 000 at the
+// average rate and what the rates moved on its cash, 5 000: 47 000, the same. Before the
+// minority's 195 was counted, the line of rates held 4 530 and the check row -195.
+acqgroup::Accounts EuroParentAccounts()
+{
+    return {{1300, 36480}, {1920, 10000}, {2000, -46480}};
+}
+acqgroup::Accounts EuroSubsidiaryAccounts()
+{
+    return {{1200, 22000}, {1920, 77000}, {2000, -10000}, {2050, -50000}, {3000, -42000}, {6000, 10500}};
+}
+
+// The same group when P sells 10 % of F (a tenth of its 80 %) on 1 July 2025 for 8 000 in cash at
+// 10.75, F's equity then its share capital 1 000, other equity 5 000 and its result to the sale
+// 1 500 (half the year's), the surplus values' 1 250 less 275 tax (18 of 48 months amortised):
+// 975. The shares sold cost P 36 480 x 10 / 80 = 4 560, so P's own gain is 3 440 (P then holds
+// cash 18 000 and shares 31 920). The group's carrying amount: 0.1 x (7 500 + 975) x 10.75 =
+// 9 111, so the group's loss is 1 111.
+//
+// What the minority holds of the surplus values' translation: 0.3 x 780 x 11.00 = 2 574 at the
+// end, and it bore the year's amortisation, 0.3 x 390 x 10.50 = 1 228 (1 228.5 rounded to even),
+// less what the tenth it took had lost before the sale, -0.1 x (1 170 - 975) = -19.5 (kept in
+// euro unrounded), at 10.50: -205, so 1 023 (the other way, 20 % of the first half's 195 and 30 %
+// of the second's, 97.5 x 10.50 = 1 023.75); it held 0.2 x 1 170 x 10.00 = 2 340 at the start and
+// took 0.1 x 975 x 10.75 = 1 048 with the shares: 2 574 + 1 023 - 2 340 - 1 048 = 209.
+//
+// The statement: result before tax 31 500 + 3 440 - 5 250 - (3 440 + 1 111) = 25 139, the tax
+// 275, depreciation 15 750, the loss on the shares added back 1 111: operating 42 275, as before;
+// the shares sold 8 000 in financing; rates 4 725, as before (F's cash 5 000 less the deferred
+// tax's 275); net change 55 000 = 95 000 - 40 000. By the translation differences: the group's
+// 7 929 (F's 7 500 less the minority's 30 %, 2 250, and the elimination's 2 679), the minority's
+// 2 250 + 209 = 2 459, less what the shares sold took, 1 913: 8 475 as before, less the
+// machinery's 3 750 no flow: 4 725.
+acqgroup::Accounts SellingParentAccounts()
+{
+    return {{1300, 31920}, {1920, 18000}, {2000, -46480}, {2099, -3440}, {8000, -3440}};
+}
+
 } // namespace foreigncashflowtest
 
 namespace fcf = foreigncashflowtest;
@@ -54,28 +141,49 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
 {
     Q_OBJECT
 
-    // The SEK example with S's accounts in kroner and its translation difference booked;
-    // Repaid is the repayment typed on its page.
-    void BuildSekExample(int repaid)
+    // A group of P and its foreign subsidiary in 2025: the subsidiary's accounts in kroner with
+    // its translation difference booked, its rates of the year, and the purchase on the analysis.
+    struct ForeignGroup
     {
-        BuildCompanies(2025, fcf::kMor, fcf::ParentAccounts(), fcf::kDatter, fcf::SubsidiaryAccounts(),
-                       QStringLiteral("100"));
+        acqgroup::Accounts Parent, Subsidiary;
+        QString Share;
+        int Translation;
+        double Closing, Average;
+        QString Bought;
+        int Price, ShareCapital, OtherEquity;
+        double Rate;
+    };
+    void BuildForeignGroup(const ForeignGroup& group)
+    {
+        BuildCompanies(2025, fcf::kMor, group.Parent, fcf::kDatter, group.Subsidiary, group.Share);
         TJuridicalPerson* subsidiary = m_root->FindCompany(fcf::kDatter);
         QVERIFY(subsidiary);
         subsidiary->SetForeign(true);
-        subsidiary->Accounts().SetCurrencyDiff(-1080);
+        subsidiary->Accounts().SetCurrencyDiff(-group.Translation);
         subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
         Balance()->PlaceAllCompanies();
         TValuePath closing, average;
         QVERIFY(DcChildPath(CompanyForm(fcf::kDatter, QStringLiteral("KOPPLING")), QStringLiteral("Balanskurs"), closing));
         QVERIFY(DcChildPath(CompanyForm(fcf::kDatter, QStringLiteral("KOPPLING")), QStringLiteral("Genomsnittskurs"),
                             average));
-        QVERIFY(DcSetFloat(closing, 0.95) && DcSetFloat(average, 0.92));
+        QVERIFY(DcSetFloat(closing, group.Closing) && DcSetFloat(average, group.Average));
         const QString acq = QStringLiteral("ACQ");
-        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2015-1-1"));
-        SetAmount(acq, 1, QStringLiteral("sid1 F3"), 10000);
-        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 10000);
-        QVERIFY(DcSetFloat(Field(acq, 1, QStringLiteral("sid1 F7 value")), 1.0));
+        SetText(acq, 1, QStringLiteral("sid1 F1"), group.Bought);
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), group.Price);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), group.ShareCapital);
+        if (group.OtherEquity != 0)
+            SetAmount(acq, 1, QStringLiteral("sid1 F11"), group.OtherEquity);
+        QVERIFY(DcSetFloat(Field(acq, 1, QStringLiteral("sid1 F7 value")), group.Rate));
+    }
+
+    // The SEK example with S's accounts in kroner and its translation difference booked;
+    // Repaid is the repayment typed on its page.
+    void BuildSekExample(int repaid)
+    {
+        BuildForeignGroup({fcf::ParentAccounts(), fcf::SubsidiaryAccounts(), QStringLiteral("100"), 1080, 0.95, 0.92,
+                           QStringLiteral("2015-1-1"), 10000, 10000, 0, 1.0});
+        if (QTest::currentTestFailed())
+            return;
         Module().RecalculateRows();
         TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 14000},
                             {"Maskiner og anlegg", 18000},
@@ -84,6 +192,44 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
                             {"Leverandørgjeld", -2700}});
         SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F10"), 7440);
         SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F25"), repaid);
+    }
+
+    // The sale of 10 % of F on 1 July 2025, through "Nytt förvärv/avyttring" as the user makes it.
+    void SellTenPerCent()
+    {
+        vntest::WhenModal<TNewAcquisitionForm>([](TNewAcquisitionForm& form) {
+            form.ChangeSpin->setValue(-10);
+            form.OkButton->click();
+        });
+        QCOMPARE(ShowNewAcquisitionDialog(*m_root, fcf::kDatter), 2);
+        const QString acq = QStringLiteral("ACQ");
+        SetText(acq, 2, QStringLiteral("sid1 F1"), QStringLiteral("2025-7-1"));
+        SetAmount(acq, 2, QStringLiteral("sid1 F3"), 8000);
+        SetAmount(acq, 2, QStringLiteral("sid1 F4"), 8000);
+        SetAmount(acq, 2, QStringLiteral("sid1 F10"), 1000);
+        SetAmount(acq, 2, QStringLiteral("sid1 F11"), 5000);
+        SetAmount(acq, 2, QStringLiteral("sid1 F13"), 1500);
+        QVERIFY(DcSetFloat(Field(acq, 2, QStringLiteral("sid1 F7 value")), 10.75));
+    }
+    // The EUR example: F 80 % owned, its translation difference booked, the purchase of 2024 at
+    // 10.00 with the machine's surplus value, 2024's group typed; with the sale of 10 % if `sell`.
+    void BuildEuroMinorityExample(bool sell = false)
+    {
+        BuildForeignGroup({sell ? fcf::SellingParentAccounts() : fcf::EuroParentAccounts(),
+                           fcf::EuroSubsidiaryAccounts(), QStringLiteral("80"), 7500, 11.0, 10.5,
+                           QStringLiteral("2024-1-1"), 36480, 1000, 2000, 10.0});
+        if (QTest::currentTestFailed())
+            return;
+        Specify(1, "Assets", "evSpesifiserEiendel", 0);
+        QVERIFY(Form(QStringLiteral("VARDE"), 101).IsValid());
+        SetValuation(101, QStringLiteral("Maskin"), 223, 3000, 1000, 4);
+        if (sell)
+            SellTenPerCent();
+        Module().RecalculateRows();
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 40000},
+                            {"Maskiner og anlegg", 45000},
+                            {"Utsatt skatt", -3300},
+                            {"Minoritetsinteresser", -14340}});
     }
 
 private slots:
@@ -141,6 +287,95 @@ private slots:
         QCOMPARE(named.size(), size_t(1));
         QCOMPARE(named[0].Captions, QStringList{QStringLiteral("Gjeld til kredittinstitusjoner")});
         QCOMPARE(named[0].Amount, 1200.0);
+    }
+
+    void euroSubsidiaryWithMinorityAndSurplusValue_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("expected");
+        const std::vector<std::pair<const char*, double>> lines{
+            {"Resultat før skattekostnad", 26250},
+            {"Periodens betalte skatt", 275},
+            {"Ordinære avskrivninger", 15750},
+            {"Netto kontantstrøm fra operasjonelle aktiviteter", 42275},
+            {"Netto kontantstrøm fra investeringsaktiviteter", 0},
+            {"Netto kontantstrøm fra finansieringsaktiviteter", 0},
+            {"Effekt av valutakursendringer", 4725},
+            {"Netto endring i kontanter og kontantekvivalenter", 47000},
+            {"Beholdning ved periodens begynnelse", 40000},
+            {"Beholdning ved periodens slutt", 87000},
+            {"Avvik: begynnelse + endring - slutt", 0},
+        };
+        for (const auto& [line, expected] : lines)
+            QTest::newRow(line) << QString::fromUtf8(line) << expected;
+    }
+    // The minority's share of what the rates moved on the surplus values stands with its share of
+    // the company's own on the line of exchange rates: every line, the check row 0, no words.
+    void euroSubsidiaryWithMinorityAndSurplusValue()
+    {
+        BuildEuroMinorityExample();
+        if (QTest::currentTestFailed())
+            return;
+        QFETCH(QString, line);
+        QTEST(Line(line), "expected");
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
+    // The minority's share of the translation differences, F's 0.2 x 7 500 = 1 500 and the
+    // surplus values' 195 (1 716 + 819 - 2 340), is this year's figure, none last year; the year conversion makes it
+    // last year's, so that the next year's line of exchange rates counts only that year's change.
+    void theMinorityShareOfTheSurplusValuesIsCarried()
+    {
+        BuildEuroMinorityExample();
+        if (QTest::currentTestFailed())
+            return;
+        // The elimination holds the majority's 780 and the minority's surplus values at 1 716.
+        QCOMPARE(Cell(Balance(), QStringLiteral("Omregningsdifferanser"), fcf::kDatter), -780.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Minoritetsinteresser"), fcf::kDatter), -1716.0);
+        QCOMPARE(CompanyValue(fcf::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("MinoritySurplusTranslation")),
+                 195.0);
+        const QString sum = QStringLiteral("KOMPKFSUM");
+        QCOMPARE(Value(sum, 1, QStringLiteral("sid1 F90")), 1695.0);
+        QCOMPARE(Value(sum, 1, QStringLiteral("sid1 F92")), 1695.0);
+        QVERIFY(DcInjectEvent(*DcAddressOf(Field(sum, 1, QStringLiteral("sid1"))), QStringLiteral("evConvertYear")));
+        QCOMPARE(Value(sum, 1, QStringLiteral("sid1 F91")), 1695.0);
+        QCOMPARE(Value(sum, 1, QStringLiteral("sid1 F92")), 0.0);
+    }
+
+    void saleOfSharesWithMinorityAndSurplusValue_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("expected");
+        const std::vector<std::pair<const char*, double>> lines{
+            {"Resultat før skattekostnad", 25139},
+            {"Periodens betalte skatt", 275},
+            {"Ordinære avskrivninger", 15750},
+            {"Gevinst ved salg av aksjer i datterselskap", 1111},
+            {"Netto kontantstrøm fra operasjonelle aktiviteter", 42275},
+            {"Netto kontantstrøm fra investeringsaktiviteter", 0},
+            {"Innbetalinger ved salg av aksjer i datterselskap", 8000},
+            {"Netto kontantstrøm fra finansieringsaktiviteter", 8000},
+            {"Effekt av valutakursendringer", 4725},
+            {"Netto endring i kontanter og kontantekvivalenter", 55000},
+            {"Beholdning ved periodens begynnelse", 40000},
+            {"Beholdning ved periodens slutt", 95000},
+            {"Avvik: begynnelse + endring - slutt", 0},
+        };
+        for (const auto& [line, expected] : lines)
+            QTest::newRow(line) << QString::fromUtf8(line) << expected;
+    }
+    // A sale of shares in the year: the minority holds the tenth it took of the surplus values
+    // from the sale's rate, the rest from the purchase's; every line, the check row 0, no words.
+    void saleOfSharesWithMinorityAndSurplusValue()
+    {
+        BuildEuroMinorityExample(true);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(CompanyValue(fcf::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("MinoritySurplusTranslation")),
+                 209.0);
+        QFETCH(QString, line);
+        QTEST(Line(line), "expected");
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
     }
 };
 
