@@ -4,6 +4,7 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
+#include "framework/ui/MonitorClasses.h"
 #include "group/ui/GroupUiLibrary.h"
 #include "tables/ui/TablesUiLibrary.h"
 #include "common/TestSupport.h"
@@ -206,6 +207,15 @@ inline void RegisterFormPageLibraries()
 inline void UnregisterGroupFileLibraries()
 {
     vntest::CleanupShellTestCase();
+}
+
+// What RegisterFormPageLibraries registered, undone at the end of a test class.
+inline void UnregisterFormPageLibraries()
+{
+    UnregisterFrameworkDcUi();
+    UnregisterMonitorClasses();
+    UnregisterDuzoApi();
+    UnregisterGroupFileLibraries();
 }
 
 // Fresh globals and a fresh data module (with the shell's handlers) for each case.

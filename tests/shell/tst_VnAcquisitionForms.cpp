@@ -218,10 +218,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        UnregisterFrameworkDcUi();
-        UnregisterMonitorClasses();
-        UnregisterDuzoApi();
-        UnregisterGroupFileLibraries();
+        UnregisterFormPageLibraries();
     }
     void init()
     {

@@ -12,8 +12,6 @@
 #include "tables/GridManager.h"
 #include "tables/VnColumn.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
-#include "Engines/DuzoApi/DuzoApiLibrary.h"
-#include "dc/ui/FrameworkDcUiLibrary.h"
 
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/ZolSettings.h"
@@ -230,10 +228,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        UnregisterFrameworkDcUi();
-        UnregisterMonitorClasses();
-        UnregisterDuzoApi();
-        UnregisterGroupFileLibraries();
+        UnregisterFormPageLibraries();
     }
     void init() { ResetGroupFileGlobals(); }
 

@@ -237,10 +237,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        UnregisterFrameworkDcUi();
-        UnregisterMonitorClasses();
-        UnregisterDuzoApi();
-        UnregisterGroupFileLibraries();
+        UnregisterFormPageLibraries();
     }
     void init()
     {

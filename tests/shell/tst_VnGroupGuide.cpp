@@ -129,10 +129,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        UnregisterFrameworkDcUi();
-        UnregisterMonitorClasses();
-        UnregisterDuzoApi();
-        UnregisterGroupFileLibraries();
+        UnregisterFormPageLibraries();
     }
     void init()
     {

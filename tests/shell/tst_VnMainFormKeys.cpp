@@ -108,10 +108,7 @@ private slots:
     void cleanupTestCase()
     {
         THelpSystem::SetHelpSystem(nullptr);
-        UnregisterFrameworkDcUi();
-        UnregisterMonitorClasses();
-        UnregisterDuzoApi();
-        UnregisterGroupFileLibraries();
+        UnregisterFormPageLibraries();
     }
     void init()
     {
