@@ -107,31 +107,86 @@ function(vn_check_logic_libraries)
   endforeach()
 endfunction()
 
-# vn_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# vn_add_test(<name> SOURCES <files...> LIBS <targets...> [PER_CLASS] [SHARDS <Class>=<n>...])
 # One test executable; its main runs every test class linked into it and is
-# registered with CTest as one test.
+# registered with CTest as one test, or with PER_CLASS as one test per class ("<name>.<Class>",
+# run as "<name> <Class>"), so that the classes of a long executable spread over the cores. A class
+# named in SHARDS is split into n tests ("<name>.<Class>.<k>of<n>"), each running every n-th of its
+# test functions.
 function(vn_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CLASS" "" "SOURCES;LIBS;SHARDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vn_testmain ${ARG_LIBS})
   vn_use_shared_pch(${name})
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VN_UNITY_BATCH_SIZE})
   vn_rerun_moc_on_new_sources(${name} "${ARG_SOURCES}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  add_test(NAME ${name} COMMAND ${name})
+  set(entries "")
+  if(ARG_PER_CLASS)
+    vn_test_classes(classes ${ARG_SOURCES})
+    if(NOT classes)
+      message(FATAL_ERROR "${name}: no VN_TEST_CLASS found in its sources")
+    endif()
+    foreach(class IN LISTS classes)
+      set(shards 1)
+      foreach(spec IN LISTS ARG_SHARDS)
+        if(spec MATCHES "^${class}=([0-9]+)$")
+          set(shards ${CMAKE_MATCH_1})
+        endif()
+      endforeach()
+      if(shards GREATER 1)
+        foreach(k RANGE 1 ${shards})
+          add_test(NAME ${name}.${class}.${k}of${shards} COMMAND ${name} ${class}@${k}/${shards})
+          list(APPEND entries ${name}.${class}.${k}of${shards})
+        endforeach()
+      else()
+        add_test(NAME ${name}.${class} COMMAND ${name} ${class})
+        list(APPEND entries ${name}.${class})
+      endif()
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(entries ${name})
+  endif()
   # A crashing test fails at once instead of waiting for a debugger to print its stack.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_DISABLE_STACK_DUMP=1"
-                                          TIMEOUT 600)
+  set_tests_properties(${entries} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_DISABLE_STACK_DUMP=1"
+                                             TIMEOUT 600)
 endfunction()
 
-# vn_add_test_folder(<name> LIBS <targets...> [SOURCES <extra files...>])
+# vn_test_classes(<out> <files...>): the classes the files register with VN_TEST_CLASS. Each file
+# is a configure dependency, so a class added to a file that exists already gets its own test too.
+function(vn_test_classes out)
+  set(classes "")
+  foreach(file IN LISTS ARGN)
+    if(NOT file MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
+    file(STRINGS "${path}" lines REGEX "^[ \t]*VN_TEST_CLASS\\([A-Za-z0-9_]+\\)")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*VN_TEST_CLASS\\(([A-Za-z0-9_]+)\\).*" "\\1" class "${line}")
+      list(APPEND classes ${class})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES classes)
+  set(${out} ${classes} PARENT_SCOPE)
+endfunction()
+
+# vn_add_test_folder(<name> LIBS <targets...> [SOURCES <extra files...>] [PER_CLASS]
+#                    [SHARDS <Class>=<n>...])
 # The test executable of one top folder: every tst_*.cpp in the calling folder and the folders
 # below it. One executable per top folder rather than per library: each executable compiles the
 # Qt Test, Qt Widgets and library headers again and links every library again.
 function(vn_add_test_folder name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CLASS" "" "SOURCES;LIBS;SHARDS" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
-  vn_add_test(${name} SOURCES ${tests} ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  set(per_class "")
+  if(ARG_PER_CLASS)
+    set(per_class PER_CLASS)
+  endif()
+  vn_add_test(${name} SOURCES ${tests} ${ARG_SOURCES} LIBS ${ARG_LIBS} ${per_class}
+              SHARDS ${ARG_SHARDS})
 endfunction()
 
 # vn_use_own_moc(<folder>): every target of the folder and the folders below it that runs moc runs
