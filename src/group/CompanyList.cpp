@@ -10,6 +10,7 @@
 #include "group/Ownership.h"
 #include "group/VnGlo.h"
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/WorkProgress.h"
 #include "platform/Log.h"
 
 namespace {
@@ -560,7 +561,10 @@ void TCompanyList::ApplyNewPeriod(const TbcNewPeriodRec& record)
         return;
     const std::vector<TJuridicalPerson*> companies = GroupCompanies();
     if (!record.KeepBalances) {
+        const TWorkProgressPart clearing(0.5, QStringLiteral("Nullstiller saldoene"));
+        qint64 done = 0;
         for (TJuridicalPerson* company : companies) {
+            WorkProgressAt(done++, qint64(companies.size()));
             std::unique_ptr<TSortedAccountList> accounts = company->CopyAccounts();
             if (accounts->RowMode()) {
                 for (int i = 0; i < accounts->Count(); ++i)

@@ -10,7 +10,10 @@
 #include "group/ResultatAvsInd.h"
 #include "group/VnDcApi.h"
 #include "group/VnShellHooks.h"
+#include "System/Base/WorkProgress.h"
 #include "platform/Log.h"
+
+#include <optional>
 
 namespace {
 
@@ -75,25 +78,45 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
     // The rolled-over group is a new file: the next save asks for its name.
     UnlockDocumentFile();
     SetDocumentFileName(QString());
-    // The year's cash flow becomes last year's column as it stands: it is worked out from the
-    // worksheets now, before they roll over, whether or not its table was opened since they
-    // changed.
-    if (m_cashFlowLayout) {
-        m_cashFlowLayout->Layout().BeginUpdate();
-        m_cashFlowLayout->Layout().EndUpdate();
+    // The roll-over of a large group takes a while: the program stays painted and shows how far
+    // it has come. It changes the group in place, so it runs to its end.
+    const bool newYear = record.Kind == 1;
+    std::optional<TWorkProgress> progress(std::in_place,
+                                          newYear ? QStringLiteral("Nytt regnskapsår") : QStringLiteral("Ny periode"),
+                                          TWorkCancel::NotOffered);
+    {
+        const TWorkProgressPart closing(0.2, newYear ? QStringLiteral("Avslutter året")
+                                                     : QStringLiteral("Avslutter perioden"));
+        // The year's cash flow becomes last year's column as it stands: it is worked out from the
+        // worksheets now, before they roll over, whether or not its table was opened since they
+        // changed.
+        if (m_cashFlowLayout) {
+            m_cashFlowLayout->Layout().BeginUpdate();
+            m_cashFlowLayout->Layout().EndUpdate();
+        }
+        // The forms keep what they need of the year being closed, while they still compute it.
+        if (newYear)
+            if (TVnDcApi* api = VnDcApi())
+                api->ConvertFormInstances(RootId(), TVnDcApi::kCloseYear);
     }
-    // The forms keep what they need of the year being closed, while they still compute it.
-    if (record.Kind == 1)
-        if (TVnDcApi* api = VnDcApi())
-            api->ConvertFormInstances(RootId(), TVnDcApi::kCloseYear);
     {
         const TNewPeriodBracket bracket(*this);
-        TBroadcast::Send(this, kbcNewPeriod, &record);
-        if (TVnDcApi* api = VnDcApi()) {
-            api->ConvertFormInstances(RootId(), record.Kind == 1 ? TVnDcApi::kConvertYear : TVnDcApi::kConvertPeriod);
+        {
+            // The company list, the worksheets and the notes each show their own part of it.
+            const TWorkProgressPart moving(0.6, newYear ? QStringLiteral("Starter nytt regnskapsår")
+                                                        : QStringLiteral("Starter ny periode"));
+            TBroadcast::Send(this, kbcNewPeriod, &record);
         }
+        if (TVnDcApi* api = VnDcApi()) {
+            const TWorkProgressPart converting(1.0, QStringLiteral("Oppdaterer skjemaene"));
+            api->ConvertFormInstances(RootId(), newYear ? TVnDcApi::kConvertYear : TVnDcApi::kConvertPeriod);
+        }
+        // A question is asked without the work's window over the program.
+        if (!IsAcquisitionActive())
+            progress.reset();
         AskActivateAcquisition(this);
     }
+    progress.reset();
     if (showList) {
         if (IVnShellHooks* hooks = VnShellHooks())
             hooks->QueueAction(QStringLiteral("ShowCompanyListAction"));

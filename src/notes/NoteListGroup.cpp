@@ -283,7 +283,13 @@ void TListGroup::StartNewPeriod()
         return;
     TColMd* from = ColumnNode(closing);
     TColMd* to = ColumnNode(opening);
-    for (int r = 0; from && to && r < RowCount(); ++r) {
+    if (!from || !to)
+        return;
+    // The cells move without a notice each: the table's and its sum note's sums hear of the two
+    // columns once.
+    TQuietGridChange change(Grid());
+    const int rows = RowCount();
+    for (int r = 0; r < rows; ++r) {
         if (auto* text = dynamic_cast<TStrMd*>(from->Cell(r))) {
             CopyValue(text, to->Cell(r));
             text->SetValue(QString());
@@ -292,6 +298,7 @@ void TListGroup::StartNewPeriod()
             amount->SetValue(0);
         }
     }
+    change.Done();
 }
 
 void TListGroup::AssignSettings(const TBaseGroup& source)

@@ -1,5 +1,6 @@
 #include "notes/NoteManager.h"
 
+#include "System/Base/WorkProgress.h"
 #include "System/Base/ZolMessages.h"
 #include "notes/NoteSums.h"
 
@@ -293,8 +294,13 @@ void TNoteManager::SortByCompanyOrder(const QStringList& ids)
 void TNoteManager::StartNewPeriod()
 {
     for (int i = 0; i < GetChildCount(); ++i) {
-        if (auto* note = dynamic_cast<TNote*>(GetChild(i)))
+        WorkProgressAt(i, GetChildCount());
+        if (auto* note = dynamic_cast<TNote*>(GetChild(i))) {
+            // The sums hear of each member table moved; they add up once the note has moved, not
+            // at each table (a sum table adds every member's rows again at each recompute).
+            const TNoteSumBatch batch;
             note->StartNewPeriod();
+        }
     }
 }
 

@@ -56,41 +56,6 @@ double TableColumnTotal(const TListGroup* table, int column)
     return ColumnCellTotal(dynamic_cast<const TColMd*>(source));
 }
 
-// A sum table is refilled without a notice per cell: its grid leaves the manager for the fill,
-// and afterwards each column and the grid tell once that they changed. A table of many members'
-// rows would otherwise send thousands of notices, each reaching the table's own sums.
-class QuietFill
-{
-public:
-    explicit QuietFill(TGridMd* grid) : m_grid(grid), m_manager(grid ? grid->Manager() : nullptr)
-    {
-        if (m_manager)
-            m_grid->SetManagerTree(nullptr);
-    }
-    ~QuietFill()
-    {
-        if (m_manager)
-            m_grid->SetManagerTree(m_manager);
-    }
-    QuietFill(const QuietFill&) = delete;
-    QuietFill& operator=(const QuietFill&) = delete;
-
-    // Back in the manager, the columns and the grid tell of the change.
-    void Done()
-    {
-        if (!m_manager)
-            return;
-        m_grid->SetManagerTree(std::exchange(m_manager, nullptr));
-        for (int c = 0; c < m_grid->GetChildCount(); ++c)
-            m_grid->GetChild(c)->NotifyChange(omkChanged);
-        m_grid->NotifyChange(omkChanged);
-    }
-
-private:
-    TGridMd* m_grid;
-    TModelManager* m_manager;
-};
-
 } // namespace
 
 std::vector<TListGroup*> LiveNoteTables(const std::vector<TNoteGroupRef<TListGroup>>& refs)
@@ -120,6 +85,38 @@ void CopyMemberTextSums(TListGroup& target, const std::vector<TListGroup*>& memb
         if (TMd* source = FirstMemberTextSum(members, name))
             CopyValue(source, ChildNamed(&target, name));
     }
+}
+
+// --- quiet changes ----------------------------------------------------------------------------
+
+TQuietGridChange::TQuietGridChange(TGridMd* grid) : m_grid(grid), m_manager(grid ? grid->Manager() : nullptr)
+{
+    if (m_manager)
+        m_grid->SetManagerTree(nullptr);
+}
+
+TQuietGridChange::~TQuietGridChange()
+{
+    if (m_manager)
+        m_grid->SetManagerTree(m_manager);
+}
+
+void TQuietGridChange::Done()
+{
+    if (!m_manager)
+        return;
+    TModelManager* manager = std::exchange(m_manager, nullptr);
+    m_grid->SetManagerTree(manager);
+    for (int c = 0; c < m_grid->GetChildCount(); ++c) {
+        TMd* column = m_grid->GetChild(c);
+        column->NotifyChange(omkChanged);
+        // Only an observer bound to a cell needs a notice of its own.
+        if (!manager->Observers().AnyBelow(*TMd::GetAddress(column)))
+            continue;
+        for (int r = 0; r < column->GetChildCount(); ++r)
+            column->GetChild(r)->NotifyChange(omkChanged);
+    }
+    m_grid->NotifyChange(omkChanged);
 }
 
 // --- batches ----------------------------------------------------------------------------------
@@ -401,7 +398,7 @@ void TListGroupRowSum::Recompute()
         return;
     const std::vector<TListGroup*> members = LiveNoteTables(m_members);
     CopyMemberTextSums(*target, members, m_column);
-    QuietFill fill(target->Grid());
+    TQuietGridChange fill(target->Grid());
     const int fixedRows = target->FixedRowCount();
     SumFixedRows(*target, members, fixedRows);
     SizeExtraRows(*target, members, fixedRows);
@@ -647,7 +644,7 @@ void TListGroupColumnSum::Recompute()
         return;
     const std::vector<TListGroup*> members = LiveNoteTables(m_members);
     TGridMd* grid = target->Grid();
-    QuietFill fill(grid);
+    TQuietGridChange fill(grid);
     while (grid->GetModelRowCount() > 0)
         grid->DeleteRow(grid->GetModelRowCount() - 1);
     m_columnCount = target->ColumnCount();

@@ -19,6 +19,7 @@ class TSumTextGroup;
 class TTextGroup;
 class TFloatMd;
 class TColMd;
+class TGridMd;
 
 class INoteSum
 {
@@ -90,6 +91,26 @@ public:
     ~TNoteSumBatch() noexcept(false);
     TNoteSumBatch(const TNoteSumBatch&) = delete;
     TNoteSumBatch& operator=(const TNoteSumBatch&) = delete;
+};
+
+// A grid changed cell by cell without a notice per cell: it leaves its manager for the change, and
+// afterwards each column and the grid tell once that they changed (and each cell, when an observer
+// is bound to cells). A table of thousands of rows would otherwise send a notice per cell, each
+// reaching the table's sums. Gone without Done (the change failed), the grid is back in its
+// manager untold.
+class TQuietGridChange
+{
+public:
+    explicit TQuietGridChange(TGridMd* grid);
+    ~TQuietGridChange();
+    TQuietGridChange(const TQuietGridChange&) = delete;
+    TQuietGridChange& operator=(const TQuietGridChange&) = delete;
+    // Back in the manager, the columns and the grid tell of the change.
+    void Done();
+
+private:
+    TGridMd* m_grid;
+    TModelManager* m_manager;
 };
 
 // Connects a new sum object: registers it at its sources and computes it once.

@@ -427,6 +427,7 @@ void TVnNoteManager::HandleBroadcast(int event, void* data)
     case kbcCompanyMoved: UpdateCompanyOrder(); break;
     case kbcNewPeriod:
         try {
+            const TWorkProgressPart notes(0.5, QStringLiteral("Flytter notene til det nye året"));
             Notes().StartNewPeriod();
         } catch (const std::exception& e) {
             ShowGroupMessage(QStringLiteral("V7812"), 424, QString::fromUtf8(e.what()));

@@ -69,6 +69,15 @@ void SetJoins(NotesTree& tree, TSumNote* sum, const std::vector<TJoinRow>& joins
     sum->ConnectSums(tree.Manager);
 }
 
+// Counts the notices that reach the address it is bound to.
+class CountingObserver : public IObserver
+{
+public:
+    void Update(const std::shared_ptr<IObserverMessage>&) override { ++heard; }
+    QString GetName() const override { return QStringLiteral("counting"); }
+    int heard = 0;
+};
+
 } // namespace
 
 class TstNoteSums : public QObject
@@ -211,6 +220,59 @@ private slots:
         MemberTable(sum->Members().at(1))->RemoveExtraRow();
         QCOMPARE(table->RowCount(), 3);
         QCOMPARE(SumValue(*table, nskSum, 1), 3560.0);
+    }
+
+    // A new year moves each member's closing column ("I år") into its opening column ("I fjor")
+    // and empties it: the members' own sums and the sum note's table follow, once the note has
+    // moved, for a table joined by its key texts and for one of fixed rows; a view bound to a
+    // member cell hears of it.
+    void newPeriodThroughConnectedSums_data()
+    {
+        QTest::addColumn<bool>("fixedRows");
+        QTest::newRow("joined by key text") << false;
+        QTest::newRow("fixed rows") << true;
+    }
+    void newPeriodThroughConnectedSums()
+    {
+        QFETCH(bool, fixedRows);
+        TColumns columns{MakeColumn(nftText, {fixedRows ? coClone : coSumEqual}),
+                         MakeColumn(nftAmount, {coHasSum, coUB}), MakeColumn(nftAmount, {coHasSum, coIB})};
+        const TListOptions options = fixedRows ? ListOptions({loFixedRowCount}) : 0;
+        const int rows = fixedRows ? 2 : 1;
+        NotesTree tree;
+        tree.Root->AttachCompanyNotes(*TableSet(kSumsParentId, columns, options, rows,
+                                                {{QStringLiteral("Bygg"), 1200.5, 900.25},
+                                                 {QStringLiteral("Maskin"), 300.75, 250.0}}));
+        tree.Root->AttachCompanyNotes(*TableSet(kSumsSubsidiaryId, columns, options, rows,
+                                                {{QStringLiteral("Bygg"), 800.25, 700.0},
+                                                 {QStringLiteral("Maskin"), 49.5, 40.5}}));
+        tree.Root->SetCompanyOrder({kSumsParentId, kSumsSubsidiaryId}, tree.Manager);
+        TSumNote* sum = tree.Root->SumNotes().front();
+        auto* table = static_cast<TListGroup*>(sum->Group(0));
+        TListGroup* parent = MemberTable(sum->Members().front());
+        auto cellWatch = std::make_shared<CountingObserver>();
+        tree.Manager.AddObserver(TMd::GetAddress(parent->Grid()->GetCell(2, 1)), cellWatch, false);
+        // Closing 1 200.50 + 300.75 + 800.25 + 49.50 = 2 351.00; opening 900.25 + 250.00 + 700.00
+        // + 40.50 = 1 890.75.
+        QCOMPARE(SumValue(*table, nskSum, 1), 2351.0);
+        QCOMPARE(SumValue(*table, nskSum, 2), 1890.75);
+
+        tree.Root->StartNewPeriod();
+        // Bygg 1 200.50 + 800.25 = 2 000.75, Maskin 300.75 + 49.50 = 350.25; together 2 351.00,
+        // as the closing column was.
+        QCOMPARE(table->RowCount(), 2);
+        QCOMPARE(CellText(*table, 0, 0), QStringLiteral("Bygg"));
+        QCOMPARE(CellAmount(*table, 2, 0), 2000.75);
+        QCOMPARE(CellText(*table, 0, 1), QStringLiteral("Maskin"));
+        QCOMPARE(CellAmount(*table, 2, 1), 350.25);
+        QCOMPARE(CellAmount(*table, 1, 0), 0.0);
+        QCOMPARE(SumValue(*table, nskSum, 1), 0.0);
+        QCOMPARE(SumValue(*table, nskSum, 2), 2351.0);
+        // The parent's own: 1 200.50 + 300.75.
+        QCOMPARE(CellAmount(*parent, 2, 1), 300.75);
+        QCOMPARE(SumValue(*parent, nskSum, 2), 1501.25);
+        QCOMPARE(SumValue(*parent, nskSum, 1), 0.0);
+        QVERIFY(cellWatch->heard > 0);
     }
 
     // Sub-totals and totals chain over the note's tables; a deleted row counts at once, also in a

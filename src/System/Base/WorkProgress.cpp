@@ -27,6 +27,7 @@ struct TRunState
     std::unique_ptr<IWorkProgressWindow> Window;
     std::vector<TPartState> Parts;
     bool Cancelled = false;
+    bool CancelOffered = true;
 };
 
 TRunState*& CurrentRun()
@@ -63,7 +64,7 @@ void UpdateWindow(TRunState& run)
     if (!run.Window)
         return;
     const double fraction = std::clamp(run.Parts.back().At, 0.0, 1.0);
-    if (!run.Window->Update(fraction, InnermostText(run))) {
+    if (!run.Window->Update(fraction, InnermostText(run)) && run.CancelOffered) {
         run.Cancelled = true;
         throw EWorkCancelled(QStringLiteral("The work was cancelled."));
     }
@@ -76,14 +77,17 @@ void SetWorkProgressWindowFactory(TWorkProgressWindowFactory factory)
     WindowFactory() = std::move(factory);
 }
 
-TWorkProgress::TWorkProgress(const QString& caption)
+TWorkProgress::TWorkProgress(const QString& caption, TWorkCancel cancel)
 {
     if (!OnUserInterfaceThread() || CurrentRun())
         return;
     auto* run = new TRunState;
     run->Parts.push_back(TPartState{});
+    run->CancelOffered = cancel == TWorkCancel::Offered;
     if (WindowFactory())
         run->Window = WindowFactory()(caption);
+    if (run->Window && !run->CancelOffered)
+        run->Window->OfferNoCancel();
     CurrentRun() = run;
     m_outer = true;
 }

@@ -24,16 +24,22 @@ public:
     // decides when it shows and how often it handles pending events (each costs the work time),
     // and returns false once the user has asked to cancel.
     virtual bool Update(double fraction, const QString& text) = 0;
+    // Work that cannot stop halfway offers no cancel: told once, before the first update.
+    virtual void OfferNoCancel() {}
 };
 
 using TWorkProgressWindowFactory = std::function<std::unique_ptr<IWorkProgressWindow>(const QString& caption)>;
 void SetWorkProgressWindowFactory(TWorkProgressWindowFactory factory);
 
+// Whether the user may cancel a run: work that changes a document in place and cannot be undone
+// halfway runs to its end.
+enum class TWorkCancel { Offered, NotOffered };
+
 // One run of long work, from start to end. A run begun inside another is part of the outer one.
 class TWorkProgress
 {
 public:
-    explicit TWorkProgress(const QString& caption);
+    explicit TWorkProgress(const QString& caption, TWorkCancel cancel = TWorkCancel::Offered);
     ~TWorkProgress();
     TWorkProgress(const TWorkProgress&) = delete;
     TWorkProgress& operator=(const TWorkProgress&) = delete;

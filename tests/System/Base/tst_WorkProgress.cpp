@@ -11,6 +11,7 @@ struct RecordingWindows
     QStringList updates;
     int made = 0;
     int cancelAt = -1;
+    bool cancelOffered = true;
 };
 
 class RecordingWindow : public IWorkProgressWindow
@@ -22,6 +23,7 @@ public:
         m_record.updates << QStringLiteral("%1 %2").arg(fraction, 0, 'f', 3).arg(text).trimmed();
         return m_record.updates.size() != m_record.cancelAt;
     }
+    void OfferNoCancel() override { m_record.cancelOffered = false; }
 
 private:
     RecordingWindows& m_record;
@@ -96,6 +98,25 @@ private slots:
         TWorkProgress again(QStringLiteral("Åpner"));
         WorkProgressAt(1, 2);
         QCOMPARE(record.updates.last(), QStringLiteral("0.500"));
+        QVERIFY(record.cancelOffered);
+    }
+
+    // Work that cannot stop halfway tells its window to offer no cancel, and runs to its end even
+    // when the window asks to cancel all the same.
+    void runWithoutCancel()
+    {
+        RecordingWindows record;
+        record.cancelAt = 2;
+        InstallRecording(record);
+        {
+            TWorkProgress run(QStringLiteral("Nytt regnskapsår"), TWorkCancel::NotOffered);
+            QVERIFY(!record.cancelOffered);
+            const TWorkProgressPart part(1.0, QStringLiteral("A"));
+            WorkProgressAt(1, 4);
+            WorkProgressAt(2, 4);
+            const TWorkProgressPart rest(1.0);
+        }
+        QCOMPARE(record.updates, (QStringList{"0.000 A", "0.250 A", "0.500 A", "0.500 A"}));
     }
 };
 

@@ -141,6 +141,13 @@ bool TObserverList::AnyWithin(const IAddress& at) const
     return false;
 }
 
+bool TObserverList::AnyBelow(const IAddress& at) const
+{
+    const QString text = at.GetText();
+    auto below = m_byText.upper_bound(text);
+    return below != m_byText.end() && below->first.startsWith(text);
+}
+
 void TObserverList::NotifyPrefix(const QString& text, std::uint8_t kind)
 {
     // A closing bracket at the end is left out: the notice of a list element (a/list[2])

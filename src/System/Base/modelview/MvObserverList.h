@@ -82,6 +82,10 @@ public:
     // Whether a notice at the address or at any address below it may reach an observer: false
     // lets a notice of a whole subtree pass by nodes that nobody observes.
     bool AnyWithin(const IAddress& at) const;
+    // Whether an entry lies below the address (a text that begins with its text and is longer; a
+    // superset: a/list1 also counts below a/list): false lets a change of every node below be told
+    // once at the address.
+    bool AnyBelow(const IAddress& at) const;
     // Every entry whose text begins with the given text tells all its observers, with a message
     // carrying the entry's address. The texts compare as plain text without a closing bracket at
     // the end of the given one, so a/list[2] also reaches a/list[20] (but not a/list[3]).

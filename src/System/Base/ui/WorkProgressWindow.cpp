@@ -71,7 +71,10 @@ TWorkProgressWindow::~TWorkProgressWindow()
 void TWorkProgressWindow::Build()
 {
     QWidget* owner = QApplication::activeWindow();
+    // Without a cancel, closing the window asks nothing either.
     auto* window = new TWorkWindow(owner, [this] {
+        if (!m_cancelOffered)
+            return;
         m_cancelRequested = true;
         m_cancel->setEnabled(false);
     });
@@ -93,6 +96,7 @@ void TWorkProgressWindow::Build()
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cancel);
+    m_cancel->setVisible(m_cancelOffered);
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(m_text);
     layout->addWidget(m_bar);

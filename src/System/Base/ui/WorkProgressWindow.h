@@ -11,10 +11,10 @@ class QProgressBar;
 class QPushButton;
 
 // The window of long work on the user-interface thread: a line of what is being done, a bar and a
-// cancel button. Work that ends within a moment shows nothing and handles no events, as before;
-// once the moment has passed the window shows, takes the user's input for itself (so no command
-// runs inside the work), and pending events are handled at each update, which keeps the program
-// painted.
+// cancel button (none for work that cannot stop halfway). Work that ends within a moment shows
+// nothing and handles no events, as before; once the moment has passed the window shows, takes the
+// user's input for itself (so no command runs inside the work), and pending events are handled at
+// each update, which keeps the program painted.
 class TWorkProgressWindow : public IWorkProgressWindow
 {
 public:
@@ -22,6 +22,7 @@ public:
     ~TWorkProgressWindow() override;
 
     bool Update(double fraction, const QString& text) override;
+    void OfferNoCancel() override { m_cancelOffered = false; }
 
 private:
     void Build();
@@ -34,6 +35,7 @@ private:
     QProgressBar* m_bar = nullptr;
     QPushButton* m_cancel = nullptr;
     bool m_cancelRequested = false;
+    bool m_cancelOffered = true;
     bool m_cursorSet = false;
 };
 
