@@ -403,8 +403,11 @@ void TAcquisitionModule::OnBroadcast(int event, void* data)
                 if (DcChildPath(form, QStringLiteral("CompanyCurrency"), field))
                     DcSetString(field, company->GetCurrency());
                 ProposeAcquisitionRate(*company, form);
+                // Only this company's currency may have changed, so only its forms take new
+                // rates: writing every company's at each company's edit made a new year of many
+                // companies cost the square of their number.
+                WriteRates(*company, form);
             });
-        WriteRatesToAllCompanies();
         break;
     }
     case kbcAcquisitionDataChanged:

@@ -61,9 +61,13 @@ bool TCompanyList::HasParentCompany() const
     return m_ownershipRoot->Company != nullptr;
 }
 
+// A node's company is always one the list owns: nodes take theirs from Append or from the list's
+// own companies when it is read, and a company is freed only with its last node. So the node's
+// pointer is returned as it is; looking it up by id made every walk over the companies cost the
+// square of their number.
 TJuridicalPerson* TCompanyList::GetParentCompany() const
 {
-    return HasParentCompany() ? FindCompany(m_ownershipRoot->Company->CompanyId()) : nullptr;
+    return m_ownershipRoot->Company;
 }
 
 int TCompanyList::GetChildCount() const
@@ -76,7 +80,7 @@ TJuridicalPerson* TCompanyList::GetChildCompany(int index) const
     if (!HasParentCompany())
         return nullptr;
     const TOwnership* node = m_ownershipRoot->GetChild(index);
-    return node && node->Company ? FindCompany(node->Company->CompanyId()) : nullptr;
+    return node ? node->Company : nullptr;
 }
 
 int TCompanyList::GetCompanyCount() const
