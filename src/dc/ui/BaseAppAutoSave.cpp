@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "System/Base/storage/ZipStorage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
@@ -91,10 +92,19 @@ void TBaseApp::AutoSave()
             }
             try {
                 TDefaultStorageManager::AutoSaveDocument(root);
-            } catch (const std::exception&) {
-                // The root keeps its mark, so the next auto-save tries it again.
+                m_autoSaveFailure.clear();
+            } catch (const std::exception& error) {
+                // The root keeps its mark, so the next auto-save tries it again. Every few minutes
+                // the same box would stop the user's work for nothing new: it comes once until
+                // the cause or the folder changes.
                 vn::LogCaughtError(QStringLiteral("TBaseApp.AutoSave"));
-                TvShowMsg(QStringLiteral("F2520"), kMsgAutoSaveFailed);
+                const QString folder = QDir::toNativeSeparators(QFileInfo(root->AutoSaveFileName()).absolutePath());
+                const QString cause = QString::fromUtf8(error.what());
+                const QString failure = folder + u'\n' + cause;
+                if (failure != m_autoSaveFailure) {
+                    m_autoSaveFailure = failure;
+                    TvShowMsgFmt(QStringLiteral("F2520"), kMsgAutoSaveFailed, {TvMsgParam(folder), TvMsgParam(cause)});
+                }
             }
         }
     }
