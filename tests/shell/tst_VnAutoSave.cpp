@@ -127,8 +127,8 @@ private slots:
             QTRY_COMPARE(failures(), logged + pass);
             QVERIFY(root->NeedsAutoSave());
         }
-        const QString said = QStringLiteral("F2520 10291 %1|The file %2 cannot be written: Is a directory")
-                                 .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), target);
+        const QString said = QStringLiteral("F2520 10291 %1|Is a directory")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
         QCOMPARE(group.Messages.entries, QStringList{said});
         const QStringList log = vntest::LogTexts().filter(QStringLiteral("TBaseApp.AutoSave"));
         QVERIFY2(log.last().contains(QStringLiteral("Is a directory")), qPrintable(log.last()));

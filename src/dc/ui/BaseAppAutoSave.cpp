@@ -73,6 +73,16 @@ QString OwnFileOfAutoSave(const QString& autoSaveFile, QDateTime& ownTime)
     return own;
 }
 
+// The reason the system gave for a failed write, as the storage's error texts end with it ("Cannot
+// write file "…": No space left on device"); the whole text when it names none. The folder is said
+// beside it and the whole text is in the log.
+QString SystemCause(const QString& text)
+{
+    const qsizetype colon = text.lastIndexOf(QStringLiteral(": "));
+    const QString cause = colon >= 0 ? text.mid(colon + 2).trimmed() : QString();
+    return cause.isEmpty() ? text : cause;
+}
+
 } // namespace
 
 void TBaseApp::AutoSave()
@@ -99,7 +109,7 @@ void TBaseApp::AutoSave()
                 // the cause or the folder changes.
                 vn::LogCaughtError(QStringLiteral("TBaseApp.AutoSave"));
                 const QString folder = QDir::toNativeSeparators(QFileInfo(root->AutoSaveFileName()).absolutePath());
-                const QString cause = QString::fromUtf8(error.what());
+                const QString cause = SystemCause(QString::fromUtf8(error.what()));
                 const QString failure = folder + u'\n' + cause;
                 if (failure != m_autoSaveFailure) {
                     m_autoSaveFailure = failure;
