@@ -781,6 +781,11 @@ private slots:
             stayedOpen = form.isVisible();
             QTest::keyClicks(form.ChangeSpin, QStringLiteral("10"));
             seen << look();
+            // Erased, the change is no change again.
+            QTest::keyClick(form.ChangeSpin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(form.ChangeSpin, Qt::Key_Backspace);
+            seen << look();
+            QTest::keyClicks(form.ChangeSpin, QStringLiteral("10"));
             // The company chosen again keeps the typed change.
             form.CompanyCombo->setCurrentIndex(-1);
             form.CompanyCombo->setCurrentIndex(0);
@@ -795,7 +800,7 @@ private slots:
         group.RunQueue();
         QVERIFY(stayedOpen);
         QCOMPARE(seen, (QStringList{QStringLiteral("[] 80 %, OK off"), QStringLiteral("[10] 90 %, OK on"),
-                                    QStringLiteral("[10] 90 %, OK on")}));
+                                    QStringLiteral("[] 80 %, OK off"), QStringLiteral("[10] 90 %, OK on")}));
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), 0.10);
     }
 
