@@ -169,8 +169,9 @@ void TAltinnManager::Initialize()
         const bool due = today >= nextDownload;
         const QString programFolder = WithTrailingSlash(GetZOLGlobal().ProgramFolder());
         const QString downloadFolder = WithTrailingSlash(manager ? manager->GetArchiveFolder() : QString());
+        // The whole version: "2021.11" cut to six characters would ask for 2021.1's definitions.
         const QString remoteName = QStringLiteral("Altinn ") + GetZOLGlobal().ApplicationCode().left(2) +
-                                   QLatin1Char(' ') + GetZOLGlobal().ShortVersion().left(6) + QStringLiteral(".def");
+                                   QLatin1Char(' ') + GetZOLGlobal().ShortVersion() + QStringLiteral(".def");
         // The maker's update server, shared with the program's update check; without one the
         // copies at hand are read.
         QString server = ManagerReadString(QStringLiteral("Update"), QStringLiteral("Host"), QString());

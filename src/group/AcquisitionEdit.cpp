@@ -193,21 +193,9 @@ int CompanyShare(const TJuridicalPerson& company)
     return int(company.GetShareValue());
 }
 
-TShareChangeRange ShareChangeRange(int share, bool analysed)
+TShareChangeRange ShareChangeRange(int share)
 {
-    if (share == 100)
-        return {-100, 0, analysed ? -1 : 0};
-    return {-share, 100 - share, 1};
-}
-
-bool HasAcquisitionAnalysis(const TJuridicalPerson& company)
-{
-    for (const TDcForm* form : AcquisitionForms(company)) {
-        TValuePath date;
-        if (DcChildPath(form->Path, QStringLiteral("sid1 F1 value"), date) && !DcIsUnset(date))
-            return true;
-    }
-    return false;
+    return {-share, 100 - share};
 }
 
 bool EndsControl(int share, int change)

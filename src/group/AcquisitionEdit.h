@@ -103,18 +103,14 @@ std::vector<TJuridicalPerson*> AcquisitionCandidates(IGroupRoot& root, bool forD
 // The candidate's line in the dialogs' company lists.
 QString CandidateText(const TJuridicalPerson& company);
 
-// The range of the share change of a company owning `share` whole percent, and where it starts.
-// A whole company starts at a sale of 1 % only once its purchase is analysed (`analysed`): before
-// that there is nothing to sell, and the change starts at 0, which the user has to change.
+// The range of the share change of a company owning `share` whole percent: a whole company can
+// only be sold from. The change starts empty (0, no change) whatever the range.
 struct TShareChangeRange
 {
     int Minimum = 0;
     int Maximum = 0;
-    int Start = 0;
 };
-TShareChangeRange ShareChangeRange(int share, bool analysed);
-// The company has an acquisition analysis: an "ACQ" form with its date.
-bool HasAcquisitionAnalysis(const TJuridicalPerson& company);
+TShareChangeRange ShareChangeRange(int share);
 // A sale that leaves the group 50 % or less of the company ends its control, which the program
 // does not consolidate.
 bool EndsControl(int share, int change);

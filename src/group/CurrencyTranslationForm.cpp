@@ -5,11 +5,13 @@
 #include "System/Base/ZolGlobal.h"
 #include "platform/FolderRoles.h"
 #include "platform/FormatSettings.h"
+#include "platform/Text8.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -191,11 +193,34 @@ double TCurrencyTranslationForm::GetRatePerUnit(const QString& abbreviation, uin
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The table starts with the version of the program that wrote it: a length byte and the version in
+// at least six zero-filled bytes. A version of six characters or fewer takes the six bytes every
+// earlier build wrote; a longer one ("2021.11") takes as many as it has, which its length byte
+// tells, so that it is kept whole rather than cut to "2021.1".
+constexpr int kVersionFieldWidth = 6;
+
+void WriteVersionField(TGroupWriter& w, const QString& version)
+{
+    const QByteArray bytes = vn::ToText8(version).left(255);
+    w.WriteByte(uint8_t(bytes.size()));
+    w.WriteBytes(bytes + QByteArray(std::max<qsizetype>(0, kVersionFieldWidth - bytes.size()), '\0'));
+}
+
+QString ReadVersionField(TGroupReader& r)
+{
+    const int length = r.ReadByte();
+    return vn::FromText8(r.ReadBytes(std::max(length, kVersionFieldWidth)).left(length));
+}
+
+} // namespace
+
 bool TCurrencyTranslationForm::SaveToStream(QIODevice& stream) const
 {
     try {
         TGroupWriter w(stream);
-        w.WriteFixedShortString(GetZOLGlobal().ShortVersion(), 6);
+        WriteVersionField(w, GetZOLGlobal().ShortVersion());
         // A table that could not be read holds only its placeholder, which is no currency. It is
         // written as an empty table, which the next open reads as it is: a table marked as not
         // valid would be refused at every open to come, whatever the user did since.
@@ -225,7 +250,7 @@ bool TCurrencyTranslationForm::ReadTable(QIODevice& stream)
     m_rates.clear();
     try {
         TGroupReader r(stream, QStringLiteral("TCurrencyTranslationForm.LoadFromStream"));
-        r.ReadFixedShortString(6);
+        m_storedVersion = ReadVersionField(r);
         if (r.ReadInt32() != 1)
             return false;
         // Every currency takes at least three 4-byte lengths, every rate one.

@@ -101,6 +101,8 @@ public:
     const QStringList& Units() const { return m_units; }
     const QStringList& Rates() const { return m_rates; }
     bool Valid() const { return m_valid; }
+    // The program version that wrote the table read last, whole; empty before a read.
+    const QString& StoredVersion() const { return m_storedVersion; }
     int CurrentIndex() const { return m_currentIndex; }
     void SetCurrentIndex(int index) { m_currentIndex = index; }
     const QString& StripChars() const { return m_stripChars; }
@@ -124,6 +126,7 @@ private:
     QStringList m_savedNames, m_savedAbbreviations, m_savedUnits, m_savedRates;
     QString m_stripChars;
     QString m_groupCurrency;
+    QString m_storedVersion;
     bool m_valid = false;
     int m_currentIndex = -1;
 };

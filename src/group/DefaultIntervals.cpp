@@ -261,6 +261,25 @@ bool ApplyDefaultIntervals(TVnRowManager& layout, bool incomeStatement)
     return applied;
 }
 
+bool StandsOnOlderBasIntervals(TVnRowManager& layout, bool incomeStatement)
+{
+    // An empty line is no interval: a row set to the default "" holds one empty line.
+    const auto intervals = [](QStringList lines) {
+        lines.removeAll(QString());
+        return lines;
+    };
+    for (const TSavedIntervals& row : AffectedRows(layout, incomeStatement)) {
+        const QString guid = row.Row->GUID();
+        const QStringList older = intervals(incomeStatement ? DefaultIncomeIntervals(guid, true, true)
+                                                            : DefaultBalanceIntervals(guid, true, true));
+        const QStringList current = intervals(incomeStatement ? DefaultIncomeIntervals(guid, true, false)
+                                                              : DefaultBalanceIntervals(guid, true, false));
+        if (!older.isEmpty() && older != current && intervals(row.Set0) == older)
+            return true;
+    }
+    return false;
+}
+
 bool SetDefaultAccountIntervals(bool incomeStatement, bool balanceSheet)
 {
     IGroupRoot* root = GetVnRoot();

@@ -20,6 +20,12 @@ QStringList DefaultBalanceIntervals(const QString& rowGuid, bool set0, bool olde
 // previous intervals and false is returned.
 bool ApplyDefaultIntervals(TVnRowManager& layout, bool incomeStatement);
 
+// Whether the layout's rows still stand on the older BAS chart's default intervals (set 0) where
+// the current BAS chart's differ: a row that holds exactly the older chart's default, other than
+// the current one's, is enough. A group saved before companies read from SIE files took the current
+// BAS chart keeps those intervals until the defaults are applied again.
+bool StandsOnOlderBasIntervals(TVnRowManager& layout, bool incomeStatement);
+
 // The operation of the shell's action: the current group's layouts as the two answers ask.
 // Without a current group it shows "Ingen root finns!" and returns false.
 bool SetDefaultAccountIntervals(bool incomeStatement, bool balanceSheet);

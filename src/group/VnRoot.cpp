@@ -10,6 +10,7 @@
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
+#include "group/DefaultIntervals.h"
 #include "group/GroupColumnSync.h"
 #include "group/GroupMessages.h"
 #include "group/GroupStream.h"
@@ -46,24 +47,39 @@ std::vector<TVnRoot*>& LiveVnRoots()
 
 // A company read from an SIE file before the BAS placement kept the chart every company had then,
 // the Norwegian one, and stands on the rows that chart gives its numbers: moving it replaces the
-// user's intervals, so the program does not do it unasked. The user is told at every opening which
-// companies still stand so and how to move them; a company read again from its file takes its BAS
-// chart and is not named again.
+// user's intervals, so the program does not do it unasked. Moving takes two steps: the companies
+// read again from their files take their BAS chart (6145 names those still to be read), and the
+// rows take the current BAS chart's default intervals in place of the older chart's that such a
+// group kept (6146, once every company is read again). The user is told at every opening which
+// step is left until the group stands as a fresh import would place it.
+constexpr int kMessageEarlierSieIntervals = 6146;
+
 void TellEarlierSiePlacement(TVnRoot& root)
 {
     if (GetVnGlo().SubGroupImport)
         return;
     std::vector<TJuridicalPerson*> companies = root.OwnedCompanies();
     companies.insert(companies.begin(), root.ParentCompany());
-    QStringList names;
+    QStringList earlier;
+    QStringList bas;
     for (const TJuridicalPerson* company : companies) {
-        if (company && company->SourceKind == kSourceCompanyFile && !company->SourceFile.isEmpty()
-            && company->ChartOfAccounts == kChartNorwegian)
-            names << u'«' + company->Name() + u'»';
+        if (!company || company->SourceKind != kSourceCompanyFile || company->SourceFile.isEmpty())
+            continue;
+        if (company->ChartOfAccounts == kChartNorwegian)
+            earlier << u'«' + company->Name() + u'»';
+        else if (company->ChartOfAccounts == kChartBas)
+            bas << u'«' + company->Name() + u'»';
     }
-    if (!names.isEmpty())
+    if (!earlier.isEmpty()) {
         ShowGroupMessage(QStringLiteral("I%1").arg(kMessageEarlierSiePlacement), kMessageEarlierSiePlacement,
-                         names.join(QStringLiteral(", ")));
+                         earlier.join(QStringLiteral(", ")));
+        return;
+    }
+    const bool olderIntervals = (root.IncomeLayout() && StandsOnOlderBasIntervals(*root.IncomeLayout(), true))
+                                || (root.BalanceLayout() && StandsOnOlderBasIntervals(*root.BalanceLayout(), false));
+    if (!bas.isEmpty() && olderIntervals)
+        ShowGroupMessage(QStringLiteral("I%1").arg(kMessageEarlierSieIntervals), kMessageEarlierSieIntervals,
+                         bas.join(QStringLiteral(", ")));
 }
 
 } // namespace

@@ -152,13 +152,16 @@ TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRo
     const QString resultRow = income ? income->AretsResultatRowGUID() : QString();
     double own = 0;
     double group = 0;
+    bool translated = true;
     for (int i = 0; i < accounts.Count(); ++i) {
         const TAccountClass* account = accounts.Items(i);
         const double sign = !resultRow.isEmpty() && account->Id == resultRow ? -1 : 1;
         own += Cents(sign * account->Balance);
-        group += Cents(sign * account->GetTranslatedBalance(accounts.Currency()));
+        const TTranslationResult r = account->TranslateBalance(accounts.Currency());
+        translated = translated && r.Ok;
+        group += Cents(sign * r.Value);
     }
-    return {own / 100, group / 100 + accounts.GetCurrencyDiff()};
+    return {own / 100, group / 100 + accounts.GetCurrencyDiff(), translated};
 }
 
 bool IsTotalOff(double total)

@@ -51,6 +51,9 @@ struct TAccountTotals
 {
     double Own = 0;
     double Group = 0;
+    // False when a balance could not be translated (its currency has no rate): Group then adds
+    // foreign figures as they stand and is no total in the group currency.
+    bool Translated = true;
 };
 TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRoot* root);
 // A total is shown in bold when it is not zero to the cent.

@@ -159,12 +159,13 @@ TProtoFeConvert* TConvert::Modules()
 
 TConvert::TConvert(const QString& documentVersion, bool passVersion, const QString& rootId, const QString& tablePath,
                    const QString& minimumVersion)
-    : m_minimumVersion(minimumVersion.left(6))
+    : m_minimumVersion(minimumVersion)
 {
     GetZOLGlobal().SetRunningConversion(this);
     try {
         m_rootId = rootId;
-        m_documentVersion = documentVersion.left(6);
+        // Whole: "2021.10" cut to six characters would read as the older "2021.1".
+        m_documentVersion = documentVersion;
         m_passVersion = passVersion;
         m_stack = std::make_unique<TLocalFldStack>(*this);
         m_table.Load(tablePath);

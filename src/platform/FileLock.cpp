@@ -138,11 +138,15 @@ void FileLock::Unlock()
     }
 }
 
-FileLockResult ProbeExclusive(const QString& fileName)
+FileLockResult ProbeExclusive(const QString& fileName, QString* why)
 {
     const int fd = OpenLocked(fileName, O_RDWR, LOCK_EX);
-    if (fd < 0)
-        return ResultOfErrno(errno);
+    if (fd < 0) {
+        const int error = errno;
+        if (why)
+            *why = TextOfErrno(error);
+        return ResultOfErrno(error);
+    }
     ::close(fd);
     return FileLockResult::Locked;
 }

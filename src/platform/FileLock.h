@@ -71,8 +71,9 @@ private:
 };
 
 // Whether the file could be opened exclusively for reading and writing right now; the descriptor is
-// closed again at once. Locked means it could.
-FileLockResult ProbeExclusive(const QString& fileName);
+// closed again at once. Locked means it could; otherwise `why`, when given, takes the system's
+// reason.
+FileLockResult ProbeExclusive(const QString& fileName, QString* why = nullptr);
 bool CanOpenExclusive(const QString& fileName);
 
 // A shared lock as a value, raising EFOpenError when it cannot be taken.

@@ -150,7 +150,8 @@ private slots:
         QTEST(m_manager->GetSupportContactText(), "text");
     }
 
-    // Which copy of the definitions is read, and what is asked of the update server.
+    // Which copy of the definitions is read, and what is asked of the update server: the
+    // definitions of the program's whole version, "2021.11" never cut to "2021.1".
     void definitionDownload_data()
     {
         QTest::addColumn<int>("nextDownloadInDays");
@@ -175,11 +176,11 @@ private slots:
         WriteHttpProxySettings(TZOLHttproxySettingsRecord());
         GetZOLGlobal().SetProgramFolder(m_dir->filePath(QStringLiteral("program")) + QLatin1Char('/'));
         GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("26.1"));
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.11"));
         QDir().mkpath(m_dir->filePath(QStringLiteral("program")));
         QDir().mkpath(m_dir->filePath(QStringLiteral("arkiv")));
         const QString local = m_dir->filePath(QStringLiteral("program/Altinn.def"));
-        const QString downloaded = m_dir->filePath(QStringLiteral("arkiv/Altinn VN 26.1.def"));
+        const QString downloaded = m_dir->filePath(QStringLiteral("arkiv/Altinn VN 2021.11.def"));
         ManagerTestWriteDefinitions(local, 890);
         ManagerTestWriteDefinitions(downloaded, 891);
         ManagerTestSetFileDate(local, QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
@@ -195,7 +196,7 @@ private slots:
                                                 .toString(QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
                                                 .toLatin1()}};
         answer.body = vntest::FileBytes(served.filePath(QStringLiteral("new.def")));
-        server.Script("/update/altinn/Altinn%20VN%2026.1.def", answer);
+        server.Script("/update/altinn/Altinn%20VN%202021.11.def", answer);
         server.Script("/update/altinn/AltinnTranslations.dat", answer);
         ManagerTestSetting(QStringLiteral("Update"), QStringLiteral("Host"), server.Url(QStringLiteral("/")));
         const TDateTime today = vn::TodayDate();
@@ -205,8 +206,12 @@ private slots:
         TAltinnManager::Initialize();
 
         QByteArrayList asked;
-        for (const vntest::LoopbackRequest& request : server.Requests())
+        for (const vntest::LoopbackRequest& request : server.Requests()) {
             asked << request.method;
+            QVERIFY2(request.target == "/update/altinn/Altinn%20VN%202021.11.def"
+                         || request.target == "/update/altinn/AltinnTranslations.dat",
+                     request.target.constData());
+        }
         QCOMPARE(asked, methods);
         QVERIFY(TAltinnManager::DefinitionsLoaded());
         QVERIFY(AltinnDefinitions()->FindSchemaByNo(schemaRead));

@@ -121,26 +121,20 @@ private slots:
     void shareChangeRanges_data()
     {
         QTest::addColumn<int>("share");
-        QTest::addColumn<bool>("analysed");
         QTest::addColumn<int>("minimum");
         QTest::addColumn<int>("maximum");
-        QTest::addColumn<int>("start");
-        // A whole company can only be sold from; 0 is in reach but OK stays off there. Before its
-        // purchase is analysed nothing is chosen for the user.
-        QTest::newRow("100 %: disposals only") << 100 << true << -100 << 0 << -1;
-        QTest::newRow("100 % not analysed") << 100 << false << -100 << 0 << 0;
-        QTest::newRow("40 %") << 40 << true << -40 << 60 << 1;
-        QTest::newRow("70 % not analysed") << 70 << false << -70 << 30 << 1;
-        QTest::newRow("no share") << 0 << false << 0 << 100 << 1;
+        // A whole company can only be sold from; 0 is in reach but OK stays off there.
+        QTest::newRow("100 %: disposals only") << 100 << -100 << 0;
+        QTest::newRow("40 %") << 40 << -40 << 60;
+        QTest::newRow("70 %") << 70 << -70 << 30;
+        QTest::newRow("no share") << 0 << 0 << 100;
     }
     void shareChangeRanges()
     {
         QFETCH(int, share);
-        QFETCH(bool, analysed);
-        const TShareChangeRange range = ShareChangeRange(share, analysed);
+        const TShareChangeRange range = ShareChangeRange(share);
         QTEST(range.Minimum, "minimum");
         QTEST(range.Maximum, "maximum");
-        QTEST(range.Start, "start");
     }
 
     // ---- K3 ----

@@ -6,6 +6,7 @@
 #include "platform/FolderRoles.h"
 #include "platform/FormatSettings.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace grouptest;
@@ -119,6 +120,42 @@ private slots:
         QCOMPARE(root.Table.Count(), 7);
         QCOMPARE(root.Table.RateText(1, kRateAverage), QStringLiteral("1149,25"));
         QCOMPARE(Bytes([&](QIODevice& d) { QVERIFY(root.Table.SaveToStream(d)); }), stored);
+    }
+
+    // The table keeps the whole version of the program that wrote it: "2021.11" is never cut to
+    // "2021.1". A version of six characters or fewer keeps the field an earlier build wrote, and
+    // a table an earlier build wrote reads as before.
+    void storedVersionIsWhole_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QByteArray>("field");
+        QTest::newRow("2021.11") << "2021.11" << QByteArray("\x07" "2021.11", 8);
+        QTest::newRow("2021.9") << "2021.9" << QByteArray("\x06" "2021.9", 7);
+        QTest::newRow("2021.1") << "2021.1" << QByteArray("\x06" "2021.1", 7);
+        QTest::newRow("2022.1.10") << "2022.1.10" << QByteArray("\x09" "2022.1.10", 10);
+        QTest::newRow("2022") << "2022" << QByteArray("\x04" "2022\0\0", 7);
+    }
+    void storedVersionIsWhole()
+    {
+        QFETCH(QString, version);
+        QFETCH(QByteArray, field);
+        const QString program = GetZOLGlobal().ShortVersion();
+        const auto restore = qScopeGuard([program] { GetZOLGlobal().SetShortVersion(program); });
+        GetZOLGlobal().SetShortVersion(version);
+        TestRoot root;
+        root.LoadTable(StoredTable(SampleCurrencies()));
+        QVERIFY(root.Table.Valid());
+        QCOMPARE(root.Table.StoredVersion(), QStringLiteral("2021.1"));
+        const QByteArray saved = Bytes([&](QIODevice& d) { QVERIFY(root.Table.SaveToStream(d)); });
+        QCOMPARE(saved.left(field.size()), field);
+        // What follows the version is the table an earlier build wrote, unchanged.
+        QCOMPARE(saved.mid(field.size()), StoredTable(SampleCurrencies()).mid(7));
+        TestRoot again;
+        again.LoadTable(saved);
+        QVERIFY(again.Table.Valid());
+        QCOMPARE(again.Table.StoredVersion(), version);
+        QCOMPARE(again.Table.Rates(), root.Table.Rates());
+        QCOMPARE(again.Table.Abbreviations(), root.Table.Abbreviations());
     }
 
     void damagedTableIsDisabled_data()

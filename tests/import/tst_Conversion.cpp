@@ -418,6 +418,30 @@ private slots:
         QTEST(m_engine.Calls.contains(QStringLiteral("create %1(1)").arg(form)), "created");
     }
 
+    // A document's version is taken whole: one saved by 2021.10 is newer than the 2021.9 changes
+    // of the table and takes none of them; cut to "2021.1" it would take them again.
+    void documentVersionIsWhole_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("filePosition");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("2021.10 after 2021.9") << u"2021.10"_qs << 2 << false;
+        QTest::newRow("2021.11 after 2021.9") << u"2021.11"_qs << 2 << false;
+        QTest::newRow("2021.8 before 2021.9") << u"2021.8"_qs << 1 << true;
+    }
+    void documentVersionIsWhole()
+    {
+        QFETCH(QString, version);
+        const QString a = QStringLiteral("A");
+        TConvert converter(version, true, u"0"_qs,
+                           Table({{u"2021.9"_qs, false, {{a, 1, 0, {{1, 2, "", a, 2}}}}}}), u"2004.1"_qs);
+        QCOMPARE(converter.DocumentVersion(), version);
+        QTEST(converter.Table().FilePosition(), "filePosition");
+        TBinMsgArgObj message = CreateFormMessage(a, 0, 1);
+        converter.HandleEngineNotification(2, message);
+        QTEST(m_engine.Calls.contains(u"create A(1)"_qs), "created");
+    }
+
     void partialDataRenumbersTheInstance()
     {
         m_engine.Partial = true;

@@ -229,7 +229,7 @@ private slots:
             form.OkButton->click();
         });
         QVERIFY(m_group->Run("ModuleCreateAction"));
-        QCOMPARE(seen, (QStringList{QStringLiteral("-70..30 from 1, 71 %"), QStringLiteral("80 %")}));
+        QCOMPARE(seen, (QStringList{QStringLiteral("-70..30 from 0, 70 %"), QStringLiteral("80 %")}));
         QCOMPARE(FieldValue(Root(), "ACQ", 2, "sid1 F2 value"), 0.10);
         QCOMPARE(FieldValue(Root(), "ACQ", 2, "ParentInstance"), -1.0);
         m_group->RunQueue();

@@ -707,16 +707,14 @@ private slots:
             SaveLook(main, QStringLiteral("acq-sale-page-ore-typed.png"));
     }
 
-    // "Nytt förvärv/avyttring" (Ctrl+A) for a whole company: before its purchase is analysed it
-    // chooses no change (OK stays off until the user does); once analysed it starts at a sale of
-    // 1 %.
+    // "Nytt förvärv/avyttring" (Ctrl+A) chooses no change for the user, whatever the company's
+    // share and whether its purchase is analysed: the field is empty, the total is the holding and
+    // OK stays off until the user types a change.
     void newAcquisitionOfAWholeCompany_data()
     {
         QTest::addColumn<bool>("analysed");
-        QTest::addColumn<int>("start");
-        QTest::addColumn<bool>("okEnabled");
-        QTest::newRow("no analysis") << false << 0 << false;
-        QTest::newRow("analysed") << true << -1 << true;
+        QTest::newRow("no analysis") << false;
+        QTest::newRow("analysed") << true;
     }
     void newAcquisitionOfAWholeCompany()
     {
@@ -736,13 +734,13 @@ private slots:
         if (analysed)
             QVERIFY(EnterAcquisition(*root, "2023-1-1", 1800, 400, 1200));
         group.Module.UpdateActions();
-        int start = 99;
-        bool okEnabled = false;
-        bool shown = false;
+        QString seen;
         vntest::WhenModal<TNewAcquisitionForm>([&](TNewAcquisitionForm& form) {
-            shown = true;
-            start = form.ChangeSpin->value();
-            okEnabled = form.OkButton->isEnabled();
+            seen = QStringLiteral("[%1] %2 %3, OK %4")
+                       .arg(form.ChangeSpin->text())
+                       .arg(form.ChangeSpin->value())
+                       .arg(form.TotalLabel->text())
+                       .arg(form.OkButton->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
             SaveLook(&form, QStringLiteral("acq-new-whole-%1.png").arg(analysed ? QStringLiteral("analysed") : QStringLiteral("new")));
             form.reject();
         });
@@ -751,10 +749,59 @@ private slots:
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
         group.RunQueue();
-        QVERIFY(shown);
-        QTEST(start, "start");
-        QTEST(okEnabled, "okEnabled");
+        QCOMPARE(seen, QStringLiteral("[] 0 100 %, OK off"));
         QVERIFY(!FormField(*root, "ACQ", 2, "sid1 F2 value").IsValid());
+    }
+
+    // Ctrl+A for a subsidiary held 80 %: the company's choice leaves "Ny andel" empty and shows the
+    // holding as the total; Return there records nothing. What the user types is what OK records,
+    // and it stays while the company is chosen again.
+    void newAcquisitionRecordsOnlyTheTypedShare()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QCOMPARE(root->FindCompanyList()->GetChildCompany(0)->Share, QStringLiteral("80"));
+        group.Module.UpdateActions();
+        QStringList seen;
+        bool stayedOpen = false;
+        vntest::WhenModal<TNewAcquisitionForm>([&](TNewAcquisitionForm& form) {
+            const auto look = [&form] {
+                return QStringLiteral("[%1] %2, OK %3")
+                    .arg(form.ChangeSpin->text(), form.TotalLabel->text(),
+                         form.OkButton->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+            };
+            seen << look();
+            SaveLook(&form, QStringLiteral("acq-new-80-chosen.png"));
+            // Return with nothing typed changes nothing and leaves the dialog open.
+            QTest::keyClick(form.ChangeSpin, Qt::Key_Return);
+            stayedOpen = form.isVisible();
+            QTest::keyClicks(form.ChangeSpin, QStringLiteral("10"));
+            seen << look();
+            // Erased, the change is no change again.
+            QTest::keyClick(form.ChangeSpin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(form.ChangeSpin, Qt::Key_Backspace);
+            seen << look();
+            QTest::keyClicks(form.ChangeSpin, QStringLiteral("10"));
+            // The company chosen again keeps the typed change.
+            form.CompanyCombo->setCurrentIndex(-1);
+            form.CompanyCombo->setCurrentIndex(0);
+            seen << look();
+            SaveLook(&form, QStringLiteral("acq-new-80-typed.png"));
+            QTest::keyClick(form.ChangeSpin, Qt::Key_Return);
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
+        group.RunQueue();
+        QVERIFY(stayedOpen);
+        QCOMPARE(seen, (QStringList{QStringLiteral("[] 80 %, OK off"), QStringLiteral("[10] 90 %, OK on"),
+                                    QStringLiteral("[] 80 %, OK off"), QStringLiteral("[10] 90 %, OK on")}));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), 0.10);
     }
 
 public:

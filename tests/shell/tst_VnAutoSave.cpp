@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +97,55 @@ private slots:
         UnregisterGroupFileLibraries();
     }
     void init() { ResetGroupFileGlobals(); }
+
+    // An auto-save that cannot be written (a folder stands where its file goes) says so once,
+    // with the folder and the cause the system gives, not at every auto-save; the log says the
+    // cause too and blames no other application. Once an auto-save has worked, a new failure is
+    // said again.
+    void failedAutoSaveSaysWhyOnce()
+    {
+        VnAutoSaveClock clock;
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        QVERIFY(root && root->NeedsAutoSave());
+        const QString target = TSeRoot::AutoSaveFileOfNumber(0);
+        QFile::remove(target);
+        const auto clear = qScopeGuard([target] { QDir(target).removeRecursively(); });
+        const auto block = [target] { return QDir().mkpath(target + QStringLiteral("/inne")); };
+        QVERIFY(block());
+        const auto failures = [] { return vntest::LogTexts().filter(QStringLiteral("TBaseApp.AutoSave")).size(); };
+        const qsizetype logged = failures();
+        group.Messages.entries.clear();
+        // The program's own timer, three times a quarter of an hour apart.
+        const auto autoSave = [&clock, &group] {
+            clock.minute += 16;
+            group.App->AutoSaveTimer()->start(1);
+        };
+        for (int pass = 1; pass <= 3; ++pass) {
+            autoSave();
+            QTRY_COMPARE(failures(), logged + pass);
+            QVERIFY(root->NeedsAutoSave());
+        }
+        const QString said = QStringLiteral("F2520 10291 %1|Is a directory")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
+        QCOMPARE(group.Messages.entries, QStringList{said});
+        const QStringList log = vntest::LogTexts().filter(QStringLiteral("TBaseApp.AutoSave"));
+        QVERIFY2(log.last().contains(QStringLiteral("Is a directory")), qPrintable(log.last()));
+        QVERIFY2(log.filter(QStringLiteral("another application")).isEmpty(), qPrintable(log.join(u'\n')));
+
+        // The folder gone, the next auto-save writes the group; a new failure is said again.
+        QVERIFY(QDir(target).removeRecursively());
+        autoSave();
+        QTRY_VERIFY(QFileInfo(target).isFile());
+        QVERIFY(!root->NeedsAutoSave());
+        root->SetNeedsAutoSave(true);
+        QVERIFY(QFile::remove(target));
+        QVERIFY(block());
+        autoSave();
+        QTRY_COMPARE(failures(), logged + 4);
+        QCOMPARE(group.Messages.entries, (QStringList{said, said}));
+    }
 
     void crashedGroupIsRestoredAtTheNextStart()
     {

@@ -5,6 +5,8 @@
 #include "System/Base/ui/MessageInterface.h"
 #include "System/Base/ui/MsgDlgForms.h"
 #include "group/ChartOfAccounts.h"
+#include "group/VnRowManager.h"
+#include "group/VnRoot.h"
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
@@ -19,6 +21,8 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -73,6 +77,37 @@ bool ClickMenuPath(QMainWindow& main, const QStringList& path)
             return false;
     }
     return true;
+}
+
+// Every account the group's income-statement and balance-sheet layouts place, each as
+// "account: row caption", sorted: where the statements show its figures.
+QStringList Placement(TVnRoot* root)
+{
+    QStringList placed;
+    for (TVnRowManager* layout : {root ? root->IncomeLayout() : nullptr, root ? root->BalanceLayout() : nullptr}) {
+        if (!layout)
+            continue;
+        layout->ForEachRowButCompanyRows([&placed](TRMRow* row) {
+            const auto* account = dynamic_cast<const TVnAccountRow*>(row);
+            if (account && row->GetParentRow())
+                placed << QStringLiteral("%1: %2").arg(account->AccountNo()).arg(row->GetParentRow()->Caption());
+        });
+    }
+    placed.sort();
+    return placed;
+}
+
+// The accounts the group places on another row than Fresh does. The rows a later template added
+// (untaxed reserves, appropriations, other restricted funds) are not in an earlier group's layout:
+// their accounts stand on no row there, which the steps do not change.
+QStringList PlacedElsewhere(TVnRoot* root, const QStringList& fresh)
+{
+    QStringList elsewhere;
+    for (const QString& line : Placement(root)) {
+        if (!fresh.contains(line))
+            elsewhere << line;
+    }
+    return elsewhere;
 }
 
 // The program as a user starts it, its main window shown, the messages of the group in the
@@ -148,6 +183,15 @@ struct PlacementRun
                     vntest::TypeFileName(*dialog, file);
                 return;
             }
+            // A question without a number is the program's plain box.
+            if (auto* plain = qobject_cast<QMessageBox*>(modal)) {
+                texts << plain->text();
+                if (QAbstractButton* yes = plain->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    plain->reject();
+                return;
+            }
             auto* box = qobject_cast<TBaseMsgDlgForm*>(modal);
             if (!box)
                 return;
@@ -196,8 +240,9 @@ private:
 
 // A group saved before companies read from SIE files were placed by BAS says so when it opens,
 // naming those companies, the commands that move them and its number, and again at every opening,
-// a save by this version included, until the companies are read again from their files and stand
-// on their BAS chart.
+// a save by this version included, until the group stands as a fresh import of the same files
+// would place it: after the companies are read again from their files (the first step) it says
+// that the second is left, until the rows take the default intervals.
 class TstVnEarlierBasPlacement : public QObject
 {
     Q_OBJECT
@@ -221,6 +266,15 @@ private slots:
         QFile(earlier).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QString saved = folder.filePath(QStringLiteral("Konsern.vtr"));
         const QString names = QString::fromUtf8("«Övningsbolaget AB», «Exempelföretag 44»");
+        // Where a fresh import of the same files places every account.
+        QStringList fresh;
+        {
+            ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+            QVERIFY(group.Imported);
+            QCOMPARE(group.Recorder.MessageNumbers().count(6145) + group.Recorder.MessageNumbers().count(6146), 0);
+            fresh = Placement(group.Root());
+            QVERIFY(fresh.size() > 20);
+        }
         {
             PlacementRun run;
             const QStringList boxes = run.Open(earlier);
@@ -240,6 +294,7 @@ private slots:
                                           QString::fromUtf8("«Uppdatera»")})
                 QVERIFY2(box.contains(choice), qPrintable(box));
             QVERIFY2(!box.contains(QStringLiteral("saldon")), qPrintable(box));
+            QVERIFY2(box.contains(QString::fromUtf8("Begge trinnene nedenfor gjenstår.")), qPrintable(box));
             // Its number stands under its icon, as other messages show theirs.
             QCOMPARE(run.Tags, QStringList{QStringLiteral("I6145")});
             vntest::WhenModal<QFileDialog>([saved](QFileDialog& dialog) { vntest::TypeFileName(dialog, saved); });
@@ -287,11 +342,39 @@ private slots:
             run.RunQueue();
             QVERIFY(!run.Group()->GetModified());
         }
-        // Placed by BAS, the group opens without a word.
+        {
+            // Read by BAS, the companies' accounts still stand on the rows of the older intervals,
+            // not where a fresh import puts them: the opening says that the second step is left.
+            PlacementRun run;
+            const QStringList boxes = run.Open(saved);
+            QVERIFY(run.Group());
+            QCOMPARE(run.Tags, QStringList{QStringLiteral("I6146")});
+            QCOMPARE(boxes.size(), 1);
+            const QString& box = boxes.front();
+            QVERIFY2(box.contains(names), qPrintable(box));
+            QVERIFY2(box.contains(QStringLiteral("Trinn 2 gjenstår.")), qPrintable(box));
+            QVERIFY2(box.contains(QStringLiteral("Debug > Koble standard kontointervall")), qPrintable(box));
+            const QStringList elsewhere = PlacedElsewhere(run.Group(), fresh);
+            for (const char* line : {"8400: Ekstraordinære inntekter", "5010: Lønnskostnad"})
+                QVERIFY2(elsewhere.contains(QString::fromUtf8(line)), line);
+            // The second step, both questions answered Yes, places them as a fresh import does.
+            const QStringList asked = run.AnswersWhile({}, [&run] {
+                QVERIFY(ClickMenuPath(*run.Main, {QStringLiteral("Debug"), QStringLiteral("Koble standard kontointervall")}));
+                run.RunQueue();
+            });
+            QCOMPARE(asked.size(), 2);
+            QCOMPARE(PlacedElsewhere(run.Group(), fresh), QStringList());
+            QVERIFY(run.Group()->GetModified());
+            QVERIFY(vntest::ClickMenuItem(*run.Main, QStringLiteral("&Arkiv"), QStringLiteral("&Spara")));
+            run.RunQueue();
+            QVERIFY(!run.Group()->GetModified());
+        }
+        // Placed as a fresh import, the group opens without a word.
         PlacementRun run;
         QCOMPARE(run.Open(saved), QStringList());
         QVERIFY(run.Group());
         QCOMPARE(run.Group()->FindCompanyList()->GetChildCount(), 1);
+        QCOMPARE(PlacedElsewhere(run.Group(), fresh), QStringList());
     }
 
     // A group of an earlier version imported as a sub-group is read beside the group only to

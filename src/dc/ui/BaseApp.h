@@ -37,7 +37,9 @@ public:
 
     // ---- auto-save and recovery ----
     // Writes each open root that changed since its last auto-save to its auto-save file; a root
-    // whose write fails is reported (10291) and tried again next time.
+    // whose write fails is tried again next time. A failure is reported (10291, with the folder
+    // and the cause the system gives) once, and again only when its cause or folder changes or
+    // after an auto-save that worked; every failure is logged.
     void AutoSave() override;
     // True; a product may refuse.
     virtual bool CanAutoSave() { return true; }
@@ -61,5 +63,7 @@ private:
     void RestoreAutoSavedFile(const QString& fileName, int number);
 
     bool m_showAutoSaveStatus = true;
+    // The folder and cause of the auto-save failure last reported; empty when none stands.
+    QString m_autoSaveFailure;
     bool m_hooksInstalled = false;
 };

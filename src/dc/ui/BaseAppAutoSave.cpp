@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "System/Base/storage/ZipStorage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
@@ -72,6 +73,16 @@ QString OwnFileOfAutoSave(const QString& autoSaveFile, QDateTime& ownTime)
     return own;
 }
 
+// The reason the system gave for a failed write, as the storage's error texts end with it ("Cannot
+// write file "…": No space left on device"); the whole text when it names none. The folder is said
+// beside it and the whole text is in the log.
+QString SystemCause(const QString& text)
+{
+    const qsizetype colon = text.lastIndexOf(QStringLiteral(": "));
+    const QString cause = colon >= 0 ? text.mid(colon + 2).trimmed() : QString();
+    return cause.isEmpty() ? text : cause;
+}
+
 } // namespace
 
 void TBaseApp::AutoSave()
@@ -91,10 +102,19 @@ void TBaseApp::AutoSave()
             }
             try {
                 TDefaultStorageManager::AutoSaveDocument(root);
-            } catch (const std::exception&) {
-                // The root keeps its mark, so the next auto-save tries it again.
+                m_autoSaveFailure.clear();
+            } catch (const std::exception& error) {
+                // The root keeps its mark, so the next auto-save tries it again. Every few minutes
+                // the same box would stop the user's work for nothing new: it comes once until
+                // the cause or the folder changes.
                 vn::LogCaughtError(QStringLiteral("TBaseApp.AutoSave"));
-                TvShowMsg(QStringLiteral("F2520"), kMsgAutoSaveFailed);
+                const QString folder = QDir::toNativeSeparators(QFileInfo(root->AutoSaveFileName()).absolutePath());
+                const QString cause = SystemCause(QString::fromUtf8(error.what()));
+                const QString failure = folder + u'\n' + cause;
+                if (failure != m_autoSaveFailure) {
+                    m_autoSaveFailure = failure;
+                    TvShowMsgFmt(QStringLiteral("F2520"), kMsgAutoSaveFailed, {TvMsgParam(folder), TvMsgParam(cause)});
+                }
             }
         }
     }

@@ -78,6 +78,28 @@ QComboBox* CandidateCombo(const std::vector<TJuridicalPerson*>& companies, const
     return combo;
 }
 
+// The change of the share, in whole percent. No change (0) shows as an empty field: the dialog
+// records nothing the user has not typed, and OK stays off until there is a change.
+class TShareChangeSpin : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override
+    {
+        return value == 0 ? QString() : QSpinBox::textFromValue(value);
+    }
+    int valueFromText(const QString& text) const override
+    {
+        return text.trimmed().isEmpty() ? 0 : QSpinBox::valueFromText(text);
+    }
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        return text.trimmed().isEmpty() ? QValidator::Acceptable : QSpinBox::validate(text, pos);
+    }
+};
+
 QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton*& ok)
 {
     auto* buttons = new QDialogButtonBox(dialog);
@@ -96,7 +118,7 @@ TNewAcquisitionForm::TNewAcquisitionForm(IGroupRoot& root, const QString& compan
 {
     setWindowTitle(QStringLiteral("Nytt förvärv/avyttring"));
     CompanyCombo = CandidateCombo(m_companies, companyId, this);
-    ChangeSpin = new QSpinBox(this);
+    ChangeSpin = new TShareChangeSpin(this);
     TotalLabel = new QLabel(this);
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("&Dotterföretag:"), CompanyCombo);
@@ -119,11 +141,13 @@ TJuridicalPerson* TNewAcquisitionForm::SelectedCompany() const
 void TNewAcquisitionForm::CompanyChanged()
 {
     const TJuridicalPerson* company = SelectedCompany();
-    const TShareChangeRange range =
-        ShareChangeRange(company ? CompanyShare(*company) : 0, company && HasAcquisitionAnalysis(*company));
+    const TShareChangeRange range = ShareChangeRange(company ? CompanyShare(*company) : 0);
     const QSignalBlocker block(ChangeSpin);
+    // A change the user typed stays while the company chosen can take it; otherwise the field is
+    // empty again, never set to a change the user did not type.
+    const int typed = ChangeSpin->value();
     ChangeSpin->setRange(range.Minimum, range.Maximum);
-    ChangeSpin->setValue(range.Start);
+    ChangeSpin->setValue(typed >= range.Minimum && typed <= range.Maximum ? typed : 0);
     ChangeChanged();
 }
 

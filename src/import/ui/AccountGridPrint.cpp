@@ -123,7 +123,9 @@ void TAccountGridPrint::PrintBody()
             PrintText(RateEntryText(account.ExplicitRate, account.RateKind), kNormal, false, nullptr,
                       TPrnTextObj::kTextWidth, tabRight, kRateX);
         }
-        PrintAmount(account.GetTranslatedBalance(accounts->Currency()), kTranslatedX);
+        // As on the page: a balance without a rate has no figure in kroner.
+        if (const TTranslationResult translated = account.TranslateBalance(accounts->Currency()); translated.Ok)
+            PrintAmount(translated.Value, kTranslatedX);
         NewRow(rsUserDefinedPoints, kRowHeight);
     }
     NewRow(rsUserDefinedPoints, kRowHeight);
@@ -136,7 +138,8 @@ void TAccountGridPrint::PrintBody()
     // The own-currency total means something only beside the group total of another currency.
     if (foreign)
         PrintAmount(m_data.Totals.Own, kBalanceX);
-    PrintAmount(m_data.Totals.Group, kTranslatedX);
+    if (m_data.Totals.Translated)
+        PrintAmount(m_data.Totals.Group, kTranslatedX);
     NewRow(rsUserDefinedPoints, kRowHeight);
 }
 

@@ -78,7 +78,12 @@ QVariant TAccountSaldoModel::data(const QModelIndex& index, int role) const
     case kNameColumn: return account.Name;
     case kBalanceColumn: return BalanceText(account.Balance);
     case kRateColumn: return RateEntryText(account.ExplicitRate, account.RateKind);
-    case kTranslatedColumn: return TranslatedText(account.GetTranslatedBalance(m_accounts->Currency()));
+    case kTranslatedColumn: {
+        // A balance the currency table cannot translate has no figure in kroner: its own figure
+        // there would read as kroner.
+        const TTranslationResult translated = account.TranslateBalance(m_accounts->Currency());
+        return translated.Ok ? TranslatedText(translated.Value) : QString();
+    }
     case kClassColumn: return AccountClassText(account.AccountClass);
     default: return {};
     }

@@ -189,6 +189,35 @@ bool TShowCompanyDataForm::ShowsForeignColumns() const
     return !IsHomeCurrency(m_root, m_accounts->Currency());
 }
 
+bool TShowCompanyDataForm::CurrencyLacksRate() const
+{
+    if (!ShowsForeignColumns() || !m_root)
+        return false;
+    const QString currency = m_accounts->Currency();
+    const TCurrencyTranslationForm* table = m_root->CurrencyTable();
+    if (!table || table->GetRatePerUnit(currency, kRateAverage) < 0 || table->GetRatePerUnit(currency, kRateClosing) < 0)
+        return true;
+    for (int i = 0; i < m_accounts->Count(); ++i) {
+        if (!m_accounts->Items(i)->TranslateBalance(currency).Ok)
+            return true;
+    }
+    return false;
+}
+
+void TShowCompanyDataForm::TellMissingRate(bool always)
+{
+    if (!CurrencyLacksRate()) {
+        m_missingRateTold.clear();
+        return;
+    }
+    const QString currency = m_accounts->Currency();
+    if (!always && m_missingRateTold == currency)
+        return;
+    m_missingRateTold = currency;
+    TvShowMsgFmt(QStringLiteral("I3030"), companydatamsg::kCurrencyWithoutRate,
+                 {TvMsgParam(currency), TvMsgParam(HomeCurrencyText(m_root))});
+}
+
 void TShowCompanyDataForm::UpdateTotals()
 {
     const bool foreign = ShowsForeignColumns();
@@ -202,6 +231,9 @@ void TShowCompanyDataForm::UpdateTotals()
     m_totals = ComputeAccountTotals(*m_accounts, m_root);
     ShowTotal(SaldoTotLabel, m_totals.Own);
     ShowTotal(SekTotLabel, m_totals.Group);
+    // Foreign figures are no kroner: without the rates there is no total in kroner either.
+    if (!m_totals.Translated)
+        SekTotLabel->clear();
 }
 
 void TShowCompanyDataForm::AccountsEdited(int column)
@@ -224,6 +256,7 @@ void TShowCompanyDataForm::ExchangeTypeComboBoxChange()
         SetCurrencyButtonClick();
     m_model->Refresh();
     UpdateTotals();
+    TellMissingRate(true);
 }
 
 void TShowCompanyDataForm::SetCurrencyButtonClick()
@@ -260,6 +293,7 @@ void TShowCompanyDataForm::PageControl1Change()
         return;
     ShowAccountColumns(m_accounts->RowMode());
     UpdateTotals();
+    TellMissingRate(false);
 }
 
 void TShowCompanyDataForm::PrintButtonClick()

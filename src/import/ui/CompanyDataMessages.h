@@ -23,6 +23,8 @@ constexpr int kShareFromAcquisition = 150;
 constexpr int kSaving = 152;
 constexpr int kOpenCurrencySettings = 228;
 constexpr int kMarkForeign = 300;
+// The company's currency has no rate in the currency table: its balances are not translated.
+constexpr int kCurrencyWithoutRate = 6147;
 constexpr int kNothingToPrint = 10692;
 // The modal result of a Yes.
 constexpr int kAnswerYes = 6;

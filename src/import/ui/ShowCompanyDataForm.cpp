@@ -262,6 +262,7 @@ void TShowCompanyDataForm::PrepareWorkingCopy()
 void TShowCompanyDataForm::LoadCompany()
 {
     m_loading = true;
+    m_missingRateTold.clear();
     CompanyNameEdit->setText(m_company.Name());
     ClientNumberEdit->setText(m_company.ClientNumber);
     JPIDEdit->setText(m_company.CompanyId());

@@ -76,6 +76,10 @@ public:
     // The company's currency as chosen in the currency list.
     QString CurrencyText() const;
     bool ShowsForeignColumns() const;
+    // A foreign currency that the currency table cannot translate the balances of: it has no
+    // average or closing rate there (or no line at all), or an account without a rate of its own
+    // cannot be translated.
+    bool CurrencyLacksRate() const;
     TAccountTotals Totals() const { return m_totals; }
     TJuridicalPerson& Company() const { return m_company; }
     IGroupRoot* Root() const { return m_root; }
@@ -171,6 +175,9 @@ private:
     void LoadAccountsPage();
     void FillSubsidiaryTypes(int index);
     void ShowAccountColumns(bool rowMode);
+    // Says that the currency has no rate (6147), once per currency while the dialog shows,
+    // unless Always (the user has just chosen it).
+    void TellMissingRate(bool always);
     void ImportActionExecute();
     bool LeaveEdit(QObject* edit);
     void FocusLater(QWidget* control);
@@ -193,6 +200,8 @@ private:
     bool m_inExit = false;
     // The short name was filled in by the program, not typed by the user.
     bool m_shortNameProposed = false;
+    // The currency whose missing rate was told since the dialog was shown.
+    QString m_missingRateTold;
     TAccountTotals m_totals;
 };
 

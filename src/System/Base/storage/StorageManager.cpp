@@ -1,6 +1,7 @@
 #include "System/Base/storage/StorageManager.h"
 
 #include "System/Base/TextConvert.h"
+#include "platform/FileLock.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>
@@ -124,8 +125,16 @@ void CheckWriteTarget(const QString& fileName, TStorageMetaData& metaData, const
         break;
     }
     case StorageStatus::NotExclusive:
-    case StorageStatus::OpenError:
-        throw EStorageException(LockedMessage(fileName));
+    case StorageStatus::OpenError: {
+        // Only a lock another open holds is "another application"; anything else is said as the
+        // system gives it (a folder where the file should be, no access), so that the user can
+        // act on it.
+        QString why;
+        if (vn::ProbeExclusive(fileName, &why) == vn::FileLockResult::HeldElsewhere)
+            throw EStorageException(LockedMessage(fileName));
+        throw EStorageException(why.isEmpty() ? QStringLiteral("The file %1 cannot be opened").arg(fileName)
+                                              : QStringLiteral("The file %1 cannot be written: %2").arg(fileName, why));
+    }
     case StorageStatus::ReadOnly:
         throw EStorageException(QStringLiteral("The file is read-only"));
     case StorageStatus::NoEndRecord:
