@@ -305,20 +305,30 @@ private slots:
     //   2 181 440 less the debts 528 000.
     //
     // 2011: the subsidiary's assets 1 800 000 SEK and debts 500 000 at 0,93 (1 674 000 and 465 000
-    // kroner), its equity at 0,93 (465 000 and 465 000) and its result 300 000 SEK at 0,90 (270 000):
-    // its balance in kroner leaves 1 674 000 - 465 000 x 3 - 270 000 = 9 000 = 300 000 x (0,93 -
-    // 0,90), the Differens on its "Saldo" page, which the user books as the translation
-    // difference -9 000. Its net assets 1 300 000 SEK are 1 209 000 kroner.
+    // kroner); its equity at the rates it was bought and earned at, as "Nytt år" carried it: share
+    // capital 500 000 x 0,88 = 440 000, other equity 300 000 x 0,88 + 2010's result 200 000 x 0,88
+    // = 440 000; its result 300 000 SEK at 0,90 (270 000). Its balance in kroner leaves
+    // 1 674 000 - 465 000 - 440 000 - 440 000 - 270 000 = 59 000, the Differens on its "Saldo"
+    // page; the other way, what the rates moved: the equity at the start 1 000 000 SEK x (0,93 -
+    // 0,88) = 50 000 and the result 300 000 x (0,93 - 0,90) = 9 000. The user books -59 000. Its
+    // net assets 1 300 000 SEK are 1 209 000 kroner.
     //   result 250 000 + 270 000 - 64 800 = 455 200; the minority's 0,2 x 270 000 = 54 000, the
     //   majority's 401 200 (or 250 000 + 0,8 x 270 000 - 64 800).
-    //   minority 0,2 x 1 209 000 = 241 800, booked or not: 0,2 x (465 000 + 465 000 + 270 000 +
-    //   9 000). Before the translation difference is booked its equity rows make 1 200 000 only
-    //   (0,2 x: 240 000).
+    //   minority 0,2 x 1 209 000 = 241 800, booked or not: 0,2 x (440 000 + 440 000 + 270 000 +
+    //   59 000).
     //   assets 200 880 + 1 023 000 + 1 421 000 (bank 770 000 + 651 000) = 2 644 880, debts
     //   465 000: equity 2 179 880. The majority's 1 938 080 is the parent's 1 650 000 less the
     //   shares 880 000, with 0,8 x 1 209 000 = 967 200 and the goodwill 200 880. Until the
-    //   difference is booked the balance sheet's equity lacks its 9 000: 2 170 880, the majority's
-    //   1 929 080, and the assets stand 9 000 above the equity and debts.
+    //   difference is booked the balance sheet's equity lacks its 59 000: 2 120 880, the
+    //   majority's 1 879 080, and the assets stand 59 000 above the equity and debts.
+    //   Once booked, by row: share capital the parent's 1 000 000 (the subsidiary's 440 000 at the
+    //   purchase's rate, eliminated 0,8 and the minority's 0,2). The translation differences: the
+    //   subsidiary's 59 000 x 0,8 = 47 200 and the goodwill's, 216 000 SEK x 0,93 = 200 880 less
+    //   as carried 316 800 - 63 360 - 64 800 = 188 640, 12 240: 59 440; the other way, the
+    //   majority's 1 938 080 less share capital 1 000 000, the majority's result 401 200 and its
+    //   other equity 477 440 (the parent's 400 000, 0,8 x 176 000 - 63 360 of 2010). The balance's
+    //   "Årets resultat" holds the result whole, 455 200, so "Annen egenkapital" shows 477 440 less
+    //   the minority's 54 000: 423 440 (878 640 = 423 440 + 455 200 = 477 440 + 401 200).
     void workedExample_data()
     {
         QTest::addColumn<bool>("reversed");
@@ -435,32 +445,32 @@ private slots:
         }));
         QCOMPARE(shown.YearResult, BalanceText(-300000));
         QCOMPARE(shown.Own, BalanceText(0));
-        QCOMPARE(shown.Kroner, BalanceText(9000));
+        QCOMPARE(shown.Kroner, BalanceText(59000));
         wrong = WrongFigures(group, {
             {"B", "Goodwill", 200880},
             {"I", "Avskrivning på goodwill", 64800},
             {"B", "Sum eiendeler", 2644880},
-            {"B", "Sum egenkapital og gjeld", -2635880},
-            {"B", "Sum egenkapital", -2170880},
+            {"B", "Sum egenkapital og gjeld", -2585880},
+            {"B", "Sum egenkapital", -2120880},
             {"B", "Minoritetsinteresser", -241800},
             {"B", "Årets resultat", -455200},
             {"I", "Årsresultat", -455200},
             {"I", "Minoritetsinteressers andel av årsresultatet", -54000},
-            {"EKKC", "sid1 F10 value", 1929080},
+            {"EKKC", "sid1 F10 value", 1879080},
             {"EKKC", "sid1 F11 value", 241800},
-            {"EKKC", "sid1 F12 value", 2170880},
+            {"EKKC", "sid1 F12 value", 2120880},
             {"EKKC", "sid1 F13 value", 455200},
             {"EKKC", "sid1 F14 value", 54000},
             {"EKKC", "sid1 F15 value", 401200},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011 before the translation difference: "_qs + wrong.join(u"; "_qs)));
 
-        // The Differens booked where the page takes it: -9 000 leaves none in kroner.
+        // The Differens booked where the page takes it: -59 000 leaves none in kroner.
         QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
             dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
             dialog.CurrencyRoundValueEdit->setFocus();
             dialog.CurrencyRoundValueEdit->selectAll();
-            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-9000"_qs);
+            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-59000"_qs);
             QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
             shown = ShownOnSaldo(dialog);
             dialog.OKButton->click();
@@ -468,8 +478,11 @@ private slots:
         QCOMPARE(shown.YearResult, BalanceText(-300000));
         QCOMPARE(shown.Own, BalanceText(0));
         QCOMPARE(shown.Kroner, BalanceText(0));
-        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -9000.0);
+        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -59000.0);
         wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Annen egenkapital", -423440},
+            {"B", "Omregningsdifferanser", -59440},
             {"B", "Goodwill", 200880},
             {"I", "Avskrivning på goodwill", 64800},
             {"B", "Sum eiendeler", 2644880},
