@@ -155,6 +155,29 @@ SieText ExampleSubsidiary(int year)
                       {{3010, -130000000}, {5010, 100000000}});
 }
 
+// The third year, 2012. The parent: shares 880 000, bank 1 070 000, share capital 1 000 000, other
+// equity 650 000 (with 2011's result) and the year's result 300 000 (sales 700 000, costs 400 000).
+//   880 000 + 1 070 000 = 1 000 000 + 650 000 + 300 000
+// The subsidiary's file keeps 2011's result on 2099, its year not closed (no 8999): machines
+// 1 200 000, bank 900 000, share capital 500 000, other equity 500 000, 2099 300 000, debts
+// 400 000; its result of 2012, 400 000 (sales 1 400 000, costs 1 000 000), is in no balance account:
+//   1 200 000 + 900 000 = 500 000 + 500 000 + 300 000 + 400 000 + (400 000 of the year, not booked)
+SieText ExampleParent2012()
+{
+    return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                      {{1310, 88000000}, {1920, 107000000}, {2081, -100000000}, {2091, -65000000}, {2099, -30000000}},
+                      {{3010, -70000000}, {5010, 40000000}});
+}
+SieText ExampleSubsidiaryOpen2012()
+{
+    SieText file = SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                              {{1210, 120000000}, {1920, 90000000}, {2081, -50000000}, {2091, -50000000},
+                               {2099, -30000000}, {2440, -40000000}},
+                              {{3010, -140000000}, {5010, 100000000}});
+    file.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
+    return file;
+}
+
 // The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.
 void MakeSek(TShowCompanyDataForm& dialog)
 {
@@ -501,14 +524,97 @@ private slots:
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
 
+        // The third year, the rate falling (92 average, 93 -> 91 closing), the subsidiary's file
+        // keeping 2011's result on 2099. "Nytt år" carried 2011's equity: share capital 500 000 SEK
+        // at 440 000 kroner; other equity 500 000 SEK at 440 000 and 2011's result 300 000 at
+        // 0,90 = 270 000: 800 000 SEK at 710 000.
+        QVERIFY(*root->ForeignCarry() == carriedInto2011);
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012012"_qs);
+        carried = root->ForeignCarry()->Find(datter->CompanyId());
+        QVERIFY(carried && carried->EquityKnown);
+        QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId()), 0.93);
+        QCOMPARE(carried->AverageRate, 0.9);
+        QCOMPARE(carried->PaidInOwn, -500000.0);
+        QCOMPARE(carried->PaidInKr, -440000.0);
+        QCOMPARE(carried->EarnedOwn, -800000.0);
+        QCOMPARE(carried->EarnedKr, -710000.0);
+        for (const SieText& file : {ExampleParent2012(), ExampleSubsidiaryOpen2012()})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"92"_qs, u"91"_qs);
+        // The page: assets 2 100 000 x 0,91 = 1 911 000, debts 400 000 x 0,91 = 364 000, the equity
+        // as carried 440 000 + 710 000, the year's result 400 000 x 0,92 = 368 000 from the income
+        // accounts: 1 911 000 - 364 000 - 440 000 - 710 000 - 368 000 = 29 000, the translation
+        // difference so far, of which -59 000 is booked: the Differens is the year's -30 000. The
+        // other way, what the rates moved this year: the equity at the start 1 300 000 SEK x
+        // (0,91 - 0,93) = -26 000 and the result 400 000 x (0,91 - 0,92) = -4 000. The field then
+        // takes -59 000 less the Differens: -29 000.
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -59000.0);
+        QCOMPARE(shown.Own, BalanceText(0));
+        QCOMPARE(shown.Kroner, BalanceText(-30000));
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+            dialog.CurrencyRoundValueEdit->setFocus();
+            dialog.CurrencyRoundValueEdit->selectAll();
+            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-29000"_qs);
+            QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
+            shown = ShownOnSaldo(dialog);
+            dialog.OKButton->click();
+        }));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        // 2012 by hand. Goodwill 144 000 SEK x 0,91 = 131 040, amortised 72 000 x 0,92 = 66 240.
+        //   result 300 000 + 368 000 - 66 240 = 601 760; the minority's 0,2 x 368 000 = 73 600, the
+        //   majority's 528 160 (or 300 000 + 0,8 x 368 000 - 66 240).
+        //   the subsidiary's net assets 1 700 000 SEK x 0,91 = 1 547 000; the minority's 309 400.
+        //   assets 131 040 + 1 092 000 (machines) + 1 070 000 + 819 000 (bank) = 3 112 040, debts
+        //   364 000: equity 2 748 040; the majority's 2 438 640 = the parent's 1 950 000 less the
+        //   shares 880 000, with 0,8 x 1 547 000 = 1 237 600 and the goodwill 131 040.
+        //   translation differences: the subsidiary's 29 000 x 0,8 = 23 200 and the goodwill's
+        //   131 040 less as carried (316 800 - 63 360 - 64 800 - 66 240 = 122 400) 8 640: 31 840;
+        //   the other way, 2 438 640 less share capital 1 000 000, the majority's result 528 160 and
+        //   other equity 878 640 (the parent's 650 000, 0,8 x (176 000 + 270 000) - 63 360 - 64 800).
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Omregningsdifferanser", -31840},
+            {"B", "Goodwill", 131040},
+            {"I", "Avskrivning på goodwill", 66240},
+            {"B", "Sum eiendeler", 3112040},
+            {"B", "Minoritetsinteresser", -309400},
+            {"I", "Årsresultat", -601760},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -73600},
+            {"EKKC", "sid1 F11 value", 309400},
+            {"EKKC", "sid1 F13 value", 601760},
+            {"EKKC", "sid1 F14 value", 73600},
+            {"EKKC", "sid1 F15 value", 528160},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        // The subsidiary's balance does not hold its 2012 result (368 000 kroner): the balance
+        // sheet's equity lacks it until its file is closed, 2 748 040 - 368 000 = 2 380 040, and
+        // "Egenkapital i konsernet" gives the equity as the balance sheet does.
+        const double equityShown = -WorksheetTotal(*root->BalanceLayout(), u"Sum egenkapital"_qs);
+        QCOMPARE(equityShown, 2748040.0 - 368000.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F12 value")), equityShown);
+        const TForeignCarry carriedInto2012 = *root->ForeignCarry();
+
         group.Module.QueueShowForm(QStringLiteral("EKKC-1"), 1);
         group.RunQueue();
         SaveLook(main, reversed ? u"equity-summary-foreign-reversed.png"_qs : u"equity-summary-foreign.png"_qs);
 
-        // Saved and opened again, the group knows what 2010 carried.
+        // Saved and opened again, the group knows what 2011 carried.
         QVERIFY(group.SaveCloseAndReopen(group.Sie.filePath(u"konsern.vtr"_qs)));
         QVERIFY(group.Root() && group.Root()->ForeignCarry());
-        QVERIFY(*group.Root()->ForeignCarry() == carriedInto2011);
+        QVERIFY(*group.Root()->ForeignCarry() == carriedInto2012);
     }
 };
 
