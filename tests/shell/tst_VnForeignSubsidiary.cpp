@@ -192,11 +192,14 @@ void MakeSek(TShowCompanyDataForm& dialog)
 struct SaldoShown
 {
     QString YearResult, Own, Kroner;
+    // What the page says to type in the translation-difference field; empty when it says nothing.
+    QString Booking;
 };
 SaldoShown ShownOnSaldo(TShowCompanyDataForm& dialog)
 {
     dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-    return {YearResultShown(dialog), dialog.SaldoTotLabel->text(), dialog.SekTotLabel->text()};
+    return {YearResultShown(dialog), dialog.SaldoTotLabel->text(), dialog.SekTotLabel->text(),
+            dialog.BookingHintLabel->isVisibleTo(&dialog) ? dialog.BookingHintLabel->text() : QString()};
 }
 
 TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
@@ -469,6 +472,7 @@ private slots:
         QCOMPARE(shown.YearResult, BalanceText(-300000));
         QCOMPARE(shown.Own, BalanceText(0));
         QCOMPARE(shown.Kroner, BalanceText(59000));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-59000) + u" i feltet for omregningsdifferanse"_qs);
         wrong = WrongFigures(group, {
             {"B", "Goodwill", 200880},
             {"I", "Avskrivning på goodwill", 64800},
@@ -563,8 +567,11 @@ private slots:
         QCOMPARE(datter->Accounts().GetCurrencyDiff(), -59000.0);
         QCOMPARE(shown.Own, BalanceText(0));
         QCOMPARE(shown.Kroner, BalanceText(-30000));
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-29000) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown, reversed](TShowCompanyDataForm& dialog) {
             dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+            if (!reversed)
+                SaveLook(&dialog, u"saldo-foreign-third-year.png"_qs);
             dialog.CurrencyRoundValueEdit->setFocus();
             dialog.CurrencyRoundValueEdit->selectAll();
             QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-29000"_qs);
@@ -573,6 +580,7 @@ private slots:
             dialog.OKButton->click();
         }));
         QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(shown.Booking.isEmpty());
         // 2012 by hand. Goodwill 144 000 SEK x 0,91 = 131 040, amortised 72 000 x 0,92 = 66 240.
         //   result 300 000 + 368 000 - 66 240 = 601 760; the minority's 0,2 x 368 000 = 73 600, the
         //   majority's 528 160 (or 300 000 + 0,8 x 368 000 - 66 240).

@@ -95,6 +95,9 @@ QWidget* TShowCompanyDataForm::BuildSaldoPage()
     bottom->addWidget(new QLabel(QStringLiteral("Differens:"), page), 1, 0, Qt::AlignRight);
     bottom->addWidget(SaldoTotLabel, 1, 1);
     bottom->addWidget(SekTotLabel, 1, 2);
+    BookingHintLabel = new QLabel(page);
+    BookingHintLabel->setAlignment(Qt::AlignRight);
+    bottom->addWidget(BookingHintLabel, 3, 0, 1, 3);
     bottom->addWidget(ResultOfYearAccountSetLabel, 2, 0);
     bottom->addWidget(ResultOfYearAccountSetEdit, 2, 1);
     layout->addLayout(bottom);
@@ -202,6 +205,13 @@ void TShowCompanyDataForm::UpdateTotals()
     m_totals = ComputeAccountTotals(*m_accounts, m_root);
     ShowTotal(SaldoTotLabel, m_totals.Own);
     ShowTotal(SekTotLabel, m_totals.Group);
+    // The field holds what is booked so far (from earlier years too): the year's difference is
+    // added to it, never typed over it.
+    const bool book = foreign && IsTotalOff(m_totals.Group);
+    BookingHintLabel->setVisible(book);
+    if (book)
+        BookingHintLabel->setText(QStringLiteral("Skriv %1 i feltet for omregningsdifferanse")
+                                      .arg(BalanceText(m_accounts->GetCurrencyDiff() - m_totals.Group)));
 }
 
 void TShowCompanyDataForm::AccountsEdited(int column)
