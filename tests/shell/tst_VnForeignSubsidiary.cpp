@@ -309,6 +309,32 @@ private slots:
         QCOMPARE(shown.Own, BalanceText(0));
     }
 
+    // A purchase entered while the company was still kept in kroner, the rates typed, then the
+    // company made SEK: the purchase's rate comes from the table (0,88), and the goodwill follows
+    // (880 000 / 0,88 - 0,8 x 800 000 = 360 000 SEK).
+    void purchaseRateProposedWhenTheCompanyBecomesForeign()
+    {
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter && !datter->IsForeign());
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 880000, 500000, 300000));
+        group.RunQueue();
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        group.RunQueue();
+        QVERIFY(datter->IsForeign());
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.88);
+        QVERIFY(!DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 360000);
+    }
+
     // The worked example. A parent in kroner buys 80 % of a Swedish subsidiary on 1 January 2010
     // for 880 000 kroner at 0,88 kroner per SEK, when its share capital was 500 000 SEK and its
     // other equity 300 000 SEK; goodwill over five years. SEK stands at 88 average and 88 closing
