@@ -62,6 +62,11 @@ TTranslationResult TAccountClass::TranslateBalance(const QString& currency, cons
         r.Value = ExplicitRate * Balance;
         return r;
     }
+    // The table's own rate (EK) is the user's choice for the account, as a rate typed is.
+    if (CarriedRate > 0 && RateKind != kRateOwn) {
+        r.Value = CarriedRate * Balance;
+        return r;
+    }
     TCurrencyTranslationForm* table = Root ? Root->CurrencyTable() : nullptr;
     if (!Root)
         return r;

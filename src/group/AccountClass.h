@@ -55,6 +55,11 @@ public:
     // placing a group's accounts mostly reads one cache line of each.
     double Balance = 0;       // debit positive
     double ExplicitRate = 0;  // a rate for this account alone; 0 = none
+    // The rate a foreign company's equity account takes from the rates its equity was bought and
+    // earned at, worked out by the group whenever its figures change; never stored. A rate typed
+    // on the account, or the table's own rate (EK) chosen for it, wins over it; 0 = none, the rate
+    // kind applies.
+    double CarriedRate = 0;
     IGroupRoot* Root = nullptr;
     int32_t Number = 0;
     uint8_t RateKind = kRateAverage;

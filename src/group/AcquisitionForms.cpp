@@ -226,6 +226,10 @@ void TAcquisitionModule::ProposeAcquisitionRate(const TJuridicalPerson& company,
     // The table holds this year's rates only, so only a purchase of this year can take them.
     if (!DcGetBool(thisYear) || !DcGetBool(purchase) || !(DcIsNothing(rate) || DcIsUnset(rate)))
         return;
+    // A company just made foreign is still kept in the group's currency until its currency is
+    // chosen: the rate comes with that currency, not the group currency's 1.
+    if (table->PrepareRate(company.GetCurrency(), kRateClosing).Identity)
+        return;
     const double closing = table->GetRatePerUnit(company.GetCurrency(), kRateClosing);
     if (closing > 0)
         DcSetFloat(rate, closing);

@@ -120,6 +120,12 @@ public:
     // ---- acquisition rows and export fields ----
     bool ReadRows(bool clearAttribute);
     void RecalculateRows();
+    // Gives each foreign company's equity accounts the rate that translates them at the rates the
+    // equity was bought and earned at: what "Nytt år" carried in kroner, with what moved since at
+    // the year's average; in the year of the purchase, the purchase's rate. The company's result
+    // of this year keeps the average rate; a rate the user gave an equity account leaves the
+    // company's equity to him. The companies whose rates changed, to be placed again.
+    std::vector<TJuridicalPerson*> ApplyCarriedEquityRates();
     // Writes each company's result of the year, as its income statement sums it, whether its
     // balance is open (does not hold that result), and its amounts on the balance sheet in kroner
     // summed, into the company's forms that take them ("YearResult", "BalanceOpen", "BalanceSum").
@@ -154,6 +160,8 @@ public:
 
 private:
     void WithLayoutsUpdating(const std::function<void()>& work);
+    // The rows, the year's results and the equity of the worksheets, written once.
+    void RecalculateRowsOnce();
     void ReadFormLists();
     void CreateMissingForms(bool complete);
     void CreateFormsFor(TJuridicalPerson* owner, const QStringList& list);

@@ -4,6 +4,8 @@
 #include "Engines/DuzoApi/DuzoMessages.h"
 #include "Engines/DuzoCore/DuzoProtocol.h"
 #include "group/AccountClass.h"
+#include "group/Broadcast.h"
+#include "group/ForeignCarry.h"
 #include "group/CompanyList.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
@@ -215,7 +217,26 @@ void TAcquisitionModule::RecalculateRows()
     // Writing "FMRows" and the tables may send events that ask for this again.
     if (m_recalculating || (income && income->IsUpdateOpen()))
         return;
-    TFlagGuard guard(m_recalculating);
+    std::vector<TJuridicalPerson*> replace;
+    {
+        TFlagGuard guard(m_recalculating);
+        RecalculateRowsOnce();
+        replace = ApplyCarriedEquityRates();
+    }
+    // A company whose equity rates changed is placed again, and the rows follow; its rates then
+    // stand, so the second pass changes none.
+    for (TJuridicalPerson* company : replace) {
+        TbcAccountsChangedRec rec{company->CompanyId()};
+        TBroadcast::Send(m_root, kbcAccountsChanged, &rec);
+    }
+    if (!replace.empty()) {
+        TFlagGuard guard(m_recalculating);
+        RecalculateRowsOnce();
+    }
+}
+
+void TAcquisitionModule::RecalculateRowsOnce()
+{
     // A group whose parent came before its forms-engine root gets its base form now.
     if (!m_basPath.IsValid() && m_root->ParentCompany())
         WriteGroupFacts();
@@ -425,4 +446,112 @@ void TAcquisitionModule::UpdateIntraGroupDifferences()
         if (row && row->IsConnected())
             grid->SetBalanceDifference(FirstTableRow(*row, TAmLayout::Balance), DcGetFloat(value));
     }
+}
+
+// ---- a foreign company's equity at the rates it was bought and earned at ------------------------
+
+namespace {
+
+// The acquisition rows of the company's own equity: paid-in, and earned with the year's result.
+constexpr int32_t kPaidInEquityAmRow = 211;
+constexpr int32_t kEarnedEquityAmRows[] = {212, 213};
+
+// The indexes of the company's accounts that the balance sheet places on the acquisition row.
+void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPerson& company, std::vector<int>& indexes)
+{
+    if (!row)
+        return;
+    const TSortedAccountList& accounts = company.Accounts();
+    for (const TAmConnection& connection : row->Connections) {
+        const TVnRMRow* layoutRow = connection.Layout == TAmLayout::Balance ? ConnectedRow(root, connection) : nullptr;
+        if (!layoutRow)
+            continue;
+        int rowModeIndex = -1;
+        const bool rowMode = accounts.RowMode() && accounts.FindById(layoutRow->GUID(), rowModeIndex);
+        for (int i = 0; i < layoutRow->ChildCount(); ++i) {
+            const auto* accountRow = dynamic_cast<const TVnAccountRow*>(layoutRow->GetChild(i));
+            if (!accountRow)
+                continue;
+            bool placed = false;
+            accountRow->ForEachCompanyUB([&](int, const QString& companyId, double) {
+                placed = placed || companyId == company.CompanyId();
+            });
+            const int index = !placed ? -1 : rowMode ? rowModeIndex : accounts.IndexOfNumber(accountRow->AccountNo());
+            if (index >= 0 && std::find(indexes.begin(), indexes.end(), index) == indexes.end())
+                indexes.push_back(index);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
+{
+    std::vector<TJuridicalPerson*> changed;
+    const TCurrencyTranslationForm* table = m_root->CurrencyTable();
+    const TForeignCarry* carry = m_root->ForeignCarry();
+    for (TJuridicalPerson* company : m_root->OwnedCompanies()) {
+        if (!company)
+            continue;
+        TSortedAccountList& accounts = company->Accounts();
+        std::vector<double> rates(size_t(accounts.Count()), 0.0);
+        const double average = table ? table->GetRatePerUnit(accounts.Currency(), kRateAverage) : -1;
+        const TForeignCarryRecord* carried = carry ? carry->Find(company->CompanyId()) : nullptr;
+        if (carried && (!carried->EquityKnown || carried->Currency != accounts.Currency()))
+            carried = nullptr;
+        // Without a carry, the rate of the company's first purchase (the year it was bought).
+        double purchaseRate = 0;
+        if (company->IsForeign() && !carried)
+            ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& form) {
+                TValuePath purchase, followUp, rate;
+                if (purchaseRate > 0 || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
+                    || !DcChildPath(form, QStringLiteral("AcqRate"), rate))
+                    return;
+                if (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp))
+                    return;
+                purchaseRate = DcGetFloat(rate);
+            });
+        if (company->IsForeign() && average > 0 && (carried || purchaseRate > 0)) {
+            // The year's result in the balance keeps the average rate, unless the balance does
+            // not hold it (its year-result accounts keep last year's: earned equity).
+            const double gap = accounts.BalanceSheetSum();
+            const bool open = std::fabs(gap + accounts.IncomeSum()) < std::fabs(gap);
+            bool typed = false;
+            const auto group = [&](std::initializer_list<int32_t> ids, double carriedKr, double carriedOwn) {
+                std::vector<int> indexes;
+                for (int32_t id : ids)
+                    CollectRowAccounts(m_root, m_rows.Find(id), *company, indexes);
+                double own = 0;
+                std::vector<int> taking;
+                for (int index : indexes) {
+                    const TAccountClass* account = accounts.Items(index);
+                    if (account->ExplicitRate != 0 || account->RateKind == kRateOwn)
+                        typed = true;
+                    else if (open || account->RateKind != kRateAverage) {
+                        own += account->Balance;
+                        taking.push_back(index);
+                    }
+                }
+                if (std::fabs(own) < 0.005)
+                    return;
+                const double rate = carried ? (carriedKr + (own - carriedOwn) * average) / own : purchaseRate;
+                for (int index : taking)
+                    rates[size_t(index)] = rate > 0 ? rate : 0;
+            };
+            group({kPaidInEquityAmRow}, carried ? carried->PaidInKr : 0, carried ? carried->PaidInOwn : 0);
+            group({kEarnedEquityAmRows[0], kEarnedEquityAmRows[1]}, carried ? carried->EarnedKr : 0,
+                  carried ? carried->EarnedOwn : 0);
+            if (typed)
+                std::fill(rates.begin(), rates.end(), 0.0);
+        }
+        bool differs = false;
+        for (int i = 0; i < accounts.Count(); ++i)
+            if (std::fabs(accounts.Items(i)->CarriedRate - rates[size_t(i)]) > 1e-12) {
+                accounts.Edit(i)->CarriedRate = rates[size_t(i)];
+                differs = true;
+            }
+        if (differs)
+            changed.push_back(company);
+    }
+    return changed;
 }

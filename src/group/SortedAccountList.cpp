@@ -60,7 +60,8 @@ void TSortedAccountList::Subscribe()
 
 TAccountKey TSortedAccountList::KeyOf(const TAccountClass& account) const
 {
-    const bool standing = account.ExplicitRate == 0 && account.Root == m_root;
+    const bool standing = account.ExplicitRate == 0 && (account.CarriedRate == 0 || account.RateKind == kRateOwn)
+                          && account.Root == m_root;
     return {.Number = account.Number,
             .AccountClass = account.AccountClass,
             .Standing = standing ? account.RateKind : TAccountKey::kOwnRate,
@@ -283,7 +284,10 @@ void TSortedAccountList::SortByLayoutRows()
             // accounts were translated at: its company-currency figure is the accounts' own, so
             // that a foreign company's file that balances shows no difference.
             const double rate = table ? table->GetRatePerUnit(m_currency, account->RateKind) : -1.0;
-            if (average && !row.IsResultRow && row.OwnAmountKnown)
+            if (row.OwnAmountKnown && row.AtCarriedRates && std::fabs(row.OwnAmount) >= 0.005) {
+                account->Balance = row.OwnAmount;
+                account->CarriedRate = row.Amount / row.OwnAmount;
+            } else if (average && !row.IsResultRow && row.OwnAmountKnown)
                 account->Balance = row.OwnAmount;
             else
                 account->Balance = rate > 0 ? row.Amount / rate : row.Amount;

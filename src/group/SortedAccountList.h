@@ -24,6 +24,9 @@ struct TAvsIndSaldoRowInfoObj
     // company keeps accounts (not rows): the row then needs no rate to find it.
     double OwnAmount = 0;
     bool OwnAmountKnown = false;
+    // Every account the row takes is a foreign company's equity at the rates it was bought and
+    // earned at: the row keeps the company's own figure and those rates, not the closing rate.
+    bool AtCarriedRates = false;
 };
 
 // The saldo rows of the layouts in layout order, filled by the layouts to rebuild a row-mode list.

@@ -135,7 +135,8 @@ private:
     // Most accounts of a group are kept in the group currency at no rate of their own.
     bool AsItStands(const TAccountClass& account, const Company& company) const
     {
-        return account.ExplicitRate == 0 && account.Root == m_root && account.RateKind <= kRateOwn &&
+        return account.ExplicitRate == 0 && (account.CarriedRate == 0 || account.RateKind == kRateOwn) && account.Root == m_root
+               && account.RateKind <= kRateOwn &&
                company.AsItStands[account.RateKind];
     }
     double Translated(const TAccountClass& account, Company& company) const

@@ -182,6 +182,7 @@ void TVnRMRow::AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString&
     const TJuridicalPerson* company = root ? root->FindCompany(companyId) : nullptr;
     const TSortedAccountList* accounts = company && !company->Accounts().RowMode() ? &company->Accounts() : nullptr;
     info.OwnAmountKnown = accounts != nullptr;
+    bool allCarried = accounts != nullptr, anyTaken = false;
     for (int i = 0; i < ChildCount(); ++i) {
         if (const auto* accountRow = dynamic_cast<const TVnAccountRow*>(GetChild(i))) {
             bool taken = false;
@@ -191,10 +192,16 @@ void TVnRMRow::AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString&
                     taken = true;
                 }
             });
-            if (taken && accounts)
+            if (taken && accounts) {
                 info.OwnAmount += accounts->BalanceOf(accountRow->AccountNo());
+                const int index = accounts->IndexOfNumber(accountRow->AccountNo());
+                anyTaken = true;
+                allCarried = allCarried && index >= 0 && accounts->Items(index)->CarriedRate > 0
+                             && accounts->Items(index)->ExplicitRate == 0;
+            }
         }
     }
+    info.AtCarriedRates = anyTaken && allCarried;
     list.Add(info);
 }
 

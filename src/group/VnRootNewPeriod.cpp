@@ -6,6 +6,7 @@
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/CompanyListHooks.h"
+#include "group/ForeignCarry.h"
 #include "group/GroupUtils.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnDcApi.h"
@@ -94,10 +95,13 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
             m_cashFlowLayout->Layout().BeginUpdate();
             m_cashFlowLayout->Layout().EndUpdate();
         }
-        // The forms keep what they need of the year being closed, while they still compute it.
-        if (newYear)
+        // What the group carries of each foreign company, then what the forms keep of the year
+        // being closed, are taken while the closing year still computes.
+        if (newYear) {
+            CarryForeignCompanies(*this);
             if (TVnDcApi* api = VnDcApi())
                 api->ConvertFormInstances(RootId(), TVnDcApi::kCloseYear);
+        }
     }
     {
         const TNewPeriodBracket bracket(*this);

@@ -92,9 +92,17 @@ void TBokItemList::StoreAccounts(TJuridicalPerson& company)
     accounts->SetRowMode(false);
     // A company read again keeps the rate kind the user gave an account that is still there (the
     // equity of a foreign company at its own rate, say): a second update of the year would lose it.
-    QHash<int32_t, std::pair<uint8_t, uint8_t>> kept;
-    for (int i = 0; i < accounts->Count(); ++i)
-        kept.insert(accounts->Items(i)->Number, {accounts->Items(i)->AccountClass, accounts->Items(i)->RateKind});
+    // What the user gave an account of the same number and class: its rate kind and a rate typed.
+    struct TKept
+    {
+        uint8_t AccountClass, RateKind;
+        double ExplicitRate;
+    };
+    QHash<int32_t, TKept> kept;
+    for (int i = 0; i < accounts->Count(); ++i) {
+        const TAccountClass* account = accounts->Items(i);
+        kept.insert(account->Number, {account->AccountClass, account->RateKind, account->ExplicitRate});
+    }
     accounts->Clear();
     accounts->SetSorted(true);
     const bool takeZero = GetImportBalanceZero();
@@ -120,8 +128,15 @@ void TBokItemList::StoreAccounts(TJuridicalPerson& company)
             // translated at, so that a foreign company's balance and income statement agree.
             account->RateKind = number == kBasYearResultAccount ? kRateAverage : kRateClosing;
         }
-        if (const auto found = kept.constFind(number); found != kept.cend() && found->first == account->AccountClass)
-            account->RateKind = found->second;
+        // The year's result in the balance sheet an earlier version read at the closing rate (its
+        // default then) takes the average rate as the result does: that kind cannot be told from a
+        // user's choice, and the closing rate would leave the result's translation on the page.
+        const auto found = kept.constFind(number);
+        if (found != kept.cend() && found->AccountClass == account->AccountClass) {
+            if (number != kBasYearResultAccount || found->RateKind != kRateClosing)
+                account->RateKind = found->RateKind;
+            account->ExplicitRate = found->ExplicitRate;
+        }
         accounts->Insert(std::move(account));
     }
     company.SetAccounts(*accounts);

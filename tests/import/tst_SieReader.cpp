@@ -343,6 +343,30 @@ private slots:
                                                      u"3010 R -200.00 1 Sales"_qs}));
     }
 
+    // A rate typed on an account is kept when the company is read again, as its kind is; the
+    // year's result in the balance (2099) an earlier version read at the closing rate takes the
+    // average rate, the result's.
+    void typedRateKeptAndYearResultAtTheAverage()
+    {
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        const QStringList lines{u"#KONTO 1910 Kassa"_qs, u"#UB 0 1910 500"_qs, u"#KONTO 2091 Balanserad"_qs,
+                                u"#UB 0 2091 -400"_qs, u"#KONTO 2099 Resultat"_qs, u"#UB 0 2099 -100"_qs};
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, kHeader + lines), company, kReadNewCompany | kReadAccounts));
+        std::unique_ptr<TSortedAccountList> accounts = company.CopyAccounts();
+        accounts->Edit(accounts->IndexOfNumber(2091))->ExplicitRate = 0.88;
+        accounts->Edit(accounts->IndexOfNumber(2099))->RateKind = kRateClosing;
+        company.SetAccounts(*accounts);
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"b.se"_qs, kHeader + lines), company, kReadAccounts));
+        QCOMPARE(company.FindAccountByNumber(2091)->ExplicitRate, 0.88);
+        QCOMPARE(company.FindAccountByNumber(2099)->RateKind, uint8_t(kRateAverage));
+        QCOMPARE(company.FindAccountByNumber(1910)->ExplicitRate, 0.0);
+        QCOMPARE(AccountTexts(company), (QStringList{u"1910 B 500.00 1 Kassa"_qs, u"2091 B -400.00 1 Balanserad"_qs,
+                                                     u"2099 B -100.00 0 Resultat"_qs}));
+    }
+
     // A company whose year differs keeps it and is told (176); one with the same year is silent.
     void periodKept()
     {

@@ -7,6 +7,7 @@
 
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
+#include "group/ForeignCarry.h"
 #include "group/SortedAccountList.h"
 #include "group/VnConsolidatedDataXml.h"
 #include "import/CompanyDataRules.h"
@@ -154,6 +155,29 @@ SieText ExampleSubsidiary(int year)
                       {{3010, -130000000}, {5010, 100000000}});
 }
 
+// The third year, 2012. The parent: shares 880 000, bank 1 070 000, share capital 1 000 000, other
+// equity 650 000 (with 2011's result) and the year's result 300 000 (sales 700 000, costs 400 000).
+//   880 000 + 1 070 000 = 1 000 000 + 650 000 + 300 000
+// The subsidiary's file keeps 2011's result on 2099, its year not closed (no 8999): machines
+// 1 200 000, bank 900 000, share capital 500 000, other equity 500 000, 2099 300 000, debts
+// 400 000; its result of 2012, 400 000 (sales 1 400 000, costs 1 000 000), is in no balance account:
+//   1 200 000 + 900 000 = 500 000 + 500 000 + 300 000 + 400 000 + (400 000 of the year, not booked)
+SieText ExampleParent2012()
+{
+    return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                      {{1310, 88000000}, {1920, 107000000}, {2081, -100000000}, {2091, -65000000}, {2099, -30000000}},
+                      {{3010, -70000000}, {5010, 40000000}});
+}
+SieText ExampleSubsidiaryOpen2012()
+{
+    SieText file = SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                              {{1210, 120000000}, {1920, 90000000}, {2081, -50000000}, {2091, -50000000},
+                               {2099, -30000000}, {2440, -40000000}},
+                              {{3010, -140000000}, {5010, 100000000}});
+    file.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
+    return file;
+}
+
 // The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.
 void MakeSek(TShowCompanyDataForm& dialog)
 {
@@ -168,11 +192,14 @@ void MakeSek(TShowCompanyDataForm& dialog)
 struct SaldoShown
 {
     QString YearResult, Own, Kroner;
+    // What the page says to type in the translation-difference field; empty when it says nothing.
+    QString Booking;
 };
 SaldoShown ShownOnSaldo(TShowCompanyDataForm& dialog)
 {
     dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-    return {YearResultShown(dialog), dialog.SaldoTotLabel->text(), dialog.SekTotLabel->text()};
+    return {YearResultShown(dialog), dialog.SaldoTotLabel->text(), dialog.SekTotLabel->text(),
+            dialog.BookingHintLabel->isVisibleTo(&dialog) ? dialog.BookingHintLabel->text() : QString()};
 }
 
 TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
@@ -282,6 +309,32 @@ private slots:
         QCOMPARE(shown.Own, BalanceText(0));
     }
 
+    // A purchase entered while the company was still kept in kroner, the rates typed, then the
+    // company made SEK: the purchase's rate comes from the table (0,88), and the goodwill follows
+    // (880 000 / 0,88 - 0,8 x 800 000 = 360 000 SEK).
+    void purchaseRateProposedWhenTheCompanyBecomesForeign()
+    {
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter && !datter->IsForeign());
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 880000, 500000, 300000));
+        group.RunQueue();
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        group.RunQueue();
+        QVERIFY(datter->IsForeign());
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.88);
+        QVERIFY(!DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 360000);
+    }
+
     // The worked example. A parent in kroner buys 80 % of a Swedish subsidiary on 1 January 2010
     // for 880 000 kroner at 0,88 kroner per SEK, when its share capital was 500 000 SEK and its
     // other equity 300 000 SEK; goodwill over five years. SEK stands at 88 average and 88 closing
@@ -304,20 +357,30 @@ private slots:
     //   2 181 440 less the debts 528 000.
     //
     // 2011: the subsidiary's assets 1 800 000 SEK and debts 500 000 at 0,93 (1 674 000 and 465 000
-    // kroner), its equity at 0,93 (465 000 and 465 000) and its result 300 000 SEK at 0,90 (270 000):
-    // its balance in kroner leaves 1 674 000 - 465 000 x 3 - 270 000 = 9 000 = 300 000 x (0,93 -
-    // 0,90), the Differens on its "Saldo" page, which the user books as the translation
-    // difference -9 000. Its net assets 1 300 000 SEK are 1 209 000 kroner.
+    // kroner); its equity at the rates it was bought and earned at, as "Nytt år" carried it: share
+    // capital 500 000 x 0,88 = 440 000, other equity 300 000 x 0,88 + 2010's result 200 000 x 0,88
+    // = 440 000; its result 300 000 SEK at 0,90 (270 000). Its balance in kroner leaves
+    // 1 674 000 - 465 000 - 440 000 - 440 000 - 270 000 = 59 000, the Differens on its "Saldo"
+    // page; the other way, what the rates moved: the equity at the start 1 000 000 SEK x (0,93 -
+    // 0,88) = 50 000 and the result 300 000 x (0,93 - 0,90) = 9 000. The user books -59 000. Its
+    // net assets 1 300 000 SEK are 1 209 000 kroner.
     //   result 250 000 + 270 000 - 64 800 = 455 200; the minority's 0,2 x 270 000 = 54 000, the
     //   majority's 401 200 (or 250 000 + 0,8 x 270 000 - 64 800).
-    //   minority 0,2 x 1 209 000 = 241 800, booked or not: 0,2 x (465 000 + 465 000 + 270 000 +
-    //   9 000). Before the translation difference is booked its equity rows make 1 200 000 only
-    //   (0,2 x: 240 000).
+    //   minority 0,2 x 1 209 000 = 241 800, booked or not: 0,2 x (440 000 + 440 000 + 270 000 +
+    //   59 000).
     //   assets 200 880 + 1 023 000 + 1 421 000 (bank 770 000 + 651 000) = 2 644 880, debts
     //   465 000: equity 2 179 880. The majority's 1 938 080 is the parent's 1 650 000 less the
     //   shares 880 000, with 0,8 x 1 209 000 = 967 200 and the goodwill 200 880. Until the
-    //   difference is booked the balance sheet's equity lacks its 9 000: 2 170 880, the majority's
-    //   1 929 080, and the assets stand 9 000 above the equity and debts.
+    //   difference is booked the balance sheet's equity lacks its 59 000: 2 120 880, the
+    //   majority's 1 879 080, and the assets stand 59 000 above the equity and debts.
+    //   Once booked, by row: share capital the parent's 1 000 000 (the subsidiary's 440 000 at the
+    //   purchase's rate, eliminated 0,8 and the minority's 0,2). The translation differences: the
+    //   subsidiary's 59 000 x 0,8 = 47 200 and the goodwill's, 216 000 SEK x 0,93 = 200 880 less
+    //   as carried 316 800 - 63 360 - 64 800 = 188 640, 12 240: 59 440; the other way, the
+    //   majority's 1 938 080 less share capital 1 000 000, the majority's result 401 200 and its
+    //   other equity 477 440 (the parent's 400 000, 0,8 x 176 000 - 63 360 of 2010). The balance's
+    //   "Årets resultat" holds the result whole, 455 200, so "Annen egenkapital" shows 477 440 less
+    //   the minority's 54 000: 423 440 (878 640 = 423 440 + 455 200 = 477 440 + 401 200).
     void workedExample_data()
     {
         QTest::addColumn<bool>("reversed");
@@ -406,6 +469,21 @@ private slots:
         QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
         group.RunQueue();
         QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        // "Nytt år" carried 2010's closing rate and the subsidiary's equity as the group carried
+        // it: share capital 500 000 SEK x 0,88 = 440 000 kroner; other equity 300 000 and the
+        // year's result 200 000, 500 000 SEK at 0,88 = 440 000 (300 000 x 0,88 = 264 000 and
+        // 200 000 x 0,88 = 176 000).
+        const TForeignCarryRecord* carried = root->ForeignCarry()->Find(datter->CompanyId());
+        QVERIFY(carried);
+        QCOMPARE(root->ForeignCarry()->LastClosingRateOfCurrency(u"SEK"_qs), 0.88);
+        QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId()), 0.88);
+        QCOMPARE(carried->AverageRate, 0.88);
+        QVERIFY(carried->EquityKnown);
+        QCOMPARE(carried->PaidInOwn, -500000.0);
+        QCOMPARE(carried->PaidInKr, -440000.0);
+        QCOMPARE(carried->EarnedOwn, -500000.0);
+        QCOMPARE(carried->EarnedKr, -440000.0);
+        const TForeignCarry carriedInto2011 = *root->ForeignCarry();
         for (const SieText& file : {ExampleParent(2011), ExampleSubsidiary(2011)})
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
@@ -419,32 +497,33 @@ private slots:
         }));
         QCOMPARE(shown.YearResult, BalanceText(-300000));
         QCOMPARE(shown.Own, BalanceText(0));
-        QCOMPARE(shown.Kroner, BalanceText(9000));
+        QCOMPARE(shown.Kroner, BalanceText(59000));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-59000) + u" i feltet for omregningsdifferanse"_qs);
         wrong = WrongFigures(group, {
             {"B", "Goodwill", 200880},
             {"I", "Avskrivning på goodwill", 64800},
             {"B", "Sum eiendeler", 2644880},
-            {"B", "Sum egenkapital og gjeld", -2635880},
-            {"B", "Sum egenkapital", -2170880},
+            {"B", "Sum egenkapital og gjeld", -2585880},
+            {"B", "Sum egenkapital", -2120880},
             {"B", "Minoritetsinteresser", -241800},
             {"B", "Årets resultat", -455200},
             {"I", "Årsresultat", -455200},
             {"I", "Minoritetsinteressers andel av årsresultatet", -54000},
-            {"EKKC", "sid1 F10 value", 1929080},
+            {"EKKC", "sid1 F10 value", 1879080},
             {"EKKC", "sid1 F11 value", 241800},
-            {"EKKC", "sid1 F12 value", 2170880},
+            {"EKKC", "sid1 F12 value", 2120880},
             {"EKKC", "sid1 F13 value", 455200},
             {"EKKC", "sid1 F14 value", 54000},
             {"EKKC", "sid1 F15 value", 401200},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011 before the translation difference: "_qs + wrong.join(u"; "_qs)));
 
-        // The Differens booked where the page takes it: -9 000 leaves none in kroner.
+        // The Differens booked where the page takes it: -59 000 leaves none in kroner.
         QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
             dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
             dialog.CurrencyRoundValueEdit->setFocus();
             dialog.CurrencyRoundValueEdit->selectAll();
-            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-9000"_qs);
+            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-59000"_qs);
             QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
             shown = ShownOnSaldo(dialog);
             dialog.OKButton->click();
@@ -452,8 +531,11 @@ private slots:
         QCOMPARE(shown.YearResult, BalanceText(-300000));
         QCOMPARE(shown.Own, BalanceText(0));
         QCOMPARE(shown.Kroner, BalanceText(0));
-        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -9000.0);
+        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -59000.0);
         wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Annen egenkapital", -423440},
+            {"B", "Omregningsdifferanser", -59440},
             {"B", "Goodwill", 200880},
             {"I", "Avskrivning på goodwill", 64800},
             {"B", "Sum eiendeler", 2644880},
@@ -472,9 +554,101 @@ private slots:
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
 
+        // The third year, the rate falling (92 average, 93 -> 91 closing), the subsidiary's file
+        // keeping 2011's result on 2099. "Nytt år" carried 2011's equity: share capital 500 000 SEK
+        // at 440 000 kroner; other equity 500 000 SEK at 440 000 and 2011's result 300 000 at
+        // 0,90 = 270 000: 800 000 SEK at 710 000.
+        QVERIFY(*root->ForeignCarry() == carriedInto2011);
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012012"_qs);
+        carried = root->ForeignCarry()->Find(datter->CompanyId());
+        QVERIFY(carried && carried->EquityKnown);
+        QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId()), 0.93);
+        QCOMPARE(carried->AverageRate, 0.9);
+        QCOMPARE(carried->PaidInOwn, -500000.0);
+        QCOMPARE(carried->PaidInKr, -440000.0);
+        QCOMPARE(carried->EarnedOwn, -800000.0);
+        QCOMPARE(carried->EarnedKr, -710000.0);
+        for (const SieText& file : {ExampleParent2012(), ExampleSubsidiaryOpen2012()})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"92"_qs, u"91"_qs);
+        // The page: assets 2 100 000 x 0,91 = 1 911 000, debts 400 000 x 0,91 = 364 000, the equity
+        // as carried 440 000 + 710 000, the year's result 400 000 x 0,92 = 368 000 from the income
+        // accounts: 1 911 000 - 364 000 - 440 000 - 710 000 - 368 000 = 29 000, the translation
+        // difference so far, of which -59 000 is booked: the Differens is the year's -30 000. The
+        // other way, what the rates moved this year: the equity at the start 1 300 000 SEK x
+        // (0,91 - 0,93) = -26 000 and the result 400 000 x (0,91 - 0,92) = -4 000. The field then
+        // takes -59 000 less the Differens: -29 000.
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -59000.0);
+        QCOMPARE(shown.Own, BalanceText(0));
+        QCOMPARE(shown.Kroner, BalanceText(-30000));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-29000) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown, reversed](TShowCompanyDataForm& dialog) {
+            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+            if (!reversed)
+                SaveLook(&dialog, u"saldo-foreign-third-year.png"_qs);
+            dialog.CurrencyRoundValueEdit->setFocus();
+            dialog.CurrencyRoundValueEdit->selectAll();
+            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-29000"_qs);
+            QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
+            shown = ShownOnSaldo(dialog);
+            dialog.OKButton->click();
+        }));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(shown.Booking.isEmpty());
+        // 2012 by hand. Goodwill 144 000 SEK x 0,91 = 131 040, amortised 72 000 x 0,92 = 66 240.
+        //   result 300 000 + 368 000 - 66 240 = 601 760; the minority's 0,2 x 368 000 = 73 600, the
+        //   majority's 528 160 (or 300 000 + 0,8 x 368 000 - 66 240).
+        //   the subsidiary's net assets 1 700 000 SEK x 0,91 = 1 547 000; the minority's 309 400.
+        //   assets 131 040 + 1 092 000 (machines) + 1 070 000 + 819 000 (bank) = 3 112 040, debts
+        //   364 000: equity 2 748 040; the majority's 2 438 640 = the parent's 1 950 000 less the
+        //   shares 880 000, with 0,8 x 1 547 000 = 1 237 600 and the goodwill 131 040.
+        //   translation differences: the subsidiary's 29 000 x 0,8 = 23 200 and the goodwill's
+        //   131 040 less as carried (316 800 - 63 360 - 64 800 - 66 240 = 122 400) 8 640: 31 840;
+        //   the other way, 2 438 640 less share capital 1 000 000, the majority's result 528 160 and
+        //   other equity 878 640 (the parent's 650 000, 0,8 x (176 000 + 270 000) - 63 360 - 64 800).
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Omregningsdifferanser", -31840},
+            {"B", "Goodwill", 131040},
+            {"I", "Avskrivning på goodwill", 66240},
+            {"B", "Sum eiendeler", 3112040},
+            {"B", "Minoritetsinteresser", -309400},
+            {"I", "Årsresultat", -601760},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -73600},
+            {"EKKC", "sid1 F11 value", 309400},
+            {"EKKC", "sid1 F13 value", 601760},
+            {"EKKC", "sid1 F14 value", 73600},
+            {"EKKC", "sid1 F15 value", 528160},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        // The subsidiary's balance does not hold its 2012 result (368 000 kroner): the balance
+        // sheet's equity lacks it until its file is closed, 2 748 040 - 368 000 = 2 380 040, and
+        // "Egenkapital i konsernet" gives the equity as the balance sheet does.
+        const double equityShown = -WorksheetTotal(*root->BalanceLayout(), u"Sum egenkapital"_qs);
+        QCOMPARE(equityShown, 2748040.0 - 368000.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F12 value")), equityShown);
+        const TForeignCarry carriedInto2012 = *root->ForeignCarry();
+
         group.Module.QueueShowForm(QStringLiteral("EKKC-1"), 1);
         group.RunQueue();
         SaveLook(main, reversed ? u"equity-summary-foreign-reversed.png"_qs : u"equity-summary-foreign.png"_qs);
+
+        // Saved and opened again, the group knows what 2011 carried.
+        QVERIFY(group.SaveCloseAndReopen(group.Sie.filePath(u"konsern.vtr"_qs)));
+        QVERIFY(group.Root() && group.Root()->ForeignCarry());
+        QVERIFY(*group.Root()->ForeignCarry() == carriedInto2012);
     }
 };
 

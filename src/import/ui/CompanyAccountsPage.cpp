@@ -95,6 +95,9 @@ QWidget* TShowCompanyDataForm::BuildSaldoPage()
     bottom->addWidget(new QLabel(QStringLiteral("Differens:"), page), 1, 0, Qt::AlignRight);
     bottom->addWidget(SaldoTotLabel, 1, 1);
     bottom->addWidget(SekTotLabel, 1, 2);
+    BookingHintLabel = new QLabel(page);
+    BookingHintLabel->setAlignment(Qt::AlignRight);
+    bottom->addWidget(BookingHintLabel, 3, 0, 1, 3);
     bottom->addWidget(ResultOfYearAccountSetLabel, 2, 0);
     bottom->addWidget(ResultOfYearAccountSetEdit, 2, 1);
     layout->addLayout(bottom);
@@ -234,6 +237,13 @@ void TShowCompanyDataForm::UpdateTotals()
     // Foreign figures are no kroner: without the rates there is no total in kroner either.
     if (!m_totals.Translated)
         SekTotLabel->clear();
+    // The field holds what is booked so far (from earlier years too): the year's difference is
+    // added to it, never typed over it.
+    const bool book = foreign && m_totals.Translated && IsTotalOff(m_totals.Group);
+    BookingHintLabel->setVisible(book);
+    if (book)
+        BookingHintLabel->setText(QStringLiteral("Skriv %1 i feltet for omregningsdifferanse")
+                                      .arg(BalanceText(m_accounts->GetCurrencyDiff() - m_totals.Group)));
 }
 
 void TShowCompanyDataForm::AccountsEdited(int column)

@@ -143,6 +143,9 @@ public:
     QLineEdit* ResultOfYearAccountSetEdit = nullptr;
     QLabel* SaldoTotLabel = nullptr;
     QLabel* SekTotLabel = nullptr;
+    // For a foreign company whose Differens in kroner is not 0: what the translation-difference
+    // field is to hold for it to be 0 (what it holds less the Differens).
+    QLabel* BookingHintLabel = nullptr;
     QWidget* SignPanel = nullptr;
     QComboBox* RegisterByGroupComboBox = nullptr;
     QComboBox* KontoPlanComboBox = nullptr;
