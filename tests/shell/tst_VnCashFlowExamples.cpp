@@ -183,10 +183,11 @@ void TypeLastYear(TVnRoot& root, const CashFlowExampleFigures& lastYear)
 // 2 x 0.20), as the line reads the tax's change; depreciation 114; the loss 40: 2 289. The
 // machine's 1 044 - 1 120 + 114 = 38 is what the rates moved (EUR 100 x 0.40 - 10 x 0.20): no
 // line. The intangibles 812 - 896 + 115 sold = 31, the goodwill's translation (EUR 70 x 0.40 + 10
-// x 0.30): -31. Financing -342 + 2 000. Net change 22 358 - 17 800 = 4 558, so the line of exchange
-// rates is 4 558 - 2 289 + 31 - 1 658 = 642; worked the other way, F's cash EUR 1 500 x 0.40 + (100
-// + 100 - 100) x 0.20 = 620, and the goodwill's 31 and the deferred tax's -9 that the lines above
-// show: 642.
+// x 0.30), no flow either: the line of intangible assets 0. Financing -342 + 2 000. Net change
+// 22 358 - 17 800 = 4 558, so the line of exchange rates is 4 558 - 2 289 - 1 658 = 611; worked the
+// other way, F's cash EUR 1 500 x 0.40 + (100 + 100 - 100) x 0.20 = 620 and the deferred tax's -9
+// that the tax line shows: 611. (Before, the goodwill's 31 stood as -31 in investing and +31 in the
+// line of rates.)
 CashFlowExampleFigures E10Figures()
 {
     return {{u"Resultat før skattekostnad"_qs, 2126},
@@ -195,12 +196,12 @@ CashFlowExampleFigures E10Figures()
             {u"Gevinst ved salg av aksjer i datterselskap"_qs, 40},
             {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2289},
             {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, 0},
-            {u"Endring i immaterielle eiendeler"_qs, -31},
-            {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -31},
+            {u"Endring i immaterielle eiendeler"_qs, 0},
+            {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
             {u"Utbytte betalt til minoritet"_qs, -342},
             {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 2000},
             {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 1658},
-            {u"Effekt av valutakursendringer"_qs, 642},
+            {u"Effekt av valutakursendringer"_qs, 611},
             {u"Netto endring i kontanter og kontantekvivalenter"_qs, 4558},
             {u"Beholdning ved periodens begynnelse"_qs, 17800},
             {u"Beholdning ved periodens slutt"_qs, 22358},
@@ -208,6 +209,26 @@ CashFlowExampleFigures E10Figures()
 }
 
 } // namespace
+
+// Last year's closing rate of an example's foreign company where its last year is typed in a
+// period column: nothing carried it, as "Nytt år" does.
+class LastYearRate : public ICfLastYear
+{
+public:
+    bool ClosingRate(const QString&, double& rate) const override
+    {
+        rate = Rate;
+        return Rate > 0;
+    }
+    bool Balance(const QString&, const QString&, bool, double&) const override { return false; }
+    double Rate = 0;
+};
+
+LastYearRate& ExampleLastYearRate()
+{
+    static LastYearRate rate;
+    return rate;
+}
 
 // The worked examples of the cash-flow statement as a user makes them: through SIE files, the
 // acquisition pages and "Nytt räkenskapsår", in the cash-flow table of the menu and on paper.
@@ -230,7 +251,13 @@ private slots:
     {
         UnregisterFormPageLibraries();
     }
-    void init() { ResetGroupFileGlobals(); }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        ExampleLastYearRate().Rate = 0;
+        SetCfLastYearSource([](IGroupRoot*) { return &ExampleLastYearRate(); });
+    }
+    void cleanup() { SetCfLastYearSource({}); }
 
     // The worked examples as a user makes them, in groups imported from SIE files (the companies'
     // figures are 2025's; last year's group goes into a period column of the balance worksheet):
@@ -386,10 +413,11 @@ private slots:
         // SEK and translated by the program. P (cash 5 000, S's shares 10 000) owns all of S, bought
         // at book value in 2015 for 10 000 when S's share capital was SEK 10 000 and the rate 1.00;
         // the closing rate moves from 90 to 95 per 100 SEK, the average is 92.
-        // S in SEK, last year -> this year: machinery 20 000 -> 24 000 (a machine of 8 000 bought in
-        // June at 0.93, 7 440 kroner, depreciation 4 000), receivables 5 000 -> 7 000, cash 10 000 ->
-        // 9 000, the bank loan -14 000 -> -12 000 (2 000 repaid at 0.94, 1 880 kroner), payables
-        // -3 000 -> -4 000; sales 30 000, costs 20 000, depreciation 4 000: the result 6 000.
+        // S in SEK, last year -> this year: machinery 20 000 -> 24 000 (a machine of 8 000 bought,
+        // 7 360 kroner at the average rate, depreciation 4 000), receivables 5 000 -> 7 000, cash
+        // 10 000 -> 9 000, the bank loan -14 000 -> -12 000 (2 000 repaid, 1 840 kroner at the
+        // average rate), payables -3 000 -> -4 000; sales 30 000, costs 20 000, depreciation 4 000:
+        // the result 6 000.
         // Translated: the balances at 0.95 (machinery 22 800, receivables 6 650, cash 8 550, loan
         // -11 400, payables -3 800), the result and 2099 at 0.92 (5 520, depreciation 3 680), the
         // equity S had when it was bought (2081) and its other equity (2091, SEK 8 000) at the own
@@ -398,25 +426,28 @@ private slots:
         // SEK 18 000 of last year's equity by 0.95 - 1.00 (-900) and the year's result SEK 6 000 by
         // 0.95 - 0.92 (180). Last year's group held -1 800 of them (SEK 18 000 at 0.90 - 1.00): the
         // year's change is 1 080.
-        // What the rates moved on the lines whose flows are typed is no flow: machinery 22 800 -
-        // 18 000 - 7 440 + 3 680 = 1 040, the loan -11 400 + 12 600 - 1 880 = -680. The line of
-        // exchange rates holds 1 080 - 360 = 720: worked the other way, the working capital's and
-        // the cash's translation (receivables 5 000 x 0.05 + 2 000 x 0.03 = 310, payables -150 - 30,
-        // cash 500 - 30) 600, and 120 by which the purchase and the repayment at their own dates'
-        // rates differ from the average (8 000 x 0.01 + 2 000 x 0.02).
-        // Operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 440; financing -1 880;
-        // 8 150 - 7 440 - 1 880 + 720 = -450 = 13 550 - 14 000.
+        // What the rates moved on the lines whose flows are typed is no flow: machinery SEK 20 000
+        // at the start x (0.95 - 0.90) + the year's SEK 4 000 x (0.95 - 0.92) = 1 120 (the other way,
+        // 22 800 - 18 000 - 7 360 + 3 680), the loan -14 000 x 0.05 + 2 000 x 0.03 = -640 (-11 400 +
+        // 12 600 - 1 840). The line of exchange rates holds 1 080 - 480 = 600: worked the other way,
+        // the working capital's and the cash's translation (receivables 5 000 x 0.05 + 2 000 x 0.03
+        // = 310, payables -150 - 30, cash 500 - 30). (Before, the purchase and the repayment were
+        // typed at their own dates' rates, 7 440 and 1 880, and the bound took the 120 they differ
+        // from the average by for the rates'; it is now a flow typed at another rate than the one
+        // the statement translates the year's flows at.)
+        // Operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 360; financing -1 840;
+        // 8 150 - 7 360 - 1 840 + 600 = -450 = 13 550 - 14 000.
         QTest::newRow("E8 SEK subsidiary read from SIE") << 13
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 5520},
                                        {u"Ordinære avskrivninger"_qs, 3680},
                                        {u"Endring i kundefordringer"_qs, -2150},
                                        {u"Endring i leverandørgjeld"_qs, 1100},
                                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 8150},
-                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -7440},
-                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -7440},
-                                       {u"Nedbetaling av langsiktig gjeld"_qs, -1880},
-                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -1880},
-                                       {u"Effekt av valutakursendringer"_qs, 720},
+                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -7360},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -7360},
+                                       {u"Nedbetaling av langsiktig gjeld"_qs, -1840},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -1840},
+                                       {u"Effekt av valutakursendringer"_qs, 600},
                                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, -450},
                                        {u"Beholdning ved periodens begynnelse"_qs, 14000},
                                        {u"Beholdning ved periodens slutt"_qs, 13550},
@@ -442,22 +473,22 @@ private slots:
         // goodwill's EUR 80 x 1.00, 1 280; this year F's 2 440 less the minority's 30 % (732) and
         // the elimination's 353 (the goodwill kept 70 x 1.60, the goodwill sold 10 x 1.50 and the
         // equity's 226): 2 061. The line of exchange rates 2 061 - 1 280 + the minority's 732 - 300
-        // (typed for last year) - 226 = 987: F's cash EUR 1 500 x 0.60 + EUR 200 x 0.20 = 940 and
-        // the goodwill's 70 x 0.60 + 10 x 0.50 = 47, which the intangible assets' change shows
-        // (880 - 812 - 115 sold). The minority's part, 432 - 226 = 206, is as it held F: 20 % of
+        // (typed for last year) - 226 = 987, less the goodwill's 70 x 0.60 + 10 x 0.50 = 47 (its
+        // change 812 - 880 + 115 sold: no flow, so neither the line of intangible assets, 0, nor
+        // this line holds it): 940, F's cash EUR 1 500 x 0.60 + EUR 200 x 0.20. The minority's part, 432 - 226 = 206, is as it held F: 20 % of
         // (EUR 1 500 x 0.50 + EUR 100 x 0.10) before the sale, 30 % of (EUR 1 600 x 0.10 + EUR 100
         // x 0.20) after it, 152 + 54.
-        // Operating 2 325 - 45; investing -47; financing 2 000; 2 280 - 47 + 2 000 + 987 = 5 220 =
+        // Operating 2 325 - 45; investing 0; financing 2 000; 2 280 + 2 000 + 940 = 5 220 =
         // (3 000 + 19 720) - (1 000 + 16 500).
         QTest::newRow("E9 sale of shares in a EUR subsidiary") << 14
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 2325},
                                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -45},
                                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2280},
-                                       {u"Endring i immaterielle eiendeler"_qs, -47},
-                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -47},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
                                        {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 2000},
                                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 2000},
-                                       {u"Effekt av valutakursendringer"_qs, 987},
+                                       {u"Effekt av valutakursendringer"_qs, 940},
                                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 5220},
                                        {u"Beholdning ved periodens begynnelse"_qs, 17500},
                                        {u"Beholdning ved periodens slutt"_qs, 22720},
@@ -746,10 +777,11 @@ private slots:
     // its translation difference booked. F earns EUR 100 in cash.
     // By hand: the result 1 180 - 118 (EUR 10 x 11.80) = 1 062 before tax; the tax paid 24 (EUR 2)
     // - 16 (232 -> 216, EUR 18 x 12) = 8; depreciation 118; operating 1 188. The machine 1 044 -> 960
-    // (EUR 80 x 12) leaves 34 to the rates (EUR 90 x 0.40 - 10 x 0.20). Goodwill 812 -> 840: -28.
+    // (EUR 80 x 12) leaves 34 to the rates (EUR 90 x 0.40 - 10 x 0.20). Goodwill 812 -> 840: the
+    // rates' 28 (EUR 70 x 0.40), no flow, so the line of intangible assets is 0.
     // Cash 22 358 -> 3 798 + 20 400 = 24 198, a change of 1 840; the line of exchange rates 1 840 -
-    // 1 188 + 28 = 680, the other way F's cash EUR 1 600 x 0.40 + 100 x 0.20 = 660, the goodwill's
-    // 28 and the deferred tax's -8. The check is 0, and last year's column is E10's statement.
+    // 1 188 = 652, the other way F's cash EUR 1 600 x 0.40 + 100 x 0.20 = 660 and the deferred
+    // tax's -8. The check is 0, and last year's column is E10's statement.
     void foreignSaleEquitySummaryAndTheYearAfter()
     {
         PdfPrinting printing;
@@ -779,6 +811,8 @@ private slots:
                                           {{3010, -100}}, 2026)});
         if (QTest::currentTestFailed())
             return;
+        // Last year's closing rate, 11.60, as "Nytt år" carries it.
+        ExampleLastYearRate().Rate = 11.6;
         TCurrencyTranslationForm* currencies = root->CurrencyTable();
         QVERIFY(currencies);
         const int euro = currencies->IndexOf(QStringLiteral("EUR"));
@@ -816,10 +850,10 @@ private slots:
                                      {u"Ordinære avskrivninger"_qs, 118},
                                      {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
                                      {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1188},
-                                     {u"Endring i immaterielle eiendeler"_qs, -28},
-                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -28},
+                                     {u"Endring i immaterielle eiendeler"_qs, 0},
+                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
                                      {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
-                                     {u"Effekt av valutakursendringer"_qs, 680},
+                                     {u"Effekt av valutakursendringer"_qs, 652},
                                      {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1840},
                                      {u"Beholdning ved periodens begynnelse"_qs, 22358},
                                      {u"Beholdning ved periodens slutt"_qs, 24198},
@@ -1189,6 +1223,7 @@ private:
             root->BalanceLayout()->PlaceAllCompanies();
             module.WriteRatesToAllCompanies();
             QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
+            ExampleLastYearRate().Rate = e10 ? 11.2 : 11.0;
             // The minority's share of last year's translation differences, typed in a first year.
             QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), e10 ? 379 : 300));
             // The sale through "Nytt förvärv/avyttring" and its page: F's equity at the sale in euro
@@ -1239,9 +1274,11 @@ private:
             root->BalanceLayout()->PlaceAllCompanies();
             module.WriteRatesToAllCompanies();
             QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 1.0));
-            // The purchase in June and the repayment, in kroner at their own dates' rates.
-            QVERIFY(typeOnPage(*subsidiary, "sid1 F10 value", 7440));
-            QVERIFY(typeOnPage(*subsidiary, "sid1 F25 value", 1880));
+            // The purchase and the repayment, in kroner at the year's average rate; last year's
+            // closing rate 0.90.
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F10 value", 7360));
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F25 value", 1840));
+            ExampleLastYearRate().Rate = 0.90;
         } else if (e6) {
             QVERIFY(EnterAcquisition(*root, "2015-1-1", goodwill ? 1400 : 1000, 1000, 0));
             if (goodwill)

@@ -14,13 +14,14 @@ const QString kDatter = QStringLiteral("933333333");
 
 // A Norwegian group with a wholly owned Swedish subsidiary S, bought in 2015 at book value for
 // 10 000 when its share capital was SEK 10 000 and the rate 1.00. In 2025 the closing rate moves
-// from 0.90 to 0.95, the average 0.92.
+// from 0.90 (last year's, carried by "Nytt år") to 0.95, the average 0.92.
 //
 // S in SEK, last year's end -> this year's end: machinery 20 000 -> 24 000 (a machine of 8 000
-// bought in June at 0.93, depreciation 4 000), receivables 5 000 -> 7 000, cash 10 000 -> 9 000,
-// the bank loan -14 000 -> -12 000 (2 000 repaid at 0.94), payables -3 000 -> -4 000. Sales
-// 30 000 and costs 20 000 in cash: the result 6 000 (4 000 of depreciation). Cash by its flows:
-// 10 000 + 6 000 + 4 000 - 2 000 + 1 000 - 8 000 - 2 000 = 9 000.
+// bought, depreciation 4 000), receivables 5 000 -> 7 000, cash 10 000 -> 9 000, the bank loan
+// -14 000 -> -12 000 (2 000 repaid), payables -3 000 -> -4 000. Sales 30 000 and costs 20 000 in
+// cash: the result 6 000 (4 000 of depreciation). Cash by its flows: 10 000 + 6 000 + 4 000 -
+// 2 000 + 1 000 - 8 000 - 2 000 = 9 000. The purchase and the repayment are typed on S's page at
+// the year's average rate, as its result is translated: 8 000 x 0.92 = 7 360, 2 000 x 0.92 = 1 840.
 //
 // Its accounts in kroner as its own translation gives them: balances at 0.95 (machinery 22 800,
 // receivables 6 650, cash 8 550, loan -11 400, payables -3 800), the result at 0.92 (sales
@@ -29,18 +30,18 @@ const QString kDatter = QStringLiteral("933333333");
 // difference that balances: 22 800 - 10 000 - 6 200 - 5 520 = 1 080. Worked the other way: last
 // year's SEK 18 000 at 0.05 (900) and the result's SEK 6 000 at 0.95 - 0.92 (180): 1 080.
 //
-// What the rates moved on each line (its change in kroner less the flows the statement reads):
-//   machinery  22 800 - 18 000 - 7 440 bought + 3 680 depreciated = 1 040
-//              (20 000 x 0.05 + 8 000 x (0.95 - 0.93) - 4 000 x (0.95 - 0.92) = 1 000 + 160 - 120)
-//   loan       -11 400 + 12 600 - 1 880 repaid = -680 (-14 000 x 0.05 + 2 000 x (0.95 - 0.94))
+// What the rates moved on each line, the balance at the start at 0.95 - 0.90 and the year's
+// change at 0.95 - 0.92:
+//   machinery  20 000 x 0.05 + 4 000 x 0.03 = 1 000 + 120 = 1 120; the other way, its change in
+//              kroner less the flows: 22 800 - 18 000 - 7 360 bought + 3 680 depreciated = 1 120
+//   loan       -14 000 x 0.05 + 2 000 x 0.03 = -700 + 60 = -640; -11 400 + 12 600 - 1 840 = -640
 //   receivables 5 000 x 0.05 + 2 000 x 0.03 = 310, payables -150 - 30 = -180, cash 500 - 30 = 470,
 //   all three inside the lines that read their change.
-// The machinery's and the loan's 360 are no flow: the line of exchange rates holds 1 080 - 360 =
-// 720, which is the working capital's and the cash's 600 and the 120 by which the purchase and
-// the repayment at their own dates' rates differ from the average (8 000 x 0.01 + 2 000 x 0.02).
+// The machinery's and the loan's 480 are no flow: the line of exchange rates holds 1 080 - 480 =
+// 600, which is the working capital's and the cash's 310 - 180 + 470.
 //
-// The statement: operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 440; financing
-// -1 880; rates 720; net change -450 = 13 550 - 14 000 (P holds 5 000 of cash throughout).
+// The statement: operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 360; financing
+// -1 840; rates 600; net change -450 = 13 550 - 14 000 (P holds 5 000 of cash throughout).
 acqgroup::Accounts ParentAccounts()
 {
     return {{1300, 10000}, {1920, 5000}, {2000, -15000}};
@@ -190,8 +191,12 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
                             {"Kundefordringer", 4500},
                             {"Gjeld til kredittinstitusjoner", -12600},
                             {"Leverandørgjeld", -2700}});
-        SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F10"), 7440);
+        SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F10"), 7360);
         SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F25"), repaid);
+        // Last year's end as "Nytt år" carried it: S's machinery SEK 20 000 and loan SEK -14 000
+        // at 0.90; P holds neither.
+        CarryLastYear(fcf::kDatter, 0.90, {{"Maskiner og anlegg", 18000, 0}, {"Gjeld til kredittinstitusjoner", -12600, 0}});
+        CarryLastYear(fcf::kMor, 0, {});
     }
 
     // The sale of 10 % of F on 1 July 2025, through "Nytt förvärv/avyttring" as the user makes it.
@@ -226,6 +231,10 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
         if (sell)
             SellTenPerCent();
         Module().RecalculateRows();
+        // Last year's end as "Nytt år" carried it, at 10.00: F's machinery EUR 3 000 and the
+        // machine's surplus value EUR 1 500 (2 000 less 2024's 500) in the group's columns.
+        CarryLastYear(fcf::kDatter, 10.0, {{"Maskiner og anlegg", 30000, 15000}});
+        CarryLastYear(fcf::kMor, 0, {});
         TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 40000},
                             {"Maskiner og anlegg", 45000},
                             {"Utsatt skatt", -3300},
@@ -236,7 +245,11 @@ private slots:
     void initTestCase() { InitTestCase(); }
     void cleanupTestCase() { CleanupTestCase(); }
     void init() { Init(); }
-    void cleanup() { Cleanup(); }
+    void cleanup()
+    {
+        Cleanup();
+        ForgetLastYear();
+    }
 
     void sekSubsidiaryInKroner_data()
     {
@@ -248,11 +261,11 @@ private slots:
             {"Endring i kundefordringer", -2150},
             {"Endring i leverandørgjeld", 1100},
             {"Netto kontantstrøm fra operasjonelle aktiviteter", 8150},
-            {"Utbetalinger ved kjøp av varige driftsmidler", -7440},
-            {"Netto kontantstrøm fra investeringsaktiviteter", -7440},
-            {"Nedbetaling av langsiktig gjeld", -1880},
-            {"Netto kontantstrøm fra finansieringsaktiviteter", -1880},
-            {"Effekt av valutakursendringer", 720},
+            {"Utbetalinger ved kjøp av varige driftsmidler", -7360},
+            {"Netto kontantstrøm fra investeringsaktiviteter", -7360},
+            {"Nedbetaling av langsiktig gjeld", -1840},
+            {"Netto kontantstrøm fra finansieringsaktiviteter", -1840},
+            {"Effekt av valutakursendringer", 600},
             {"Netto endring i kontanter og kontantekvivalenter", -450},
             {"Beholdning ved periodens begynnelse", 14000},
             {"Beholdning ved periodens slutt", 13550},
@@ -264,7 +277,7 @@ private slots:
     // Every line of the statement, the check row 0 and no words.
     void sekSubsidiaryInKroner()
     {
-        BuildSekExample(1880);
+        BuildSekExample(1840);
         if (QTest::currentTestFailed())
             return;
         QFETCH(QString, line);
@@ -272,21 +285,23 @@ private slots:
         QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
     }
 
-    // The repayment (SEK 2 000, 1 880) forgotten on S's page: the loan's change of 1 200 is more
-    // than the rates could move it (at most about 11 400 x 2 x 0.03 / 0.92 = 743), so the line of
-    // exchange rates keeps it (1 080 - the machinery's 1 040 = 40), the check row holds it
-    // (14 000 + 8 150 - 7 440 + 40 - 13 550 = 1 200) and the words name the loan with it.
+    // The repayment (SEK 2 000, 1 840) forgotten on S's page: the rates moved the loan by -640
+    // whatever was typed, so the line of exchange rates keeps 600, the loan's change of 1 200 less
+    // the -640 leaves 1 840 with no flow, the check row holds it (14 000 + 8 150 - 7 360 + 600 -
+    // 13 550 = 1 840) and the words name the loan of S with it. Before, the bound took the loan's
+    // change for the rates' up to 743, so the line of rates held 40 and the words 1 200.
     void aForgottenFlowIsStillNamed()
     {
         BuildSekExample(0);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Line(QStringLiteral("Effekt av valutakursendringer")), 40.0);
-        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 1200.0);
+        QCOMPARE(Line(QStringLiteral("Effekt av valutakursendringer")), 600.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 1840.0);
         const std::vector<TCfUnexplainedLines> named = Statement()->UnexplainedBalanceLines();
         QCOMPARE(named.size(), size_t(1));
         QCOMPARE(named[0].Captions, QStringList{QStringLiteral("Gjeld til kredittinstitusjoner")});
-        QCOMPARE(named[0].Amount, 1200.0);
+        QCOMPARE(named[0].Company, m_root->FindCompany(fcf::kDatter)->Name());
+        QCOMPARE(named[0].Amount, 1840.0);
     }
 
     void euroSubsidiaryWithMinorityAndSurplusValue_data()
