@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "System/Base/DecimalRounding.h"
+
 namespace foreigncashflowtest {
 
 const QString kMor = QStringLiteral("911111111");
@@ -132,6 +134,35 @@ acqgroup::Accounts SellingParentAccounts()
     return {{1300, 31920}, {1920, 18000}, {2000, -46480}, {2099, -3440}, {8000, -3440}};
 }
 
+// The SEK example under any path of the rates: last year's closing rate C0, this year's average
+// A and closing rate C1. S's balances at C1 (machinery SEK 24 000, receivables 7 000, cash 9 000,
+// loan -12 000, payables -4 000), its result at A (sales 30 000, costs 20 000, depreciation
+// 4 000), its share capital at 1.00 and its other equity last year's net assets SEK 18 000 at C0
+// less it; its translation difference 18 000 (C1 - C0) + 6 000 (C1 - A). P holds the machinery it
+// bought in the year besides.
+struct SekRates
+{
+    double Last, Average, Closing;
+};
+acqgroup::Accounts SekSubsidiaryAccounts(const SekRates& r)
+{
+    const auto at = [](double amount, double rate) { return RoundHalfEven(0, amount * rate); };
+    return {{1200, at(24000, r.Closing)}, {1500, at(7000, r.Closing)}, {1920, at(9000, r.Closing)},
+            {2000, -10000}, {2050, -(at(18000, r.Last) - 10000)}, {2220, at(-12000, r.Closing)},
+            {2400, at(-4000, r.Closing)}, {3000, at(-30000, r.Average)}, {4000, at(20000, r.Average)},
+            {6000, at(4000, r.Average)}};
+}
+double SekTranslation(const SekRates& r)
+{
+    return RoundHalfEven(0, 18000 * (r.Closing - r.Last) + 6000 * (r.Closing - r.Average));
+}
+acqgroup::Accounts SekParentAccounts(double machinery)
+{
+    if (machinery == 0)
+        return ParentAccounts();
+    return {{1200, machinery}, {1300, 10000}, {1920, 5000 - machinery}, {2000, -15000}};
+}
+
 } // namespace foreigncashflowtest
 
 namespace fcf = foreigncashflowtest;
@@ -198,6 +229,35 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
         CarryLastYear(fcf::kDatter, 0.90, {{"Maskiner og anlegg", 18000, 0}, {"Gjeld til kredittinstitusjoner", -12600, 0}});
         CarryLastYear(fcf::kMor, 0, {});
     }
+
+    // The SEK example under the rates R: S's purchase (SEK 8 000) and repayment (SEK 2 000) typed
+    // at the average rate unless forgotten; P's machinery bought for ParentBought, of which
+    // ParentTyped is typed on its page. Last year's end as "Nytt år" carried it: S's machinery SEK
+    // 20 000 and loan SEK -14 000 at C0, P without machinery.
+    void BuildSekPath(const fcf::SekRates& r, bool purchaseTyped, double parentBought = 0, int parentTyped = 0)
+    {
+        BuildForeignGroup({fcf::SekParentAccounts(parentBought), fcf::SekSubsidiaryAccounts(r), QStringLiteral("100"),
+                           int(fcf::SekTranslation(r)), r.Closing, r.Average, QStringLiteral("2015-1-1"), 10000, 10000, 0,
+                           1.0});
+        if (QTest::currentTestFailed())
+            return;
+        Module().RecalculateRows();
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", RoundHalfEven(0, 5000 + 10000 * r.Last)},
+                            {"Maskiner og anlegg", RoundHalfEven(0, 20000 * r.Last)},
+                            {"Kundefordringer", RoundHalfEven(0, 5000 * r.Last)},
+                            {"Gjeld til kredittinstitusjoner", RoundHalfEven(0, -14000 * r.Last)},
+                            {"Leverandørgjeld", RoundHalfEven(0, -3000 * r.Last)}});
+        if (purchaseTyped)
+            SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F10"), int(RoundHalfEven(0, 8000 * r.Average)));
+        SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F25"), int(RoundHalfEven(0, 2000 * r.Average)));
+        if (parentTyped != 0)
+            SetCompanyAmount(fcf::kMor, QStringLiteral("sid1 F10"), parentTyped);
+        CarryLastYear(fcf::kDatter, r.Last,
+                      {{"Maskiner og anlegg", RoundHalfEven(0, 20000 * r.Last), 0},
+                       {"Gjeld til kredittinstitusjoner", RoundHalfEven(0, -14000 * r.Last), 0}});
+        CarryLastYear(fcf::kMor, 0, {{"Maskiner og anlegg", 0, 0}});
+    }
+    QString CompanyName(const QString& id) { return m_root->FindCompany(id)->Name(); }
 
     // The sale of 10 % of F on 1 July 2025, through "Nytt förvärv/avyttring" as the user makes it.
     void SellTenPerCent()
@@ -302,6 +362,129 @@ private slots:
         QCOMPARE(named[0].Captions, QStringList{QStringLiteral("Gjeld til kredittinstitusjoner")});
         QCOMPARE(named[0].Company, m_root->FindCompany(fcf::kDatter)->Name());
         QCOMPARE(named[0].Amount, 1840.0);
+    }
+
+    // S's machines bought and depreciated and its loan repaid, every flow typed, under three paths
+    // of the rates; every figure worked twice by hand:
+    // Rising early (0.90 -> 1.00 in the first weeks, average 0.99): S's translation difference
+    //   SEK 18 000 x 0.10 + 6 000 x 0.01 = 1 860. The rates moved the machinery 20 000 x 0.10 +
+    //   4 000 x 0.01 = 2 040 (24 000 - 18 000 - 7 920 bought + 3 960 depreciated) and the loan
+    //   -14 000 x 0.10 + 2 000 x 0.01 = -1 380 (-12 000 + 12 600 - 1 980 repaid); the line of rates
+    //   1 860 - 660 = 1 200, the other way the cash's 10 000 x 0.10 - 1 000 x 0.01 = 990, the
+    //   receivables' 500 + 20 and the payables' -300 - 10. Operating 5 940 + 3 960 - (7 000 -
+    //   4 500) + (4 000 - 2 700) = 8 700; 8 700 - 7 920 - 1 980 + 1 200 = 0 = 14 000 - 14 000.
+    //   Before, the bound (about 666 on the machinery) left 2 040 and -1 380 in the check row and
+    //   named both lines.
+    // Falling early (1.00 -> 0.90, average 0.91): the translation difference -1 800 - 60 = -1 860;
+    //   the machinery -2 000 - 40 = -2 040 (21 600 - 20 000 - 7 280 + 3 640), the loan 1 400 + 20
+    //   = 1 380 (-10 800 + 14 000 - 1 820); the line of rates -1 860 + 660 = -1 200, the other way
+    //   the cash's -1 000 + 10, the receivables' -500 - 20 and the payables' 300 + 10. Operating
+    //   5 460 + 3 640 - (6 300 - 5 000) + (3 600 - 3 000) = 8 400; 8 400 - 7 280 - 1 820 - 1 200 =
+    //   -1 900 = 13 100 - 15 000.
+    // Rising evenly (0.90 -> 1.00, average 0.95): the translation difference 1 800 + 300 = 2 100;
+    //   the machinery 2 000 + 200 = 2 200 (24 000 - 18 000 - 7 600 + 3 800), the loan -1 400 + 100
+    //   = -1 300 (-12 000 + 12 600 - 1 900); the line of rates 2 100 - 900 = 1 200 (the cash's
+    //   1 000 - 50, the receivables' 500 + 100, the payables' -300 - 50). Operating 5 700 + 3 800 -
+    //   2 500 + 1 300 = 8 300; 8 300 - 7 600 - 1 900 + 1 200 = 0. (The bound held this one.)
+    void sekPathsOfTheRates_data()
+    {
+        QTest::addColumn<double>("last");
+        QTest::addColumn<double>("average");
+        QTest::addColumn<double>("closing");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("expected");
+        const auto path = [](const char* name, double last, double average, double closing,
+                             std::initializer_list<std::pair<const char*, double>> lines) {
+            for (const auto& [line, expected] : lines)
+                QTest::addRow("%s: %s", name, line) << last << average << closing << QString::fromUtf8(line) << expected;
+        };
+        path("rising early", 0.90, 0.99, 1.00,
+             {{"Netto kontantstrøm fra operasjonelle aktiviteter", 8700},
+              {"Utbetalinger ved kjøp av varige driftsmidler", -7920},
+              {"Nedbetaling av langsiktig gjeld", -1980},
+              {"Effekt av valutakursendringer", 1200},
+              {"Netto endring i kontanter og kontantekvivalenter", 0},
+              {"Avvik: begynnelse + endring - slutt", 0}});
+        path("falling", 1.00, 0.91, 0.90,
+             {{"Netto kontantstrøm fra operasjonelle aktiviteter", 8400},
+              {"Utbetalinger ved kjøp av varige driftsmidler", -7280},
+              {"Nedbetaling av langsiktig gjeld", -1820},
+              {"Effekt av valutakursendringer", -1200},
+              {"Netto endring i kontanter og kontantekvivalenter", -1900},
+              {"Avvik: begynnelse + endring - slutt", 0}});
+        path("rising evenly", 0.90, 0.95, 1.00,
+             {{"Netto kontantstrøm fra operasjonelle aktiviteter", 8300},
+              {"Utbetalinger ved kjøp av varige driftsmidler", -7600},
+              {"Nedbetaling av langsiktig gjeld", -1900},
+              {"Effekt av valutakursendringer", 1200},
+              {"Netto endring i kontanter og kontantekvivalenter", 0},
+              {"Avvik: begynnelse + endring - slutt", 0}});
+    }
+    void sekPathsOfTheRates()
+    {
+        QFETCH(double, last);
+        QFETCH(double, average);
+        QFETCH(double, closing);
+        BuildSekPath({last, average, closing}, true);
+        if (QTest::currentTestFailed())
+            return;
+        QFETCH(QString, line);
+        QTEST(Line(line), "expected");
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
+    // The rates rising evenly, P buys machinery for 1 150 and types 1 000: its rest of 150 is its
+    // own (a Norwegian company's rest is never the rates'), named with it, and the check row holds
+    // it: investing -7 600 - 1 000, the line of rates 1 200 as when nothing is forgotten (S's
+    // 2 100 - 2 200 + 1 300), net 8 300 - 8 600 - 1 900 + 1 200 = -1 000 against the cash's
+    // -1 150 (P's), so 14 000 - 1 000 - 12 850 = 150. Before, the bound took P's 150 for what the
+    // rates moved on S's machines: the line of rates 1 050, the check 0, no words.
+    // S forgets its purchase (SEK 8 000, 7 600 at the average): the rates moved its machinery
+    // 2 200 whatever was typed; its change 6 000 less them and the depreciation -3 800 leaves
+    // 7 600, named with S: investing 0, the line of rates 1 200, net 7 600 against a cash change
+    // of 0. Before, the words named the line without the company, and the line of rates took the
+    // loan's -1 300 only (3 400).
+    void aForgottenPurchaseIsNamedWithItsCompany_data()
+    {
+        QTest::addColumn<bool>("parentForgets");
+        QTest::newRow("the Norwegian parent's") << true;
+        QTest::newRow("the foreign subsidiary's") << false;
+    }
+    void aForgottenPurchaseIsNamedWithItsCompany()
+    {
+        QFETCH(bool, parentForgets);
+        BuildSekPath({0.90, 0.95, 1.00}, parentForgets, parentForgets ? 1150 : 0, parentForgets ? 1000 : 0);
+        if (QTest::currentTestFailed())
+            return;
+        const double rest = parentForgets ? 150 : 7600;
+        QCOMPARE(Line(QStringLiteral("Netto kontantstrøm fra investeringsaktiviteter")), parentForgets ? -8600.0 : 0.0);
+        QCOMPARE(Line(QStringLiteral("Effekt av valutakursendringer")), 1200.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), rest);
+        const std::vector<TCfUnexplainedLines> named = Statement()->UnexplainedBalanceLines();
+        QCOMPARE(named.size(), size_t(1));
+        QCOMPARE(named[0].Captions, QStringList{QStringLiteral("Maskiner og anlegg")});
+        QCOMPARE(named[0].Company, CompanyName(parentForgets ? fcf::kMor : fcf::kDatter));
+        QCOMPARE(named[0].Amount, rest);
+        const QString words = Statement()->Notices().join(u'\n');
+        QVERIFY2(words.contains(QStringLiteral("Maskiner og anlegg hos %1 (").arg(CompanyName(parentForgets ? fcf::kMor : fcf::kDatter))),
+                 qPrintable(words));
+    }
+
+    // Last year's closing rate not known (a year whose last year is typed in a period column, or
+    // made by an earlier version): what the rates moved on S's machinery and loan cannot be worked
+    // out, so no line is named for it, and the words say which rate is missing and where it is
+    // typed.
+    void lastYearsRateNotKnown()
+    {
+        BuildSekPath({0.90, 0.99, 1.00}, true);
+        if (QTest::currentTestFailed())
+            return;
+        ForgetLastYear();
+        QVERIFY(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")) != 0);
+        QVERIFY(Statement()->UnexplainedBalanceLines().empty());
+        const QString words = Statement()->Notices().join(u'\n');
+        QVERIFY2(words.contains(QString::fromUtf8("Fjorårets balansekurs for %1 er ikke kjent").arg(CompanyName(fcf::kDatter))),
+                 qPrintable(words));
     }
 
     void euroSubsidiaryWithMinorityAndSurplusValue_data()
