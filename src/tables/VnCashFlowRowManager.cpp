@@ -160,6 +160,7 @@ void TVnCashflowRowManager::BeforeCalculate()
     m_checkDifference = false;
     m_roundingRow = nullptr;
     m_roundingAdjustment = 0;
+    m_exactNetChange = 0;
     // The group's cash-flow form names the companies bought this year whose balances at the
     // acquisition are missing, one quoted name each.
     m_missingAcquisitions = QuotedNames(m_fields->MissingAcquisitionText());
@@ -193,7 +194,7 @@ bool TVnCashflowRowManager::CheckDifference(double& difference) const
     return true;
 }
 
-bool TVnCashflowRowManager::NeedsSecondPass(TCalculateSum& first)
+bool TVnCashflowRowManager::NeedsSecondPass(TCalculateSum&)
 {
     if (m_roundingRow)
         return false;
@@ -217,7 +218,7 @@ bool TVnCashflowRowManager::NeedsSecondPass(TCalculateSum& first)
     // The shown check, and the check the statement's lines make before each is rounded.
     const double shown = RoundAmount(WithDecimals(), ValueScale(), start->GetUB() + net->GetUB() - end->GetUB());
     const double exact =
-        ShownCashflowAmount(WithDecimals(), ValueScale(), start->SignedUB() + first.ExactTotalUB() - end->SignedUB());
+        ShownCashflowAmount(WithDecimals(), ValueScale(), start->SignedUB() + m_exactNetChange - end->SignedUB());
     if (shown == 0 || exact != 0)
         return false;
     // The rounding goes to the line with the largest amount: the lines of the sums are the

@@ -359,6 +359,8 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // difference their own rounding leaves goes to the line with the largest amount.
     double RoundingAdjustmentOf(const TRMRow* row) const { return row == m_roundingRow ? m_roundingAdjustment : 0; }
     const TRMRow* RoundingRow() const { return m_roundingRow; }
+    // The net change's lines unrounded, as the pass adds them up.
+    void NoteExactNetChange(double amount) { m_exactNetChange = amount; }
 
     // ---- the layout ----
     void SetValueScale(int value) override;
@@ -472,6 +474,7 @@ private:
     bool m_checkDifference = false;
     const TRMRow* m_roundingRow = nullptr;
     double m_roundingAdjustment = 0;
+    double m_exactNetChange = 0;
     QStringList m_missingAcquisitions;
     QStringList m_missingPreAcquisitionIncome;
     bool m_earlierSignsToCheck = false;

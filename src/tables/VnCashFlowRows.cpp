@@ -255,8 +255,10 @@ void TVnTotalsumCfRow::Calculate(TCalculateSum& sum)
     if (sum.Level() != Level())
         sum.MoveToLevel(*this);
     // Without last year's balances the lines hold no change of cash: their sum is none either.
-    const TVnCashflowRowManager* layout = VnLayout();
+    TVnCashflowRowManager* layout = VnLayout();
     const bool unknown = layout && layout->MissingReference();
+    if (layout && GUID() == kCfNetChangeRowGuid)
+        layout->NoteExactNetChange(sum.ExactTotalUB());
     SetUB(unknown ? 0 : Unscale(sum.TotalUB()));
     SetIB(unknown ? 0 : Unscale(sum.TotalIB()));
 }

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "System/Base/DecimalRounding.h"
+#include "tables/CfGridManager.h"
 
 namespace foreigncashflowtest {
 
@@ -278,11 +279,14 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
     }
     // The EUR example: F 80 % owned, its translation difference booked, the purchase of 2024 at
     // 10.00 with the machine's surplus value, 2024's group typed; with the sale of 10 % if `sell`.
-    void BuildEuroMinorityExample(bool sell = false)
+    // With Goodwill P paid EUR 100 (1 000 kroner) more for F, goodwill not amortised.
+    void BuildEuroMinorityExample(bool sell = false, bool goodwill = false)
     {
-        BuildForeignGroup({sell ? fcf::SellingParentAccounts() : fcf::EuroParentAccounts(),
-                           fcf::EuroSubsidiaryAccounts(), QStringLiteral("80"), 7500, 11.0, 10.5,
-                           QStringLiteral("2024-1-1"), 36480, 1000, 2000, 10.0});
+        acqgroup::Accounts parent = sell ? fcf::SellingParentAccounts() : fcf::EuroParentAccounts();
+        if (goodwill)
+            parent = {{1300, 37480}, {1920, 9000}, {2000, -46480}};
+        BuildForeignGroup({parent, fcf::EuroSubsidiaryAccounts(), QStringLiteral("80"), 7500, 11.0, 10.5,
+                           QStringLiteral("2024-1-1"), goodwill ? 37480 : 36480, 1000, 2000, 10.0});
         if (QTest::currentTestFailed())
             return;
         Specify(1, "Assets", "evSpesifiserEiendel", 0);
@@ -295,8 +299,9 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
         // machine's surplus value EUR 1 500 (2 000 less 2024's 500) in the group's columns.
         CarryLastYear(fcf::kDatter, 10.0, {{"Maskiner og anlegg", 30000, 15000}});
         CarryLastYear(fcf::kMor, 0, {});
-        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 40000},
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", goodwill ? 39000 : 40000},
                             {"Maskiner og anlegg", 45000},
+                            {"Goodwill", goodwill ? 1000 : 0},
                             {"Utsatt skatt", -3300},
                             {"Minoritetsinteresser", -14340}});
     }
@@ -517,6 +522,80 @@ private slots:
         QFETCH(QString, line);
         QTEST(Line(line), "expected");
         QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
+    // The EUR example with goodwill of EUR 100 (P paid 37 480 = 10.00 x (0.8 x (3 000 + 1 560) +
+    // 100)): at 11.00 it stands at 1 100, 1 000 last year; no purchase, sale or amortisation moved
+    // it, so its 100 (EUR 100 x (11.00 - 10.00)) is what the rates moved: the line of intangible
+    // assets 0, the line of exchange rates 4 725 as without goodwill (the group's translation
+    // differences 100 higher, less the goodwill's 100). Net change 47 000 = 86 000 - 39 000 (P's
+    // cash 9 000). Before, the line of intangible assets showed -100 and the line of rates 4 825.
+    void euroSubsidiaryWithGoodwillAndSurplusValue_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("expected");
+        const std::vector<std::pair<const char*, double>> lines{
+            {"Netto kontantstrøm fra operasjonelle aktiviteter", 42275},
+            {"Endring i immaterielle eiendeler", 0},
+            {"Netto kontantstrøm fra investeringsaktiviteter", 0},
+            {"Effekt av valutakursendringer", 4725},
+            {"Netto endring i kontanter og kontantekvivalenter", 47000},
+            {"Beholdning ved periodens begynnelse", 39000},
+            {"Beholdning ved periodens slutt", 86000},
+            {"Avvik: begynnelse + endring - slutt", 0},
+        };
+        for (const auto& [line, expected] : lines)
+            QTest::newRow(line) << QString::fromUtf8(line) << expected;
+    }
+    void euroSubsidiaryWithGoodwillAndSurplusValue()
+    {
+        BuildEuroMinorityExample(false, true);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 1100.0);
+        QFETCH(QString, line);
+        QTEST(Line(line), "expected");
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
+    // A statement that ties to the øre whose rounded lines are a krone off. P alone moves: it
+    // earns 20.80 in cash, depreciates its machinery by 10.40 (100 -> 89.60) and owes its
+    // suppliers 10.40 more (50 -> 60.40); S holds its 100 of cash. Result 10.40, depreciation
+    // 10.40, payables 10.40: 31.20, the cash's change 1 131.20 - 1 100. Each line rounds to 10, so
+    // rounded line by line the statement would show 30 against a change of 31 (1 131 - 1 100): the
+    // check -1 with the warning. The rounding goes to the line with the largest amount (the first
+    // of the three equal ones, the result), which shows 11: operating 11 + 10 + 10 = 31, net 31,
+    // 1 100 + 31 - 1 131 = 0, no words. Before, the check showed -1 and the warning.
+    void roundedLinesAddUpToTheSums()
+    {
+        BuildCompanies(2025, fcf::kMor,
+                       {{1200, 89.60}, {1300, 100}, {1920, 1031.20}, {2000, -1150}, {2400, -60.40}, {3000, -20.80},
+                        {6000, 10.40}},
+                       fcf::kDatter, {{1920, 100}, {2000, -100}}, QStringLiteral("100"));
+        Balance()->PlaceAllCompanies();
+        const QString acq = QStringLiteral("ACQ");
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2015-1-1"));
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), 100);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 100);
+        Module().RecalculateRows();
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 1100}, {"Maskiner og anlegg", 100}, {"Leverandørgjeld", -50}});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Line(QStringLiteral("Resultat før skattekostnad")), 11.0);
+        QCOMPARE(Line(QString::fromUtf8("Ordinære avskrivninger")), 10.0);
+        QCOMPARE(Line(QString::fromUtf8("Endring i leverandørgjeld")), 10.0);
+        QCOMPARE(Line(QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter")), 31.0);
+        QCOMPARE(Line(QStringLiteral("Netto endring i kontanter og kontantekvivalenter")), 31.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens begynnelse")), 1100.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens slutt")), 1131.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 0.0);
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+        // The table's sums add up the lines it shows.
+        TCfGridManager* table = Statement()->Table();
+        QVERIFY(table);
+        for (int row = 0; row < Statement()->TableRowCount(); ++row)
+            if (Statement()->RowAtTableRow(row)->Caption() == QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter"))
+                QCOMPARE(table->ShownSumValue(1, row), 31.0);
     }
 
     // The minority's share of the translation differences, F's 0.2 x 7 500 = 1 500 and the
