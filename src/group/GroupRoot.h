@@ -33,6 +33,7 @@ struct TDcFieldChange
 // What the group model's companies, accounts and currency translation need of the group document
 // they belong to. The group document root implements it; a company or account made outside a
 // document has none (nullptr) and then translates nothing and sends no events.
+class TForeignCarry;
 class IGroupRoot
 {
 public:
@@ -42,6 +43,9 @@ public:
     virtual TBroadcast* Broadcast() = 0;
     // The document's currency table; nullptr when there is none.
     virtual TCurrencyTranslationForm* CurrencyTable() = 0;
+    // What "Nytt år" carried for the foreign companies from the year it closed; nullptr when the
+    // document keeps none.
+    virtual TForeignCarry* ForeignCarry() { return nullptr; }
     // The forms-engine root id of the document (-1 when it has none).
     virtual int RootId() const = 0;
 

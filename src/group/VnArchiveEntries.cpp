@@ -17,7 +17,7 @@
 
 #include <QBuffer>
 
-const char* const kGroupEntryTypes[10] = {
+const char* const kGroupEntryTypes[11] = {
     "AppInfoArchiveEntry",
     "ListArchiveEntry",
     "ResultatAvsIndArchiveEntry",
@@ -28,6 +28,7 @@ const char* const kGroupEntryTypes[10] = {
     "VnNotesArchiveEntry",
     "ConsolidatedData",
     "ConsolidatedNotes",
+    "VnForeignCarryArchiveEntry",
 };
 
 namespace {
@@ -35,7 +36,8 @@ namespace {
 constexpr int kEntryBlockHeaderSize = 45;
 constexpr int kEntryBlockSizeOffset = 41;
 constexpr int kAppInfo = 0, kList = 1, kIncome = 2, kBalance = 3, kCurrency = 4, kCashFlow = 5, kAcquisition = 6,
-              kConsolidatedData = 8, kYearbookNotes = 7, kConsolidatedNotes = 9;
+              kConsolidatedData = 8, kYearbookNotes = 7, kConsolidatedNotes = 9,
+              kForeignCarry = 10, kGroupEntryCount = 11;
 
 // A layout block's size field must leave room for its own header and lie within the data file;
 // a damaged entry is a load error, not a read past the layout into the worksheet.
@@ -127,6 +129,11 @@ TVnCustomWriteEntry::TPayloadWriter PayloadWriter(int index)
             else
                 s.write(root.KeptPayload(QLatin1String(kGroupEntryTypes[kConsolidatedNotes])));
         };
+    case kForeignCarry:
+        return [](TVnRoot& root, QIODevice& s) {
+            if (TForeignCarry* carry = root.ForeignCarry())
+                carry->SaveToStream(s);
+        };
     default: return KeptWriter(QLatin1String(kGroupEntryTypes[index]));
     }
 }
@@ -199,6 +206,20 @@ TVnArchiveReadEntry::TPayloadReader PayloadReader(int index)
                 notes->LoadFromStream(s);
             else
                 root.KeepPayload(QLatin1String(kGroupEntryTypes[kConsolidatedNotes]), s.readAll());
+        };
+    // A file of an earlier version has no carry: nothing is known of last year. A damaged one
+    // is said and leaves nothing carried; the rest of the group opens.
+    case kForeignCarry:
+        return [](TVnRoot& root, QIODevice& s, const QString&) {
+            TForeignCarry* carry = root.ForeignCarry();
+            if (!carry || s.size() == 0)
+                return;
+            try {
+                carry->LoadFromStream(s);
+            } catch (const EGroupReadError& e) {
+                carry->Clear();
+                ShowGroupMessage(QStringLiteral("F3614"), 10234, QString::fromUtf8(e.what()));
+            }
         };
     default: return KeptReader(QLatin1String(kGroupEntryTypes[index]));
     }
@@ -314,7 +335,7 @@ TGroupEntriesWriter::TGroupEntriesWriter(TVnRoot& root) : m_root(root)
 
 void TGroupEntriesWriter::Write(IStorageWriteManager& writer)
 {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kGroupEntryCount; ++i) {
         const QString type = QLatin1String(kGroupEntryTypes[i]);
         if (i == kYearbookNotes && m_notes.valid()) {
             TVnCustomWriteEntry entry(m_root, type, [this] { return m_notes.get(); });
@@ -333,7 +354,7 @@ void WriteGroupEntries(TVnRoot& root, IStorageWriteManager& writer)
 
 void RegisterGroupEntries()
 {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kGroupEntryCount; ++i) {
         const QString type = QLatin1String(kGroupEntryTypes[i]);
         // Registration runs once per start; a second call (tests) changes nothing.
         if (FindFactoryInfo(type))

@@ -11,8 +11,8 @@
 class IStorageWriteManager;
 class TVnRoot;
 
-// The ten entries a group file adds to the framework's, in the order they are written.
-extern const char* const kGroupEntryTypes[10];
+// The eleven entries a group file adds to the framework's, in the order they are written.
+extern const char* const kGroupEntryTypes[11];
 
 // The base of the group's write entries: one data file made by the payload function, no info
 // node, no children, an empty description.

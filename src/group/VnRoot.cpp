@@ -76,6 +76,7 @@ TVnRoot::TVnRoot() : m_broadcast(std::make_unique<TBroadcast>())
     m_broadcast->AddListener(this, &TVnRoot::OnApplicationEvent);
     LiveVnRoots().push_back(this);
     m_currencyTable = std::make_unique<TCurrencyTranslationForm>();
+    m_foreignCarry = std::make_unique<TForeignCarry>();
     // Made now so that they subscribe to the hub before anything else can.
     GetCompanyList();
     GetAcquisitionModule();
@@ -111,6 +112,13 @@ TVnRoot* TVnRoot::FindById(int rootId)
 
 void TVnRoot::OnApplicationEvent(int event, void* data)
 {
+    // What was carried for a company follows it when its id changes and goes with it.
+    if (event == kbcCompanyIdChanged && data) {
+        const auto* rec = static_cast<const TbcCompanyIDChangedRec*>(data);
+        m_foreignCarry->RenameCompany(rec->OldId, rec->NewId);
+    } else if (event == kbcCompanyDeleted && data) {
+        m_foreignCarry->RemoveCompany(static_cast<const TbcCompanyDeletedRec*>(data)->CompanyId);
+    }
     if (ApplicationChangeHandler)
         ApplicationChangeHandler(event, data);
 }

@@ -4,6 +4,7 @@
 #include "group/AccountClass.h"
 #include "group/CashFlowLayoutHooks.h"
 #include "group/CurrencyWarnings.h"
+#include "group/ForeignCarry.h"
 #include "group/GroupRoot.h"
 
 #include <QByteArray>
@@ -156,6 +157,7 @@ public:
     // ---- IGroupRoot ----
     TBroadcast* Broadcast() override { return m_broadcast.get(); }
     TCurrencyTranslationForm* CurrencyTable() override { return m_currencyTable.get(); }
+    TForeignCarry* ForeignCarry() override { return m_foreignCarry.get(); }
     int RootId() const override { return TProtoRoot::RootId(); }
     TCompanyList* CompanyList() const override { return FindCompanyList(); }
     bool HasBalanceLayout() const override { return m_balanceLayout != nullptr; }
@@ -203,6 +205,7 @@ private:
     QString m_noSRFileText;
     QString m_saveName;
     std::unique_ptr<TCurrencyTranslationForm> m_currencyTable;
+    std::unique_ptr<TForeignCarry> m_foreignCarry;
     std::unique_ptr<TResultatAvsInd> m_resultLayout;
     std::unique_ptr<TBalansAvsInd> m_balanceLayout;
     std::unique_ptr<IVnCashFlowLayout> m_cashFlowLayout;

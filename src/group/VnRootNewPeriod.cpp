@@ -6,6 +6,7 @@
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/CompanyListHooks.h"
+#include "group/ForeignCarry.h"
 #include "group/GroupUtils.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnDcApi.h"
@@ -83,9 +84,11 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
         m_cashFlowLayout->Layout().EndUpdate();
     }
     // The forms keep what they need of the year being closed, while they still compute it.
-    if (record.Kind == 1)
+    if (record.Kind == 1) {
+        CarryForeignCompanies(*this);
         if (TVnDcApi* api = VnDcApi())
             api->ConvertFormInstances(RootId(), TVnDcApi::kCloseYear);
+    }
     {
         const TNewPeriodBracket bracket(*this);
         TBroadcast::Send(this, kbcNewPeriod, &record);

@@ -7,6 +7,7 @@
 
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
+#include "group/ForeignCarry.h"
 #include "group/SortedAccountList.h"
 #include "group/VnConsolidatedDataXml.h"
 #include "import/CompanyDataRules.h"
@@ -406,6 +407,21 @@ private slots:
         QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
         group.RunQueue();
         QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        // "Nytt år" carried 2010's closing rate and the subsidiary's equity as the group carried
+        // it: share capital 500 000 SEK x 0,88 = 440 000 kroner; other equity 300 000 and the
+        // year's result 200 000, 500 000 SEK at 0,88 = 440 000 (300 000 x 0,88 = 264 000 and
+        // 200 000 x 0,88 = 176 000).
+        const TForeignCarryRecord* carried = root->ForeignCarry()->Find(datter->CompanyId());
+        QVERIFY(carried);
+        QCOMPARE(root->ForeignCarry()->LastClosingRateOfCurrency(u"SEK"_qs), 0.88);
+        QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId()), 0.88);
+        QCOMPARE(carried->AverageRate, 0.88);
+        QVERIFY(carried->EquityKnown);
+        QCOMPARE(carried->PaidInOwn, -500000.0);
+        QCOMPARE(carried->PaidInKr, -440000.0);
+        QCOMPARE(carried->EarnedOwn, -500000.0);
+        QCOMPARE(carried->EarnedKr, -440000.0);
+        const TForeignCarry carriedInto2011 = *root->ForeignCarry();
         for (const SieText& file : {ExampleParent(2011), ExampleSubsidiary(2011)})
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
@@ -475,6 +491,11 @@ private slots:
         group.Module.QueueShowForm(QStringLiteral("EKKC-1"), 1);
         group.RunQueue();
         SaveLook(main, reversed ? u"equity-summary-foreign-reversed.png"_qs : u"equity-summary-foreign.png"_qs);
+
+        // Saved and opened again, the group knows what 2010 carried.
+        QVERIFY(group.SaveCloseAndReopen(group.Sie.filePath(u"konsern.vtr"_qs)));
+        QVERIFY(group.Root() && group.Root()->ForeignCarry());
+        QVERIFY(*group.Root()->ForeignCarry() == carriedInto2011);
     }
 };
 

@@ -313,6 +313,12 @@ private slots:
         MessageTexts texts;
         TVnRoot saved;
         BuildGroup(saved);
+        // What a closed year carried for a foreign company.
+        TForeignCarryRecord carried;
+        carried.Currency = QStringLiteral("SEK");
+        carried.ClosingRate = 0.88;
+        saved.ForeignCarry()->SetRecord(QStringLiteral("D1"), carried);
+        saved.ForeignCarry()->SetClosingRateOfCurrency(QStringLiteral("SEK"), 0.88);
         const QStringList expected = DescribeGroup(saved);
         QVERIFY(expected.join(u'\n').contains(QStringLiteral("Elim|1")));
         QVERIFY(TDefaultStorageManager::SaveDocument(&saved, first));
@@ -322,6 +328,7 @@ private slots:
         TVnRoot reopened;
         TDefaultStorageManager(&reopened).Load(first);
         QCOMPARE(DescribeGroup(reopened), expected);
+        QVERIFY(*reopened.ForeignCarry() == *saved.ForeignCarry());
         QCOMPARE(reopened.StoredVersion(), QStringLiteral("2021.1"));
         QVERIFY(TDefaultStorageManager::SaveDocument(&reopened, second));
 
@@ -330,16 +337,16 @@ private slots:
         QCOMPARE(before.Types, GroupTypes());
         for (int i = 0; i < before.Payloads.size(); ++i)
             QVERIFY2(before.Payloads[i] == after.Payloads[i], qPrintable(before.Types[i]));
-        QCOMPARE(before.Descriptions, QStringList(10, QString()));
-        QCOMPARE(before.Streams, QList<int>(10, 1));
+        QCOMPARE(before.Descriptions, QStringList(11, QString()));
+        QCOMPARE(before.Streams, QList<int>(11, 1));
         // The group's own consolidated data, made again from the figures on every save.
         QVERIFY(before.Payloads[8].startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<ConsolidatedData "));
 
         // The group entries come after the framework's, in their order.
         reopened.UnlockDocumentFile();
         const QStringList types = IndexEntryTypes(second);
-        QVERIFY(types.size() >= 10);
-        QCOMPARE(types.mid(types.size() - 10), GroupTypes());
+        QVERIFY(types.size() >= 11);
+        QCOMPARE(types.mid(types.size() - 11), GroupTypes());
     }
 
     void entryOfAnOwnerNotHeldYetKeepsItsPayload()

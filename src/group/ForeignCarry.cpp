@@ -1,0 +1,203 @@
+#include "group/ForeignCarry.h"
+
+#include "group/AcquisitionModule.h"
+#include "group/AmRows.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/GroupRoot.h"
+#include "group/GroupStream.h"
+#include "group/JuridicalPerson.h"
+
+namespace {
+
+constexpr int32_t kCarryFormat = 1;
+// The acquisition rows of the paid-in equity and of the rest of the equity (earned equity and the
+// year's result); the translation difference (215) and the minority (214) are not the company's
+// equity as carried.
+constexpr int32_t kPaidInAmRow = 211;
+constexpr int32_t kEarnedAmRows[] = {212, 213};
+
+QString CurrencyKey(const QString& currency)
+{
+    return currency.trimmed().toUpper();
+}
+
+} // namespace
+
+const TForeignCarryRecord* TForeignCarry::Find(const QString& companyId) const
+{
+    const auto it = m_companies.constFind(companyId);
+    return it == m_companies.constEnd() ? nullptr : &it.value();
+}
+
+double TForeignCarry::LastClosingRate(const QString& companyId) const
+{
+    const TForeignCarryRecord* record = Find(companyId);
+    if (!record)
+        return 0;
+    return record->ClosingRate > 0 ? record->ClosingRate : LastClosingRateOfCurrency(record->Currency);
+}
+
+double TForeignCarry::LastClosingRateOfCurrency(const QString& currency) const
+{
+    return m_closingRates.value(CurrencyKey(currency), 0.0);
+}
+
+void TForeignCarry::Clear()
+{
+    m_companies.clear();
+    m_closingRates.clear();
+}
+
+void TForeignCarry::SetRecord(const QString& companyId, const TForeignCarryRecord& record)
+{
+    m_companies.insert(companyId, record);
+}
+
+void TForeignCarry::SetClosingRateOfCurrency(const QString& currency, double rate)
+{
+    if (rate > 0)
+        m_closingRates.insert(CurrencyKey(currency), rate);
+    else
+        m_closingRates.remove(CurrencyKey(currency));
+}
+
+void TForeignCarry::RenameCompany(const QString& oldId, const QString& newId)
+{
+    if (oldId == newId || !m_companies.contains(oldId))
+        return;
+    m_companies.insert(newId, m_companies.take(oldId));
+}
+
+void TForeignCarry::RemoveCompany(const QString& companyId)
+{
+    m_companies.remove(companyId);
+}
+
+void TForeignCarry::SaveToStream(QIODevice& stream) const
+{
+    TGroupWriter w(stream);
+    w.WriteInt32(kCarryFormat);
+    QStringList currencies = m_closingRates.keys();
+    currencies.sort();
+    w.WriteInt32(int32_t(currencies.size()));
+    for (const QString& currency : currencies) {
+        w.WriteString(currency);
+        w.WriteDouble(m_closingRates.value(currency));
+    }
+    QStringList ids = m_companies.keys();
+    ids.sort();
+    w.WriteInt32(int32_t(ids.size()));
+    for (const QString& id : ids) {
+        const TForeignCarryRecord& r = m_companies[id];
+        w.WriteString(id);
+        w.WriteString(r.Currency);
+        for (double value : {r.ClosingRate, r.AverageRate, r.PaidInKr, r.PaidInOwn, r.EarnedKr, r.EarnedOwn})
+            w.WriteDouble(value);
+        w.WriteByte(r.EquityKnown ? 1 : 0);
+    }
+}
+
+void TForeignCarry::LoadFromStream(QIODevice& stream)
+{
+    TGroupReader r(stream, QStringLiteral("TForeignCarry.LoadFromStream"));
+    const int32_t format = r.ReadInt32();
+    if (format != kCarryFormat)
+        r.Fail(QStringLiteral("unknown format %1").arg(format));
+    TForeignCarry loaded;
+    const int32_t currencies = r.ReadInt32();
+    // A currency takes at least a length and a rate.
+    if (currencies < 0 || qint64(currencies) * 12 > r.BytesLeft())
+        r.Fail(QStringLiteral("currency count %1 exceeds the data").arg(currencies));
+    for (int32_t i = 0; i < currencies; ++i) {
+        const QString currency = r.ReadString();
+        loaded.SetClosingRateOfCurrency(currency, r.ReadDouble());
+    }
+    const int32_t companies = r.ReadInt32();
+    if (companies < 0 || qint64(companies) * 57 > r.BytesLeft())
+        r.Fail(QStringLiteral("company count %1 exceeds the data").arg(companies));
+    for (int32_t i = 0; i < companies; ++i) {
+        const QString id = r.ReadString();
+        TForeignCarryRecord record;
+        record.Currency = r.ReadString();
+        for (double* value : {&record.ClosingRate, &record.AverageRate, &record.PaidInKr, &record.PaidInOwn,
+                              &record.EarnedKr, &record.EarnedOwn})
+            *value = r.ReadDouble();
+        record.EquityKnown = r.ReadByte() != 0;
+        loaded.SetRecord(id, record);
+    }
+    *this = std::move(loaded);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The company's sums of one acquisition row, or nothing when the row is not in the layouts.
+bool RowSums(TAcquisitionModule& module, int32_t id, const QString& companyId, double& kroner, double& own)
+{
+    const TAmRow* row = module.Rows().Find(id);
+    if (!row || !row->IsConnected())
+        return false;
+    for (const TAmCompanyAmount& amount : module.CompanyAmounts(*row)) {
+        if (amount.CompanyId != companyId)
+            continue;
+        kroner += amount.LayoutAmount;
+        own += amount.AccountAmount;
+    }
+    return true;
+}
+
+// The company's equity at the end of the closing year as its balance sheet carries it. A company
+// whose balance does not hold the year's result (its file's year is not closed) adds the result
+// from its income statement, in kroner at the rates it was translated at.
+TForeignCarryRecord EquityOf(IGroupRoot& root, TJuridicalPerson& company)
+{
+    TForeignCarryRecord record;
+    TAcquisitionModule* module = root.AcquisitionModule();
+    if (!module)
+        return record;
+    bool known = RowSums(*module, kPaidInAmRow, company.CompanyId(), record.PaidInKr, record.PaidInOwn);
+    for (int32_t id : kEarnedAmRows)
+        known = RowSums(*module, id, company.CompanyId(), record.EarnedKr, record.EarnedOwn) && known;
+    if (!known)
+        return record;
+    const TSortedAccountList& accounts = company.Accounts();
+    const double gap = accounts.BalanceSheetSum();
+    const bool open = std::abs(gap + accounts.IncomeSum()) < std::abs(gap);
+    if (open) {
+        for (int i = 0; i < accounts.Count(); ++i) {
+            const TAccountClass* account = accounts.Items(i);
+            if (account->AccountClass != kAccountIncome)
+                continue;
+            record.EarnedOwn += account->Balance;
+            record.EarnedKr += account->GetTranslatedBalance(accounts.Currency());
+        }
+    }
+    record.EquityKnown = true;
+    return record;
+}
+
+} // namespace
+
+void CarryForeignCompanies(IGroupRoot& root)
+{
+    TForeignCarry* carry = root.ForeignCarry();
+    if (!carry)
+        return;
+    carry->Clear();
+    const TCurrencyTranslationForm* table = root.CurrencyTable();
+    if (table)
+        for (const QString& currency : table->Abbreviations())
+            carry->SetClosingRateOfCurrency(currency, table->GetRatePerUnit(currency, kRateClosing));
+    for (TJuridicalPerson* company : root.OwnedCompanies()) {
+        if (!company || !company->IsForeign())
+            continue;
+        TForeignCarryRecord record = EquityOf(root, *company);
+        record.Currency = company->GetCurrency();
+        if (table) {
+            record.ClosingRate = std::max(0.0, table->GetRatePerUnit(record.Currency, kRateClosing));
+            record.AverageRate = std::max(0.0, table->GetRatePerUnit(record.Currency, kRateAverage));
+        }
+        carry->SetRecord(company->CompanyId(), record);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QIODevice>
+#include <QString>
+
+class IGroupRoot;
+
+// What the group carried of one foreign company when its last year closed ("Nytt år"): the rates
+// of that year and its equity at the end of it, in kroner as the group carried it and in the
+// company's own currency. Amounts are in the accounts' sign (equity credit, so negative); rates
+// are kroner for one unit of the currency.
+struct TForeignCarryRecord
+{
+    QString Currency;
+    double ClosingRate = 0; // last year's closing rate; 0 when not known
+    double AverageRate = 0; // last year's average rate; 0 when not known
+    // The paid-in equity (the acquisition row of share capital) and the rest of the equity (earned
+    // equity and the year's result) at the start of this year. The translation difference is not
+    // in them: it stands on its own row.
+    double PaidInKr = 0, PaidInOwn = 0;
+    double EarnedKr = 0, EarnedOwn = 0;
+    bool EquityKnown = false;
+
+    double EquityKr() const { return PaidInKr + EarnedKr; }
+    double EquityOwn() const { return PaidInOwn + EarnedOwn; }
+    bool operator==(const TForeignCarryRecord&) const = default;
+};
+
+// The one place that keeps what "Nytt år" carries for the group's foreign companies from the year
+// it closed into the next: each company's record, and last year's closing rate of each currency.
+// The translation of a foreign company's equity, the forms and the cash flow all read it here.
+// A group in its first year, or given its year by an earlier version, has nothing carried: every
+// question then answers 0 ("not known").
+class TForeignCarry
+{
+public:
+    const TForeignCarryRecord* Find(const QString& companyId) const;
+    // Last year's closing rate of the company (of its currency when the company's record has none).
+    double LastClosingRate(const QString& companyId) const;
+    double LastClosingRateOfCurrency(const QString& currency) const;
+    bool IsEmpty() const { return m_companies.isEmpty() && m_closingRates.isEmpty(); }
+
+    // Replaced as a whole by each closing of a year.
+    void Clear();
+    void SetRecord(const QString& companyId, const TForeignCarryRecord& record);
+    void SetClosingRateOfCurrency(const QString& currency, double rate);
+    void RenameCompany(const QString& oldId, const QString& newId);
+    void RemoveCompany(const QString& companyId);
+
+    // The group-file entry. A damaged entry raises EGroupReadError and leaves the carry as it was.
+    void SaveToStream(QIODevice& stream) const;
+    void LoadFromStream(QIODevice& stream);
+
+    bool operator==(const TForeignCarry& other) const = default;
+
+private:
+    QHash<QString, TForeignCarryRecord> m_companies; // by company id
+    QHash<QString, double> m_closingRates;           // by currency, upper case
+};
+
+// "Nytt år" for a new financial year, before the forms close the year and the roll-over: keeps
+// the closing year's rates of every currency of the table and, for each foreign company, its rates
+// and its equity as the balance sheet carries it, in the root's carry.
+void CarryForeignCompanies(IGroupRoot& root);
