@@ -7,9 +7,13 @@
 #include "group/GroupStream.h"
 #include "group/JuridicalPerson.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-constexpr int32_t kCarryFormat = 1;
+// 1: rates and equity; 2: with the companies' rows.
+constexpr int32_t kCarryFormat = 2;
 // The acquisition rows of the paid-in equity and of the rest of the equity (earned equity and the
 // year's result); the translation difference (215) and the minority (214) are not the company's
 // equity as carried.
@@ -46,6 +50,18 @@ void TForeignCarry::Clear()
 {
     m_companies.clear();
     m_closingRates.clear();
+    m_rows.clear();
+}
+
+const TCarriedRows* TForeignCarry::Rows(const QString& companyId) const
+{
+    const auto it = m_rows.constFind(companyId);
+    return it == m_rows.constEnd() ? nullptr : &it.value();
+}
+
+void TForeignCarry::SetRows(const QString& companyId, const TCarriedRows& rows)
+{
+    m_rows.insert(companyId, rows);
 }
 
 void TForeignCarry::SetRecord(const QString& companyId, const TForeignCarryRecord& record)
@@ -63,14 +79,18 @@ void TForeignCarry::SetClosingRateOfCurrency(const QString& currency, double rat
 
 void TForeignCarry::RenameCompany(const QString& oldId, const QString& newId)
 {
-    if (oldId == newId || !m_companies.contains(oldId))
+    if (oldId == newId)
         return;
-    m_companies.insert(newId, m_companies.take(oldId));
+    if (m_companies.contains(oldId))
+        m_companies.insert(newId, m_companies.take(oldId));
+    if (m_rows.contains(oldId))
+        m_rows.insert(newId, m_rows.take(oldId));
 }
 
 void TForeignCarry::RemoveCompany(const QString& companyId)
 {
     m_companies.remove(companyId);
+    m_rows.remove(companyId);
 }
 
 void TForeignCarry::SaveToStream(QIODevice& stream) const
@@ -95,13 +115,29 @@ void TForeignCarry::SaveToStream(QIODevice& stream) const
             w.WriteDouble(value);
         w.WriteByte(r.EquityKnown ? 1 : 0);
     }
+    ids = m_rows.keys();
+    ids.sort();
+    w.WriteInt32(int32_t(ids.size()));
+    for (const QString& id : ids) {
+        w.WriteString(id);
+        const TCarriedRows& rows = m_rows[id];
+        for (const QHash<QString, double>* amounts : {&rows.OwnKr, &rows.GroupKr}) {
+            QStringList guids = amounts->keys();
+            guids.sort();
+            w.WriteInt32(int32_t(guids.size()));
+            for (const QString& guid : guids) {
+                w.WriteString(guid);
+                w.WriteDouble(amounts->value(guid));
+            }
+        }
+    }
 }
 
 void TForeignCarry::LoadFromStream(QIODevice& stream)
 {
     TGroupReader r(stream, QStringLiteral("TForeignCarry.LoadFromStream"));
     const int32_t format = r.ReadInt32();
-    if (format != kCarryFormat)
+    if (format < 1 || format > kCarryFormat)
         r.Fail(QStringLiteral("unknown format %1").arg(format));
     TForeignCarry loaded;
     const int32_t currencies = r.ReadInt32();
@@ -125,12 +161,35 @@ void TForeignCarry::LoadFromStream(QIODevice& stream)
         record.EquityKnown = r.ReadByte() != 0;
         loaded.SetRecord(id, record);
     }
+    const int32_t withRows = format >= 2 ? r.ReadInt32() : 0;
+    if (withRows < 0 || qint64(withRows) * 12 > r.BytesLeft())
+        r.Fail(QStringLiteral("row company count %1 exceeds the data").arg(withRows));
+    for (int32_t i = 0; i < withRows; ++i) {
+        const QString id = r.ReadString();
+        TCarriedRows rows;
+        for (QHash<QString, double>* amounts : {&rows.OwnKr, &rows.GroupKr}) {
+            const int32_t count = r.ReadInt32();
+            if (count < 0 || qint64(count) * 12 > r.BytesLeft())
+                r.Fail(QStringLiteral("row count %1 exceeds the data").arg(count));
+            for (int32_t k = 0; k < count; ++k) {
+                const QString guid = r.ReadString();
+                amounts->insert(guid, r.ReadDouble());
+            }
+        }
+        loaded.SetRows(id, rows);
+    }
     *this = std::move(loaded);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+
+std::vector<std::pair<QString, TForeignCarryPart>>& CarryParts()
+{
+    static std::vector<std::pair<QString, TForeignCarryPart>> parts;
+    return parts;
+}
 
 // The company's sums of one acquisition row, or nothing when the row is not in the layouts.
 bool RowSums(TAcquisitionModule& module, int32_t id, const QString& companyId, double& kroner, double& own)
@@ -179,6 +238,23 @@ TForeignCarryRecord EquityOf(IGroupRoot& root, TJuridicalPerson& company)
 
 } // namespace
 
+void RegisterForeignCarryPart(const QString& name, TForeignCarryPart part)
+{
+    for (auto& [known, registered] : CarryParts())
+        if (known == name) {
+            registered = std::move(part);
+            return;
+        }
+    CarryParts().emplace_back(name, std::move(part));
+}
+
+void UnregisterForeignCarryPart(const QString& name)
+{
+    auto& parts = CarryParts();
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [&](const auto& part) { return part.first == name; }),
+                parts.end());
+}
+
 void CarryForeignCompanies(IGroupRoot& root)
 {
     TForeignCarry* carry = root.ForeignCarry();
@@ -200,4 +276,7 @@ void CarryForeignCompanies(IGroupRoot& root)
         }
         carry->SetRecord(company->CompanyId(), record);
     }
+    for (const auto& [name, part] : CarryParts())
+        if (part)
+            part(root, *carry);
 }

@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 class IGroupRoot;
 
 // What the group carried of one foreign company when its last year closed ("Nytt år"): the rates
@@ -27,6 +29,16 @@ struct TForeignCarryRecord
     bool operator==(const TForeignCarryRecord&) const = default;
 };
 
+// What a company's rows of the balance sheet held in kroner when last year closed, by row GUID:
+// in the company's own worksheet column, and in the group columns that belong to it (its
+// eliminations). Kept for every company, domestic ones too, by whoever needs them (the cash flow).
+struct TCarriedRows
+{
+    QHash<QString, double> OwnKr;
+    QHash<QString, double> GroupKr;
+    bool operator==(const TCarriedRows&) const = default;
+};
+
 // The one place that keeps what "Nytt år" carries for the group's foreign companies from the year
 // it closed into the next: each company's record, and last year's closing rate of each currency.
 // The translation of a foreign company's equity, the forms and the cash flow all read it here.
@@ -39,12 +51,15 @@ public:
     // Last year's closing rate of the company (of its currency when the company's record has none).
     double LastClosingRate(const QString& companyId) const;
     double LastClosingRateOfCurrency(const QString& currency) const;
-    bool IsEmpty() const { return m_companies.isEmpty() && m_closingRates.isEmpty(); }
+    bool IsEmpty() const { return m_companies.isEmpty() && m_closingRates.isEmpty() && m_rows.isEmpty(); }
 
     // Replaced as a whole by each closing of a year.
     void Clear();
     void SetRecord(const QString& companyId, const TForeignCarryRecord& record);
     void SetClosingRateOfCurrency(const QString& currency, double rate);
+    // Nothing when nothing was carried for the company's rows.
+    const TCarriedRows* Rows(const QString& companyId) const;
+    void SetRows(const QString& companyId, const TCarriedRows& rows);
     void RenameCompany(const QString& oldId, const QString& newId);
     void RemoveCompany(const QString& companyId);
 
@@ -57,9 +72,15 @@ public:
 private:
     QHash<QString, TForeignCarryRecord> m_companies; // by company id
     QHash<QString, double> m_closingRates;           // by currency, upper case
+    QHash<QString, TCarriedRows> m_rows;             // by company id
 };
 
 // "Nytt år" for a new financial year, before the forms close the year and the roll-over: keeps
 // the closing year's rates of every currency of the table and, for each foreign company, its rates
 // and its equity as the balance sheet carries it, in the root's carry.
+// Then it runs every part registered here, in the order registered, for what other libraries carry
+// (the cash flow its rows). A second registration of the same name replaces the first.
 void CarryForeignCompanies(IGroupRoot& root);
+using TForeignCarryPart = std::function<void(IGroupRoot& root, TForeignCarry& carry)>;
+void RegisterForeignCarryPart(const QString& name, TForeignCarryPart part);
+void UnregisterForeignCarryPart(const QString& name);

@@ -27,6 +27,11 @@ TForeignCarry SampleCarry()
     TForeignCarryRecord other;
     other.Currency = u"SEK"_qs;
     carry.SetRecord(u"556000-0003"_qs, other);
+    TCarriedRows rows;
+    rows.OwnKr.insert(u"{ROW-1}"_qs, 1023000);
+    rows.GroupKr.insert(u"{ROW-2}"_qs, -200880.5);
+    carry.SetRows(u"556000-0002"_qs, rows);
+    carry.SetRows(u"556000-0001"_qs, {});
     return carry;
 }
 
@@ -80,8 +85,32 @@ private slots:
         carry.RenameCompany(u"556000-0002"_qs, u"D1"_qs);
         QVERIFY(!carry.Find(u"556000-0002"_qs));
         QCOMPARE(carry.LastClosingRate(u"D1"_qs), 0.93);
+        QCOMPARE(carry.Rows(u"D1"_qs)->OwnKr.value(u"{ROW-1}"_qs), 1023000.0);
         carry.RemoveCompany(u"D1"_qs);
         QVERIFY(!carry.Find(u"D1"_qs));
+        QVERIFY(!carry.Rows(u"D1"_qs));
+    }
+
+    // An entry of the first format (rates and equity, no rows) reads as it was written.
+    void firstFormatReads()
+    {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        {
+            TGroupWriter w(out);
+            w.WriteInt32(1);
+            w.WriteInt32(1);
+            w.WriteString(u"SEK"_qs);
+            w.WriteDouble(0.88);
+            w.WriteInt32(0);
+        }
+        QBuffer in;
+        in.setData(out.data());
+        in.open(QIODevice::ReadOnly);
+        TForeignCarry read;
+        read.LoadFromStream(in);
+        QCOMPARE(read.LastClosingRateOfCurrency(u"SEK"_qs), 0.88);
+        QVERIFY(!read.Rows(u"556000-0002"_qs));
     }
 
     void damagedEntryRefused_data()
