@@ -11,6 +11,7 @@
 #include "tables/GridManager.h"
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "group/DcForms.h"
+#include "group/ForeignCarry.h"
 #include "group/JuridicalPerson.h"
 #include "tables/VnCashFlowRowManager.h"
 
@@ -274,7 +275,68 @@ TCfLastYearSource& LastYearSource()
     return source;
 }
 
+// Last year as the group's carry holds it ("Nytt år").
+class TCarriedLastYear : public ICfLastYear
+{
+public:
+    bool ClosingRate(const QString& companyId, double& rate) const override
+    {
+        rate = Carry ? Carry->LastClosingRate(companyId) : 0;
+        return rate > 0;
+    }
+    bool Balance(const QString& companyId, const QString& rowGuid, bool groupColumns, double& kroner) const override
+    {
+        const TCarriedRows* rows = Carry ? Carry->Rows(companyId) : nullptr;
+        kroner = rows ? (groupColumns ? rows->GroupKr : rows->OwnKr).value(rowGuid) : 0;
+        return rows != nullptr;
+    }
+    const TForeignCarry* Carry = nullptr;
+};
+
+// What the statement of the group knows of last year: the source installed, else the carry.
+const ICfLastYear* LastYearOf(IGroupRoot* root)
+{
+    if (LastYearSource())
+        return LastYearSource()(root);
+    static TCarriedLastYear carried;
+    carried.Carry = root ? root->ForeignCarry() : nullptr;
+    return carried.Carry ? &carried : nullptr;
+}
+
+// "Nytt år" keeps each company's balances of the closing year in kroner, per balance-sheet row:
+// its own worksheet column and the group's columns that belong to it, so that the next year's
+// statement knows each company's balances at the start.
+void CarryCompanyRows(IGroupRoot& root, TForeignCarry& carry)
+{
+    TVnRowManager* balance = root.BalanceLayout();
+    auto* worksheet = balance ? dynamic_cast<TGridManager*>(balance->GridManager()) : nullptr;
+    if (!worksheet)
+        return;
+    const std::vector<TJuridicalPerson*> companies = worksheet->GroupCompanies();
+    for (size_t i = 0; i < companies.size() && int(i) < worksheet->CompanyColumnCount(); ++i) {
+        if (!companies[i])
+            continue;
+        const TCfCompany company{companies[i], int(i)};
+        TCarriedRows rows;
+        balance->ForEachRowButCompanyRows([&](TRMRow* row) {
+            const auto* line = dynamic_cast<const TVnRMRow*>(row);
+            if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || line->GUID().isEmpty())
+                return;
+            if (const double own = CompanyBalance(*worksheet, company, line->TableRowIndex(), false); own != 0)
+                rows.OwnKr.insert(line->GUID(), own);
+            if (const double group = CompanyBalance(*worksheet, company, line->TableRowIndex(), true); group != 0)
+                rows.GroupKr.insert(line->GUID(), group);
+        });
+        carry.SetRows(company.Company->CompanyId(), rows);
+    }
+}
+
 } // namespace
+
+void RegisterCashFlowCarry()
+{
+    RegisterForeignCarryPart(QStringLiteral("CashFlowRows"), CarryCompanyRows);
+}
 
 TCfLastYearSource SetCfLastYearSource(TCfLastYearSource source)
 {
@@ -485,7 +547,7 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         group.HaveBalance.push_back(grid->GetGroupTotal(index) != 0 || grid->GetReferenceValue(index) != 0);
         group.Change += group.Changes.back();
     });
-    const ICfLastYear* last = LastYearSource() ? LastYearSource()(m_root) : nullptr;
+    const ICfLastYear* last = LastYearOf(m_root);
     const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, last);
     for (const auto& [kind, group] : explained) {
         double explanation = 0;

@@ -93,6 +93,7 @@ void RegisterCashFlowClasses()
               &TVnAmountCfRow::StaticClassInfo(), &TVnImportCfRow::StaticClassInfo(),
               &TVnDifferenceCFRow::StaticClassInfo()})
             vn::RegisterClass(*info);
+        RegisterCashFlowCarry();
         return true;
     }();
     (void)registered;

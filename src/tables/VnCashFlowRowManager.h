@@ -232,6 +232,8 @@ public:
 // it. Gives the old source back.
 using TCfLastYearSource = std::function<const ICfLastYear*(IGroupRoot* root)>;
 TCfLastYearSource SetCfLastYearSource(TCfLastYearSource source);
+// Has "Nytt år" carry each company's balances per balance-sheet row for the next year's statement.
+void RegisterCashFlowCarry();
 
 // Balance-sheet lines whose change the statement does not explain, and the part of the check row
 // (start + net change - end) their change makes up.

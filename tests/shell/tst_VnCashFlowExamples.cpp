@@ -811,8 +811,9 @@ private slots:
                                           {{3010, -100}}, 2026)});
         if (QTest::currentTestFailed())
             return;
-        // Last year's closing rate, 11.60, as "Nytt år" carries it.
-        ExampleLastYearRate().Rate = 11.6;
+        // From here the statement reads what "Nytt år" carried: last year's closing rate 11.60 and
+        // each company's balances at its end.
+        SetCfLastYearSource({});
         TCurrencyTranslationForm* currencies = root->CurrencyTable();
         QVERIFY(currencies);
         const int euro = currencies->IndexOf(QStringLiteral("EUR"));
