@@ -29,8 +29,9 @@ const QString kDividendsOwedRowGuid = QStringLiteral("{D1B7A2C4-5E3F-4A8B-9C6D-7
 // (its year made by an earlier version, or its last year typed in a period column).
 const char* const kLastRateMissingWords =
     "Fjorårets balansekurs for %1 er ikke kjent, så det valutakursene flyttet på selskapets "
-    "anleggsmidler, langsiktige gjeld, goodwill og merverdier kan ikke regnes ut og står i avviket. "
-    "Skriv den inn i feltet «Fjorårets balansekurs» på selskapets side Valuta.";
+    "varige driftsmidler, langsiktige gjeld og merverdier kan ikke regnes ut og står i avviket. "
+    "Skriv den inn som Fjorårets balansekurs for valutaen på siden Valutor under Verktyg > "
+    "Inställningar..., eller lag året med Nytt år fra fjorårets konsern.";
 // The acquisition row of goodwill.
 constexpr qint32 kGoodwillFmRow = 292;
 // The balance sheet's sum of intangible assets, which the line of intangible assets reads.
@@ -179,7 +180,7 @@ std::vector<TCfCompany> GroupCompaniesOf(IVnGridManager* grid, const ICfLastYear
             // worksheets say so, and nothing here can be weighed.
             if (entry.Closing <= 0 || entry.Average <= 0)
                 continue;
-            entry.LastRateKnown = last && last->ClosingRate(company->CompanyId(), entry.LastClosing)
+            entry.LastRateKnown = last && last->ClosingRate(company->CompanyId(), company->GetCurrency(), entry.LastClosing)
                                   && entry.LastClosing > 0;
         }
         result.push_back(entry);
@@ -279,9 +280,11 @@ TCfLastYearSource& LastYearSource()
 class TCarriedLastYear : public ICfLastYear
 {
 public:
-    bool ClosingRate(const QString& companyId, double& rate) const override
+    bool ClosingRate(const QString& companyId, const QString& currency, double& rate) const override
     {
         rate = Carry ? Carry->LastClosingRate(companyId) : 0;
+        if (rate <= 0 && Carry)
+            rate = Carry->LastClosingRateOfCurrency(currency);
         return rate > 0;
     }
     bool Balance(const QString& companyId, const QString& rowGuid, bool groupColumns, double& kroner) const override

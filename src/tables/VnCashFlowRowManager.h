@@ -225,7 +225,8 @@ class ICfLastYear
 {
 public:
     virtual ~ICfLastYear() = default;
-    virtual bool ClosingRate(const QString& companyId, double& rate) const = 0;
+    // The company's own carried rate, else its currency's (Currency).
+    virtual bool ClosingRate(const QString& companyId, const QString& currency, double& rate) const = 0;
     virtual bool Balance(const QString& companyId, const QString& rowGuid, bool groupColumns, double& kroner) const = 0;
 };
 // Where the statement finds last year's figures of a group: the carry installs it, tests replace

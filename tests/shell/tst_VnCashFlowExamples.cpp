@@ -17,6 +17,7 @@
 #include "System/Base/ZolSettings.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
+#include "group/ForeignCarry.h"
 #include "group/GroupMessages.h"
 #include "group/GroupUtils.h"
 #include "notes/NotesLibrary.h"
@@ -26,7 +27,9 @@
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/PreviewForm.h"
 #include "reports/ui/ReportsUiLibrary.h"
+#include "shell/PropertyForm.h"
 #include "shell/VnMainForm.h"
+#include "group/ui/CurrencyTranslationDialog.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
 #include "tables/ui/CashFlowRMForm.h"
@@ -215,7 +218,7 @@ CashFlowExampleFigures E10Figures()
 class LastYearRate : public ICfLastYear
 {
 public:
-    bool ClosingRate(const QString&, double& rate) const override
+    bool ClosingRate(const QString&, const QString&, double& rate) const override
     {
         rate = Rate;
         return Rate > 0;
@@ -543,6 +546,53 @@ private slots:
     }
 
     // E2 in its first year (no last year's figures, S's balances at the purchase not typed), then
+    // E8 as a user has it without "Nytt år": its last year typed in a period column, so nothing
+    // carried last year's closing rate. The words name S's rate as missing and what the rates
+    // moved on its machinery and loan stands in the check row (1 120 - 640 = 480, the line of rates
+    // 1 080). "Fjorårets balansekurs" 90 (per 100 SEK) typed for SEK on the currency page of
+    // "Inställningar..." from the menu: the statement then works out the opening balances from the
+    // balances at the end and the flows (machinery SEK 24 000 - 4 000, loan -12 000 + 2 000) and
+    // shows E8 to the krone on screen and on paper, with no words.
+    void lastYearsRateTypedInTheCurrencyTable()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(13, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        SetCfLastYearSource({});
+        TVnCashflowRowManager& layout = *CashFlowLayout(group);
+        layout.Recalculate();
+        const QString words = layout.Notices().join(u'\n');
+        QVERIFY2(words.contains(QString::fromUtf8("Fjorårets balansekurs for")), qPrintable(words));
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        bool typed = false;
+        vntest::WhenModal<TPropertyForm>([&typed](TPropertyForm& form) {
+            form.PropertyPageControl->setCurrentIndex(TPropertyForm::kCurrencyPage);
+            TCurrencyTranslationDialog& currency = *form.CurrencyForm();
+            if (!currency.SelectCurrency(QStringLiteral("SEK")))
+                return;
+            QTest::keyClicks(currency.LastClosingRateEdit, QStringLiteral("90"));
+            emit currency.LastClosingRateEdit->editingFinished();
+            typed = currency.LastClosingRateEdit->text() == QStringLiteral("90");
+            SaveLook(&form, QStringLiteral("cf6-currency-page.png"));
+            QTest::mouseClick(form.OKButton, Qt::LeftButton);
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Verktyg"), QString::fromUtf8("&Inställningar...")));
+        QVERIFY(typed);
+        QCOMPARE(group.Root()->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.9);
+        StatementOnScreenAndOnPaper(group, printing,
+                                    {{u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -7360},
+                                     {u"Nedbetaling av langsiktig gjeld"_qs, -1840},
+                                     {u"Effekt av valutakursendringer"_qs, 600},
+                                     {u"Netto endring i kontanter og kontantekvivalenter"_qs, -450},
+                                     {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                                    QString(), QStringLiteral("cf6-last-years-rate-typed.png"));
+    }
+
     // "Nytt räkenskapsår": the year just closed becomes last year's column of the table, and that
     // column, on screen and on paper, also after the group is saved and opened again, leaves out
     // the start, the change lines, the sums of the activities, the net change and the check its

@@ -24,7 +24,7 @@ namespace acqgroup {
 class CarriedLastYear : public ICfLastYear
 {
 public:
-    bool ClosingRate(const QString& companyId, double& rate) const override
+    bool ClosingRate(const QString& companyId, const QString&, double& rate) const override
     {
         rate = Rates.value(companyId);
         return Rates.contains(companyId);
