@@ -546,6 +546,100 @@ private slots:
     }
 
     // E2 in its first year (no last year's figures, S's balances at the purchase not typed), then
+    // E8's year after: "Nytt räkenskapsår" from the menu carries SEK's closing rate 0.95 and each
+    // company's balances at the end of 2025; S's 2026 file; the rate rises early in the year, to
+    // 1.05 at the end with an average of 1.04. S in SEK: machinery 24 000 -> 24 000 (a machine of
+    // 5 000 bought, 5 000 depreciated), receivables 7 000 -> 8 000, payables -4 000 -> -4 500,
+    // the loan -12 000 -> -9 000 (3 000 repaid), cash 9 000 -> 10 500 (sales 30 000 and costs
+    // 20 000 in cash, 1 000 more owed by its customers, 500 more owed to its suppliers, the
+    // machine 5 000, the repayment 3 000); the result 5 000, last year's 6 000 on 2098 (at 0.92,
+    // as it was earned). The purchase and the repayment typed at the average: 5 200 and 3 120.
+    // In kroner: machinery 25 200, receivables 8 400, cash 11 025, loan -9 450, payables -4 725;
+    // the result 5 200 (depreciation 5 200). S's translation difference 44 625 - 14 175 - 10 000
+    // - 8 000 - 5 520 - 5 200 = 1 730; the other way, last year's -720 and the year's SEK 24 000
+    // x (1.05 - 0.95) + 5 000 x (1.05 - 1.04) = 2 450.
+    // What the rates moved: machinery 24 000 x 0.10 + 0 x 0.01 = 2 400 (25 200 - 22 800 - 5 200 +
+    // 5 200); the loan -12 000 x 0.10 + 3 000 x 0.01 = -1 170 (-9 450 + 11 400 - 3 120). The line
+    // of rates 2 450 - 1 230 = 1 220; the other way the cash's 9 000 x 0.10 + 1 500 x 0.01 = 915,
+    // the receivables' 700 + 10 and the payables' -400 - 5.
+    // Operating 5 200 + 5 200 - (8 400 - 6 650) + (4 725 - 3 800) = 9 575; 9 575 - 5 200 - 3 120 +
+    // 1 220 = 2 475 = 16 025 - 13 550. Before, the bound (about 485 on the machinery) left 2 400 and
+    // -1 170 in the check row and named both lines.
+    void sekSubsidiaryTheYearAfterRatesRisingEarly()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(13, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        NewYearFromFiles(group, *main,
+                         {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                          {{1310, 10000}, {1920, 5000}, {2081, -10000}, {2091, -5000}}, {}, 2026),
+                          CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                          {{1210, 24000}, {1510, 8000}, {1920, 10500}, {2081, -10000}, {2091, -8000},
+                                           {2098, -6000}, {2099, -5000}, {2350, -9000}, {2440, -4500}},
+                                          {{3010, -30000}, {4010, 20000}, {7832, 5000}}, 2026)});
+        if (QTest::currentTestFailed())
+            return;
+        // The statement reads what "Nytt år" carried.
+        SetCfLastYearSource({});
+        QCOMPARE(root->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.95);
+        TCurrencyTranslationForm* currencies = root->CurrencyTable();
+        QVERIFY(currencies);
+        const int sek = currencies->IndexOf(QStringLiteral("SEK"));
+        QVERIFY(sek >= 0);
+        currencies->SetRateText(sek, kRateAverage, QStringLiteral("104"));
+        currencies->SetRateText(sek, kRateClosing, QStringLiteral("105"));
+        currencies->CommitTable();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+            TAccountClass* account = subsidiary->Accounts().Edit(i);
+            if (account->Number == 2081 || account->Number == 2091)
+                account->RateKind = kRateOwn;
+            if (account->Number == 2098)
+                account->ExplicitRate = 0.92;
+        }
+        subsidiary->Accounts().SetCurrencyDiff(0);
+        const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+        QCOMPARE(difference, 1730.0);
+        subsidiary->Accounts().SetCurrencyDiff(-difference);
+        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+        root->IncomeLayout()->PlaceAllCompanies();
+        root->BalanceLayout()->PlaceAllCompanies();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.WriteRatesToAllCompanies();
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        for (const auto& [field, amount] : {std::pair{"sid1 F10 value", 5200}, std::pair{"sid1 F25 value", 3120}}) {
+            TValuePath path;
+            QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path));
+            QVERIFY(DcSetInteger(path, amount));
+        }
+        StatementOnScreenAndOnPaper(group, printing,
+                                    {{u"Resultat før skattekostnad"_qs, 5200},
+                                     {u"Ordinære avskrivninger"_qs, 5200},
+                                     {u"Endring i kundefordringer"_qs, -1750},
+                                     {u"Endring i leverandørgjeld"_qs, 925},
+                                     {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 9575},
+                                     {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -5200},
+                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -5200},
+                                     {u"Nedbetaling av langsiktig gjeld"_qs, -3120},
+                                     {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -3120},
+                                     {u"Effekt av valutakursendringer"_qs, 1220},
+                                     {u"Netto endring i kontanter og kontantekvivalenter"_qs, 2475},
+                                     {u"Beholdning ved periodens begynnelse"_qs, 13550},
+                                     {u"Beholdning ved periodens slutt"_qs, 16025},
+                                     {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                                    QString(), QStringLiteral("cf6-sek-year-after.png"));
+    }
+
     // E8 as a user has it without "Nytt år": its last year typed in a period column, so nothing
     // carried last year's closing rate. The words name S's rate as missing and what the rates
     // moved on its machinery and loan stands in the check row (1 120 - 640 = 480, the line of rates
