@@ -546,27 +546,74 @@ private slots:
     }
 
     // E2 in its first year (no last year's figures, S's balances at the purchase not typed), then
-    // E8's year after: "Nytt räkenskapsår" from the menu carries SEK's closing rate 0.95 and each
-    // company's balances at the end of 2025; S's 2026 file; the rate rises early in the year, to
-    // 1.05 at the end with an average of 1.04. S in SEK: machinery 24 000 -> 24 000 (a machine of
-    // 5 000 bought, 5 000 depreciated), receivables 7 000 -> 8 000, payables -4 000 -> -4 500,
-    // the loan -12 000 -> -9 000 (3 000 repaid), cash 9 000 -> 10 500 (sales 30 000 and costs
-    // 20 000 in cash, 1 000 more owed by its customers, 500 more owed to its suppliers, the
-    // machine 5 000, the repayment 3 000); the result 5 000, last year's 6 000 on 2098 (at 0.92,
-    // as it was earned). The purchase and the repayment typed at the average: 5 200 and 3 120.
-    // In kroner: machinery 25 200, receivables 8 400, cash 11 025, loan -9 450, payables -4 725;
-    // the result 5 200 (depreciation 5 200). S's translation difference 44 625 - 14 175 - 10 000
-    // - 8 000 - 5 520 - 5 200 = 1 730; the other way, last year's -720 and the year's SEK 24 000
-    // x (1.05 - 0.95) + 5 000 x (1.05 - 1.04) = 2 450.
-    // What the rates moved: machinery 24 000 x 0.10 + 0 x 0.01 = 2 400 (25 200 - 22 800 - 5 200 +
-    // 5 200); the loan -12 000 x 0.10 + 3 000 x 0.01 = -1 170 (-9 450 + 11 400 - 3 120). The line
-    // of rates 2 450 - 1 230 = 1 220; the other way the cash's 9 000 x 0.10 + 1 500 x 0.01 = 915,
-    // the receivables' 700 + 10 and the payables' -400 - 5.
-    // Operating 5 200 + 5 200 - (8 400 - 6 650) + (4 725 - 3 800) = 9 575; 9 575 - 5 200 - 3 120 +
-    // 1 220 = 2 475 = 16 025 - 13 550. Before, the bound (about 485 on the machinery) left 2 400 and
-    // -1 170 in the check row and named both lines.
-    void sekSubsidiaryTheYearAfterRatesRisingEarly()
+    // E8's year after under three paths of the rates: "Nytt räkenskapsår" from the menu carries
+    // SEK's closing rate 0.95 and each company's balances at the end of 2025; S's 2026 file. S in
+    // SEK: machinery 24 000 -> 24 000 (a machine of 5 000 bought, 5 000 depreciated), receivables
+    // 7 000 -> 8 000, payables -4 000 -> -4 500, the loan -12 000 -> -9 000 (3 000 repaid), cash
+    // 9 000 -> 10 500 (sales 30 000 and costs 20 000 in cash, 1 000 more owed by its customers,
+    // 500 more owed to its suppliers, the machine 5 000, the repayment 3 000); the result 5 000,
+    // last year's 6 000 on 2098 (at 0.92, as it was earned). The purchase and the repayment typed
+    // at the year's average rate A; C1 the closing rate.
+    // Rising early (A 1.04, C1 1.05): in kroner machinery 25 200, receivables 8 400, cash 11 025,
+    //   loan -9 450, payables -4 725, the result and the depreciation 5 200 each. S's translation
+    //   difference 44 625 - 14 175 - 10 000 - 8 000 - 5 520 - 5 200 = 1 730; the other way last
+    //   year's -720 and the year's SEK 24 000 x 0.10 + 5 000 x 0.01 = 2 450. The rates moved the
+    //   machinery 24 000 x 0.10 = 2 400 (25 200 - 22 800 - 5 200 + 5 200) and the loan -12 000 x
+    //   0.10 + 3 000 x 0.01 = -1 170 (-9 450 + 11 400 - 3 120); the line of rates 2 450 - 1 230 =
+    //   1 220, the other way the cash's 900 + 15, the receivables' 700 + 10, the payables' -400 -
+    //   5. Operating 5 200 + 5 200 - (8 400 - 6 650) + (4 725 - 3 800) = 9 575; 9 575 - 5 200 -
+    //   3 120 + 1 220 = 2 475 = 16 025 - 13 550. Before, the bound (about 534 on the machinery)
+    //   left 2 400 and -1 170 in the check row and named both lines.
+    // Falling early (A 0.86, C1 0.85): machinery 20 400, receivables 6 800, cash 8 925, loan
+    //   -7 650, payables -3 825, the result and depreciation 4 300. The translation difference
+    //   36 125 - 11 475 - 10 000 - 8 000 - 5 520 - 4 300 = -3 170 = -720 - 2 400 - 50. Machinery
+    //   -2 400 (20 400 - 22 800 - 4 300 + 4 300), the loan 1 200 - 30 = 1 170 (-7 650 + 11 400 -
+    //   2 580); the line of rates -2 450 + 1 230 = -1 220 (the cash's -900 - 15, the receivables'
+    //   -700 - 10, the payables' 400 + 5). Operating 4 300 + 4 300 - 150 + 25 = 8 475; 8 475 -
+    //   4 300 - 2 580 - 1 220 = 375 = 13 925 - 13 550. Before, as rising early (bound about 523).
+    // Rising evenly (A 1.00, C1 1.05): the balances as rising early, the result and depreciation
+    //   5 000. The translation difference -720 + 2 400 + 250 = 1 930 (44 625 - 14 175 - 10 000 -
+    //   8 000 - 5 520 - 5 000). Machinery 2 400 (25 200 - 22 800 - 5 000 + 5 000), the loan
+    //   -1 200 + 150 = -1 050 (-9 450 + 11 400 - 3 000); the line of rates 2 650 - 1 350 = 1 300
+    //   (the cash's 900 + 75, the receivables' 700 + 50, the payables' -400 - 25). Operating
+    //   5 000 + 5 000 - 1 750 + 925 = 9 175; 9 175 - 5 000 - 3 000 + 1 300 = 2 475. (The bound
+    //   held this one.)
+    void sekSubsidiaryTheYearAfter_data()
     {
+        QTest::addColumn<QString>("average");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<double>("translation");
+        QTest::addColumn<CashFlowExampleFigures>("expected");
+        const auto figures = [](double result, double receivables, double payables, double operating, double bought,
+                                double repaid, double rates, double net, double end) {
+            return CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, result},
+                                          {u"Ordinære avskrivninger"_qs, result},
+                                          {u"Endring i kundefordringer"_qs, receivables},
+                                          {u"Endring i leverandørgjeld"_qs, payables},
+                                          {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, operating},
+                                          {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -bought},
+                                          {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -bought},
+                                          {u"Nedbetaling av langsiktig gjeld"_qs, -repaid},
+                                          {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -repaid},
+                                          {u"Effekt av valutakursendringer"_qs, rates},
+                                          {u"Netto endring i kontanter og kontantekvivalenter"_qs, net},
+                                          {u"Beholdning ved periodens begynnelse"_qs, 13550},
+                                          {u"Beholdning ved periodens slutt"_qs, end},
+                                          {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+        };
+        QTest::newRow("rising early") << u"104"_qs << u"105"_qs << 1730.0
+                                      << figures(5200, -1750, 925, 9575, 5200, 3120, 1220, 2475, 16025);
+        QTest::newRow("falling early") << u"86"_qs << u"85"_qs << -3170.0
+                                       << figures(4300, -150, 25, 8475, 4300, 2580, -1220, 375, 13925);
+        QTest::newRow("rising evenly") << u"100"_qs << u"105"_qs << 1930.0
+                                       << figures(5000, -1750, 925, 9175, 5000, 3000, 1300, 2475, 16025);
+    }
+    void sekSubsidiaryTheYearAfter()
+    {
+        QFETCH(QString, average);
+        QFETCH(QString, closing);
+        QFETCH(double, translation);
+        QFETCH(CashFlowExampleFigures, expected);
         PdfPrinting printing;
         QVERIFY(printing.Ready);
         std::unique_ptr<ImportedGroup> made;
@@ -593,8 +640,8 @@ private slots:
         QVERIFY(currencies);
         const int sek = currencies->IndexOf(QStringLiteral("SEK"));
         QVERIFY(sek >= 0);
-        currencies->SetRateText(sek, kRateAverage, QStringLiteral("104"));
-        currencies->SetRateText(sek, kRateClosing, QStringLiteral("105"));
+        currencies->SetRateText(sek, kRateAverage, average);
+        currencies->SetRateText(sek, kRateClosing, closing);
         currencies->CommitTable();
         TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
         QVERIFY(subsidiary);
@@ -607,7 +654,7 @@ private slots:
         }
         subsidiary->Accounts().SetCurrencyDiff(0);
         const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
-        QCOMPARE(difference, 1730.0);
+        QCOMPARE(difference, translation);
         subsidiary->Accounts().SetCurrencyDiff(-difference);
         subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
         root->IncomeLayout()->PlaceAllCompanies();
@@ -617,27 +664,15 @@ private slots:
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
         module.RecalculateRows();
-        for (const auto& [field, amount] : {std::pair{"sid1 F10 value", 5200}, std::pair{"sid1 F25 value", 3120}}) {
+        // The purchase and the repayment at the average rate.
+        const double rate = average.toDouble() / 100;
+        for (const auto& [field, amount] : {std::pair{"sid1 F10 value", 5000}, std::pair{"sid1 F25 value", 3000}}) {
             TValuePath path;
             QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path));
-            QVERIFY(DcSetInteger(path, amount));
+            QVERIFY(DcSetInteger(path, int(RoundHalfEven(0, amount * rate))));
         }
-        StatementOnScreenAndOnPaper(group, printing,
-                                    {{u"Resultat før skattekostnad"_qs, 5200},
-                                     {u"Ordinære avskrivninger"_qs, 5200},
-                                     {u"Endring i kundefordringer"_qs, -1750},
-                                     {u"Endring i leverandørgjeld"_qs, 925},
-                                     {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 9575},
-                                     {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -5200},
-                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -5200},
-                                     {u"Nedbetaling av langsiktig gjeld"_qs, -3120},
-                                     {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -3120},
-                                     {u"Effekt av valutakursendringer"_qs, 1220},
-                                     {u"Netto endring i kontanter og kontantekvivalenter"_qs, 2475},
-                                     {u"Beholdning ved periodens begynnelse"_qs, 13550},
-                                     {u"Beholdning ved periodens slutt"_qs, 16025},
-                                     {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
-                                    QString(), QStringLiteral("cf6-sek-year-after.png"));
+        StatementOnScreenAndOnPaper(group, printing, expected,
+                                    QString(), QStringLiteral("cf6-sek-year-after-%1.png").arg(closing + average));
     }
 
     // E8 as a user has it without "Nytt år": its last year typed in a period column, so nothing
