@@ -584,6 +584,9 @@ private slots:
         QTest::addColumn<QString>("closing");
         QTest::addColumn<double>("translation");
         QTest::addColumn<CashFlowExampleFigures>("expected");
+        QTest::addColumn<bool>("purchaseTyped");
+        QTest::addColumn<int>("parentBought");
+        QTest::addColumn<QString>("words");
         const auto figures = [](double result, double receivables, double payables, double operating, double bought,
                                 double repaid, double rates, double net, double end) {
             return CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, result},
@@ -602,11 +605,34 @@ private slots:
                                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
         };
         QTest::newRow("rising early") << u"104"_qs << u"105"_qs << 1730.0
-                                      << figures(5200, -1750, 925, 9575, 5200, 3120, 1220, 2475, 16025);
+                                      << figures(5200, -1750, 925, 9575, 5200, 3120, 1220, 2475, 16025) << true << 0
+                                      << QString();
         QTest::newRow("falling early") << u"86"_qs << u"85"_qs << -3170.0
-                                       << figures(4300, -150, 25, 8475, 4300, 2580, -1220, 375, 13925);
+                                       << figures(4300, -150, 25, 8475, 4300, 2580, -1220, 375, 13925) << true << 0
+                                       << QString();
         QTest::newRow("rising evenly") << u"100"_qs << u"105"_qs << 1930.0
-                                       << figures(5000, -1750, 925, 9175, 5000, 3000, 1300, 2475, 16025);
+                                       << figures(5000, -1750, 925, 9175, 5000, 3000, 1300, 2475, 16025) << true << 0
+                                       << QString();
+        // Rising early, S's purchase forgotten: the rates moved its machinery 2 400 whatever was
+        // typed; its change 2 400 less them and the depreciation -5 200 leaves 5 200 (SEK 5 000 at
+        // 1.04), named with S. Investing 0, the line of rates 1 220 as before, net 2 475 + 5 200 =
+        // 7 675, the check 13 550 + 7 675 - 16 025 = 5 200.
+        const QString forgotten =
+            u"Beholdningen ved periodens begynnelse pluss netto endring er ikke lik beholdningen ved periodens slutt: "
+            "avviket står nederst. Endret uten en linje i oppstillingen som forklarer dem: Maskiner og anlegg hos "_qs;
+        CashFlowExampleFigures sForgets = figures(5200, -1750, 925, 9575, 0, 3120, 1220, 7675, 16025);
+        sForgets.back().second = 5200;
+        QTest::newRow("rising early, S's purchase forgotten")
+            << u"104"_qs << u"105"_qs << 1730.0 << sForgets << false << 0 << forgotten + u"Datter AB ("_qs;
+        // Rising evenly, P buys machinery for 1 150 in cash and types 1 000: a Norwegian company's
+        // rest is never the rates', so its 150 is named with P (1 150 - 0 carried - 1 000).
+        // Investing -5 000 - 1 000, the line of rates 1 300 as before (S's), net 2 475 - 1 000 =
+        // 1 475 against the cash's 2 475 - 1 150 = 1 325 (end 14 875): the check 150. Before, the
+        // bound (about 2 773 on the group's machinery) took P's 150 for what the rates moved on S's.
+        CashFlowExampleFigures pForgets = figures(5000, -1750, 925, 9175, 6000, 3000, 1300, 1475, 14875);
+        pForgets.back().second = 150;
+        QTest::newRow("rising evenly, P's purchase forgotten")
+            << u"100"_qs << u"105"_qs << 1930.0 << pForgets << true << 1150 << forgotten + u"Mor AB ("_qs;
     }
     void sekSubsidiaryTheYearAfter()
     {
@@ -614,6 +640,9 @@ private slots:
         QFETCH(QString, closing);
         QFETCH(double, translation);
         QFETCH(CashFlowExampleFigures, expected);
+        QFETCH(bool, purchaseTyped);
+        QFETCH(int, parentBought);
+        QFETCH(QString, words);
         PdfPrinting printing;
         QVERIFY(printing.Ready);
         std::unique_ptr<ImportedGroup> made;
@@ -626,7 +655,9 @@ private slots:
         QVERIFY(main);
         NewYearFromFiles(group, *main,
                          {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                          {{1310, 10000}, {1920, 5000}, {2081, -10000}, {2091, -5000}}, {}, 2026),
+                                          {{1210, parentBought}, {1310, 10000}, {1920, 5000 - parentBought},
+                                           {2081, -10000}, {2091, -5000}},
+                                          {}, 2026),
                           CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
                                           {{1210, 24000}, {1510, 8000}, {1920, 10500}, {2081, -10000}, {2091, -8000},
                                            {2098, -6000}, {2099, -5000}, {2350, -9000}, {2440, -4500}},
@@ -666,13 +697,23 @@ private slots:
         module.RecalculateRows();
         // The purchase and the repayment at the average rate.
         const double rate = average.toDouble() / 100;
-        for (const auto& [field, amount] : {std::pair{"sid1 F10 value", 5000}, std::pair{"sid1 F25 value", 3000}}) {
+        for (const auto& [field, amount] :
+             {std::pair{"sid1 F10 value", purchaseTyped ? 5000 : 0}, std::pair{"sid1 F25 value", 3000}}) {
             TValuePath path;
             QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path));
             QVERIFY(DcSetInteger(path, int(RoundHalfEven(0, amount * rate))));
         }
+        // What P typed of its purchase.
+        if (parentBought != 0) {
+            TValuePath path;
+            QVERIFY(root->ParentCompany());
+            QVERIFY(DcChildPath(root->ParentCompany()->Forms().PathOfName(QStringLiteral("KOMPKF")),
+                                QStringLiteral("sid1 F10 value"), path));
+            QVERIFY(DcSetInteger(path, 1000));
+        }
         StatementOnScreenAndOnPaper(group, printing, expected,
-                                    QString(), QStringLiteral("cf6-sek-year-after-%1.png").arg(closing + average));
+                                    words, QStringLiteral("cf6-sek-year-after-%1.png")
+                                                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',').remove(u'\'')));
     }
 
     // E8 as a user has it without "Nytt år": its last year typed in a period column, so nothing
