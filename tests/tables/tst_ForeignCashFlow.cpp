@@ -596,6 +596,16 @@ private slots:
         for (int row = 0; row < Statement()->TableRowCount(); ++row)
             if (Statement()->RowAtTableRow(row)->Caption() == QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter"))
                 QCOMPARE(table->ShownSumValue(1, row), 31.0);
+        // So does the export: each row's text, then its figures.
+        const QStringList lines = Statement()->ExportLines(QStringLiteral("2021.11"), false);
+        const auto exported = [&lines](const QString& caption) {
+            const qsizetype at = lines.indexOf(QStringLiteral("#Rowtext ") + caption);
+            return at >= 0 && at + 2 < lines.size() ? lines[at + 2] : QString();
+        };
+        QCOMPARE(exported(QStringLiteral("Resultat før skattekostnad")), QStringLiteral("#ThisYearValue 11"));
+        QCOMPARE(exported(QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter")),
+                 QStringLiteral("#ThisYearValue 31"));
+        QCOMPARE(exported(QStringLiteral("Avvik: begynnelse + endring - slutt")), QStringLiteral("#ThisYearValue 0"));
     }
 
     // The minority's share of the translation differences, F's 0.2 x 7 500 = 1 500 and the
