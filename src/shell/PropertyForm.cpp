@@ -2,6 +2,7 @@
 
 #include "System/Base/MessageDialogs.h"
 #include "framework/TvBasic.h"
+#include "group/ForeignCarry.h"
 #include "group/VnSettings.h"
 #include "group/ui/CurrencyTranslationDialog.h"
 #include "group/CurrencyTranslationForm.h"
@@ -277,6 +278,13 @@ void TPropertyForm::EmbedCurrencyForm(const QString& currency)
     m_currencyForm->setWindowFlags(Qt::Widget);
     m_currencyForm->SetDialogButtonsVisible(false);
     m_currencyForm->InitDialog();
+    if (const TForeignCarry* carry = m_group->ForeignCarry()) {
+        QHash<QString, double> lastRates;
+        for (const QString& abbreviation : m_group->CurrencyTable()->Abbreviations())
+            if (const double rate = carry->LastClosingRateOfCurrency(abbreviation); rate > 0)
+                lastRates.insert(abbreviation.toUpper(), rate);
+        m_currencyForm->SetLastClosingRates(lastRates);
+    }
     PropertyPageControl->widget(kCurrencyPage)->layout()->addWidget(m_currencyForm);
     m_currencyForm->installEventFilter(this);
     if (!currency.isEmpty())

@@ -11,6 +11,7 @@
 #include "framework/ui/LegacyMRUFileList.h"
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
+#include "group/ForeignCarry.h"
 #include "group/VnRoot.h"
 #include "group/VnSettings.h"
 #include "group/ui/CurrencyTranslationDialog.h"
@@ -330,6 +331,10 @@ void TPropertyForm::StoreCurrencyTable()
     TCurrencyTranslationForm& copy = m_currencyForm->Table();
     copy.CommitTable();
     m_group->CurrencyTable()->Assign(copy);
+    // Last year's closing rates typed where "Nytt år" did not carry them.
+    if (TForeignCarry* carry = m_group->ForeignCarry())
+        for (const QString& currency : m_currencyForm->LastClosingRatesTyped())
+            carry->SetClosingRateOfCurrency(currency, m_currencyForm->LastClosingRates().value(currency));
     TBroadcast::Send(m_group, kbcCurrencyTableChanged);
     TBroadcast::Send(m_group, kbcGroupDataChanged);
 }

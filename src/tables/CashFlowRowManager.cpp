@@ -71,6 +71,7 @@ void TCalculateSum::AddRowAmounts(const TCashflowRow& row)
     if (AddToTotals) {
         m_totalUB += ub;
         m_totalIB += ib;
+        m_exactTotalUB += row.SignedUB();
     }
 }
 

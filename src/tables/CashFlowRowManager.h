@@ -32,6 +32,9 @@ public:
     double LevelIB() const { return m_levels.empty() ? 0 : m_levels.back().IB; }
     double TotalUB() const { return m_totalUB; }
     double TotalIB() const { return m_totalIB; }
+    // The totals' rows unrounded and unscaled: what the shown total would be without each row's
+    // own rounding.
+    double ExactTotalUB() const { return m_exactTotalUB; }
     bool AddToTotals = true;
 
 private:
@@ -44,6 +47,7 @@ private:
     int m_level = 0;
     double m_totalUB = 0;
     double m_totalIB = 0;
+    double m_exactTotalUB = 0;
 };
 
 // A row of a cash-flow layout. Its stored IB and UB are unscaled, unrounded amounts in the group

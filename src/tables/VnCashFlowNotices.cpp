@@ -11,6 +11,7 @@
 #include "tables/GridManager.h"
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "group/DcForms.h"
+#include "group/ForeignCarry.h"
 #include "group/JuridicalPerson.h"
 #include "tables/VnCashFlowRowManager.h"
 
@@ -18,13 +19,23 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace {
 
 // The template's row of the dividends the group owes.
 const QString kDividendsOwedRowGuid = QStringLiteral("{D1B7A2C4-5E3F-4A8B-9C6D-7E2F1A0B3C55}");
+// The words on a foreign company whose last year's closing rate the statement does not know
+// (its year made by an earlier version, or its last year typed in a period column).
+const char* const kLastRateMissingWords =
+    "Fjorårets balansekurs for %1 er ikke kjent, så det valutakursene flyttet på selskapets "
+    "varige driftsmidler, langsiktige gjeld og merverdier kan ikke regnes ut og står i avviket. "
+    "Skriv den inn som Fjorårets balansekurs for valutaen på siden Valutor under Verktyg > "
+    "Inställningar..., eller lag året med Nytt år fra fjorårets konsern.";
 // The acquisition row of goodwill.
 constexpr qint32 kGoodwillFmRow = 292;
+// The balance sheet's sum of intangible assets, which the line of intangible assets reads.
+const QString kIntangibleAssetsSumGuid = QStringLiteral("{658FA986-14D4-4A49-9A84-2FC6799C68E1}");
 
 // The kinds of balance line a statement's lines explain together, and the kind no line explains.
 enum class TCfLineKind { Goodwill, FixedAssets, LongTermDebts, DividendsOwed, Other };
@@ -127,77 +138,213 @@ QString Enumeration(const QStringList& parts)
     return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" og ") + parts.back();
 }
 
-// A foreign company of the group (by its column of the worksheets) and its closing and average
-// rates of the year, as its eliminations translate at them.
-struct TCfForeignRates
+// A company of the group (by its column of the worksheets) as the statement weighs what the rates
+// moved on its lines: a foreign company's closing and average rates of the year, as its
+// eliminations translate at them, and last year's closing rate where it is known.
+struct TCfCompany
 {
+    TJuridicalPerson* Company = nullptr;
     int Column = -1;
+    bool Foreign = false;
     double Closing = 0;
     double Average = 0;
+    double LastClosing = 0;
+    // Last year's closing rate is known (always, for a company in the group's own currency).
+    bool LastRateKnown = false;
 };
 
-std::vector<TCfForeignRates> ForeignCompanyRates(IVnGridManager* grid)
+std::vector<TCfCompany> GroupCompaniesOf(IVnGridManager* grid, const ICfLastYear* last)
 {
-    std::vector<TCfForeignRates> foreign;
+    std::vector<TCfCompany> result;
     auto* worksheet = dynamic_cast<TGridManager*>(grid);
     if (!worksheet)
-        return foreign;
+        return result;
     // The company columns stand in the order of the group's companies.
     const std::vector<TJuridicalPerson*> companies = worksheet->GroupCompanies();
     for (size_t i = 0; i < companies.size() && int(i) < worksheet->CompanyColumnCount(); ++i) {
         TJuridicalPerson* company = companies[i];
-        if (!company || !company->IsForeign())
+        if (!company)
             continue;
-        const TValuePath form = company->Forms().PathOfName(company->IsK3() ? QStringLiteral("FORVARV")
-                                                                            : QStringLiteral("KOPPLING"));
-        TValuePath closing, average;
-        TCfForeignRates rates{int(i)};
-        if (form.IsValid() && DcChildPath(form, QStringLiteral("Balanskurs"), closing)
-            && DcChildPath(form, QStringLiteral("Genomsnittskurs"), average)) {
-            rates.Closing = DcGetFloat(closing);
-            rates.Average = DcGetFloat(average);
+        TCfCompany entry{company, int(i), company->IsForeign()};
+        entry.LastRateKnown = !entry.Foreign;
+        if (entry.Foreign) {
+            const TValuePath form = company->Forms().PathOfName(company->IsK3() ? QStringLiteral("FORVARV")
+                                                                                : QStringLiteral("KOPPLING"));
+            TValuePath closing, average;
+            if (form.IsValid() && DcChildPath(form, QStringLiteral("Balanskurs"), closing)
+                && DcChildPath(form, QStringLiteral("Genomsnittskurs"), average)) {
+                entry.Closing = DcGetFloat(closing);
+                entry.Average = DcGetFloat(average);
+            }
+            // A company whose rates of the year are missing is translated at none: the
+            // worksheets say so, and nothing here can be weighed.
+            if (entry.Closing <= 0 || entry.Average <= 0)
+                continue;
+            entry.LastRateKnown = last && last->ClosingRate(company->CompanyId(), company->GetCurrency(), entry.LastClosing)
+                                  && entry.LastClosing > 0;
         }
-        if (rates.Closing > 0 && rates.Average > 0)
-            foreign.push_back(rates);
+        result.push_back(entry);
     }
-    return foreign;
+    return result;
 }
 
-// At most what the exchange rates can have moved a line group of the foreign companies, in
-// kroner: their balance at the start at the change of the closing rate plus the year's change at
-// the closing rate less the average. Last year's closing rate and each company's own balances at
-// the start are not kept: the closing rate is taken to have moved twice the closing less the
-// average rate over the year (the average lies about midway), on the balance at the year's end
-// and the year's flows of the line group (each at most what was there at the start); the group's
-// own columns (surplus values, their deferred tax and goodwill) at the largest such move of a
-// foreign company. A tenth and a krone on top cover the flows' own dates' rates.
-double RatesCouldMove(const std::vector<TCfForeignRates>& foreign, IVnGridManager& grid, const TCfLineGroup& group,
-                      double flows)
+// A company's balance on a row this year, in kroner: its own column, or the group's columns
+// that belong to it (its eliminations, goodwill and surplus values).
+double CompanyBalance(TGridManager& worksheet, const TCfCompany& company, int row, bool groupColumns)
 {
-    auto* worksheet = dynamic_cast<TGridManager*>(&grid);
-    if (!worksheet)
+    if (!groupColumns)
+        return worksheet.GetValue(TGridManager::kPartCompany, company.Column, row);
+    double sum = 0;
+    const QString& id = company.Company->CompanyId();
+    worksheet.GroupGrid().ForEachInnerColumn([&](TVnColumn* column) {
+        if (column->Id() == id)
+            if (const TVnCell* cell = column->GetCell(row))
+                sum += cell->GetValue();
+    });
+    return sum;
+}
+
+// What the rates moved this year on a foreign company's balance of a row, in kroner: the balance
+// at the start in its currency at the change from last year's closing rate to this year's, and
+// the year's flows in its currency at this year's closing rate less the average, the flows
+// being the change of the balance in its currency. With B1 and B0 the balances in its currency
+// at the end and the start, B0 (C1 - C0) + (B1 - B0) (C1 - A) = B1 (C1 - A) - B0 (C0 - A).
+double RatesMoved(const TCfCompany& company, double closingKroner, double openingKroner)
+{
+    if (!company.Foreign || !company.LastRateKnown)
         return 0;
-    double largest = 0, bound = 0;
-    for (const TCfForeignRates& rates : foreign)
-        largest = std::max(largest, std::abs(rates.Closing - rates.Average) / rates.Average);
-    for (const TVnRMRow* line : group.Rows) {
-        const int row = line->TableRowIndex();
-        // The group's columns: the group total less every company's own balance.
-        double groupColumns = grid.GetGroupTotal(row);
-        for (int i = 0; i < worksheet->CompanyColumnCount(); ++i) {
-            const double own = worksheet->GetValue(TGridManager::kPartCompany, i, row);
-            groupColumns -= own;
-            for (const TCfForeignRates& rates : foreign)
-                if (rates.Column == i)
-                    bound += 2 * std::abs(own) * std::abs(rates.Closing - rates.Average) / rates.Average;
-        }
-        bound += 2 * std::abs(groupColumns) * largest;
-    }
-    bound += 3 * std::abs(flows) * largest;
-    return bound * 1.1 + 1;
+    const double closing = closingKroner / company.Closing;
+    const double opening = openingKroner / company.LastClosing;
+    // To the øre: what the division by the rates leaves below it is no amount.
+    return RoundHalfEven(2, closing * (company.Closing - company.Average) - opening * (company.LastClosing - company.Average));
+}
+
+// The same where the company's balances at last year's end are not known (a year whose last
+// year was typed in a period column): the balance at the start in its currency is taken as the
+// balance at the end less the year's flows the statement reads of the company, at the average
+// rate. Exact when every flow is typed; a flow forgotten on a foreign company then moves what is
+// left over by the flow at last year's closing rate instead of the average, which the group's
+// rest still shows.
+double RatesMovedByFlows(const TCfCompany& company, double closingKroner, double flowsKroner)
+{
+    const double closing = closingKroner / company.Closing;
+    const double flows = flowsKroner / company.Average;
+    return RoundHalfEven(2, (closing - flows) * (company.Closing - company.LastClosing)
+                                + flows * (company.Closing - company.Average));
+}
+
+// The KOMPKF field of one company that makes up an item of the group's cash-flow form, and the
+// sign the group's sum gives it; none for an item that belongs to no one company.
+struct TCfCompanyItem
+{
+    const char* Item;
+    const char* Field;
+    double Sign;
+};
+constexpr TCfCompanyItem kCompanyItems[] = {
+    {"Utbetalinger ved kjøp av varige driftsmidler", "sid1 F10 value", -1},
+    {"Innbetalinger ved salg av varige driftsmidler", "sid1 F13 value", 1},
+    {"Opptak av langsiktig gjeld", "sid1 F22 value", 1},
+    {"Nedbetaling av langsiktig gjeld", "sid1 F25 value", -1},
+    {"Tap/gevinst ved salg av anleggsmidler", "sid1 F44 value", 1},
+};
+
+const TCfCompanyItem* CompanyItemOf(const QString& item)
+{
+    for (const TCfCompanyItem& entry : kCompanyItems)
+        if (item == QString::fromUtf8(entry.Item))
+            return &entry;
+    return nullptr;
+}
+
+double CompanyItemAmount(const TCfCompany& company, const TCfCompanyItem& item)
+{
+    const TValuePath form = company.Company->Forms().PathOfName(QStringLiteral("KOMPKF"));
+    TValuePath field;
+    if (!form.IsValid() || !DcChildPath(form, QString::fromUtf8(item.Field), field))
+        return 0;
+    return item.Sign * DcGetFloat(field);
 }
 
 } // namespace
+
+namespace {
+
+TCfLastYearSource& LastYearSource()
+{
+    static TCfLastYearSource source;
+    return source;
+}
+
+// Last year as the group's carry holds it ("Nytt år").
+class TCarriedLastYear : public ICfLastYear
+{
+public:
+    bool ClosingRate(const QString& companyId, const QString& currency, double& rate) const override
+    {
+        rate = Carry ? Carry->LastClosingRate(companyId) : 0;
+        if (rate <= 0 && Carry)
+            rate = Carry->LastClosingRateOfCurrency(currency);
+        return rate > 0;
+    }
+    bool Balance(const QString& companyId, const QString& rowGuid, bool groupColumns, double& kroner) const override
+    {
+        const TCarriedRows* rows = Carry ? Carry->Rows(companyId) : nullptr;
+        kroner = rows ? (groupColumns ? rows->GroupKr : rows->OwnKr).value(rowGuid) : 0;
+        return rows != nullptr;
+    }
+    const TForeignCarry* Carry = nullptr;
+};
+
+// What the statement of the group knows of last year: the source installed, else the carry.
+const ICfLastYear* LastYearOf(IGroupRoot* root)
+{
+    if (LastYearSource())
+        return LastYearSource()(root);
+    static TCarriedLastYear carried;
+    carried.Carry = root ? root->ForeignCarry() : nullptr;
+    return carried.Carry ? &carried : nullptr;
+}
+
+// "Nytt år" keeps each company's balances of the closing year in kroner, per balance-sheet row:
+// its own worksheet column and the group's columns that belong to it, so that the next year's
+// statement knows each company's balances at the start.
+void CarryCompanyRows(IGroupRoot& root, TForeignCarry& carry)
+{
+    TVnRowManager* balance = root.BalanceLayout();
+    auto* worksheet = balance ? dynamic_cast<TGridManager*>(balance->GridManager()) : nullptr;
+    if (!worksheet)
+        return;
+    const std::vector<TJuridicalPerson*> companies = worksheet->GroupCompanies();
+    for (size_t i = 0; i < companies.size() && int(i) < worksheet->CompanyColumnCount(); ++i) {
+        if (!companies[i])
+            continue;
+        const TCfCompany company{companies[i], int(i)};
+        TCarriedRows rows;
+        balance->ForEachRowButCompanyRows([&](TRMRow* row) {
+            const auto* line = dynamic_cast<const TVnRMRow*>(row);
+            if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || line->GUID().isEmpty())
+                return;
+            if (const double own = CompanyBalance(*worksheet, company, line->TableRowIndex(), false); own != 0)
+                rows.OwnKr.insert(line->GUID(), own);
+            if (const double group = CompanyBalance(*worksheet, company, line->TableRowIndex(), true); group != 0)
+                rows.GroupKr.insert(line->GUID(), group);
+        });
+        carry.SetRows(company.Company->CompanyId(), rows);
+    }
+}
+
+} // namespace
+
+void RegisterCashFlowCarry()
+{
+    RegisterForeignCarryPart(QStringLiteral("CashFlowRows"), CarryCompanyRows);
+}
+
+TCfLastYearSource SetCfLastYearSource(TCfLastYearSource source)
+{
+    return std::exchange(LastYearSource(), std::move(source));
+}
 
 QStringList TVnCashflowRowManager::FiguresNeedingLastYear() const
 {
@@ -231,6 +378,9 @@ QStringList TVnCashflowRowManager::Notices() const
                                    "oppkjøpet mangler for %1, så linjene fra resultatregnskapet tar med det "
                                    "selskapet hadde før kjøpet. Skriv dem inn på selskapets side Kontantstrøm.")
                      .arg(name);
+    if (!m_missingReference)
+        for (const QString& name : CompaniesWithoutLastRate())
+            lines << QString::fromUtf8(kLastRateMissingWords).arg(name);
     if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                    "beholdningen ved periodens slutt: avviket står nederst.")
@@ -302,12 +452,71 @@ double TVnCashflowRowManager::LineAmount(const QString& guid) const
     return 0;
 }
 
+bool TVnCashflowRowManager::CompanyLineAmount(const QString& source, bool item, const TJuridicalPerson& company,
+                                              int column, double& amount) const
+{
+    amount = 0;
+    if (item) {
+        const TCfCompanyItem* entry = CompanyItemOf(source);
+        if (!entry)
+            return ItemAmount(source) == 0;
+        amount = CompanyItemAmount({const_cast<TJuridicalPerson*>(&company), column}, *entry);
+        return true;
+    }
+    const TRMRow* line = nullptr;
+    for (TRMRow* row = Root(); row && !line; row = row->NextRow())
+        if (row->GUID() == source)
+            line = row;
+    if (!line)
+        return true;
+    for (int i = 0; i < line->ChildCount(); ++i) {
+        const auto* child = dynamic_cast<const TVnImportCfRow*>(line->GetChild(i));
+        if (!child) {
+            if (const auto* other = dynamic_cast<const TCashflowRow*>(line->GetChild(i)); other && other->SignedUB() != 0)
+                return false;
+            continue;
+        }
+        double part = 0;
+        if (child->LinkMode() == 1) {
+            const QString name = child->VifIndex() >= 0 && child->VifIndex() < m_fields->Count()
+                                     ? m_fields->Field(child->VifIndex()).Name
+                                     : QString();
+            const TCfCompanyItem* entry = CompanyItemOf(name);
+            if (!entry) {
+                if (child->SignedUB() != 0)
+                    return false;
+                continue;
+            }
+            part = child->SwitchUbAndIb() ? 0 : CompanyItemAmount({const_cast<TJuridicalPerson*>(&company), column}, *entry);
+        } else {
+            const auto* statementRow = dynamic_cast<const TVnRMRow*>(child->LinkedRow());
+            TVnRowManager* statement = statementRow ? statementRow->VnLayout() : nullptr;
+            auto* worksheet = statement ? dynamic_cast<TGridManager*>(statement->GridManager()) : nullptr;
+            if (!worksheet || statementRow->TableRowIndex() < 0 || child->SwitchUbAndIb()) {
+                if (child->SignedUB() != 0)
+                    return false;
+                continue;
+            }
+            const int row = statementRow->TableRowIndex();
+            const TCfCompany entry{const_cast<TJuridicalPerson*>(&company), column};
+            part = CompanyBalance(*worksheet, entry, row, false) + CompanyBalance(*worksheet, entry, row, true);
+            if (TVnImportCfRow::ShownReversed(*statementRow))
+                part = -part;
+        }
+        amount += child->ChangeSign() ? -part : part;
+    }
+    if (const auto* shown = dynamic_cast<const TCashflowRow*>(line); shown && shown->ChangeSign())
+        amount = -amount;
+    return true;
+}
+
 std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
 {
     std::vector<TCfLineRest> rests;
     TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
     IVnGridManager* grid = balance ? balance->GridManager() : nullptr;
-    if (!grid || !grid->HasReferenceValues())
+    auto* worksheet = dynamic_cast<TGridManager*>(grid);
+    if (!grid || !worksheet || !grid->HasReferenceValues())
         return rests;
     // The rows the statement reads, and those a sum it reads adds up, stand on their lines; the
     // equity changes through the result and what is typed in the rows of equity paid in and
@@ -341,7 +550,8 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         group.HaveBalance.push_back(grid->GetGroupTotal(index) != 0 || grid->GetReferenceValue(index) != 0);
         group.Change += group.Changes.back();
     });
-    const std::vector<TCfForeignRates> foreign = ForeignCompanyRates(grid);
+    const ICfLastYear* last = LastYearOf(m_root);
+    const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, last);
     for (const auto& [kind, group] : explained) {
         double explanation = 0;
         for (const TCfExplanation& source : ExplanationsOf(kind))
@@ -352,13 +562,67 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         // signs) without a flow leaves the statement's change of cash that much too high.
         TCfLineRest& rest = rests.emplace_back();
         rest.Captions = NamedCaptions(group);
-        rest.Rest = group.Change - explanation;
         rest.Typed = kind == TCfLineKind::FixedAssets || kind == TCfLineKind::LongTermDebts;
-        rest.Rates = kind != TCfLineKind::DividendsOwed && !foreign.empty()
-                     && std::abs(rest.Rest) <= RatesCouldMove(foreign, *grid, group, explanation);
+        const bool weighed = kind != TCfLineKind::DividendsOwed;
+        // Goodwill moves by nothing but what the acquisitions work out (purchases, sales and
+        // amortisation, each at its own rate): what its change leaves after them is what the
+        // rates moved, where the group holds a foreign company.
+        if (kind == TCfLineKind::Goodwill) {
+            const bool foreign = std::any_of(companies.begin(), companies.end(),
+                                             [](const TCfCompany& company) { return company.Foreign; });
+            rest.Rates = foreign ? group.Change - explanation : 0;
+            rest.Rest = group.Change - explanation - rest.Rates;
+            continue;
+        }
+        // Each company's part: its change on the lines less its flows and what the rates moved
+        // on it; a company whose balances at the start are not known has no part of its own.
+        for (const TCfCompany& company : companies) {
+            double closing = 0, opening = 0;
+            bool known = true, held = false;
+            for (const TVnRMRow* line : group.Rows) {
+                const int row = line->TableRowIndex();
+                for (const bool groupColumns : {false, true}) {
+                    double carried = 0;
+                    known = known && last
+                            && last->Balance(company.Company->CompanyId(), line->GUID(), groupColumns, carried);
+                    const double balance = CompanyBalance(*worksheet, company, row, groupColumns);
+                    held = held || balance != 0 || carried != 0;
+                    closing += balance;
+                    opening += carried;
+                }
+            }
+            // The company's own flows on the lines, as the statement's lines read them.
+            double flows = 0;
+            bool own = true;
+            for (const TCfExplanation& source : ExplanationsOf(kind)) {
+                double part = 0;
+                own = own
+                      && CompanyLineAmount(source.Item ? QString::fromUtf8(source.Source) : QString::fromLatin1(source.Source),
+                                           source.Item, *company.Company, company.Column, part);
+                flows += source.Sign * part;
+            }
+            double rates = 0;
+            if (company.Foreign && weighed && held) {
+                if (company.LastRateKnown && known)
+                    rates = RatesMoved(company, closing, opening);
+                else if (company.LastRateKnown && own)
+                    rates = RatesMovedByFlows(company, closing, flows);
+                else {
+                    rest.Unweighed << company.Company->Name();
+                    continue;
+                }
+            }
+            rest.Rates += rates;
+            if (!known || !own)
+                continue;
+            const double companyRest = closing - opening - rates - flows;
+            if (RoundHalfEven(0, companyRest) != 0)
+                rest.Companies.push_back({company.Company->Name(), companyRest});
+        }
+        rest.Rest = group.Change - explanation - rest.Rates;
     }
     for (const TCfLineGroup& group : alone)
-        rests.push_back({NamedCaptions(group), group.Change, false, false});
+        rests.push_back({NamedCaptions(group), group.Change, false, 0, {}, {}});
     return rests;
 }
 
@@ -366,8 +630,51 @@ double TVnCashflowRowManager::RatesPartOfTypedLines() const
 {
     double part = 0;
     for (const TCfLineRest& rest : LineRests())
-        part += rest.Rates ? rest.Rest : 0;
+        part += rest.Rates;
     return part;
+}
+
+double TVnCashflowRowManager::RatesPartOfIntangibles() const
+{
+    TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
+    IVnGridManager* grid = balance ? balance->GridManager() : nullptr;
+    const TRMRow* intangibles = FindStatementRow(kIntangibleAssetsSumGuid);
+    if (!grid || !intangibles || !grid->HasReferenceValues())
+        return 0;
+    const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, nullptr);
+    if (std::none_of(companies.begin(), companies.end(), [](const TCfCompany& company) { return company.Foreign; }))
+        return 0;
+    // The goodwill rows the line of intangible assets reads: their change less what the
+    // acquisitions moved them by is what the rates moved (see LineRests).
+    QSet<const TRMRow*> rows{intangibles};
+    if (intangibles->RowType() == kStatementSum)
+        AddSummedRows(*intangibles, rows);
+    double change = 0;
+    bool any = false;
+    for (const TRMRow* row : rows) {
+        const auto* line = dynamic_cast<const TVnRMRow*>(row);
+        if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || KindOf(*line) != TCfLineKind::Goodwill)
+            continue;
+        any = true;
+        change += grid->GetGroupTotal(line->TableRowIndex()) - grid->GetReferenceValue(line->TableRowIndex());
+    }
+    if (!any)
+        return 0;
+    double explanation = 0;
+    for (const TCfExplanation& source : ExplanationsOf(TCfLineKind::Goodwill))
+        explanation += source.Sign
+                       * (source.Item ? ItemAmount(QString::fromUtf8(source.Source)) : LineAmount(QString::fromLatin1(source.Source)));
+    return change - explanation;
+}
+
+QStringList TVnCashflowRowManager::CompaniesWithoutLastRate() const
+{
+    QStringList names;
+    for (const TCfLineRest& rest : LineRests())
+        for (const QString& name : rest.Unweighed)
+            if (!names.contains(name))
+                names << name;
+    return names;
 }
 
 std::vector<TCfUnexplainedLines> TVnCashflowRowManager::UnexplainedBalanceLines() const
@@ -378,16 +685,23 @@ std::vector<TCfUnexplainedLines> TVnCashflowRowManager::UnexplainedBalanceLines(
     const bool purchaseMissing = !m_missingAcquisitions.isEmpty() && !m_missingReference;
     double named = 0;
     for (const TCfLineRest& rest : LineRests()) {
-        // Kroner: what rounds away explains nothing.
-        if (rest.Rates || (purchaseMissing && rest.Typed) || RoundHalfEven(0, rest.Rest) == 0)
+        // Kroner: what rounds away explains nothing. A line on which what the rates moved is not
+        // known for some company holds that too: the words say which rate is missing instead.
+        if ((purchaseMissing && rest.Typed) || !rest.Unweighed.isEmpty() || RoundHalfEven(0, rest.Rest) == 0)
             continue;
-        unexplained.push_back({rest.Captions, rest.Rest});
+        double companies = 0;
+        for (const TCfCompanyRest& company : rest.Companies) {
+            unexplained.push_back({rest.Captions, company.Rest, false, company.Company});
+            companies += company.Rest;
+        }
+        if (RoundHalfEven(0, rest.Rest - companies) != 0)
+            unexplained.push_back({rest.Captions, rest.Rest - companies, false, {}});
         named += rest.Rest;
     }
     if (double difference = 0; purchaseMissing && CheckDifference(difference)) {
         const double atPurchase = RoundAmount(WithDecimals(), ValueScale(), difference - named);
         if (atPurchase != 0)
-            unexplained.insert(unexplained.begin(), {m_missingAcquisitions, atPurchase, true});
+            unexplained.insert(unexplained.begin(), {m_missingAcquisitions, atPurchase, true, {}});
     }
     return unexplained;
 }
@@ -402,6 +716,9 @@ QString TVnCashflowRowManager::UnexplainedBalanceWords() const
         if (lines.AtPurchase)
             atPurchase = QString::fromUtf8(" Balansen ved oppkjøpet for %1 mangler (%2 av avviket).")
                              .arg(Enumeration(lines.Captions), amount);
+        else if (!lines.Company.isEmpty())
+            named << QString::fromUtf8("%1 hos %2 (%3 av avviket)")
+                         .arg(lines.Captions.join(QStringLiteral(" og ")), lines.Company, amount);
         else
             named << QString::fromUtf8("%1 (%2 av avviket)").arg(lines.Captions.join(QStringLiteral(" og ")), amount);
     }

@@ -13,6 +13,7 @@
 #include "tables/CfGridManager.h"
 
 #include <QSaveFile>
+#include <cmath>
 #include <utility>
 
 using vn::ClassInfo;
@@ -92,6 +93,7 @@ void RegisterCashFlowClasses()
               &TVnAmountCfRow::StaticClassInfo(), &TVnImportCfRow::StaticClassInfo(),
               &TVnDifferenceCFRow::StaticClassInfo()})
             vn::RegisterClass(*info);
+        RegisterCashFlowCarry();
         return true;
     }();
     (void)registered;
@@ -157,6 +159,9 @@ void TVnCashflowRowManager::BeforeCalculate()
 {
     m_missingReference = false;
     m_checkDifference = false;
+    m_roundingRow = nullptr;
+    m_roundingAdjustment = 0;
+    m_exactNetChange = 0;
     // The group's cash-flow form names the companies bought this year whose balances at the
     // acquisition are missing, one quoted name each.
     m_missingAcquisitions = QuotedNames(m_fields->MissingAcquisitionText());
@@ -187,6 +192,53 @@ bool TVnCashflowRowManager::CheckDifference(double& difference) const
     difference = RoundAmount(WithDecimals(), ValueScale(), start->GetUB() + net->GetUB() - end->GetUB());
     if (difference == 0)
         difference = 0;
+    return true;
+}
+
+bool TVnCashflowRowManager::NeedsSecondPass(TCalculateSum&)
+{
+    if (m_roundingRow)
+        return false;
+    const TCashflowRow* net = nullptr;
+    const TCashflowRow* start = nullptr;
+    const TCashflowRow* end = nullptr;
+    bool hasCheckRow = false;
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        const QString& guid = row->GUID();
+        if (guid == kCfNetChangeRowGuid)
+            net = dynamic_cast<const TCashflowRow*>(row);
+        else if (guid == kCfStartCashRowGuid)
+            start = dynamic_cast<const TCashflowRow*>(row);
+        else if (guid == kCfEndCashRowGuid)
+            end = dynamic_cast<const TCashflowRow*>(row);
+        else if (guid == kCfCheckRowGuid)
+            hasCheckRow = true;
+    }
+    if (!net || !start || !end || !hasCheckRow || m_missingReference)
+        return false;
+    // The shown check, and the check the statement's lines make before each is rounded.
+    const double shown = RoundAmount(WithDecimals(), ValueScale(), start->GetUB() + net->GetUB() - end->GetUB());
+    const double exact =
+        ShownCashflowAmount(WithDecimals(), ValueScale(), start->SignedUB() + m_exactNetChange - end->SignedUB());
+    if (shown == 0 || exact != 0)
+        return false;
+    // The rounding goes to the line with the largest amount: the lines of the sums are the
+    // collections the totals add up (the cash at the start and at the end are no line of them).
+    const TCashflowRow* largest = nullptr;
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        const auto* line = dynamic_cast<const TVnCashflowRow*>(row);
+        if (!line || row->RowType() != kCfCollection || !line->IsTableRow() || !line->Visible() || row == start
+            || row == end)
+            continue;
+        if (!largest || std::abs(line->SignedUB()) > std::abs(largest->SignedUB()))
+            largest = line;
+    }
+    if (!largest)
+        return false;
+    m_roundingRow = largest;
+    // The line takes the shown amount that ties, exactly: a half rounded to even would move
+    // by two units where one unit is added to it.
+    m_roundingAdjustment = UnscaleValue(ValueScale(), largest->GetUB() - shown) - largest->SignedUB();
     return true;
 }
 

@@ -16,6 +16,7 @@
 class IGroupRoot;
 class TCfGridManager;
 class TVnRMRow;
+class TJuridicalPerson;
 class TVnCashflowRowManager;
 
 // Row types of the cash-flow rows.
@@ -105,6 +106,8 @@ inline const QString kCfEndCashRowGuid = QStringLiteral("{C5F10000-0000-4000-800
 inline const QString kCfCheckRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000073}");
 // The line of exchange rates' change of the group's translation differences.
 inline const QString kCfTranslationRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000085}");
+// The change line of the intangible assets (their sum in the balance sheet).
+inline const QString kCfIntangiblesChangeRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000027}");
 
 // A row of older layouts that keeps its stored amount and is added to no sum. The template's
 // check row is one: the statement sets its amount, which is added to no sum either.
@@ -188,17 +191,50 @@ class TVnDifferenceCFRow : public TVnImportCfRow
     void Calculate(TCalculateSum& sum) override;
 };
 
+// What a company's part of a line group leaves after the flows the statement reads of that
+// company and what the rates moved on it: a flow nobody typed.
+struct TCfCompanyRest
+{
+    QString Company;
+    double Rest = 0;
+};
+
 // A group of balance lines no row of the statement reads, explained together: its captions as
-// the words name them, what the statement's lines leave of its change, whether its flows
-// are typed (fixed assets, long-term debts) and whether the rest is what the exchange rates moved
-// on it.
+// the words name them, what the statement's lines and the rates leave of its change, whether its
+// flows are typed (fixed assets, long-term debts), what the exchange rates moved on it (no flow:
+// the line of exchange rates leaves it out), the part of the rest each company leaves (the rest
+// of Rest belongs to no one company), and the foreign companies holding balances on it whose
+// last year's closing rate or balances are not known, so that what the rates moved on them
+// stands in Rest.
 struct TCfLineRest
 {
     QStringList Captions;
     double Rest = 0;
     bool Typed = false;
-    bool Rates = false;
+    double Rates = 0;
+    std::vector<TCfCompanyRest> Companies;
+    QStringList Unweighed;
 };
+
+// What last year left each company of the group that the statement needs to work out what the
+// exchange rates moved on its lines: last year's closing rate of a foreign company's currency,
+// and each company's balances at last year's end in kroner per balance-sheet row (by the row's
+// GUID): its own column, or the group's columns that belong to it (its eliminations, goodwill and
+// surplus values). "Nytt år" carries them; a year made otherwise knows none.
+class ICfLastYear
+{
+public:
+    virtual ~ICfLastYear() = default;
+    // The company's own carried rate, else its currency's (Currency).
+    virtual bool ClosingRate(const QString& companyId, const QString& currency, double& rate) const = 0;
+    virtual bool Balance(const QString& companyId, const QString& rowGuid, bool groupColumns, double& kroner) const = 0;
+};
+// Where the statement finds last year's figures of a group: the carry installs it, tests replace
+// it. Gives the old source back.
+using TCfLastYearSource = std::function<const ICfLastYear*(IGroupRoot* root)>;
+TCfLastYearSource SetCfLastYearSource(TCfLastYearSource source);
+// Has "Nytt år" carry each company's balances per balance-sheet row for the next year's statement.
+void RegisterCashFlowCarry();
 
 // Balance-sheet lines whose change the statement does not explain, and the part of the check row
 // (start + net change - end) their change makes up.
@@ -209,6 +245,8 @@ struct TCfUnexplainedLines
     QStringList Captions;
     double Amount = 0;
     bool AtPurchase = false;
+    // The company whose flow it is; empty when it belongs to no one company.
+    QString Company;
 };
 
 // The add-row dialog of the layout editor: the new row, or nullptr when cancelled. The editor
@@ -293,6 +331,14 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // line group, where that is no more than the rates could move it. No flow, so the line of
     // exchange rates leaves it out.
     double RatesPartOfTypedLines() const;
+    // What the exchange rates moved on the group's goodwill that the line of intangible assets
+    // reads: its change less what the acquisitions moved it by (purchases, sales, amortisation),
+    // where the group holds a foreign company. No flow, so that line leaves it out and the line
+    // of exchange rates holds it.
+    double RatesPartOfIntangibles() const;
+    // The foreign companies holding balances on the lines whose flows are typed whose last
+    // year's closing rate the statement does not know.
+    QStringList CompaniesWithoutLastRate() const;
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;
@@ -311,10 +357,18 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     bool CheckDifference(double& difference) const;
     // Sets the check row's amount (unscaled) from CheckDifference.
     void CalculateCheckRow(TVnCustomCfRow& row);
+    // What the rounding of the lines adds to the line Row (unscaled), so that a statement that
+    // ties before rounding ties as shown: the lines shown add up to the sums shown, and the
+    // difference their own rounding leaves goes to the line with the largest amount.
+    double RoundingAdjustmentOf(const TRMRow* row) const { return row == m_roundingRow ? m_roundingAdjustment : 0; }
+    const TRMRow* RoundingRow() const { return m_roundingRow; }
+    // The net change's lines unrounded, as the pass adds them up.
+    void NoteExactNetChange(double amount) { m_exactNetChange = amount; }
 
     // ---- the layout ----
     void SetValueScale(int value) override;
     void BeforeCalculate() override;
+    bool NeedsSecondPass(TCalculateSum& first) override;
     void Recalculate() override;
     void InitFields() override;
     std::unique_ptr<TRMRow> CreateRootRow() override;
@@ -387,6 +441,10 @@ private:
     double ItemAmount(const QString& name) const;
     // The signed amount of the template's line with that GUID; 0 when the layout has none.
     double LineAmount(const QString& guid) const;
+    // The part of that line (or export-list item, with Item) one company makes up, in the same
+    // sign; false when the line holds what belongs to no one company (typed in the group).
+    bool CompanyLineAmount(const QString& source, bool item, const TJuridicalPerson& company, int column,
+                           double& amount) const;
     // Every balance line group no row reads, with what its flows leave of its change and whether
     // that is the rates' part (RatesPartOfTypedLines).
     std::vector<TCfLineRest> LineRests() const;
@@ -417,6 +475,9 @@ private:
     bool m_drawingInTable = false;
     bool m_missingReference = false;
     bool m_checkDifference = false;
+    const TRMRow* m_roundingRow = nullptr;
+    double m_roundingAdjustment = 0;
+    double m_exactNetChange = 0;
     QStringList m_missingAcquisitions;
     QStringList m_missingPreAcquisitionIncome;
     bool m_earlierSignsToCheck = false;

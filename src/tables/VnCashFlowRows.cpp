@@ -255,8 +255,10 @@ void TVnTotalsumCfRow::Calculate(TCalculateSum& sum)
     if (sum.Level() != Level())
         sum.MoveToLevel(*this);
     // Without last year's balances the lines hold no change of cash: their sum is none either.
-    const TVnCashflowRowManager* layout = VnLayout();
+    TVnCashflowRowManager* layout = VnLayout();
     const bool unknown = layout && layout->MissingReference();
+    if (layout && GUID() == kCfNetChangeRowGuid)
+        layout->NoteExactNetChange(sum.ExactTotalUB());
     SetUB(unknown ? 0 : Unscale(sum.TotalUB()));
     SetIB(unknown ? 0 : Unscale(sum.TotalIB()));
 }
@@ -336,8 +338,12 @@ void TVnCollectionCfRow::Calculate(TCalculateSum& sum)
     sum.AddToTotals = true;
     // A change line without last year's balances is unknown: what its other rows correct it by
     // (the acquisitions' balances, the goodwill amortised) is no change of its own.
-    if (TVnCashflowRowManager* layout = VnLayout(); change && layout && layout->MissingReference())
+    TVnCashflowRowManager* layout = VnLayout();
+    if (change && layout && layout->MissingReference())
         ub = ib = 0;
+    // The rounding of the statement's lines, where the check ties before rounding.
+    if (layout)
+        ub += ChangeSign() ? -layout->RoundingAdjustmentOf(this) : layout->RoundingAdjustmentOf(this);
     SetUB(ub);
     SetIB(ib);
     SetIB2(0);
@@ -493,7 +499,11 @@ void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
             // What the rates moved on the lines whose flows are typed is no flow: no line reads
             // those lines' change, so the line of exchange rates leaves it out.
             if (hasReference && GUID() == kCfTranslationRowGuid)
-                ub -= VnLayout()->RatesPartOfTypedLines();
+                ub -= VnLayout()->RatesPartOfTypedLines() + VnLayout()->RatesPartOfIntangibles();
+            // Nor is what they moved on the group's goodwill and surplus values: the line of
+            // intangible assets holds cash only.
+            if (hasReference && GUID() == kCfIntangiblesChangeRowGuid)
+                ub += VnLayout()->RatesPartOfIntangibles();
         }
     } else if (TVnCashflowRowManager* layout = VnLayout()) {
         double first = 0, second = 0, third = 0;

@@ -17,6 +17,7 @@
 #include "System/Base/ZolSettings.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
+#include "group/ForeignCarry.h"
 #include "group/GroupMessages.h"
 #include "group/GroupUtils.h"
 #include "notes/NotesLibrary.h"
@@ -26,7 +27,9 @@
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/PreviewForm.h"
 #include "reports/ui/ReportsUiLibrary.h"
+#include "shell/PropertyForm.h"
 #include "shell/VnMainForm.h"
+#include "group/ui/CurrencyTranslationDialog.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
 #include "tables/ui/CashFlowRMForm.h"
@@ -183,10 +186,11 @@ void TypeLastYear(TVnRoot& root, const CashFlowExampleFigures& lastYear)
 // 2 x 0.20), as the line reads the tax's change; depreciation 114; the loss 40: 2 289. The
 // machine's 1 044 - 1 120 + 114 = 38 is what the rates moved (EUR 100 x 0.40 - 10 x 0.20): no
 // line. The intangibles 812 - 896 + 115 sold = 31, the goodwill's translation (EUR 70 x 0.40 + 10
-// x 0.30): -31. Financing -342 + 2 000. Net change 22 358 - 17 800 = 4 558, so the line of exchange
-// rates is 4 558 - 2 289 + 31 - 1 658 = 642; worked the other way, F's cash EUR 1 500 x 0.40 + (100
-// + 100 - 100) x 0.20 = 620, and the goodwill's 31 and the deferred tax's -9 that the lines above
-// show: 642.
+// x 0.30), no flow either: the line of intangible assets 0. Financing -342 + 2 000. Net change
+// 22 358 - 17 800 = 4 558, so the line of exchange rates is 4 558 - 2 289 - 1 658 = 611; worked the
+// other way, F's cash EUR 1 500 x 0.40 + (100 + 100 - 100) x 0.20 = 620 and the deferred tax's -9
+// that the tax line shows: 611. (Before, the goodwill's 31 stood as -31 in investing and +31 in the
+// line of rates.)
 CashFlowExampleFigures E10Figures()
 {
     return {{u"Resultat før skattekostnad"_qs, 2126},
@@ -195,12 +199,12 @@ CashFlowExampleFigures E10Figures()
             {u"Gevinst ved salg av aksjer i datterselskap"_qs, 40},
             {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2289},
             {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, 0},
-            {u"Endring i immaterielle eiendeler"_qs, -31},
-            {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -31},
+            {u"Endring i immaterielle eiendeler"_qs, 0},
+            {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
             {u"Utbytte betalt til minoritet"_qs, -342},
             {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 2000},
             {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 1658},
-            {u"Effekt av valutakursendringer"_qs, 642},
+            {u"Effekt av valutakursendringer"_qs, 611},
             {u"Netto endring i kontanter og kontantekvivalenter"_qs, 4558},
             {u"Beholdning ved periodens begynnelse"_qs, 17800},
             {u"Beholdning ved periodens slutt"_qs, 22358},
@@ -208,6 +212,26 @@ CashFlowExampleFigures E10Figures()
 }
 
 } // namespace
+
+// Last year's closing rate of an example's foreign company where its last year is typed in a
+// period column: nothing carried it, as "Nytt år" does.
+class LastYearRate : public ICfLastYear
+{
+public:
+    bool ClosingRate(const QString&, const QString&, double& rate) const override
+    {
+        rate = Rate;
+        return Rate > 0;
+    }
+    bool Balance(const QString&, const QString&, bool, double&) const override { return false; }
+    double Rate = 0;
+};
+
+LastYearRate& ExampleLastYearRate()
+{
+    static LastYearRate rate;
+    return rate;
+}
 
 // The worked examples of the cash-flow statement as a user makes them: through SIE files, the
 // acquisition pages and "Nytt räkenskapsår", in the cash-flow table of the menu and on paper.
@@ -230,7 +254,13 @@ private slots:
     {
         UnregisterFormPageLibraries();
     }
-    void init() { ResetGroupFileGlobals(); }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        ExampleLastYearRate().Rate = 0;
+        SetCfLastYearSource([](IGroupRoot*) { return &ExampleLastYearRate(); });
+    }
+    void cleanup() { SetCfLastYearSource({}); }
 
     // The worked examples as a user makes them, in groups imported from SIE files (the companies'
     // figures are 2025's; last year's group goes into a period column of the balance worksheet):
@@ -386,10 +416,11 @@ private slots:
         // SEK and translated by the program. P (cash 5 000, S's shares 10 000) owns all of S, bought
         // at book value in 2015 for 10 000 when S's share capital was SEK 10 000 and the rate 1.00;
         // the closing rate moves from 90 to 95 per 100 SEK, the average is 92.
-        // S in SEK, last year -> this year: machinery 20 000 -> 24 000 (a machine of 8 000 bought in
-        // June at 0.93, 7 440 kroner, depreciation 4 000), receivables 5 000 -> 7 000, cash 10 000 ->
-        // 9 000, the bank loan -14 000 -> -12 000 (2 000 repaid at 0.94, 1 880 kroner), payables
-        // -3 000 -> -4 000; sales 30 000, costs 20 000, depreciation 4 000: the result 6 000.
+        // S in SEK, last year -> this year: machinery 20 000 -> 24 000 (a machine of 8 000 bought,
+        // 7 360 kroner at the average rate, depreciation 4 000), receivables 5 000 -> 7 000, cash
+        // 10 000 -> 9 000, the bank loan -14 000 -> -12 000 (2 000 repaid, 1 840 kroner at the
+        // average rate), payables -3 000 -> -4 000; sales 30 000, costs 20 000, depreciation 4 000:
+        // the result 6 000.
         // Translated: the balances at 0.95 (machinery 22 800, receivables 6 650, cash 8 550, loan
         // -11 400, payables -3 800), the result and 2099 at 0.92 (5 520, depreciation 3 680), the
         // equity S had when it was bought (2081) and its other equity (2091, SEK 8 000) at the own
@@ -398,25 +429,28 @@ private slots:
         // SEK 18 000 of last year's equity by 0.95 - 1.00 (-900) and the year's result SEK 6 000 by
         // 0.95 - 0.92 (180). Last year's group held -1 800 of them (SEK 18 000 at 0.90 - 1.00): the
         // year's change is 1 080.
-        // What the rates moved on the lines whose flows are typed is no flow: machinery 22 800 -
-        // 18 000 - 7 440 + 3 680 = 1 040, the loan -11 400 + 12 600 - 1 880 = -680. The line of
-        // exchange rates holds 1 080 - 360 = 720: worked the other way, the working capital's and
-        // the cash's translation (receivables 5 000 x 0.05 + 2 000 x 0.03 = 310, payables -150 - 30,
-        // cash 500 - 30) 600, and 120 by which the purchase and the repayment at their own dates'
-        // rates differ from the average (8 000 x 0.01 + 2 000 x 0.02).
-        // Operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 440; financing -1 880;
-        // 8 150 - 7 440 - 1 880 + 720 = -450 = 13 550 - 14 000.
+        // What the rates moved on the lines whose flows are typed is no flow: machinery SEK 20 000
+        // at the start x (0.95 - 0.90) + the year's SEK 4 000 x (0.95 - 0.92) = 1 120 (the other way,
+        // 22 800 - 18 000 - 7 360 + 3 680), the loan -14 000 x 0.05 + 2 000 x 0.03 = -640 (-11 400 +
+        // 12 600 - 1 840). The line of exchange rates holds 1 080 - 480 = 600: worked the other way,
+        // the working capital's and the cash's translation (receivables 5 000 x 0.05 + 2 000 x 0.03
+        // = 310, payables -150 - 30, cash 500 - 30). (Before, the purchase and the repayment were
+        // typed at their own dates' rates, 7 440 and 1 880, and the bound took the 120 they differ
+        // from the average by for the rates'; it is now a flow typed at another rate than the one
+        // the statement translates the year's flows at.)
+        // Operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 360; financing -1 840;
+        // 8 150 - 7 360 - 1 840 + 600 = -450 = 13 550 - 14 000.
         QTest::newRow("E8 SEK subsidiary read from SIE") << 13
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 5520},
                                        {u"Ordinære avskrivninger"_qs, 3680},
                                        {u"Endring i kundefordringer"_qs, -2150},
                                        {u"Endring i leverandørgjeld"_qs, 1100},
                                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 8150},
-                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -7440},
-                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -7440},
-                                       {u"Nedbetaling av langsiktig gjeld"_qs, -1880},
-                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -1880},
-                                       {u"Effekt av valutakursendringer"_qs, 720},
+                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -7360},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -7360},
+                                       {u"Nedbetaling av langsiktig gjeld"_qs, -1840},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -1840},
+                                       {u"Effekt av valutakursendringer"_qs, 600},
                                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, -450},
                                        {u"Beholdning ved periodens begynnelse"_qs, 14000},
                                        {u"Beholdning ved periodens slutt"_qs, 13550},
@@ -442,22 +476,22 @@ private slots:
         // goodwill's EUR 80 x 1.00, 1 280; this year F's 2 440 less the minority's 30 % (732) and
         // the elimination's 353 (the goodwill kept 70 x 1.60, the goodwill sold 10 x 1.50 and the
         // equity's 226): 2 061. The line of exchange rates 2 061 - 1 280 + the minority's 732 - 300
-        // (typed for last year) - 226 = 987: F's cash EUR 1 500 x 0.60 + EUR 200 x 0.20 = 940 and
-        // the goodwill's 70 x 0.60 + 10 x 0.50 = 47, which the intangible assets' change shows
-        // (880 - 812 - 115 sold). The minority's part, 432 - 226 = 206, is as it held F: 20 % of
+        // (typed for last year) - 226 = 987, less the goodwill's 70 x 0.60 + 10 x 0.50 = 47 (its
+        // change 812 - 880 + 115 sold: no flow, so neither the line of intangible assets, 0, nor
+        // this line holds it): 940, F's cash EUR 1 500 x 0.60 + EUR 200 x 0.20. The minority's part, 432 - 226 = 206, is as it held F: 20 % of
         // (EUR 1 500 x 0.50 + EUR 100 x 0.10) before the sale, 30 % of (EUR 1 600 x 0.10 + EUR 100
         // x 0.20) after it, 152 + 54.
-        // Operating 2 325 - 45; investing -47; financing 2 000; 2 280 - 47 + 2 000 + 987 = 5 220 =
+        // Operating 2 325 - 45; investing 0; financing 2 000; 2 280 + 2 000 + 940 = 5 220 =
         // (3 000 + 19 720) - (1 000 + 16 500).
         QTest::newRow("E9 sale of shares in a EUR subsidiary") << 14
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 2325},
                                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -45},
                                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2280},
-                                       {u"Endring i immaterielle eiendeler"_qs, -47},
-                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -47},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
                                        {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 2000},
                                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 2000},
-                                       {u"Effekt av valutakursendringer"_qs, 987},
+                                       {u"Effekt av valutakursendringer"_qs, 940},
                                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 5220},
                                        {u"Beholdning ved periodens begynnelse"_qs, 17500},
                                        {u"Beholdning ved periodens slutt"_qs, 22720},
@@ -512,6 +546,223 @@ private slots:
     }
 
     // E2 in its first year (no last year's figures, S's balances at the purchase not typed), then
+    // E8's year after under three paths of the rates: "Nytt räkenskapsår" from the menu carries
+    // SEK's closing rate 0.95 and each company's balances at the end of 2025; S's 2026 file. S in
+    // SEK: machinery 24 000 -> 24 000 (a machine of 5 000 bought, 5 000 depreciated), receivables
+    // 7 000 -> 8 000, payables -4 000 -> -4 500, the loan -12 000 -> -9 000 (3 000 repaid), cash
+    // 9 000 -> 10 500 (sales 30 000 and costs 20 000 in cash, 1 000 more owed by its customers,
+    // 500 more owed to its suppliers, the machine 5 000, the repayment 3 000); the result 5 000,
+    // last year's 6 000 on 2098 (at 0.92, as it was earned). The purchase and the repayment typed
+    // at the year's average rate A; C1 the closing rate.
+    // Rising early (A 1.04, C1 1.05): in kroner machinery 25 200, receivables 8 400, cash 11 025,
+    //   loan -9 450, payables -4 725, the result and the depreciation 5 200 each. S's translation
+    //   difference 44 625 - 14 175 - 10 000 - 8 000 - 5 520 - 5 200 = 1 730; the other way last
+    //   year's -720 and the year's SEK 24 000 x 0.10 + 5 000 x 0.01 = 2 450. The rates moved the
+    //   machinery 24 000 x 0.10 = 2 400 (25 200 - 22 800 - 5 200 + 5 200) and the loan -12 000 x
+    //   0.10 + 3 000 x 0.01 = -1 170 (-9 450 + 11 400 - 3 120); the line of rates 2 450 - 1 230 =
+    //   1 220, the other way the cash's 900 + 15, the receivables' 700 + 10, the payables' -400 -
+    //   5. Operating 5 200 + 5 200 - (8 400 - 6 650) + (4 725 - 3 800) = 9 575; 9 575 - 5 200 -
+    //   3 120 + 1 220 = 2 475 = 16 025 - 13 550. Before, the bound (about 534 on the machinery)
+    //   left 2 400 and -1 170 in the check row and named both lines.
+    // Falling early (A 0.86, C1 0.85): machinery 20 400, receivables 6 800, cash 8 925, loan
+    //   -7 650, payables -3 825, the result and depreciation 4 300. The translation difference
+    //   36 125 - 11 475 - 10 000 - 8 000 - 5 520 - 4 300 = -3 170 = -720 - 2 400 - 50. Machinery
+    //   -2 400 (20 400 - 22 800 - 4 300 + 4 300), the loan 1 200 - 30 = 1 170 (-7 650 + 11 400 -
+    //   2 580); the line of rates -2 450 + 1 230 = -1 220 (the cash's -900 - 15, the receivables'
+    //   -700 - 10, the payables' 400 + 5). Operating 4 300 + 4 300 - 150 + 25 = 8 475; 8 475 -
+    //   4 300 - 2 580 - 1 220 = 375 = 13 925 - 13 550. Before, as rising early (bound about 523).
+    // Rising evenly (A 1.00, C1 1.05): the balances as rising early, the result and depreciation
+    //   5 000. The translation difference -720 + 2 400 + 250 = 1 930 (44 625 - 14 175 - 10 000 -
+    //   8 000 - 5 520 - 5 000). Machinery 2 400 (25 200 - 22 800 - 5 000 + 5 000), the loan
+    //   -1 200 + 150 = -1 050 (-9 450 + 11 400 - 3 000); the line of rates 2 650 - 1 350 = 1 300
+    //   (the cash's 900 + 75, the receivables' 700 + 50, the payables' -400 - 25). Operating
+    //   5 000 + 5 000 - 1 750 + 925 = 9 175; 9 175 - 5 000 - 3 000 + 1 300 = 2 475. (The bound
+    //   held this one.)
+    void sekSubsidiaryTheYearAfter_data()
+    {
+        QTest::addColumn<QString>("average");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<double>("translation");
+        QTest::addColumn<CashFlowExampleFigures>("expected");
+        QTest::addColumn<bool>("purchaseTyped");
+        QTest::addColumn<int>("parentBought");
+        QTest::addColumn<QString>("words");
+        const auto figures = [](double result, double receivables, double payables, double operating, double bought,
+                                double repaid, double rates, double net, double end) {
+            return CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, result},
+                                          {u"Ordinære avskrivninger"_qs, result},
+                                          {u"Endring i kundefordringer"_qs, receivables},
+                                          {u"Endring i leverandørgjeld"_qs, payables},
+                                          {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, operating},
+                                          {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -bought},
+                                          {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -bought},
+                                          {u"Nedbetaling av langsiktig gjeld"_qs, -repaid},
+                                          {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -repaid},
+                                          {u"Effekt av valutakursendringer"_qs, rates},
+                                          {u"Netto endring i kontanter og kontantekvivalenter"_qs, net},
+                                          {u"Beholdning ved periodens begynnelse"_qs, 13550},
+                                          {u"Beholdning ved periodens slutt"_qs, end},
+                                          {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+        };
+        QTest::newRow("rising early") << u"104"_qs << u"105"_qs << 1730.0
+                                      << figures(5200, -1750, 925, 9575, 5200, 3120, 1220, 2475, 16025) << true << 0
+                                      << QString();
+        QTest::newRow("falling early") << u"86"_qs << u"85"_qs << -3170.0
+                                       << figures(4300, -150, 25, 8475, 4300, 2580, -1220, 375, 13925) << true << 0
+                                       << QString();
+        QTest::newRow("rising evenly") << u"100"_qs << u"105"_qs << 1930.0
+                                       << figures(5000, -1750, 925, 9175, 5000, 3000, 1300, 2475, 16025) << true << 0
+                                       << QString();
+        // Rising early, S's purchase forgotten: the rates moved its machinery 2 400 whatever was
+        // typed; its change 2 400 less them and the depreciation -5 200 leaves 5 200 (SEK 5 000 at
+        // 1.04), named with S. Investing 0, the line of rates 1 220 as before, net 2 475 + 5 200 =
+        // 7 675, the check 13 550 + 7 675 - 16 025 = 5 200.
+        const QString forgotten =
+            u"Beholdningen ved periodens begynnelse pluss netto endring er ikke lik beholdningen ved periodens slutt: "
+            "avviket står nederst. Endret uten en linje i oppstillingen som forklarer dem: Maskiner og anlegg hos "_qs;
+        CashFlowExampleFigures sForgets = figures(5200, -1750, 925, 9575, 0, 3120, 1220, 7675, 16025);
+        sForgets.back().second = 5200;
+        QTest::newRow("rising early, S's purchase forgotten")
+            << u"104"_qs << u"105"_qs << 1730.0 << sForgets << false << 0 << forgotten + u"Datter AB ("_qs;
+        // Rising evenly, P buys machinery for 1 150 in cash and types 1 000: a Norwegian company's
+        // rest is never the rates', so its 150 is named with P (1 150 - 0 carried - 1 000).
+        // Investing -5 000 - 1 000, the line of rates 1 300 as before (S's), net 2 475 - 1 000 =
+        // 1 475 against the cash's 2 475 - 1 150 = 1 325 (end 14 875): the check 150. Before, the
+        // bound (about 2 773 on the group's machinery) took P's 150 for what the rates moved on S's.
+        CashFlowExampleFigures pForgets = figures(5000, -1750, 925, 9175, 6000, 3000, 1300, 1475, 14875);
+        pForgets.back().second = 150;
+        QTest::newRow("rising evenly, P's purchase forgotten")
+            << u"100"_qs << u"105"_qs << 1930.0 << pForgets << true << 1150 << forgotten + u"Mor AB ("_qs;
+    }
+    void sekSubsidiaryTheYearAfter()
+    {
+        QFETCH(QString, average);
+        QFETCH(QString, closing);
+        QFETCH(double, translation);
+        QFETCH(CashFlowExampleFigures, expected);
+        QFETCH(bool, purchaseTyped);
+        QFETCH(int, parentBought);
+        QFETCH(QString, words);
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(13, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        NewYearFromFiles(group, *main,
+                         {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                          {{1210, parentBought}, {1310, 10000}, {1920, 5000 - parentBought},
+                                           {2081, -10000}, {2091, -5000}},
+                                          {}, 2026),
+                          CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                          {{1210, 24000}, {1510, 8000}, {1920, 10500}, {2081, -10000}, {2091, -8000},
+                                           {2098, -6000}, {2099, -5000}, {2350, -9000}, {2440, -4500}},
+                                          {{3010, -30000}, {4010, 20000}, {7832, 5000}}, 2026)});
+        if (QTest::currentTestFailed())
+            return;
+        // The statement reads what "Nytt år" carried.
+        SetCfLastYearSource({});
+        QCOMPARE(root->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.95);
+        TCurrencyTranslationForm* currencies = root->CurrencyTable();
+        QVERIFY(currencies);
+        const int sek = currencies->IndexOf(QStringLiteral("SEK"));
+        QVERIFY(sek >= 0);
+        currencies->SetRateText(sek, kRateAverage, average);
+        currencies->SetRateText(sek, kRateClosing, closing);
+        currencies->CommitTable();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+            TAccountClass* account = subsidiary->Accounts().Edit(i);
+            if (account->Number == 2081 || account->Number == 2091)
+                account->RateKind = kRateOwn;
+            if (account->Number == 2098)
+                account->ExplicitRate = 0.92;
+        }
+        subsidiary->Accounts().SetCurrencyDiff(0);
+        const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+        QCOMPARE(difference, translation);
+        subsidiary->Accounts().SetCurrencyDiff(-difference);
+        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+        root->IncomeLayout()->PlaceAllCompanies();
+        root->BalanceLayout()->PlaceAllCompanies();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.WriteRatesToAllCompanies();
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        // The purchase and the repayment at the average rate.
+        const double rate = average.toDouble() / 100;
+        for (const auto& [field, amount] :
+             {std::pair{"sid1 F10 value", purchaseTyped ? 5000 : 0}, std::pair{"sid1 F25 value", 3000}}) {
+            TValuePath path;
+            QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path));
+            QVERIFY(DcSetInteger(path, int(RoundHalfEven(0, amount * rate))));
+        }
+        // What P typed of its purchase.
+        if (parentBought != 0) {
+            TValuePath path;
+            QVERIFY(root->ParentCompany());
+            QVERIFY(DcChildPath(root->ParentCompany()->Forms().PathOfName(QStringLiteral("KOMPKF")),
+                                QStringLiteral("sid1 F10 value"), path));
+            QVERIFY(DcSetInteger(path, 1000));
+        }
+        StatementOnScreenAndOnPaper(group, printing, expected,
+                                    words, QStringLiteral("cf6-sek-year-after-%1.png")
+                                                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',').remove(u'\'')));
+    }
+
+    // E8 as a user has it without "Nytt år": its last year typed in a period column, so nothing
+    // carried last year's closing rate. The words name S's rate as missing and what the rates
+    // moved on its machinery and loan stands in the check row (1 120 - 640 = 480, the line of rates
+    // 1 080). "Fjorårets balansekurs" 90 (per 100 SEK) typed for SEK on the currency page of
+    // "Inställningar..." from the menu: the statement then works out the opening balances from the
+    // balances at the end and the flows (machinery SEK 24 000 - 4 000, loan -12 000 + 2 000) and
+    // shows E8 to the krone on screen and on paper, with no words.
+    void lastYearsRateTypedInTheCurrencyTable()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(13, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        SetCfLastYearSource({});
+        TVnCashflowRowManager& layout = *CashFlowLayout(group);
+        layout.Recalculate();
+        const QString words = layout.Notices().join(u'\n');
+        QVERIFY2(words.contains(QString::fromUtf8("Fjorårets balansekurs for")), qPrintable(words));
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        bool typed = false;
+        vntest::WhenModal<TPropertyForm>([&typed](TPropertyForm& form) {
+            form.PropertyPageControl->setCurrentIndex(TPropertyForm::kCurrencyPage);
+            TCurrencyTranslationDialog& currency = *form.CurrencyForm();
+            if (!currency.SelectCurrency(QStringLiteral("SEK")))
+                return;
+            QTest::keyClicks(currency.LastClosingRateEdit, QStringLiteral("90"));
+            emit currency.LastClosingRateEdit->editingFinished();
+            typed = currency.LastClosingRateEdit->text() == QStringLiteral("90");
+            SaveLook(&form, QStringLiteral("cf6-currency-page.png"));
+            QTest::mouseClick(form.OKButton, Qt::LeftButton);
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Verktyg"), QString::fromUtf8("&Inställningar...")));
+        QVERIFY(typed);
+        QCOMPARE(group.Root()->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.9);
+        StatementOnScreenAndOnPaper(group, printing,
+                                    {{u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -7360},
+                                     {u"Nedbetaling av langsiktig gjeld"_qs, -1840},
+                                     {u"Effekt av valutakursendringer"_qs, 600},
+                                     {u"Netto endring i kontanter og kontantekvivalenter"_qs, -450},
+                                     {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                                    QString(), QStringLiteral("cf6-last-years-rate-typed.png"));
+    }
+
     // "Nytt räkenskapsår": the year just closed becomes last year's column of the table, and that
     // column, on screen and on paper, also after the group is saved and opened again, leaves out
     // the start, the change lines, the sums of the activities, the net change and the check its
@@ -746,10 +997,11 @@ private slots:
     // its translation difference booked. F earns EUR 100 in cash.
     // By hand: the result 1 180 - 118 (EUR 10 x 11.80) = 1 062 before tax; the tax paid 24 (EUR 2)
     // - 16 (232 -> 216, EUR 18 x 12) = 8; depreciation 118; operating 1 188. The machine 1 044 -> 960
-    // (EUR 80 x 12) leaves 34 to the rates (EUR 90 x 0.40 - 10 x 0.20). Goodwill 812 -> 840: -28.
+    // (EUR 80 x 12) leaves 34 to the rates (EUR 90 x 0.40 - 10 x 0.20). Goodwill 812 -> 840: the
+    // rates' 28 (EUR 70 x 0.40), no flow, so the line of intangible assets is 0.
     // Cash 22 358 -> 3 798 + 20 400 = 24 198, a change of 1 840; the line of exchange rates 1 840 -
-    // 1 188 + 28 = 680, the other way F's cash EUR 1 600 x 0.40 + 100 x 0.20 = 660, the goodwill's
-    // 28 and the deferred tax's -8. The check is 0, and last year's column is E10's statement.
+    // 1 188 = 652, the other way F's cash EUR 1 600 x 0.40 + 100 x 0.20 = 660 and the deferred
+    // tax's -8. The check is 0, and last year's column is E10's statement.
     void foreignSaleEquitySummaryAndTheYearAfter()
     {
         PdfPrinting printing;
@@ -779,6 +1031,9 @@ private slots:
                                           {{3010, -100}}, 2026)});
         if (QTest::currentTestFailed())
             return;
+        // From here the statement reads what "Nytt år" carried: last year's closing rate 11.60 and
+        // each company's balances at its end.
+        SetCfLastYearSource({});
         TCurrencyTranslationForm* currencies = root->CurrencyTable();
         QVERIFY(currencies);
         const int euro = currencies->IndexOf(QStringLiteral("EUR"));
@@ -816,10 +1071,10 @@ private slots:
                                      {u"Ordinære avskrivninger"_qs, 118},
                                      {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
                                      {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1188},
-                                     {u"Endring i immaterielle eiendeler"_qs, -28},
-                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -28},
+                                     {u"Endring i immaterielle eiendeler"_qs, 0},
+                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
                                      {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
-                                     {u"Effekt av valutakursendringer"_qs, 680},
+                                     {u"Effekt av valutakursendringer"_qs, 652},
                                      {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1840},
                                      {u"Beholdning ved periodens begynnelse"_qs, 22358},
                                      {u"Beholdning ved periodens slutt"_qs, 24198},
@@ -1189,6 +1444,7 @@ private:
             root->BalanceLayout()->PlaceAllCompanies();
             module.WriteRatesToAllCompanies();
             QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
+            ExampleLastYearRate().Rate = e10 ? 11.2 : 11.0;
             // The minority's share of last year's translation differences, typed in a first year.
             QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), e10 ? 379 : 300));
             // The sale through "Nytt förvärv/avyttring" and its page: F's equity at the sale in euro
@@ -1239,9 +1495,11 @@ private:
             root->BalanceLayout()->PlaceAllCompanies();
             module.WriteRatesToAllCompanies();
             QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 1.0));
-            // The purchase in June and the repayment, in kroner at their own dates' rates.
-            QVERIFY(typeOnPage(*subsidiary, "sid1 F10 value", 7440));
-            QVERIFY(typeOnPage(*subsidiary, "sid1 F25 value", 1880));
+            // The purchase and the repayment, in kroner at the year's average rate; last year's
+            // closing rate 0.90.
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F10 value", 7360));
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F25 value", 1840));
+            ExampleLastYearRate().Rate = 0.90;
         } else if (e6) {
             QVERIFY(EnterAcquisition(*root, "2015-1-1", goodwill ? 1400 : 1000, 1000, 0));
             if (goodwill)

@@ -10,10 +10,38 @@
 #include "tables/GridManager.h"
 #include "tables/VnCashFlowRowManager.h"
 
+#include <QHash>
+#include <QSet>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace acqgroup {
+
+// Last year as "Nytt år" carries it for the statement: a company's closing rate, and its balances
+// at last year's end per balance row, its own column and the group's columns of it. A company
+// given no balances is not known.
+class CarriedLastYear : public ICfLastYear
+{
+public:
+    bool ClosingRate(const QString& companyId, const QString&, double& rate) const override
+    {
+        rate = Rates.value(companyId);
+        return Rates.contains(companyId);
+    }
+    bool Balance(const QString& companyId, const QString& rowGuid, bool groupColumns, double& kroner) const override
+    {
+        kroner = Balances.value(Key(companyId, rowGuid, groupColumns));
+        return Known.contains(companyId);
+    }
+    static QString Key(const QString& companyId, const QString& rowGuid, bool groupColumns)
+    {
+        return companyId + u'|' + rowGuid + (groupColumns ? QStringLiteral("|g") : QString());
+    }
+    QHash<QString, double> Rates;
+    QHash<QString, double> Balances;
+    QSet<QString> Known;
+};
 
 class CashFlowTestGroup : public AcquisitionTestGroup
 {
@@ -52,6 +80,39 @@ public:
         }
     }
 
+    // Last year's closing rate of a foreign company (0: none) and its balances at last year's end
+    // (by the captions of balance rows: its own column and the group's columns of it), as "Nytt
+    // år" carries them; the statement reads them from then on.
+    struct CarriedRow
+    {
+        const char* Caption;
+        double Own;
+        double Group;
+    };
+    void CarryLastYear(const QString& companyId, double closingRate, const std::vector<CarriedRow>& rows)
+    {
+        if (!m_carried) {
+            m_carried = std::make_shared<CarriedLastYear>();
+            std::shared_ptr<CarriedLastYear> carried = m_carried;
+            SetCfLastYearSource([carried](IGroupRoot*) { return carried.get(); });
+        }
+        if (closingRate > 0)
+            m_carried->Rates.insert(companyId, closingRate);
+        m_carried->Known.insert(companyId);
+        for (const CarriedRow& row : rows) {
+            const TVnRMRow* line = RowOf(Balance(), QString::fromUtf8(row.Caption));
+            QVERIFY2(line, row.Caption);
+            m_carried->Balances.insert(CarriedLastYear::Key(companyId, line->GUID(), false), row.Own);
+            m_carried->Balances.insert(CarriedLastYear::Key(companyId, line->GUID(), true), row.Group);
+        }
+    }
+    // Nothing carried: the next test starts from a group that knows no last year.
+    void ForgetLastYear()
+    {
+        SetCfLastYearSource({});
+        m_carried.reset();
+    }
+
     // An amount typed on the company's page "Kontantstrøm" (KOMPKF).
     void SetCompanyAmount(const QString& companyId, const QString& field, int value)
     {
@@ -60,6 +121,9 @@ public:
                  qPrintable(companyId));
         QVERIFY(DcSetInteger(path, value));
     }
+
+private:
+    std::shared_ptr<CarriedLastYear> m_carried;
 };
 
 } // namespace acqgroup

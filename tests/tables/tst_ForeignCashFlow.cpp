@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "System/Base/DecimalRounding.h"
+#include "tables/CfGridManager.h"
+
 namespace foreigncashflowtest {
 
 const QString kMor = QStringLiteral("911111111");
@@ -14,13 +17,14 @@ const QString kDatter = QStringLiteral("933333333");
 
 // A Norwegian group with a wholly owned Swedish subsidiary S, bought in 2015 at book value for
 // 10 000 when its share capital was SEK 10 000 and the rate 1.00. In 2025 the closing rate moves
-// from 0.90 to 0.95, the average 0.92.
+// from 0.90 (last year's, carried by "Nytt år") to 0.95, the average 0.92.
 //
 // S in SEK, last year's end -> this year's end: machinery 20 000 -> 24 000 (a machine of 8 000
-// bought in June at 0.93, depreciation 4 000), receivables 5 000 -> 7 000, cash 10 000 -> 9 000,
-// the bank loan -14 000 -> -12 000 (2 000 repaid at 0.94), payables -3 000 -> -4 000. Sales
-// 30 000 and costs 20 000 in cash: the result 6 000 (4 000 of depreciation). Cash by its flows:
-// 10 000 + 6 000 + 4 000 - 2 000 + 1 000 - 8 000 - 2 000 = 9 000.
+// bought, depreciation 4 000), receivables 5 000 -> 7 000, cash 10 000 -> 9 000, the bank loan
+// -14 000 -> -12 000 (2 000 repaid), payables -3 000 -> -4 000. Sales 30 000 and costs 20 000 in
+// cash: the result 6 000 (4 000 of depreciation). Cash by its flows: 10 000 + 6 000 + 4 000 -
+// 2 000 + 1 000 - 8 000 - 2 000 = 9 000. The purchase and the repayment are typed on S's page at
+// the year's average rate, as its result is translated: 8 000 x 0.92 = 7 360, 2 000 x 0.92 = 1 840.
 //
 // Its accounts in kroner as its own translation gives them: balances at 0.95 (machinery 22 800,
 // receivables 6 650, cash 8 550, loan -11 400, payables -3 800), the result at 0.92 (sales
@@ -29,18 +33,18 @@ const QString kDatter = QStringLiteral("933333333");
 // difference that balances: 22 800 - 10 000 - 6 200 - 5 520 = 1 080. Worked the other way: last
 // year's SEK 18 000 at 0.05 (900) and the result's SEK 6 000 at 0.95 - 0.92 (180): 1 080.
 //
-// What the rates moved on each line (its change in kroner less the flows the statement reads):
-//   machinery  22 800 - 18 000 - 7 440 bought + 3 680 depreciated = 1 040
-//              (20 000 x 0.05 + 8 000 x (0.95 - 0.93) - 4 000 x (0.95 - 0.92) = 1 000 + 160 - 120)
-//   loan       -11 400 + 12 600 - 1 880 repaid = -680 (-14 000 x 0.05 + 2 000 x (0.95 - 0.94))
+// What the rates moved on each line, the balance at the start at 0.95 - 0.90 and the year's
+// change at 0.95 - 0.92:
+//   machinery  20 000 x 0.05 + 4 000 x 0.03 = 1 000 + 120 = 1 120; the other way, its change in
+//              kroner less the flows: 22 800 - 18 000 - 7 360 bought + 3 680 depreciated = 1 120
+//   loan       -14 000 x 0.05 + 2 000 x 0.03 = -700 + 60 = -640; -11 400 + 12 600 - 1 840 = -640
 //   receivables 5 000 x 0.05 + 2 000 x 0.03 = 310, payables -150 - 30 = -180, cash 500 - 30 = 470,
 //   all three inside the lines that read their change.
-// The machinery's and the loan's 360 are no flow: the line of exchange rates holds 1 080 - 360 =
-// 720, which is the working capital's and the cash's 600 and the 120 by which the purchase and
-// the repayment at their own dates' rates differ from the average (8 000 x 0.01 + 2 000 x 0.02).
+// The machinery's and the loan's 480 are no flow: the line of exchange rates holds 1 080 - 480 =
+// 600, which is the working capital's and the cash's 310 - 180 + 470.
 //
-// The statement: operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 440; financing
-// -1 880; rates 720; net change -450 = 13 550 - 14 000 (P holds 5 000 of cash throughout).
+// The statement: operating 5 520 + 3 680 - 2 150 + 1 100 = 8 150; investing -7 360; financing
+// -1 840; rates 600; net change -450 = 13 550 - 14 000 (P holds 5 000 of cash throughout).
 acqgroup::Accounts ParentAccounts()
 {
     return {{1300, 10000}, {1920, 5000}, {2000, -15000}};
@@ -131,6 +135,35 @@ acqgroup::Accounts SellingParentAccounts()
     return {{1300, 31920}, {1920, 18000}, {2000, -46480}, {2099, -3440}, {8000, -3440}};
 }
 
+// The SEK example under any path of the rates: last year's closing rate C0, this year's average
+// A and closing rate C1. S's balances at C1 (machinery SEK 24 000, receivables 7 000, cash 9 000,
+// loan -12 000, payables -4 000), its result at A (sales 30 000, costs 20 000, depreciation
+// 4 000), its share capital at 1.00 and its other equity last year's net assets SEK 18 000 at C0
+// less it; its translation difference 18 000 (C1 - C0) + 6 000 (C1 - A). P holds the machinery it
+// bought in the year besides.
+struct SekRates
+{
+    double Last, Average, Closing;
+};
+acqgroup::Accounts SekSubsidiaryAccounts(const SekRates& r)
+{
+    const auto at = [](double amount, double rate) { return RoundHalfEven(0, amount * rate); };
+    return {{1200, at(24000, r.Closing)}, {1500, at(7000, r.Closing)}, {1920, at(9000, r.Closing)},
+            {2000, -10000}, {2050, -(at(18000, r.Last) - 10000)}, {2220, at(-12000, r.Closing)},
+            {2400, at(-4000, r.Closing)}, {3000, at(-30000, r.Average)}, {4000, at(20000, r.Average)},
+            {6000, at(4000, r.Average)}};
+}
+double SekTranslation(const SekRates& r)
+{
+    return RoundHalfEven(0, 18000 * (r.Closing - r.Last) + 6000 * (r.Closing - r.Average));
+}
+acqgroup::Accounts SekParentAccounts(double machinery)
+{
+    if (machinery == 0)
+        return ParentAccounts();
+    return {{1200, machinery}, {1300, 10000}, {1920, 5000 - machinery}, {2000, -15000}};
+}
+
 } // namespace foreigncashflowtest
 
 namespace fcf = foreigncashflowtest;
@@ -190,9 +223,42 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
                             {"Kundefordringer", 4500},
                             {"Gjeld til kredittinstitusjoner", -12600},
                             {"Leverandørgjeld", -2700}});
-        SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F10"), 7440);
+        SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F10"), 7360);
         SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F25"), repaid);
+        // Last year's end as "Nytt år" carried it: S's machinery SEK 20 000 and loan SEK -14 000
+        // at 0.90; P holds neither.
+        CarryLastYear(fcf::kDatter, 0.90, {{"Maskiner og anlegg", 18000, 0}, {"Gjeld til kredittinstitusjoner", -12600, 0}});
+        CarryLastYear(fcf::kMor, 0, {});
     }
+
+    // The SEK example under the rates R: S's purchase (SEK 8 000) and repayment (SEK 2 000) typed
+    // at the average rate unless forgotten; P's machinery bought for ParentBought, of which
+    // ParentTyped is typed on its page. Last year's end as "Nytt år" carried it: S's machinery SEK
+    // 20 000 and loan SEK -14 000 at C0, P without machinery.
+    void BuildSekPath(const fcf::SekRates& r, bool purchaseTyped, double parentBought = 0, int parentTyped = 0)
+    {
+        BuildForeignGroup({fcf::SekParentAccounts(parentBought), fcf::SekSubsidiaryAccounts(r), QStringLiteral("100"),
+                           int(fcf::SekTranslation(r)), r.Closing, r.Average, QStringLiteral("2015-1-1"), 10000, 10000, 0,
+                           1.0});
+        if (QTest::currentTestFailed())
+            return;
+        Module().RecalculateRows();
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", RoundHalfEven(0, 5000 + 10000 * r.Last)},
+                            {"Maskiner og anlegg", RoundHalfEven(0, 20000 * r.Last)},
+                            {"Kundefordringer", RoundHalfEven(0, 5000 * r.Last)},
+                            {"Gjeld til kredittinstitusjoner", RoundHalfEven(0, -14000 * r.Last)},
+                            {"Leverandørgjeld", RoundHalfEven(0, -3000 * r.Last)}});
+        if (purchaseTyped)
+            SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F10"), int(RoundHalfEven(0, 8000 * r.Average)));
+        SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F25"), int(RoundHalfEven(0, 2000 * r.Average)));
+        if (parentTyped != 0)
+            SetCompanyAmount(fcf::kMor, QStringLiteral("sid1 F10"), parentTyped);
+        CarryLastYear(fcf::kDatter, r.Last,
+                      {{"Maskiner og anlegg", RoundHalfEven(0, 20000 * r.Last), 0},
+                       {"Gjeld til kredittinstitusjoner", RoundHalfEven(0, -14000 * r.Last), 0}});
+        CarryLastYear(fcf::kMor, 0, {{"Maskiner og anlegg", 0, 0}});
+    }
+    QString CompanyName(const QString& id) { return m_root->FindCompany(id)->Name(); }
 
     // The sale of 10 % of F on 1 July 2025, through "Nytt förvärv/avyttring" as the user makes it.
     void SellTenPerCent()
@@ -213,11 +279,14 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
     }
     // The EUR example: F 80 % owned, its translation difference booked, the purchase of 2024 at
     // 10.00 with the machine's surplus value, 2024's group typed; with the sale of 10 % if `sell`.
-    void BuildEuroMinorityExample(bool sell = false)
+    // With Goodwill P paid EUR 100 (1 000 kroner) more for F, goodwill not amortised.
+    void BuildEuroMinorityExample(bool sell = false, bool goodwill = false)
     {
-        BuildForeignGroup({sell ? fcf::SellingParentAccounts() : fcf::EuroParentAccounts(),
-                           fcf::EuroSubsidiaryAccounts(), QStringLiteral("80"), 7500, 11.0, 10.5,
-                           QStringLiteral("2024-1-1"), 36480, 1000, 2000, 10.0});
+        acqgroup::Accounts parent = sell ? fcf::SellingParentAccounts() : fcf::EuroParentAccounts();
+        if (goodwill)
+            parent = {{1300, 37480}, {1920, 9000}, {2000, -46480}};
+        BuildForeignGroup({parent, fcf::EuroSubsidiaryAccounts(), QStringLiteral("80"), 7500, 11.0, 10.5,
+                           QStringLiteral("2024-1-1"), goodwill ? 37480 : 36480, 1000, 2000, 10.0});
         if (QTest::currentTestFailed())
             return;
         Specify(1, "Assets", "evSpesifiserEiendel", 0);
@@ -226,8 +295,13 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
         if (sell)
             SellTenPerCent();
         Module().RecalculateRows();
-        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 40000},
+        // Last year's end as "Nytt år" carried it, at 10.00: F's machinery EUR 3 000 and the
+        // machine's surplus value EUR 1 500 (2 000 less 2024's 500) in the group's columns.
+        CarryLastYear(fcf::kDatter, 10.0, {{"Maskiner og anlegg", 30000, 15000}});
+        CarryLastYear(fcf::kMor, 0, {});
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", goodwill ? 39000 : 40000},
                             {"Maskiner og anlegg", 45000},
+                            {"Goodwill", goodwill ? 1000 : 0},
                             {"Utsatt skatt", -3300},
                             {"Minoritetsinteresser", -14340}});
     }
@@ -236,7 +310,11 @@ private slots:
     void initTestCase() { InitTestCase(); }
     void cleanupTestCase() { CleanupTestCase(); }
     void init() { Init(); }
-    void cleanup() { Cleanup(); }
+    void cleanup()
+    {
+        Cleanup();
+        ForgetLastYear();
+    }
 
     void sekSubsidiaryInKroner_data()
     {
@@ -248,11 +326,11 @@ private slots:
             {"Endring i kundefordringer", -2150},
             {"Endring i leverandørgjeld", 1100},
             {"Netto kontantstrøm fra operasjonelle aktiviteter", 8150},
-            {"Utbetalinger ved kjøp av varige driftsmidler", -7440},
-            {"Netto kontantstrøm fra investeringsaktiviteter", -7440},
-            {"Nedbetaling av langsiktig gjeld", -1880},
-            {"Netto kontantstrøm fra finansieringsaktiviteter", -1880},
-            {"Effekt av valutakursendringer", 720},
+            {"Utbetalinger ved kjøp av varige driftsmidler", -7360},
+            {"Netto kontantstrøm fra investeringsaktiviteter", -7360},
+            {"Nedbetaling av langsiktig gjeld", -1840},
+            {"Netto kontantstrøm fra finansieringsaktiviteter", -1840},
+            {"Effekt av valutakursendringer", 600},
             {"Netto endring i kontanter og kontantekvivalenter", -450},
             {"Beholdning ved periodens begynnelse", 14000},
             {"Beholdning ved periodens slutt", 13550},
@@ -264,7 +342,7 @@ private slots:
     // Every line of the statement, the check row 0 and no words.
     void sekSubsidiaryInKroner()
     {
-        BuildSekExample(1880);
+        BuildSekExample(1840);
         if (QTest::currentTestFailed())
             return;
         QFETCH(QString, line);
@@ -272,21 +350,146 @@ private slots:
         QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
     }
 
-    // The repayment (SEK 2 000, 1 880) forgotten on S's page: the loan's change of 1 200 is more
-    // than the rates could move it (at most about 11 400 x 2 x 0.03 / 0.92 = 743), so the line of
-    // exchange rates keeps it (1 080 - the machinery's 1 040 = 40), the check row holds it
-    // (14 000 + 8 150 - 7 440 + 40 - 13 550 = 1 200) and the words name the loan with it.
+    // The repayment (SEK 2 000, 1 840) forgotten on S's page: the rates moved the loan by -640
+    // whatever was typed, so the line of exchange rates keeps 600, the loan's change of 1 200 less
+    // the -640 leaves 1 840 with no flow, the check row holds it (14 000 + 8 150 - 7 360 + 600 -
+    // 13 550 = 1 840) and the words name the loan of S with it. Before, the bound took the loan's
+    // change for the rates' up to 743, so the line of rates held 40 and the words 1 200.
     void aForgottenFlowIsStillNamed()
     {
         BuildSekExample(0);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Line(QStringLiteral("Effekt av valutakursendringer")), 40.0);
-        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 1200.0);
+        QCOMPARE(Line(QStringLiteral("Effekt av valutakursendringer")), 600.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 1840.0);
         const std::vector<TCfUnexplainedLines> named = Statement()->UnexplainedBalanceLines();
         QCOMPARE(named.size(), size_t(1));
         QCOMPARE(named[0].Captions, QStringList{QStringLiteral("Gjeld til kredittinstitusjoner")});
-        QCOMPARE(named[0].Amount, 1200.0);
+        QCOMPARE(named[0].Company, m_root->FindCompany(fcf::kDatter)->Name());
+        QCOMPARE(named[0].Amount, 1840.0);
+    }
+
+    // S's machines bought and depreciated and its loan repaid, every flow typed, under three paths
+    // of the rates; every figure worked twice by hand:
+    // Rising early (0.90 -> 1.00 in the first weeks, average 0.99): S's translation difference
+    //   SEK 18 000 x 0.10 + 6 000 x 0.01 = 1 860. The rates moved the machinery 20 000 x 0.10 +
+    //   4 000 x 0.01 = 2 040 (24 000 - 18 000 - 7 920 bought + 3 960 depreciated) and the loan
+    //   -14 000 x 0.10 + 2 000 x 0.01 = -1 380 (-12 000 + 12 600 - 1 980 repaid); the line of rates
+    //   1 860 - 660 = 1 200, the other way the cash's 10 000 x 0.10 - 1 000 x 0.01 = 990, the
+    //   receivables' 500 + 20 and the payables' -300 - 10. Operating 5 940 + 3 960 - (7 000 -
+    //   4 500) + (4 000 - 2 700) = 8 700; 8 700 - 7 920 - 1 980 + 1 200 = 0 = 14 000 - 14 000.
+    //   Before, the bound (about 666 on the machinery) left 2 040 and -1 380 in the check row and
+    //   named both lines.
+    // Falling early (1.00 -> 0.90, average 0.91): the translation difference -1 800 - 60 = -1 860;
+    //   the machinery -2 000 - 40 = -2 040 (21 600 - 20 000 - 7 280 + 3 640), the loan 1 400 + 20
+    //   = 1 380 (-10 800 + 14 000 - 1 820); the line of rates -1 860 + 660 = -1 200, the other way
+    //   the cash's -1 000 + 10, the receivables' -500 - 20 and the payables' 300 + 10. Operating
+    //   5 460 + 3 640 - (6 300 - 5 000) + (3 600 - 3 000) = 8 400; 8 400 - 7 280 - 1 820 - 1 200 =
+    //   -1 900 = 13 100 - 15 000.
+    // Rising evenly (0.90 -> 1.00, average 0.95): the translation difference 1 800 + 300 = 2 100;
+    //   the machinery 2 000 + 200 = 2 200 (24 000 - 18 000 - 7 600 + 3 800), the loan -1 400 + 100
+    //   = -1 300 (-12 000 + 12 600 - 1 900); the line of rates 2 100 - 900 = 1 200 (the cash's
+    //   1 000 - 50, the receivables' 500 + 100, the payables' -300 - 50). Operating 5 700 + 3 800 -
+    //   2 500 + 1 300 = 8 300; 8 300 - 7 600 - 1 900 + 1 200 = 0. (The bound held this one.)
+    void sekPathsOfTheRates_data()
+    {
+        QTest::addColumn<double>("last");
+        QTest::addColumn<double>("average");
+        QTest::addColumn<double>("closing");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("expected");
+        const auto path = [](const char* name, double last, double average, double closing,
+                             std::initializer_list<std::pair<const char*, double>> lines) {
+            for (const auto& [line, expected] : lines)
+                QTest::addRow("%s: %s", name, line) << last << average << closing << QString::fromUtf8(line) << expected;
+        };
+        path("rising early", 0.90, 0.99, 1.00,
+             {{"Netto kontantstrøm fra operasjonelle aktiviteter", 8700},
+              {"Utbetalinger ved kjøp av varige driftsmidler", -7920},
+              {"Nedbetaling av langsiktig gjeld", -1980},
+              {"Effekt av valutakursendringer", 1200},
+              {"Netto endring i kontanter og kontantekvivalenter", 0},
+              {"Avvik: begynnelse + endring - slutt", 0}});
+        path("falling", 1.00, 0.91, 0.90,
+             {{"Netto kontantstrøm fra operasjonelle aktiviteter", 8400},
+              {"Utbetalinger ved kjøp av varige driftsmidler", -7280},
+              {"Nedbetaling av langsiktig gjeld", -1820},
+              {"Effekt av valutakursendringer", -1200},
+              {"Netto endring i kontanter og kontantekvivalenter", -1900},
+              {"Avvik: begynnelse + endring - slutt", 0}});
+        path("rising evenly", 0.90, 0.95, 1.00,
+             {{"Netto kontantstrøm fra operasjonelle aktiviteter", 8300},
+              {"Utbetalinger ved kjøp av varige driftsmidler", -7600},
+              {"Nedbetaling av langsiktig gjeld", -1900},
+              {"Effekt av valutakursendringer", 1200},
+              {"Netto endring i kontanter og kontantekvivalenter", 0},
+              {"Avvik: begynnelse + endring - slutt", 0}});
+    }
+    void sekPathsOfTheRates()
+    {
+        QFETCH(double, last);
+        QFETCH(double, average);
+        QFETCH(double, closing);
+        BuildSekPath({last, average, closing}, true);
+        if (QTest::currentTestFailed())
+            return;
+        QFETCH(QString, line);
+        QTEST(Line(line), "expected");
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
+    // The rates rising evenly, P buys machinery for 1 150 and types 1 000: its rest of 150 is its
+    // own (a Norwegian company's rest is never the rates'), named with it, and the check row holds
+    // it: investing -7 600 - 1 000, the line of rates 1 200 as when nothing is forgotten (S's
+    // 2 100 - 2 200 + 1 300), net 8 300 - 8 600 - 1 900 + 1 200 = -1 000 against the cash's
+    // -1 150 (P's), so 14 000 - 1 000 - 12 850 = 150. Before, the bound took P's 150 for what the
+    // rates moved on S's machines: the line of rates 1 050, the check 0, no words.
+    // S forgets its purchase (SEK 8 000, 7 600 at the average): the rates moved its machinery
+    // 2 200 whatever was typed; its change 6 000 less them and the depreciation -3 800 leaves
+    // 7 600, named with S: investing 0, the line of rates 1 200, net 7 600 against a cash change
+    // of 0. Before, the words named the line without the company, and the line of rates took the
+    // loan's -1 300 only (3 400).
+    void aForgottenPurchaseIsNamedWithItsCompany_data()
+    {
+        QTest::addColumn<bool>("parentForgets");
+        QTest::newRow("the Norwegian parent's") << true;
+        QTest::newRow("the foreign subsidiary's") << false;
+    }
+    void aForgottenPurchaseIsNamedWithItsCompany()
+    {
+        QFETCH(bool, parentForgets);
+        BuildSekPath({0.90, 0.95, 1.00}, parentForgets, parentForgets ? 1150 : 0, parentForgets ? 1000 : 0);
+        if (QTest::currentTestFailed())
+            return;
+        const double rest = parentForgets ? 150 : 7600;
+        QCOMPARE(Line(QStringLiteral("Netto kontantstrøm fra investeringsaktiviteter")), parentForgets ? -8600.0 : 0.0);
+        QCOMPARE(Line(QStringLiteral("Effekt av valutakursendringer")), 1200.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), rest);
+        const std::vector<TCfUnexplainedLines> named = Statement()->UnexplainedBalanceLines();
+        QCOMPARE(named.size(), size_t(1));
+        QCOMPARE(named[0].Captions, QStringList{QStringLiteral("Maskiner og anlegg")});
+        QCOMPARE(named[0].Company, CompanyName(parentForgets ? fcf::kMor : fcf::kDatter));
+        QCOMPARE(named[0].Amount, rest);
+        const QString words = Statement()->Notices().join(u'\n');
+        QVERIFY2(words.contains(QStringLiteral("Maskiner og anlegg hos %1 (").arg(CompanyName(parentForgets ? fcf::kMor : fcf::kDatter))),
+                 qPrintable(words));
+    }
+
+    // Last year's closing rate not known (a year whose last year is typed in a period column, or
+    // made by an earlier version): what the rates moved on S's machinery and loan cannot be worked
+    // out, so no line is named for it, and the words say which rate is missing and where it is
+    // typed.
+    void lastYearsRateNotKnown()
+    {
+        BuildSekPath({0.90, 0.99, 1.00}, true);
+        if (QTest::currentTestFailed())
+            return;
+        ForgetLastYear();
+        QVERIFY(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")) != 0);
+        QVERIFY(Statement()->UnexplainedBalanceLines().empty());
+        const QString words = Statement()->Notices().join(u'\n');
+        QVERIFY2(words.contains(QString::fromUtf8("Fjorårets balansekurs for %1 er ikke kjent").arg(CompanyName(fcf::kDatter))),
+                 qPrintable(words));
     }
 
     void euroSubsidiaryWithMinorityAndSurplusValue_data()
@@ -319,6 +522,90 @@ private slots:
         QFETCH(QString, line);
         QTEST(Line(line), "expected");
         QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
+    // The EUR example with goodwill of EUR 100 (P paid 37 480 = 10.00 x (0.8 x (3 000 + 1 560) +
+    // 100)): at 11.00 it stands at 1 100, 1 000 last year; no purchase, sale or amortisation moved
+    // it, so its 100 (EUR 100 x (11.00 - 10.00)) is what the rates moved: the line of intangible
+    // assets 0, the line of exchange rates 4 725 as without goodwill (the group's translation
+    // differences 100 higher, less the goodwill's 100). Net change 47 000 = 86 000 - 39 000 (P's
+    // cash 9 000). Before, the line of intangible assets showed -100 and the line of rates 4 825.
+    void euroSubsidiaryWithGoodwillAndSurplusValue_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("expected");
+        const std::vector<std::pair<const char*, double>> lines{
+            {"Netto kontantstrøm fra operasjonelle aktiviteter", 42275},
+            {"Endring i immaterielle eiendeler", 0},
+            {"Netto kontantstrøm fra investeringsaktiviteter", 0},
+            {"Effekt av valutakursendringer", 4725},
+            {"Netto endring i kontanter og kontantekvivalenter", 47000},
+            {"Beholdning ved periodens begynnelse", 39000},
+            {"Beholdning ved periodens slutt", 86000},
+            {"Avvik: begynnelse + endring - slutt", 0},
+        };
+        for (const auto& [line, expected] : lines)
+            QTest::newRow(line) << QString::fromUtf8(line) << expected;
+    }
+    void euroSubsidiaryWithGoodwillAndSurplusValue()
+    {
+        BuildEuroMinorityExample(false, true);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 1100.0);
+        QFETCH(QString, line);
+        QTEST(Line(line), "expected");
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
+    // A statement that ties to the øre whose rounded lines are a krone off. P alone moves: it
+    // earns 20.80 in cash, depreciates its machinery by 10.40 (100 -> 89.60) and owes its
+    // suppliers 10.40 more (50 -> 60.40); S holds its 100 of cash. Result 10.40, depreciation
+    // 10.40, payables 10.40: 31.20, the cash's change 1 131.20 - 1 100. Each line rounds to 10, so
+    // rounded line by line the statement would show 30 against a change of 31 (1 131 - 1 100): the
+    // check -1 with the warning. The rounding goes to the line with the largest amount (the first
+    // of the three equal ones, the result), which shows 11: operating 11 + 10 + 10 = 31, net 31,
+    // 1 100 + 31 - 1 131 = 0, no words. Before, the check showed -1 and the warning.
+    void roundedLinesAddUpToTheSums()
+    {
+        BuildCompanies(2025, fcf::kMor,
+                       {{1200, 89.60}, {1300, 100}, {1920, 1031.20}, {2000, -1150}, {2400, -60.40}, {3000, -20.80},
+                        {6000, 10.40}},
+                       fcf::kDatter, {{1920, 100}, {2000, -100}}, QStringLiteral("100"));
+        Balance()->PlaceAllCompanies();
+        const QString acq = QStringLiteral("ACQ");
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2015-1-1"));
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), 100);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 100);
+        Module().RecalculateRows();
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 1100}, {"Maskiner og anlegg", 100}, {"Leverandørgjeld", -50}});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Line(QStringLiteral("Resultat før skattekostnad")), 11.0);
+        QCOMPARE(Line(QString::fromUtf8("Ordinære avskrivninger")), 10.0);
+        QCOMPARE(Line(QString::fromUtf8("Endring i leverandørgjeld")), 10.0);
+        QCOMPARE(Line(QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter")), 31.0);
+        QCOMPARE(Line(QStringLiteral("Netto endring i kontanter og kontantekvivalenter")), 31.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens begynnelse")), 1100.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens slutt")), 1131.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 0.0);
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+        // The table's sums add up the lines it shows.
+        TCfGridManager* table = Statement()->Table();
+        QVERIFY(table);
+        for (int row = 0; row < Statement()->TableRowCount(); ++row)
+            if (Statement()->RowAtTableRow(row)->Caption() == QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter"))
+                QCOMPARE(table->ShownSumValue(1, row), 31.0);
+        // So does the export: each row's text, then its figures.
+        const QStringList lines = Statement()->ExportLines(QStringLiteral("2021.11"), false);
+        const auto exported = [&lines](const QString& caption) {
+            const qsizetype at = lines.indexOf(QStringLiteral("#Rowtext ") + caption);
+            return at >= 0 && at + 2 < lines.size() ? lines[at + 2] : QString();
+        };
+        QCOMPARE(exported(QStringLiteral("Resultat før skattekostnad")), QStringLiteral("#ThisYearValue 11"));
+        QCOMPARE(exported(QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter")),
+                 QStringLiteral("#ThisYearValue 31"));
+        QCOMPARE(exported(QStringLiteral("Avvik: begynnelse + endring - slutt")), QStringLiteral("#ThisYearValue 0"));
     }
 
     // The minority's share of the translation differences, F's 0.2 x 7 500 = 1 500 and the

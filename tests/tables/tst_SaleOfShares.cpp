@@ -411,11 +411,13 @@ private slots:
     // nothing; 900 + 1 000 received. Cash 10 000 + 1 350 = 5 150 + 6 200.
     // The EUR subsidiary: operating 40 - 40; the purchase -(9 856 - 11 000), T's EUR 1 000 at
     // 11.00; goodwill 0 - 966 + 96 x 11.00 bought - 12 x 11.25 sold = -45, what the rate added to
-    // the goodwill kept (84 x 0.50) and sold (12 x 0.25); the line of exchange rates the change of
-    // the group's translation differences 570 (T's own 500 and the elimination's 70), less 25
-    // that the equity sold took with it (0.1 x EUR 1 000 x (11.25 - 11.00): 1 260 - 135 of
-    // goodwill at the sale's rate in the carrying amount against 550 + 550 out of the
-    // elimination): 545, the translation of T's cash (EUR 1 000 x 0.50) and the goodwill's 45.
+    // the goodwill kept (84 x 0.50) and sold (12 x 0.25): no flow, so the line of intangible
+    // assets is 0 (before, it showed -45 and the line of rates 45 more); the line of exchange
+    // rates the change of the group's translation differences 570 (T's own 500 and the
+    // elimination's 70), less 25 that the equity sold took with it (0.1 x EUR 1 000 x (11.25 -
+    // 11.00): 1 260 - 135 of goodwill at the sale's rate in the carrying amount against 550 + 550
+    // out of the elimination) and the goodwill's 45: 500, the translation of T's cash (EUR 1 000
+    // x 0.50).
     // Cash 10 000 + 2 944 = 1 444 + 11 500.
     void cashFlowOfTheSales_data()
     {
@@ -441,8 +443,8 @@ private slots:
              {"Avvik: begynnelse + endring - slutt", 0}},
             {{"Resultat før skattekostnad", 40}, {"Gevinst ved salg av aksjer i datterselskap", -40},
              {"Netto kontantstrøm fra operasjonelle aktiviteter", 0}, {"Kjøp av datterselskap, netto likvider", 1144},
-             {"Endring i immaterielle eiendeler", -45}, {"Innbetalinger ved salg av aksjer i datterselskap", 1300},
-             {"Effekt av valutakursendringer", 545}, {"Netto endring i kontanter og kontantekvivalenter", 2944},
+             {"Endring i immaterielle eiendeler", 0}, {"Innbetalinger ved salg av aksjer i datterselskap", 1300},
+             {"Effekt av valutakursendringer", 500}, {"Netto endring i kontanter og kontantekvivalenter", 2944},
              {"Beholdning ved periodens slutt", 12944}, {"Avvik: begynnelse + endring - slutt", 0}},
         };
         for (int example = 0; example < int(examples.size()); ++example)

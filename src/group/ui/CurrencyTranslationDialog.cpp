@@ -116,6 +116,14 @@ QWidget* TCurrencyTranslationDialog::BuildCalculationSection()
         grid->addWidget(*edit, row, 1);
         ++row;
     }
+    // Last year's closing rate, which the cash-flow statement needs where "Nytt år" did not carry
+    // it: kept beside the table, in the group's carry.
+    LastClosingRateEdit = new QLineEdit(box);
+    LastClosingRateEdit->setObjectName(QStringLiteral("LastClosingRateEdit"));
+    auto* lastLabel = new QLabel(QString::fromUtf8("&Fjorårets balansekurs:"), box);
+    lastLabel->setBuddy(LastClosingRateEdit);
+    grid->addWidget(lastLabel, row, 0);
+    grid->addWidget(LastClosingRateEdit, row, 1);
     // The rates count per the currency's unit (100 SEK), not per one unit as a company's Kurs
     // column does: said beside them, as 88 and 0.88 mean the same rate.
     RateUnitLabel = new QLabel(box);
@@ -184,6 +192,8 @@ void TCurrencyTranslationDialog::ConnectControls()
         connect(edit, &QLineEdit::textEdited, this, [this, edit = edit, kind = kind] { RateEdited(edit, kind); });
         connect(edit, &QLineEdit::editingFinished, this, [this, edit = edit, kind = kind] { RateLeft(edit, kind); });
     }
+    connect(LastClosingRateEdit, &QLineEdit::textEdited, this, &TCurrencyTranslationDialog::LastClosingRateEdited);
+    connect(LastClosingRateEdit, &QLineEdit::editingFinished, this, &TCurrencyTranslationDialog::ShowLastClosingRate);
     connect(TestAmountEdit, &QLineEdit::textEdited, this, &TCurrencyTranslationDialog::TestAmountEdited);
     connect(TestAmountEdit, &QLineEdit::editingFinished, this,
             [this] { TestAmountEdit->setText(NumberDisplay(m_table.TestAmount)); });
@@ -284,19 +294,61 @@ void TCurrencyTranslationDialog::IncomingChanged(int index)
     TestCalculation();
 }
 
+double TCurrencyTranslationDialog::CurrentUnit() const
+{
+    bool ok = false;
+    const double unit = m_table.Units().value(m_table.CurrentIndex()).trimmed().toDouble(&ok);
+    return ok && unit > 0 ? unit : 1;
+}
+
+void TCurrencyTranslationDialog::SetLastClosingRates(const QHash<QString, double>& rates)
+{
+    m_lastClosingRates = rates;
+    m_lastClosingTyped.clear();
+    ShowLastClosingRate();
+}
+
+void TCurrencyTranslationDialog::LastClosingRateEdited()
+{
+    const QString abbreviation = m_table.Abbreviations().value(m_table.CurrentIndex()).toUpper();
+    if (abbreviation.isEmpty())
+        return;
+    const QString stripped = Stripped(LastClosingRateEdit->text(), m_table.StripChars());
+    double value = 0;
+    if (!stripped.isEmpty() && !ConvertTyped(stripped, value)) {
+        LastClosingRateEdit->clear();
+        value = 0;
+    }
+    // Zero or less is no rate: a cleared field keeps the rate it had, as the other rates do.
+    if (value > 0) {
+        m_lastClosingRates.insert(abbreviation, value / CurrentUnit());
+        m_lastClosingTyped.insert(abbreviation);
+    }
+}
+
+void TCurrencyTranslationDialog::ShowLastClosingRate()
+{
+    if (!LastClosingRateEdit)
+        return;
+    const double rate = m_lastClosingRates.value(m_table.Abbreviations().value(m_table.CurrentIndex()).toUpper());
+    LastClosingRateEdit->setText(rate > 0 ? NumberDisplay(rate * CurrentUnit()) : QString());
+}
+
 void TCurrencyTranslationDialog::ShowRates()
 {
     const std::pair<QLineEdit*, std::uint8_t> rates[] = {
         {ClosingRateEdit, kRateClosing}, {AverageRateEdit, kRateAverage}, {OwnRateEdit, kRateOwn}};
     for (const auto& [edit, kind] : rates)
         RateLeft(edit, kind);
+    ShowLastClosingRate();
 }
 
 void TCurrencyTranslationDialog::UpdateEnabled()
 {
     const bool valid = m_table.Valid();
     for (QWidget* control : std::initializer_list<QWidget*>{
-             InNameList, InAbbreviationList, ClosingRateEdit, AverageRateEdit, OwnRateEdit, AddCurrencyButton,
+             InNameList, InAbbreviationList, ClosingRateEdit, AverageRateEdit, OwnRateEdit, LastClosingRateEdit,
+             AddCurrencyButton,
              SaveStandardButton, PrintButton, TestAmountEdit, ClosingKindButton, AverageKindButton, OwnKindButton,
              ResultEdit})
         control->setEnabled(valid);

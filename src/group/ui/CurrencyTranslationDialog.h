@@ -3,6 +3,8 @@
 #include "group/CurrencyTranslationForm.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QSet>
 
 class QComboBox;
 class QLabel;
@@ -31,6 +33,14 @@ public:
     // The number display of the dialog: thousand separators, at most 6 decimals, no trailing zeros.
     static QString NumberDisplay(double value);
 
+    // Last year's closing rate of each currency (by its abbreviation, kroner for one unit of it),
+    // where the group's year was not given it by "Nytt år": shown and typed per the currency's
+    // unit as the other rates; the caller takes the rates typed over on OK.
+    void SetLastClosingRates(const QHash<QString, double>& rates);
+    const QHash<QString, double>& LastClosingRates() const { return m_lastClosingRates; }
+    // The currencies whose last year's closing rate the user typed.
+    const QSet<QString>& LastClosingRatesTyped() const { return m_lastClosingTyped; }
+
     QComboBox* InNameList = nullptr;
     QComboBox* InAbbreviationList = nullptr;
     QComboBox* OutNameList = nullptr;
@@ -38,6 +48,7 @@ public:
     QLineEdit* ClosingRateEdit = nullptr;
     QLineEdit* AverageRateEdit = nullptr;
     QLineEdit* OwnRateEdit = nullptr;
+    QLineEdit* LastClosingRateEdit = nullptr;
     QLineEdit* TestAmountEdit = nullptr;
     QLabel* TestAmountCurrency = nullptr;
     // The unit the rates are typed for ("NOK for 100 SEK").
@@ -85,6 +96,13 @@ private:
     void LoadStandardClick();
     void SaveStandardClick();
 
+    void LastClosingRateEdited();
+    void ShowLastClosingRate();
+    // The currency's unit (100 for "NOK for 100 SEK"); 1 when it does not read.
+    double CurrentUnit() const;
+
     TCurrencyTranslationForm m_table;
     bool m_filling = false;
+    QHash<QString, double> m_lastClosingRates;
+    QSet<QString> m_lastClosingTyped;
 };
