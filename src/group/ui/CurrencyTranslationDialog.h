@@ -79,6 +79,9 @@ private:
     void UpdateEnabled();
     void RateEdited(QLineEdit* edit, std::uint8_t rateKind);
     void RateLeft(QLineEdit* edit, std::uint8_t rateKind);
+    // The end of an entry in a rate field: a text that is no rate above 0 is refused with a word
+    // and the rate from before the entry stays.
+    void RateFinished(QLineEdit* edit, std::uint8_t rateKind);
     void TestAmountEdited();
     void TestCalculation();
     void AddCurrencyClick();
@@ -87,4 +90,7 @@ private:
 
     TCurrencyTranslationForm m_table;
     bool m_filling = false;
+    // The stored rate text when the entry in the field began, given back when the entry is refused.
+    QLineEdit* m_rateEdit = nullptr;
+    QString m_rateBefore;
 };
