@@ -338,7 +338,7 @@ void TCurrencyTranslationDialog::RateFinished(QLineEdit* edit, std::uint8_t rate
     RateLeft(edit, rateKind);
     // Said after the field shows the kept rate again, outside the signal of the entry's end.
     if (refused)
-        PostRefusedFigure(this, typed, RateCaption(rateKind), TTypedFigure::Rate);
+        PostRefusedFigure(this, typed, QStringLiteral("feltet «%1»").arg(RateCaption(rateKind)), TTypedFigure::Rate);
 }
 
 void TCurrencyTranslationDialog::RateLeft(QLineEdit* edit, std::uint8_t rateKind)

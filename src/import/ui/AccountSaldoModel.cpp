@@ -164,7 +164,8 @@ bool TAccountSaldoModel::setData(const QModelIndex& index, const QVariant& value
         double balance = 0;
         if (!ReadBalanceText(text, balance)) {
             Refuse(index.row(), index.column(), [text] {
-                ShowRefusedFigure(text, TvGetMsgText(companydatamsg::kBalanceHeading), TTypedFigure::Amount);
+                ShowRefusedFigure(text, QStringLiteral("kolonnen «%1»").arg(TvGetMsgText(companydatamsg::kBalanceHeading)),
+                                  TTypedFigure::Amount);
             });
             return false;
         }

@@ -242,7 +242,8 @@ void TShowCompanyDataForm::CurrencyRoundValueEditExit()
 {
     double difference = 0;
     if (!ReadBalanceText(CurrencyRoundValueEdit->text(), difference)) {
-        ShowRefusedFigure(CurrencyRoundValueEdit->text(), CurrencyRoundTextEdit->text(), TTypedFigure::Amount);
+        ShowRefusedFigure(CurrencyRoundValueEdit->text(), QStringLiteral("feltet «%1»").arg(CurrencyRoundTextEdit->text()),
+                          TTypedFigure::Amount);
         CurrencyRoundValueEdit->setText(BalanceText(m_accounts->GetCurrencyDiff()));
         return;
     }
