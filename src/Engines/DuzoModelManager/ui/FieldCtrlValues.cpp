@@ -323,13 +323,16 @@ void TFieldCtrl::StoreNumber(const QString& previous)
     const bool choice = m_selectionListKind != skNone && m_text.contains(u' ');
     const QString typed = choice ? m_text.section(u' ', 0, 0) : m_text;
     double value = 0;
-    const bool share = m_kind == fkPercent || m_kind == fkShare;
+    // A percent field takes a share (an owner's, a margin): a code chosen from a list is none.
+    const bool share = m_kind == fkPercent && !choice;
     // Øre copied from a ledger round to the krone as accountants round: half a krone away from
     // zero (50 375,50 gives 50 376, -1,5 gives -2).
     const bool read = typed.trimmed().isEmpty()
                       || (TakesWholeKroner() ? ReadTypedWholeKroner(typed, value) : ReadTypedNumber(typed, value));
     // A share is never below 0 nor above 100 %: a typed sign would turn a purchase into a sale.
-    if (!read || (share && (value < 0 || value > 100))) {
+    // A field for positive figures takes no negative one.
+    const bool positiveOnly = (m_style & FieldStyleFlag(fsPositiveOnly)) != 0;
+    if (!read || (share && (value < 0 || value > 100)) || (positiveOnly && value < 0)) {
         RefuseTyped(previous, share ? TTypedFigure::Share
                               : TakesWholeKroner() ? TTypedFigure::WholeKroner : TTypedFigure::Amount);
         return;
