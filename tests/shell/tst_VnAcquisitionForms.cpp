@@ -835,6 +835,33 @@ private slots:
         QVERIFY(dynamic_cast<QWidget*>(pagetest::ControlNamed(view, "PurchaseFacts"))->isVisible());
     }
 
+    // The field help of a whole-krone field says that it takes whole kroner and how the øre round;
+    // a share's help does not.
+    void wholeKroneFieldSaysSoInItsHelp()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        auto* help = main->FieldHelpMonitor() ? main->FieldHelpMonitor()->findChild<QTextEdit*>(QStringLiteral("InfoText")) : nullptr;
+        QVERIFY(help);
+        const QString sentence = QStringLiteral("Feltet tar hele kroner: øre rundes til nærmeste krone");
+        for (const auto& [name, says] : {std::pair{"FieldPrice", true}, std::pair{"FieldShare", false}}) {
+            IDuzoControl* field = pagetest::ControlNamed(view, name);
+            QVERIFY(field);
+            QVERIFY(view.ActivateField(field, field->GetFieldNo()));
+            group.RunQueue();
+            QVERIFY2(help->toPlainText().contains(sentence) == says, qPrintable(name + (u": "_qs + help->toPlainText())));
+            if (says)
+                SaveLook(main, QStringLiteral("acq-price-help.png"));
+        }
+    }
+
     // "Nytt förvärv/avyttring" (Ctrl+A) for a whole company: before its purchase is analysed it
     // chooses no change (OK stays off until the user does); once analysed it starts at a sale of
     // 1 %.

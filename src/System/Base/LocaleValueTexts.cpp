@@ -72,7 +72,8 @@ bool Normalise(QStringView text, TReading reading, QString& normal)
     QStringView body = text.trimmed();
     if (!body.isEmpty() && (body[0] == u'-' || body[0] == u'+')) {
         normal += body[0];
-        body = body.mid(1);
+        // The worksheets write a negative amount "- 1 234": typed, a blank may follow the sign.
+        body = reading == TReading::Typed ? body.mid(1).trimmed() : body.mid(1);
     }
     qsizetype decimal = body.indexOf(fs.DecimalSeparator);
     if (decimal >= 0 && body.indexOf(fs.DecimalSeparator, decimal + 1) >= 0)

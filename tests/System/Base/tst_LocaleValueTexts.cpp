@@ -42,6 +42,7 @@ private slots:
         QTest::newRow("blank groups and a decimal point") << "1 234.56" << true << 1234.56 << 1235.0;
         QTest::newRow("blanks around") << "  12 500  " << true << 12500.0 << 12500.0;
         QTest::newRow("plus sign") << "+7,5" << true << 7.5 << 8.0;
+        QTest::newRow("sign and blank, as a worksheet writes it") << "- 1 234,50" << true << -1234.5 << -1235.0;
         QTest::newRow("half krone negative") << "-0,5" << true << -0.5 << -1.0;
         QTest::newRow("below half a krone") << "-0,4" << true << -0.4 << 0.0;
         QTest::newRow("comma alone after digits") << "12," << true << 12.0 << 12.0;

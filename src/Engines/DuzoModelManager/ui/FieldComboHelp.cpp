@@ -515,8 +515,9 @@ bool TFieldComboHelpClass::Paste()
     const bool number = m_control && IsNumberFieldKind(m_control->Kind());
     if (number)
         text = PastedNumber(text);
-    // An amount field reads what is pasted when the entry ends and refuses what is no amount.
-    if (!(number && TakesTypedNumber()) && !PasteAllowed(text))
+    // What the field takes no key for is pasted only when the user says so; an amount field then
+    // reads it when the entry ends and refuses what is no amount.
+    if (!PasteAllowed(text))
         return true;
     if (m_control && m_control->Kind() == fkSSN && text.size() > m_control->MaxLength()) {
         text.remove(u' ');

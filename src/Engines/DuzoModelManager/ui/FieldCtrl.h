@@ -233,6 +233,8 @@ private:
     void RefuseTyped(const QString& previous, TTypedFigure kind);
     // The field's caption, or the label on its line, for a message that names the field.
     QString CaptionForMessage() const;
+    // The field help: the form's text, and for a whole-krone field that it takes whole kroner.
+    QString FieldHelpText() const;
     void StoreSsn();
     bool DisplayText(TStringObject& hint);
     int VisibleLength() const;

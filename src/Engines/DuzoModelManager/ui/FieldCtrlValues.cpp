@@ -15,6 +15,7 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolDate.h"
 #include "System/Base/ZolMessages.h"
+#include "framework/TvBasic.h"
 #include "framework/TypedFigures.h"
 #include "platform/FormatSettings.h"
 
@@ -37,6 +38,9 @@ QString EngineDateText(const TBinParamObj& value, int dateRule)
         return {};
     return GetDateRules().FormatDate(zolDate, dateRule);
 }
+
+// "Feltet tar hele kroner: ..." under the help of a whole-krone field.
+constexpr int kMsgTakesWholeKroner = 10866;
 
 bool IsUnset(const TBinParamObj& value)
 {
@@ -360,6 +364,14 @@ void TFieldCtrl::RefuseTyped(const QString& previous, TTypedFigure kind)
     const QString caption = CaptionForMessage();
     PostRefusedFigure(this, typed, caption.isEmpty() ? QStringLiteral("feltet") : QStringLiteral("feltet «%1»").arg(caption),
                       kind);
+}
+
+QString TFieldCtrl::FieldHelpText() const
+{
+    if (!TakesWholeKroner() || m_readOnly)
+        return m_fshHint;
+    const QString wholeKroner = TvGetMsgText(kMsgTakesWholeKroner);
+    return m_fshHint.isEmpty() ? wholeKroner : m_fshHint + QStringLiteral("\n\n") + wholeKroner;
 }
 
 QString TFieldCtrl::CaptionForMessage() const
