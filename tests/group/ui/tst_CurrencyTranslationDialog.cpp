@@ -1,5 +1,6 @@
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
+#include "common/TvMessageLog.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupMessages.h"
 #include "group/GroupPrinting.h"
@@ -7,6 +8,8 @@
 #include "group/ui/CurrencyTranslationDialog.h"
 #include "platform/FormatSettings.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +130,64 @@ private slots:
         Type(dialog.ClosingRateEdit, typed);
         QCOMPARE(dialog.Table().RateText(1, kRateClosing), stored);
         QCOMPARE(dialog.ClosingRateEdit->text(), shown);
+        QCOMPARE(dialog.Table().RateText(1, kRateAverage), u"96"_qs);
+        QCOMPARE(table->RateText(1, kRateClosing), u"95"_qs); // the source is not touched
+    }
+
+    // The strings of every field and cell, typed into the closing rate of SEK (95 per 100 SEK) and
+    // left with Return or Tab, or pasted: each is the rate meant, stored in the table's plain
+    // form, or is refused with message 10861 naming the field (no rate, or none above 0) and the
+    // rate from before stays. A cleared field keeps its rate.
+    void typedAndPastedRates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
+        const std::tuple<const char*, const char*, const char*, bool> table[] = {
+            {"50375,78", "50375,78", "50 375,78", false}, {"50 375,78", "50375,78", "50 375,78", false},
+            {"50375.78", "50375,78", "50 375,78", false}, {"-1.234,5", "95", "95", true},
+            {"12.500", "12500", "12 500", false},         {"1.234", "1234", "1 234", false},
+            {"12,5", "12,5", "12,5", false},              {"abc", "95", "95", true},
+            {"", "95", "95", false},                      {"0", "95", "95", true},
+            {"1.2345", "1,2345", "1,2345", false}};
+        for (const auto& [typed, stored, shown, refused] : table) {
+            for (const char* how : {"return", "tab", "pasted"})
+                QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << QString::fromUtf8(stored)
+                                                   << QString::fromUtf8(shown).replace(u' ', QChar(0xA0)) << refused;
+        }
+    }
+    void typedAndPastedRates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
+        vntest::TvMessageLog messages;
+        // Standing alone the dialog takes Return for OK and asks whether to keep the changes: yes.
+        Messages questions;
+        auto table = ThreeCurrencies();
+        TCurrencyTranslationDialog dialog(*table);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(dialog.SelectCurrency(u"sek"_qs));
+        QLineEdit* edit = dialog.ClosingRateEdit;
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        if (how == u"pasted") {
+            QApplication::clipboard()->setText(typed);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit, typed);
+        }
+        QTest::keyClick(edit, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        QTRY_COMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});
+        QCOMPARE(dialog.Table().RateText(1, kRateClosing), stored);
+        QCOMPARE(edit->text(), shown);
         QCOMPARE(dialog.Table().RateText(1, kRateAverage), u"96"_qs);
         QCOMPARE(table->RateText(1, kRateClosing), u"95"_qs); // the source is not touched
     }
