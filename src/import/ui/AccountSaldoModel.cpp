@@ -193,15 +193,10 @@ bool TAccountSaldoModel::setData(const QModelIndex& index, const QVariant& value
 
 QValidator::State TSaldoFieldValidator::validate(QString& input, int&) const
 {
-    // Only keys that can belong to an amount; whether they make one is read when the edit ends,
-    // so a refused amount is said rather than silently cut.
+    // Whether the keys make an amount is read when the edit ends, so what is no amount is refused
+    // with a word rather than dropped key by key; a second decimal comma is a slip of the finger.
     if (input.size() > kBalanceLength || input.count(u',') > 1)
         return Invalid;
-    for (const QChar c : input) {
-        if (!(c >= u'0' && c <= u'9') && c != u'-' && c != u'+' && c != u',' && c != u'.' && c != u' '
-            && c != QChar(0x00A0))
-            return Invalid;
-    }
     return Acceptable;
 }
 

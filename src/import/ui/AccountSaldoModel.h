@@ -47,8 +47,8 @@ private:
     std::function<void(const QModelIndex&)> m_onRefused;
 };
 
-// What may be typed as a balance: digits, a sign, one ",", points and blanks that group thousands,
-// at most 16 characters.
+// What may be typed as a balance: at most 16 characters with one decimal comma; the text is read
+// as an amount when the edit ends.
 class TSaldoFieldValidator : public QValidator
 {
 public:

@@ -9,6 +9,7 @@
 #include "reports/ui/PreviewGenerator.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,7 +227,64 @@ private slots:
         QVERIFY(dialog.Form.IsChanged());
     }
 
-    // A balance typed in the grid changes the totals; only digits, "-" and one "," can be typed.
+    // The strings of every field and cell typed into the Saldo column with keys and Return or Tab,
+    // or pasted: the balance meant, kept to the øre, or message 10861 (after the edit is over) and
+    // the earlier balance 1 500,00 kept. An emptied cell is 0.
+    void balanceTypedAndPasted_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        const std::tuple<const char*, bool, double, const char*> table[] = {
+            {"50375,78", true, 50375.78, "50 375,78"}, {"50 375,78", true, 50375.78, "50 375,78"},
+            {"50375.78", true, 50375.78, "50 375,78"}, {"-1.234,5", true, -1234.5, "-1 234,50"},
+            {"12.500", true, 12500, "12 500,00"},      {"1.234", true, 1234, "1 234,00"},
+            {"12,5", true, 12.5, "12,50"},            {"abc", false, 1500, "1 500,00"},
+            {"", true, 0, "0,00"}};
+        for (const auto& [typed, accepted, stored, shown] : table) {
+            for (const char* how : {"return", "tab", "pasted"})
+                QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << accepted << stored
+                                                   << Nb(QString::fromUtf8(shown));
+        }
+    }
+    void balanceTypedAndPasted()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
+        ExampleGroup group;
+        OpenDialog dialog(group, *group.Svensk);
+        dialog.Form.PageControl1->setCurrentIndex(1);
+        QApplication::setActiveWindow(&dialog.Form);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog.Form));
+        QTableView* grid = dialog.Form.AccountSaldoTkOvcTable;
+        const QModelIndex cell = dialog.Form.SaldoModel().index(dialog.Row(u"Bankinnskudd"_qs), Column::kBalanceColumn);
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        if (!grid->indexWidget(cell))
+            QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+        QVERIFY(editor);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        if (how == u"pasted") {
+            QApplication::clipboard()->setText(typed);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor, typed);
+        }
+        QTest::keyClick(editor, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(dialog.Account(u"Bankinnskudd"_qs).Balance, stored);
+        QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kBalanceColumn), shown);
+        QCOMPARE(group.Shown(), accepted ? QList<int>{} : QList<int>{10861});
+    }
+
+    // A balance typed in the grid changes the totals; one "," and at most 16 characters can be typed.
     void balanceColumn()
     {
         ExampleGroup group;
@@ -236,10 +294,11 @@ private slots:
         QVERIFY(Bold(dialog.Form.SaldoTotLabel));
         TSaldoFieldValidator validator;
         int pos = 0;
-        for (QString text : {u"-1234,5"_qs, u"-1.234,5"_qs, u"50 375,78"_qs, u"50375.78"_qs}) {
+        // What is no amount ("12a") is typed and refused with a word when the edit ends.
+        for (QString text : {u"-1234,5"_qs, u"-1.234,5"_qs, u"50 375,78"_qs, u"50375.78"_qs, u"12a"_qs}) {
             QCOMPARE(validator.validate(text, pos), QValidator::Acceptable);
         }
-        for (QString text : {u"12,3,4"_qs, u"12a"_qs, u"1E5"_qs, u"12345678901234567"_qs})
+        for (QString text : {u"12,3,4"_qs, u"12345678901234567"_qs})
             QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
     }
 
