@@ -160,11 +160,11 @@ public:
     {
         shown << number;
     }
-    TZOLAnswer AskMsg(int number, const QString&, const QString&, TZOLQuestionButtons, const QString&,
+    TZOLAnswer AskMsg(int number, const QString&, const QString&, TZOLQuestionButtons buttons, const QString&,
                       TZOLDefaultAnswer, bool, bool&) override
     {
         shown << number;
-        return TZOLAnswer::Yes;
+        return buttons == TZOLQuestionButtons::OkCancel ? TZOLAnswer::Ok : TZOLAnswer::Yes;
     }
     QList<int> shown;
 };
@@ -771,6 +771,12 @@ private slots:
         QTest::newRow("share -10 return") << share << u"-10"_qs << 0.8 << u"80"_qs << true;
         QTest::newRow("share 100 return") << share << u"100"_qs << 1.0 << u"100"_qs << false;
         QTest::newRow("share 0 return") << share << u"0"_qs << 0.0 << u"0"_qs << false;
+        // The rate at the purchase is above 0; a point before four digits is its decimal mark.
+        const QString rate = QStringLiteral("FieldRate");
+        QTest::newRow("rate 1.2345 return") << rate << u"1.2345"_qs << 1.2345 << u"1,2345"_qs << false;
+        QTest::newRow("rate 0,88 tab") << rate << u"0,88"_qs << 0.88 << u"0,88"_qs << false;
+        QTest::newRow("rate -1,2345 return") << rate << u"-1,2345"_qs << 0.0 << u""_qs << true;
+        QTest::newRow("rate 0 return") << rate << u"0"_qs << 0.0 << u""_qs << true;
     }
     void purchaseFieldsReadTheOneWay()
     {
@@ -792,7 +798,7 @@ private slots:
         QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
-        // The paste question for a text with other than digits is answered OK.
+        // The question before a paste of other than the field's keys ("abc") is answered OK.
         auto questions = std::make_shared<NumberedMessages>();
         SetMessageHandler(questions);
         struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
@@ -822,7 +828,9 @@ private slots:
             QApplication::processEvents();
             group.RunQueue();
         }
-        const char* address = control == u"FieldPrice" ? "sid1 F3 value" : "sid1 F2 value";
+        const char* address = control == u"FieldPrice"  ? "sid1 F3 value"
+                               : control == u"FieldRate" ? "sid1 F7 value"
+                                                         : "sid1 F2 value";
         QFETCH(bool, refused);
         QTest::qWait(20);
         QCOMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});

@@ -336,8 +336,12 @@ void TFieldCtrl::StoreNumber(const QString& previous)
     // A share is never below 0 nor above 100 %: a typed sign would turn a purchase into a sale.
     // A field for positive figures takes no negative one.
     const bool positiveOnly = (m_style & FieldStyleFlag(fsPositiveOnly)) != 0;
-    if (!read || (share && (value < 0 || value > 100)) || (positiveOnly && value < 0)) {
-        RefuseTyped(previous, share ? TTypedFigure::Share
+    // A currency field with decimals takes a rate: what one unit costs, above 0 (or nothing yet).
+    const bool rate = m_kind == fkCurrency && m_maxDecimals != 0 && !choice;
+    const bool emptied = typed.trimmed().isEmpty();
+    if (!read || (share && (value < 0 || value > 100)) || (positiveOnly && value < 0) || (rate && !emptied && !(value > 0))) {
+        RefuseTyped(previous, share  ? TTypedFigure::Share
+                              : rate ? TTypedFigure::Rate
                               : TakesWholeKroner() ? TTypedFigure::WholeKroner : TTypedFigure::Amount);
         return;
     }
