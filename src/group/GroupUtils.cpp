@@ -7,6 +7,7 @@
 #include "group/JuridicalPerson.h"
 #include "System/Base/DateRules.h"
 #include "System/Base/DecimalRounding.h"
+#include "System/Base/LocaleValueTexts.h"
 #include "System/Base/VersionInfo.h"
 #include "System/Base/ZolDate.h"
 #include "System/Base/ZolGlobal.h"
@@ -99,16 +100,10 @@ QString ScreenEditAmount(double value, int decimals)
 
 bool ReadScreenAmount(QString text, double& value)
 {
-    const vn::FormatSettings& format = vn::FormatSettings::Current();
-    text.remove(u' ').remove(QChar(0x00A0)).remove(u'\t').remove(u'\r').remove(u'\n');
-    if (format.ThousandSeparator != format.DecimalSeparator)
-        text.remove(format.ThousandSeparator);
-    text.replace(format.DecimalSeparator, u'.');
-    bool ok = false;
-    value = text.toDouble(&ok);
-    if (!ok)
-        value = 0;
-    return ok;
+    // A pasted cell may end in a line break.
+    text.remove(u'\t').remove(u'\r').remove(u'\n');
+    value = 0;
+    return ReadTypedNumber(text, value);
 }
 
 bool ValidatePeriodText(QString& text, bool showMessages)

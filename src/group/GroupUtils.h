@@ -41,8 +41,8 @@ QString FormatScreenAmount(uint8_t flags, double value);
 // The text an amount edit starts with: no thousands separator, the decimal separator of the format
 // settings; `decimals` fixed, or all significant digits when negative.
 QString ScreenEditAmount(double value, int decimals);
-// A number typed or pasted into a window, read by the format settings: blanks between thousands
-// are skipped. False when the text is no number.
+// A number typed or pasted into a window, by the program's one reading of typed amounts (tabs and
+// line breaks of a pasted cell left out). False, and 0, when the text is no number.
 bool ReadScreenAmount(QString text, double& value);
 
 // Checks a period text "start-end" (dates by the date rules, at most 18 months, start not after

@@ -1,5 +1,6 @@
 #include "import/CompanyDataRules.h"
 
+#include "System/Base/LocaleValueTexts.h"
 #include "System/Base/ZolFormatting.h"
 #include "framework/TvBasic.h"
 #include "group/AccountClass.h"
@@ -27,19 +28,6 @@ QString MessageOr(int number, const char* fallback)
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
 
-// "," read as "."; false when the rest is not one number.
-bool ReadDecimal(QString text, double& value)
-{
-    text = text.trimmed();
-    text.replace(u',', u'.');
-    if (text.isEmpty())
-        return false;
-    bool ok = false;
-    const double read = text.toDouble(&ok);
-    if (ok && std::isfinite(read))
-        value = read;
-    return ok && std::isfinite(read);
-}
 
 TCompanyDataServices& Services()
 {
@@ -95,7 +83,7 @@ bool IsValidShareText(const QString& text)
     if (text.trimmed().isEmpty())
         return true;
     double value = 0;
-    return ReadDecimal(text, value) && value <= 100;
+    return ReadTypedNumber(text, value) && value >= 0 && value <= 100;
 }
 
 QString RateKindText(std::uint8_t kind)
@@ -119,7 +107,8 @@ TRateEntry ReadRateEntry(const QString& text, std::uint8_t& kind, double& rate)
         }
     }
     double value = 0;
-    if (!ReadDecimal(text, value))
+    // A rate is what one unit of the currency costs: nothing, or less, is no rate.
+    if (!ReadTypedNumber(text, value) || !(value > 0))
         return TRateEntry::Invalid;
     rate = value;
     return TRateEntry::Rate;
@@ -181,24 +170,11 @@ QString TranslatedText(double value)
 
 bool ReadBalanceText(const QString& text, double& value)
 {
-    QString plain = text;
-    plain.remove(vn::FormatSettings::Current().ThousandSeparator);
-    plain.remove(u' ');
-    plain.remove(QChar(0x00A0));
-    if (plain.isEmpty()) {
+    if (text.trimmed().isEmpty()) {
         value = 0;
         return true;
     }
-    return ReadDecimal(plain, value);
-}
-
-double ReadCurrencyDiffText(const QString& text)
-{
-    QString plain = text;
-    plain.remove(vn::FormatSettings::Current().ThousandSeparator);
-    plain.remove(u' ');
-    plain.remove(QChar(0x00A0));
-    return TextToFloatDef(plain, 0);
+    return ReadTypedNumber(text, value);
 }
 
 TCompanyDataServices SetCompanyDataServices(TCompanyDataServices services)

@@ -25,7 +25,7 @@ QString CompanyTypeCodeOfMessage(int parameter);
 // The financial-year edit's text with every blank removed; a year alone ("2021") becomes the
 // calendar year "01012021-31122021".
 QString ExpandFinancialYearText(const QString& text);
-// A share text is empty, or a number ("," read as ".") not above 100.
+// A share text is empty, or an amount as typed from 0 to 100.
 bool IsValidShareText(const QString& text);
 
 // The texts of the rate kinds ("GK", "BK", "EK" from the message file).
@@ -63,11 +63,9 @@ bool IsTotalOff(double total);
 // translated amounts with at most two decimals and no zero decimals, empty for 0.
 QString BalanceText(double value);
 QString TranslatedText(double value);
-// A balance typed into the grid: thousands separators and blanks ignored, "," read as "."; false
-// when it is not a number.
+// A balance typed into the grid or beside it, by the program's one reading of typed amounts; an
+// empty text is 0; false when it is no amount.
 bool ReadBalanceText(const QString& text, double& value);
-// The translation difference typed by the user; 0 when it is not a number.
-double ReadCurrencyDiffText(const QString& text);
 
 // What the company data dialog asks of libraries above it (the client register, the K3 special
 // rows, the calculator). Each is optional: without it the dialog answers as if the service were

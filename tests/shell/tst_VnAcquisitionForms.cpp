@@ -1,6 +1,7 @@
 #include "AcquisitionFormsSupport.h"
 #include "ImportedGroup.h"
 #include "TreeWidgetLines.h"
+#include "common/TvMessageLog.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
@@ -150,6 +151,23 @@ void TypeInto(TFormManager& monitor, const char* name, const QString& text)
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Tab);
 }
+
+// The numbers of the messages shown.
+class NumberedMessages : public IZOLMessages
+{
+public:
+    void ShowMsg(TZOLMessageKind, int number, const QString&, const QString&, const QString&, bool, bool&) override
+    {
+        shown << number;
+    }
+    TZOLAnswer AskMsg(int number, const QString&, const QString&, TZOLQuestionButtons buttons, const QString&,
+                      TZOLDefaultAnswer, bool, bool&) override
+    {
+        shown << number;
+        return buttons == TZOLQuestionButtons::OkCancel ? TZOLAnswer::Ok : TZOLAnswer::Yes;
+    }
+    QList<int> shown;
+};
 
 // Notes each message shown, with the surplus value's fair value and the form view's current
 // field at that moment.
@@ -514,7 +532,9 @@ private slots:
     {
         QTest::addColumn<bool>("typedOnFollowUp");
         QTest::newRow("Ctrl+A") << false;
-        QTest::newRow("follow-up typed negative") << true;
+        // A sign typed on a follow-up's purchase page never makes it a sale's page: the share is
+        // refused with a word and the page stays as it was.
+        QTest::newRow("follow-up typed negative is refused") << true;
     }
     void salePageReadsAsASale()
     {
@@ -551,8 +571,17 @@ private slots:
             QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
             main->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(main));
-            typeShare(*ActiveFormManager(group)->CurrentView(), QStringLiteral("-10"));
-            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.1);
+            vntest::TvMessageLog messages;
+            TDuzoView& followUpPage = *ActiveFormManager(group)->CurrentView();
+            typeShare(followUpPage, QStringLiteral("-10"));
+            QTRY_COMPARE(messages.entries, QStringList{u"V6861 10861"_qs});
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), 0.0);
+            const auto* saleFacts = dynamic_cast<QWidget*>(pagetest::ControlNamed(followUpPage, "SaleFacts"));
+            const auto* purchaseFacts = dynamic_cast<QWidget*>(pagetest::ControlNamed(followUpPage, "PurchaseFacts"));
+            QVERIFY(saleFacts && purchaseFacts);
+            QVERIFY(purchaseFacts->isVisible());
+            QVERIFY(!saleFacts->isVisible());
+            return;
         } else {
             const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
             QVERIFY(refused && !*refused);
@@ -705,6 +734,140 @@ private slots:
         }
         if (text == u"50375,78" && !pasted)
             SaveLook(main, QStringLiteral("acq-sale-page-ore-typed.png"));
+    }
+
+    // The strings a user types or pastes into the purchase page's fields, the price (whole
+    // kroner) and the share bought (a percent with decimals, from 0 to 100): each gives the figure
+    // meant, or is refused with message 10861 and the field keeps its value. Typed and left with
+    // Return, with Tab, and pasted. 0,8 is the share stored for 80 %.
+    void purchaseFieldsReadTheOneWay_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
+        const QString price = QStringLiteral("FieldPrice");
+        const QString share = QStringLiteral("FieldShare");
+        // Refused: the price stays 1 500, the share 80 %.
+        const std::tuple<const char*, double, const char*, double, const char*> table[] = {
+            {"50375,78", 50376, "50376", 0.8, "80"},   {"50 375,78", 50376, "50376", 0.8, "80"},
+            {"50375.78", 50376, "50376", 0.8, "80"},   {"-1.234,5", -1235, "-1235", 0.8, "80"},
+            {"12.500", 12500, "12500", 0.8, "80"},     {"1.234", 1234, "1234", 0.8, "80"},
+            {"12,5", 13, "13", 0.125, "12,5"},        {"abc", 1500, "1500", 0.8, "80"},
+            {"", 0, "", 0, ""}};
+        for (const auto& [typed, priceStored, priceShown, shareStored, shareShown] : table) {
+            for (const char* how : {"return", "tab", "pasted"}) {
+                const QString text = QString::fromUtf8(typed);
+                QTest::addRow("price %s %s", typed, how) << price << text << priceStored
+                                                        << QString::fromUtf8(priceShown) << (text == u"abc");
+                QTest::addRow("share %s %s", typed, how) << share << text << shareStored
+                                                        << QString::fromUtf8(shareShown)
+                                                        << !(text.isEmpty() || text == u"12,5");
+            }
+        }
+        // Shares out of range are refused with a word, never turned into a sale.
+        QTest::newRow("share 150 return") << share << u"150"_qs << 0.8 << u"80"_qs << true;
+        QTest::newRow("share -10 return") << share << u"-10"_qs << 0.8 << u"80"_qs << true;
+        QTest::newRow("share 100 return") << share << u"100"_qs << 1.0 << u"100"_qs << false;
+        QTest::newRow("share 0 return") << share << u"0"_qs << 0.0 << u"0"_qs << false;
+        // The rate at the purchase is above 0; a point before four digits is its decimal mark.
+        const QString rate = QStringLiteral("FieldRate");
+        QTest::newRow("rate 1.2345 return") << rate << u"1.2345"_qs << 1.2345 << u"1,2345"_qs << false;
+        QTest::newRow("rate 0,88 tab") << rate << u"0,88"_qs << 0.88 << u"0,88"_qs << false;
+        QTest::newRow("rate -1,2345 return") << rate << u"-1,2345"_qs << 0.0 << u""_qs << true;
+        QTest::newRow("rate 0 return") << rate << u"0"_qs << 0.0 << u""_qs << true;
+    }
+    void purchaseFieldsReadTheOneWay()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        // The question before a paste of other than the field's keys ("abc") is answered OK.
+        auto questions = std::make_shared<NumberedMessages>();
+        SetMessageHandler(questions);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+        vntest::TvMessageLog messages;
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        IDuzoControl* field = pagetest::ControlNamed(view, control.toUtf8().constData());
+        QVERIFY(field);
+        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
+        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (how == u"pasted") {
+            // An empty clipboard pastes nothing: the field is emptied with Delete instead.
+            QApplication::clipboard()->setText(text);
+            if (text.isEmpty())
+                QTest::keyClick(editor, Qt::Key_Delete);
+            else
+                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            if (text.isEmpty())
+                QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClicks(editor, text);
+        }
+        QTest::keyClick(editor, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == field; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        const char* address = control == u"FieldPrice"  ? "sid1 F3 value"
+                               : control == u"FieldRate" ? "sid1 F7 value"
+                                                         : "sid1 F2 value";
+        QFETCH(bool, refused);
+        QTest::qWait(20);
+        QCOMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});
+        const double value = DcGetFloat(FormField(*root, "ACQ", 1, address));
+        QVERIFY2(qAbs(value - stored) < 1e-9, qPrintable(QString::number(value, 'g', 12)));
+        auto* ctrl = dynamic_cast<TFieldCtrl*>(field);
+        QVERIFY(ctrl);
+        QCOMPARE(ctrl->Text().remove(QChar(0xA0)).remove(u' '), shown);
+        // The page stays the purchase's.
+        QVERIFY(dynamic_cast<QWidget*>(pagetest::ControlNamed(view, "PurchaseFacts"))->isVisible());
+    }
+
+    // The field help of a whole-krone field says that it takes whole kroner and how the øre round;
+    // a share's help does not.
+    void wholeKroneFieldSaysSoInItsHelp()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        auto* help = main->FieldHelpMonitor() ? main->FieldHelpMonitor()->findChild<QTextEdit*>(QStringLiteral("InfoText")) : nullptr;
+        QVERIFY(help);
+        const QString sentence = QStringLiteral("Feltet tar hele kroner: øre rundes til nærmeste krone");
+        for (const auto& [name, says] : {std::pair{"FieldPrice", true}, std::pair{"FieldShare", false}}) {
+            IDuzoControl* field = pagetest::ControlNamed(view, name);
+            QVERIFY(field);
+            QVERIFY(view.ActivateField(field, field->GetFieldNo()));
+            group.RunQueue();
+            QVERIFY2(help->toPlainText().contains(sentence) == says, qPrintable(name + (u": "_qs + help->toPlainText())));
+            if (says)
+                SaveLook(main, QStringLiteral("acq-price-help.png"));
+        }
     }
 
     // "Nytt förvärv/avyttring" (Ctrl+A) chooses no change for the user, whatever the company's

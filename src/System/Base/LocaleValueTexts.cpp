@@ -1,5 +1,6 @@
 #include "System/Base/LocaleValueTexts.h"
 
+#include "System/Base/DecimalRounding.h"
 #include "platform/FormatSettings.h"
 #include "platform/Lcid.h"
 
@@ -8,23 +9,97 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <cmath>
 
 namespace {
 
-// The integer part with its group separators removed; false when a separator is misplaced
-// (groups after the first must have exactly three digits).
-bool LocaleValueStripGroups(const QString& intPart, QChar separator, QString& digits)
+bool IsAsciiDigits(QStringView text)
 {
-    const QStringList groups = intPart.split(separator);
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const QString& group = groups[i];
-        if (group.isEmpty() || (i > 0 && group.size() != 3))
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
             return false;
-        for (QChar c : group)
-            if (!c.isDigit() || c.unicode() > 127)
-                return false;
+    return true;
+}
+
+// How a number text is read: as a user types or pastes it, or as the program itself writes it.
+enum class TReading { Typed, Written };
+
+bool IsGroupMark(QChar c, const vn::FormatSettings& fs, TReading reading)
+{
+    if (reading == TReading::Written)
+        return c == fs.ThousandSeparator;
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == fs.ThousandSeparator
+           || (c == u'.' && fs.DecimalSeparator == u',');
+}
+
+// The integer part with its group marks removed; false when a mark is misplaced (every group after
+// the first holds exactly three digits; typed, the first one to three when marks follow).
+bool StripGroups(QStringView intPart, const vn::FormatSettings& fs, TReading reading, QString& digits)
+{
+    qsizetype groupStart = 0;
+    int groups = 0;
+    for (qsizetype i = 0; i <= intPart.size(); ++i) {
+        if (i < intPart.size() && !IsGroupMark(intPart[i], fs, reading))
+            continue;
+        const QStringView group = intPart.mid(groupStart, i - groupStart);
+        const bool last = i == intPart.size();
+        if (group.isEmpty() || !IsAsciiDigits(group))
+            return false;
+        if (groups > 0 ? group.size() != 3 : (reading == TReading::Typed && !last && group.size() > 3))
+            return false;
         digits += group;
+        ++groups;
+        groupStart = i + 1;
     }
+    return true;
+}
+
+// Where the decimal separator is a comma and the text has none, the position of a point that is
+// the decimal mark: the only point, followed by other than three digits; else -1.
+qsizetype PointAsDecimal(QStringView body, const vn::FormatSettings& fs)
+{
+    if (fs.DecimalSeparator != u',' || body.contains(u',') || body.count(u'.') != 1)
+        return -1;
+    const qsizetype at = body.indexOf(u'.');
+    const QStringView after = body.mid(at + 1);
+    return after.size() == 3 && IsAsciiDigits(after) ? -1 : at;
+}
+
+// The text in the plain form QString::toDouble reads ("-1234.5"); false when it is no number.
+bool Normalise(QStringView text, TReading reading, QString& normal)
+{
+    const vn::FormatSettings& fs = vn::FormatSettings::Current();
+    QStringView body = text.trimmed();
+    if (!body.isEmpty() && (body[0] == u'-' || body[0] == u'+')) {
+        normal += body[0];
+        // The worksheets write a negative amount "- 1 234": typed, a blank may follow the sign.
+        body = reading == TReading::Typed ? body.mid(1).trimmed() : body.mid(1);
+    }
+    qsizetype decimal = body.indexOf(fs.DecimalSeparator);
+    if (decimal >= 0 && body.indexOf(fs.DecimalSeparator, decimal + 1) >= 0)
+        return false;
+    if (decimal < 0 && reading == TReading::Typed)
+        decimal = PointAsDecimal(body, fs);
+    const QStringView intPart = decimal < 0 ? body : body.left(decimal);
+    const QStringView fraction = decimal < 0 ? QStringView() : body.mid(decimal + 1);
+    if (intPart.isEmpty() && fraction.isEmpty())
+        return false;
+    if (!intPart.isEmpty() && !StripGroups(intPart, fs, reading, normal))
+        return false;
+    if (!IsAsciiDigits(fraction))
+        return false;
+    if (!fraction.isEmpty())
+        normal += u'.' + fraction.toString();
+    return true;
+}
+
+bool ReadNormal(const QString& normal, double& value)
+{
+    bool ok = false;
+    const double result = normal.toDouble(&ok);
+    if (!ok || !std::isfinite(result))
+        return false;
+    value = result;
     return true;
 }
 
@@ -96,45 +171,36 @@ QString FloatToStr(double value)
     return FloatToStr(value, vn::FormatSettings::Current().DecimalSeparator);
 }
 
+bool ReadTypedNumber(const QString& text, double& value)
+{
+    QString normal;
+    return Normalise(text, TReading::Typed, normal) && ReadNormal(normal, value);
+}
+
+bool ReadTypedWholeKroner(const QString& text, double& value)
+{
+    double read = 0;
+    if (!ReadTypedNumber(text, read))
+        return false;
+    value = DecimalRoundDefault(read, 0, drHalfUp) + 0.0;
+    return true;
+}
+
 bool TryStrToFloat(const QString& text, double& value)
 {
-    const vn::FormatSettings& fs = vn::FormatSettings::Current();
-    QString s = text.trimmed();
+    const QString s = text.trimmed();
+    const qsizetype e = s.indexOf(u'e', 0, Qt::CaseInsensitive);
     QString normal;
-    if (!s.isEmpty() && (s[0] == u'-' || s[0] == u'+')) {
-        normal += s[0];
-        s.remove(0, 1);
-    }
-    qsizetype mantissaEnd = s.indexOf(u'e', 0, Qt::CaseInsensitive);
-    const QString exponent = mantissaEnd < 0 ? QString() : s.mid(mantissaEnd);
-    const QString mantissa = mantissaEnd < 0 ? s : s.left(mantissaEnd);
-    const qsizetype decimal = mantissa.indexOf(fs.DecimalSeparator);
-    const QString intPart = decimal < 0 ? mantissa : mantissa.left(decimal);
-    const QString fraction = decimal < 0 ? QString() : mantissa.mid(decimal + 1);
-    if (intPart.isEmpty() && fraction.isEmpty())
+    if (!Normalise(e < 0 ? QStringView(s) : QStringView(s).left(e), TReading::Written, normal))
         return false;
-    if (!intPart.isEmpty() && !LocaleValueStripGroups(intPart, fs.ThousandSeparator, normal))
-        return false;
-    for (QChar c : fraction)
-        if (!c.isDigit() || c.unicode() > 127)
-            return false;
-    if (!fraction.isEmpty())
-        normal += u'.' + fraction;
-    if (!exponent.isEmpty()) {
-        const QString expDigits = exponent.mid(1);
+    if (e >= 0) {
+        const QStringView expDigits = QStringView(s).mid(e + 1);
         const qsizetype start = expDigits.startsWith(u'-') || expDigits.startsWith(u'+') ? 1 : 0;
-        if (expDigits.size() <= start)
+        if (expDigits.size() <= start || !IsAsciiDigits(expDigits.mid(start)))
             return false;
-        for (qsizetype i = start; i < expDigits.size(); ++i)
-            if (!expDigits[i].isDigit() || expDigits[i].unicode() > 127)
-                return false;
-        normal += u'e' + expDigits;
+        normal += u'e' + expDigits.toString();
     }
-    bool ok = false;
-    const double result = normal.toDouble(&ok);
-    if (ok)
-        value = result;
-    return ok;
+    return ReadNormal(normal, value);
 }
 
 bool TryStrToDateTime(const QString& text, TDateTime& value)

@@ -7,6 +7,7 @@
 #include "System/Base/ZolMessages.h"
 #include "group/GroupMessages.h"
 #include "group/GroupPrinting.h"
+#include "framework/TypedFigures.h"
 #include "group/ui/AddCurrencyForm.h"
 #include "platform/FormatSettings.h"
 
@@ -29,21 +30,24 @@ const QString kIncomingDefault = QStringLiteral("USD");
 const QString kOutgoingDefault = QStringLiteral("SEK");
 const QString kFailedText = QStringLiteral("Fel!");
 
-QString Stripped(const QString& text, const QString& stripChars)
+// A typed number by the program's one reading of typed amounts; a trailing decimal separator is a
+// number still being typed.
+bool ConvertTyped(const QString& typed, double& value)
 {
-    QString result = text;
-    for (QChar c : stripChars)
-        result.remove(c);
-    return result;
-}
-
-// A typed number after stripping; a trailing decimal separator is a number still being typed.
-bool ConvertTyped(const QString& stripped, double& value)
-{
-    QString text = stripped;
+    QString text = typed.trimmed();
     if (text.endsWith(vn::FormatSettings::Current().DecimalSeparator))
         text.chop(1);
-    return TryStrToFloat(text, value);
+    return ReadTypedNumber(text, value);
+}
+
+// The caption of a rate field, as its label shows it and the message names it.
+QString RateCaption(std::uint8_t rateKind)
+{
+    switch (rateKind) {
+    case kRateClosing: return QStringLiteral("Balansdagens kurs (BK)");
+    case kRateAverage: return QStringLiteral("Genomsnittskurs (GK)");
+    default: return QStringLiteral("Egen kurs (EK)");
+    }
 }
 } // namespace
 
@@ -190,10 +194,10 @@ void TCurrencyTranslationDialog::ConnectControls()
         {ClosingRateEdit, kRateClosing}, {AverageRateEdit, kRateAverage}, {OwnRateEdit, kRateOwn}};
     for (const auto& [edit, kind] : rates) {
         connect(edit, &QLineEdit::textEdited, this, [this, edit = edit, kind = kind] { RateEdited(edit, kind); });
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit = edit, kind = kind] { RateLeft(edit, kind); });
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit = edit, kind = kind] { RateFinished(edit, kind); });
     }
     connect(LastClosingRateEdit, &QLineEdit::textEdited, this, &TCurrencyTranslationDialog::LastClosingRateEdited);
-    connect(LastClosingRateEdit, &QLineEdit::editingFinished, this, &TCurrencyTranslationDialog::ShowLastClosingRate);
+    connect(LastClosingRateEdit, &QLineEdit::editingFinished, this, &TCurrencyTranslationDialog::LastClosingRateFinished);
     connect(TestAmountEdit, &QLineEdit::textEdited, this, &TCurrencyTranslationDialog::TestAmountEdited);
     connect(TestAmountEdit, &QLineEdit::editingFinished, this,
             [this] { TestAmountEdit->setText(NumberDisplay(m_table.TestAmount)); });
@@ -313,17 +317,38 @@ void TCurrencyTranslationDialog::LastClosingRateEdited()
     const QString abbreviation = m_table.Abbreviations().value(m_table.CurrentIndex()).toUpper();
     if (abbreviation.isEmpty())
         return;
-    const QString stripped = Stripped(LastClosingRateEdit->text(), m_table.StripChars());
+    if (!m_lastClosingBefore)
+        m_lastClosingBefore = m_lastClosingRates.value(abbreviation);
+    // As with the other rates: the rate follows the keys while they make a rate above 0, what does
+    // not stays in the field until the entry ends, and a cleared field keeps the rate it had.
     double value = 0;
-    if (!stripped.isEmpty() && !ConvertTyped(stripped, value)) {
-        LastClosingRateEdit->clear();
-        value = 0;
-    }
-    // Zero or less is no rate: a cleared field keeps the rate it had, as the other rates do.
-    if (value > 0) {
+    if (ConvertTyped(LastClosingRateEdit->text(), value) && value > 0) {
         m_lastClosingRates.insert(abbreviation, value / CurrentUnit());
         m_lastClosingTyped.insert(abbreviation);
     }
+}
+
+void TCurrencyTranslationDialog::LastClosingRateFinished()
+{
+    const QString abbreviation = m_table.Abbreviations().value(m_table.CurrentIndex()).toUpper();
+    const QString typed = LastClosingRateEdit->text();
+    const std::optional<double> before = m_lastClosingBefore;
+    m_lastClosingBefore.reset();
+    double value = 0;
+    const bool refused = before && !abbreviation.isEmpty() && !typed.trimmed().isEmpty()
+                         && !(ConvertTyped(typed, value) && value > 0);
+    if (refused) {
+        if (*before > 0)
+            m_lastClosingRates.insert(abbreviation, *before);
+        else {
+            m_lastClosingRates.remove(abbreviation);
+            m_lastClosingTyped.remove(abbreviation);
+        }
+    }
+    ShowLastClosingRate();
+    // Said after the field shows the kept rate again, outside the signal of the entry's end.
+    if (refused)
+        PostRefusedFigure(this, typed, QStringLiteral("feltet «Fjorårets balansekurs»"), TTypedFigure::Rate);
 }
 
 void TCurrencyTranslationDialog::ShowLastClosingRate()
@@ -356,16 +381,37 @@ void TCurrencyTranslationDialog::UpdateEnabled()
 
 void TCurrencyTranslationDialog::RateEdited(QLineEdit* edit, std::uint8_t rateKind)
 {
-    const QString stripped = Stripped(edit->text(), m_table.StripChars());
-    double value = 0;
-    if (!stripped.isEmpty() && !ConvertTyped(stripped, value)) {
-        edit->clear();
-        value = 0;
+    if (!m_table.Valid())
+        return;
+    if (m_rateEdit != edit) {
+        m_rateEdit = edit;
+        m_rateBefore = m_table.RateText(m_table.CurrentIndex(), rateKind);
     }
-    // Zero is never stored, so a cleared field keeps the rate it had.
-    if (value != 0 && m_table.Valid())
-        m_table.SetRateText(m_table.CurrentIndex(), rateKind, stripped);
+    // The rate follows the keys while they make a rate above 0; what does not stays in the field
+    // until the entry ends, so no key is dropped under the user's hands. A cleared field keeps
+    // the rate it had. The stored text is the plain one every reading of the table takes.
+    double value = 0;
+    if (ConvertTyped(edit->text(), value) && value > 0)
+        m_table.SetRateText(m_table.CurrentIndex(), rateKind, FloatToStr(value));
     TestCalculation();
+}
+
+void TCurrencyTranslationDialog::RateFinished(QLineEdit* edit, std::uint8_t rateKind)
+{
+    const QString typed = edit->text();
+    const bool edited = m_rateEdit == edit;
+    m_rateEdit = nullptr;
+    double value = 0;
+    const bool refused = edited && m_table.Valid() && !typed.trimmed().isEmpty()
+                         && !(ConvertTyped(typed, value) && value > 0);
+    if (refused) {
+        m_table.SetRateText(m_table.CurrentIndex(), rateKind, m_rateBefore);
+        TestCalculation();
+    }
+    RateLeft(edit, rateKind);
+    // Said after the field shows the kept rate again, outside the signal of the entry's end.
+    if (refused)
+        PostRefusedFigure(this, typed, QStringLiteral("feltet «%1»").arg(RateCaption(rateKind)), TTypedFigure::Rate);
 }
 
 void TCurrencyTranslationDialog::RateLeft(QLineEdit* edit, std::uint8_t rateKind)
@@ -377,12 +423,9 @@ void TCurrencyTranslationDialog::RateLeft(QLineEdit* edit, std::uint8_t rateKind
 
 void TCurrencyTranslationDialog::TestAmountEdited()
 {
-    const QString stripped = Stripped(TestAmountEdit->text(), m_table.StripChars());
     double value = 0;
-    if (!stripped.isEmpty() && !ConvertTyped(stripped, value)) {
-        TestAmountEdit->clear();
-        value = 0;
-    }
+    if (!TestAmountEdit->text().trimmed().isEmpty() && !ConvertTyped(TestAmountEdit->text(), value))
+        return; // the amount being typed is no amount yet: the last one stands
     m_table.TestAmount = value;
     TestCalculation();
 }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -90,6 +92,9 @@ private:
     void UpdateEnabled();
     void RateEdited(QLineEdit* edit, std::uint8_t rateKind);
     void RateLeft(QLineEdit* edit, std::uint8_t rateKind);
+    // The end of an entry in a rate field: a text that is no rate above 0 is refused with a word
+    // and the rate from before the entry stays.
+    void RateFinished(QLineEdit* edit, std::uint8_t rateKind);
     void TestAmountEdited();
     void TestCalculation();
     void AddCurrencyClick();
@@ -97,6 +102,7 @@ private:
     void SaveStandardClick();
 
     void LastClosingRateEdited();
+    void LastClosingRateFinished();
     void ShowLastClosingRate();
     // The currency's unit (100 for "NOK for 100 SEK"); 1 when it does not read.
     double CurrentUnit() const;
@@ -105,4 +111,10 @@ private:
     bool m_filling = false;
     QHash<QString, double> m_lastClosingRates;
     QSet<QString> m_lastClosingTyped;
+    // Last year's closing rate when the entry in its field began, given back when the entry is
+    // refused; no value while no entry is under way.
+    std::optional<double> m_lastClosingBefore;
+    // The stored rate text when the entry in the field began, given back when the entry is refused.
+    QLineEdit* m_rateEdit = nullptr;
+    QString m_rateBefore;
 };

@@ -2,16 +2,19 @@
 #include "import/ui/CompanyDataMessages.h"
 
 #include "framework/TvBasic.h"
+#include "framework/TypedFigures.h"
 #include "group/AccountClass.h"
 #include "group/SortedAccountList.h"
 #include "import/CompanyDataRules.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
-constexpr int kBalanceLength = 12;
+// Room for a grouped amount with øre and sign ("-1.234.567,89").
+constexpr int kBalanceLength = 16;
 constexpr int kNameLength = 255;
 
 } // namespace
@@ -137,8 +140,21 @@ bool TAccountSaldoModel::SetRate(int row, const QString& text)
         return true;
     case TRateEntry::Invalid: break;
     }
-    TvShowMsgFmt(QStringLiteral("I3010"), companydatamsg::kInvalidRate, {text, RateKindTexts().join(u',')});
+    // Said once the edit is over: a modal box inside the view's commit would let the view close
+    // and delete the editor while the commit still uses it.
+    Refuse(row, kRateColumn, [text] {
+        TvShowMsgFmt(QStringLiteral("I3010"), companydatamsg::kInvalidRate, {text, RateKindTexts().join(u',')});
+    });
     return false;
+}
+
+void TAccountSaldoModel::Refuse(int row, int column, std::function<void()> show)
+{
+    QTimer::singleShot(0, this, [this, row, column, show = std::move(show)] {
+        show();
+        if (m_onRefused)
+            m_onRefused(index(row, column));
+    });
 }
 
 bool TAccountSaldoModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -151,8 +167,13 @@ bool TAccountSaldoModel::setData(const QModelIndex& index, const QVariant& value
     case kNameColumn: account.Name = text.left(kNameLength); break;
     case kBalanceColumn: {
         double balance = 0;
-        if (!ReadBalanceText(text, balance))
+        if (!ReadBalanceText(text, balance)) {
+            Refuse(index.row(), index.column(), [text] {
+                ShowRefusedFigure(text, QStringLiteral("kolonnen «%1»").arg(TvGetMsgText(companydatamsg::kBalanceHeading)),
+                                  TTypedFigure::Amount);
+            });
             return false;
+        }
         account.Balance = balance;
         break;
     }
@@ -177,12 +198,10 @@ bool TAccountSaldoModel::setData(const QModelIndex& index, const QVariant& value
 
 QValidator::State TSaldoFieldValidator::validate(QString& input, int&) const
 {
+    // Whether the keys make an amount is read when the edit ends, so what is no amount is refused
+    // with a word rather than dropped key by key; a second decimal comma is a slip of the finger.
     if (input.size() > kBalanceLength || input.count(u',') > 1)
         return Invalid;
-    for (const QChar c : input) {
-        if (!c.isDigit() && c != u'-' && c != u',')
-            return Invalid;
-    }
     return Acceptable;
 }
 

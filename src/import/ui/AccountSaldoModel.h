@@ -26,6 +26,8 @@ public:
     void SetNameHeading(const QString& text);
     // Called after an accepted edit with the column edited.
     void SetOnEdited(std::function<void(int column)> handler) { m_onEdited = std::move(handler); }
+    // Called after the message on a refused edit, with the cell that keeps its earlier value.
+    void SetOnRefused(std::function<void(const QModelIndex&)> handler) { m_onRefused = std::move(handler); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,13 +38,17 @@ public:
 
 private:
     bool SetRate(int row, const QString& text);
+    // Shows the message of a refused edit once the event that committed it is done.
+    void Refuse(int row, int column, std::function<void()> show);
 
     TSortedAccountList* m_accounts;
     QString m_nameHeading;
     std::function<void(int)> m_onEdited;
+    std::function<void(const QModelIndex&)> m_onRefused;
 };
 
-// What may be typed as a balance: digits, "-" and one ",", at most 12 characters.
+// What may be typed as a balance: at most 16 characters with one decimal comma; the text is read
+// as an amount when the edit ends.
 class TSaldoFieldValidator : public QValidator
 {
 public:

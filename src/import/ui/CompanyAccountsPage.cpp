@@ -11,6 +11,8 @@
 #include "import/ui/CompanyDataMessages.h"
 #include "import/ui/AccountSaldoModel.h"
 #include "import/ui/ShowCompanyDataForm.h"
+
+#include "framework/TypedFigures.h"
 #include "reports/ForestManager.h"
 
 #include <QCheckBox>
@@ -281,7 +283,13 @@ void TShowCompanyDataForm::SetCurrencyButtonClick()
 
 void TShowCompanyDataForm::CurrencyRoundValueEditExit()
 {
-    const double difference = ReadCurrencyDiffText(CurrencyRoundValueEdit->text());
+    double difference = 0;
+    if (!ReadBalanceText(CurrencyRoundValueEdit->text(), difference)) {
+        ShowRefusedFigure(CurrencyRoundValueEdit->text(), QStringLiteral("feltet «%1»").arg(CurrencyRoundTextEdit->text()),
+                          TTypedFigure::Amount);
+        CurrencyRoundValueEdit->setText(BalanceText(m_accounts->GetCurrencyDiff()));
+        return;
+    }
     if (difference != m_accounts->GetCurrencyDiff())
         m_changes |= kRoundValueChanged;
     m_accounts->SetCurrencyDiff(difference);

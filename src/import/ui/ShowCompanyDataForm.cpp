@@ -238,6 +238,13 @@ void TShowCompanyDataForm::ConnectControls()
     connect(SetCurrencyButton, &QPushButton::clicked, this, &TShowCompanyDataForm::SetCurrencyButtonClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TShowCompanyDataForm::PageControl1Change);
     m_model->SetOnEdited([this](int column) { AccountsEdited(column); });
+    // After a refused entry the cell that kept its value is current again, ready to be typed over.
+    m_model->SetOnRefused([this](const QModelIndex& cell) {
+        if (!AccountSaldoTkOvcTable->isVisible())
+            return;
+        AccountSaldoTkOvcTable->setCurrentIndex(cell);
+        AccountSaldoTkOvcTable->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TShowCompanyDataForm::FormCreate()
@@ -580,10 +587,13 @@ bool TShowCompanyDataForm::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == AccountSaldoTkOvcTable) {
-            // Enter moves down the grid.
-            const QModelIndex current = AccountSaldoTkOvcTable->currentIndex();
-            if (current.isValid() && current.row() + 1 < m_model->rowCount())
-                AccountSaldoTkOvcTable->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+            // Enter moves down the grid; from an open editor only after the delegate's own commit
+            // of it, queued by the same key, has run, so the editor is committed and closed once.
+            QTimer::singleShot(0, AccountSaldoTkOvcTable, [this] {
+                const QModelIndex current = AccountSaldoTkOvcTable->currentIndex();
+                if (current.isValid() && current.row() + 1 < m_model->rowCount())
+                    AccountSaldoTkOvcTable->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+            });
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

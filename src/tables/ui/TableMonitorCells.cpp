@@ -2,6 +2,7 @@
 #include "tables/ui/TableMonitorForm.h"
 
 #include "System/Base/DecimalRounding.h"
+#include "framework/TypedFigures.h"
 #include "group/CompanyList.h"
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
@@ -393,17 +394,21 @@ bool TTableMonitorForm::EditorKey(TTkOvcTable* table, QLineEdit* editor, QKeyEve
         return true;
     }
     if (c == u',') {
-        if (firstKey && table->Part() == TGridManager::kPartTotal)
-            return false;
-        const bool millions = m_rowManager && m_rowManager->ValueScale() == vsMillion;
+        // A second decimal comma is a slip of the finger, not a second number.
         const QString kept = editor->hasSelectedText() ? editor->text().remove(editor->selectionStart(), editor->selectedText().size())
                                                        : editor->text();
-        return !(millions && !kept.contains(u','));
+        return kept.contains(u',');
     }
-    if (c.isDigit())
-        return false;
-    // Any other character (letters, blanks, separators) is swallowed.
-    return c.isPrint();
+    // Every other key goes into the cell as typed: the text is read when the entry ends, the
+    // øre of a whole-krone cell rounded, and what is no amount refused with a word rather than
+    // cut into another figure key by key.
+    return false;
+}
+
+bool TTableMonitorForm::PartWholeKroner(const TTkOvcTable*) const
+{
+    // Shown in millions the cells take one decimal; else they take whole kroner (or thousands).
+    return !(m_rowManager && m_rowManager->ValueScale() == vsMillion);
 }
 
 void TTableMonitorForm::DoneEdit(TTkOvcTable* table)
@@ -447,9 +452,20 @@ void TTableMonitorForm::ClipboardPaste(TTkOvcTable* table)
         return;
     // A clipboard without text (an image, nothing) changes nothing, as text that is no number.
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    double value = 0;
-    if (!data || !data->hasText() || !ReadScreenAmount(data->text().trimmed(), value))
+    if (!data || !data->hasText())
         return;
+    double value = 0;
+    const QString text = data->text().trimmed();
+    if (text.isEmpty())
+        return;
+    if (!ReadScreenAmount(text, value)) {
+        const QString caption = PartHeader(table, table->ActiveCol(), Qt::DisplayRole).toString().simplified();
+        ShowRefusedFigure(text.left(40), QStringLiteral("kolonnen «%1»").arg(caption),
+                          PartWholeKroner(table) ? TTypedFigure::WholeKroner : TTypedFigure::Amount);
+        return;
+    }
+    if (PartWholeKroner(table))
+        value = DecimalRoundDefault(value, 0, drHalfUp) + 0.0;
     PartSetValue(table, table->ActiveRow(), table->ActiveCol(), value);
 }
 

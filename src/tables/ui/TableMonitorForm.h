@@ -130,6 +130,7 @@ public:
     void PaintCell(TTkOvcTable* table, QPainter* painter, const QRect& rect, int row, int column) override;
     void PaintHeader(TTkOvcTable* table, QPainter* painter, const QRect& rect, int column) override;
     bool EditorKey(TTkOvcTable* table, QLineEdit* editor, QKeyEvent* event) override;
+    bool PartWholeKroner(const TTkOvcTable* table) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,7 @@
 #include "tables/ui/TkOvcTable.h"
 
+#include "System/Base/LocaleValueTexts.h"
+#include "framework/TypedFigures.h"
 #include "group/GroupUtils.h"
 
 #include <QKeyEvent>
@@ -11,7 +13,8 @@ namespace {
 constexpr int kRowHeight = 17;
 constexpr int kHeaderHeight = 23;
 constexpr int kDefaultColumnWidth = 80;
-constexpr int kEditorMaxLength = 12;
+// Room for a grouped amount with øre and sign ("-1.234.567,89").
+constexpr int kEditorMaxLength = 16;
 } // namespace
 
 // ---- model ----
@@ -76,12 +79,14 @@ TTableCellEditor::TTableCellEditor(ITablePartHost* host, TTkOvcTable* table, QWi
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-double TTableCellEditor::Value() const
+bool TTableCellEditor::ReadValue(double& value) const
 {
-    double value = 0;
-    // An empty edit, a lone minus or no number at all stands for 0.
-    ReadScreenAmount(text().trimmed(), value);
-    return value;
+    const QString typed = text().trimmed();
+    value = 0;
+    // An emptied edit, or a lone minus, stands for 0.
+    if (typed.isEmpty() || typed == u"-")
+        return true;
+    return m_host->PartWholeKroner(m_table) ? ReadTypedWholeKroner(typed, value) : ReadTypedNumber(typed, value);
 }
 
 void TTableCellEditor::keyPressEvent(QKeyEvent* event)
@@ -118,7 +123,18 @@ void TTableCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
 
 void TTableCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    model->setData(index, static_cast<TTableCellEditor*>(editor)->Value(), Qt::EditRole);
+    auto* edit = static_cast<TTableCellEditor*>(editor);
+    double value = 0;
+    if (edit->ReadValue(value)) {
+        model->setData(index, value, Qt::EditRole);
+        return;
+    }
+    // The cell keeps its amount; the message comes once the editor is closed, never from inside
+    // the view's commit (a modal box there lets the view delete the editor under it).
+    const QString caption = m_host->PartHeader(m_table, index.column(), Qt::DisplayRole).toString().simplified();
+    const QString field = caption.isEmpty() ? QStringLiteral("cellen") : QStringLiteral("kolonnen «%1»").arg(caption);
+    PostRefusedFigure(m_table, edit->text(), field,
+                      m_host->PartWholeKroner(m_table) ? TTypedFigure::WholeKroner : TTypedFigure::Amount);
 }
 
 bool TTableCellDelegate::eventFilter(QObject* object, QEvent* event)

@@ -27,6 +27,8 @@ public:
     virtual void PaintHeader(TTkOvcTable* table, QPainter* painter, const QRect& rect, int column) = 0;
     // A key typed into the cell editor; true when it was handled (swallowed).
     virtual bool EditorKey(TTkOvcTable* table, QLineEdit* editor, QKeyEvent* event) = 0;
+    // True when the cells of the part take whole kroner: typed øre are rounded away.
+    virtual bool PartWholeKroner(const TTkOvcTable*) const { return false; }
 };
 
 // The model of one part: counts and values from the host.
@@ -49,14 +51,15 @@ private:
     TTkOvcTable* m_table;
 };
 
-// The one-line numeric editor of a cell: at most 12 characters; the host filters its keys.
+// The one-line numeric editor of a cell: at most 16 characters; the host filters its keys.
 class TTableCellEditor : public QLineEdit
 {
     Q_OBJECT
 public:
     TTableCellEditor(ITablePartHost* host, TTkOvcTable* table, QWidget* parent);
-    // The editor's text as a value: a lone "-" or nothing reads as 0.
-    double Value() const;
+    // The editor's text as a value by the one reading of typed amounts, rounded to whole kroner
+    // where the part takes them: a lone "-" or nothing reads as 0; false when it is no amount.
+    bool ReadValue(double& value) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,12 +1,16 @@
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
+#include "common/TvMessageLog.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupMessages.h"
 #include "group/GroupPrinting.h"
 #include "group/ui/AddCurrencyForm.h"
 #include "group/ui/CurrencyTranslationDialog.h"
+#include "System/Base/LocaleValueTexts.h"
 #include "platform/FormatSettings.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +133,105 @@ private slots:
         QCOMPARE(dialog.ClosingRateEdit->text(), shown);
         QCOMPARE(dialog.Table().RateText(1, kRateAverage), u"96"_qs);
         QCOMPARE(table->RateText(1, kRateClosing), u"95"_qs); // the source is not touched
+    }
+
+    // The strings of every field and cell, typed into the closing rate of SEK (95 per 100 SEK) and
+    // left with Return or Tab, or pasted: each is the rate meant, stored in the table's plain
+    // form, or is refused with message 10861 naming the field (no rate, or none above 0) and the
+    // rate from before stays. A cleared field keeps its rate.
+    void typedAndPastedRates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
+        const std::tuple<const char*, const char*, const char*, bool> table[] = {
+            {"50375,78", "50375,78", "50 375,78", false}, {"50 375,78", "50375,78", "50 375,78", false},
+            {"50375.78", "50375,78", "50 375,78", false}, {"-1.234,5", "95", "95", true},
+            {"12.500", "12500", "12 500", false},         {"1.234", "1234", "1 234", false},
+            {"12,5", "12,5", "12,5", false},              {"abc", "95", "95", true},
+            {"", "95", "95", false},                      {"0", "95", "95", true},
+            {"1.2345", "1,2345", "1,2345", false}};
+        for (const auto& [typed, stored, shown, refused] : table) {
+            for (const char* how : {"return", "tab", "pasted"})
+                QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << QString::fromUtf8(stored)
+                                                   << QString::fromUtf8(shown).replace(u' ', QChar(0xA0)) << refused;
+        }
+    }
+    void typedAndPastedRates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
+        vntest::TvMessageLog messages;
+        // Standing alone the dialog takes Return for OK and asks whether to keep the changes: yes.
+        Messages questions;
+        auto table = ThreeCurrencies();
+        TCurrencyTranslationDialog dialog(*table);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(dialog.SelectCurrency(u"sek"_qs));
+        QLineEdit* edit = dialog.ClosingRateEdit;
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        if (how == u"pasted") {
+            QApplication::clipboard()->setText(typed);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit, typed);
+        }
+        QTest::keyClick(edit, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        QTRY_COMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});
+        QCOMPARE(dialog.Table().RateText(1, kRateClosing), stored);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(dialog.Table().RateText(1, kRateAverage), u"96"_qs);
+        QCOMPARE(table->RateText(1, kRateClosing), u"95"_qs); // the source is not touched
+    }
+
+    // Last year's closing rate reads the same strings the same way: a refused or empty entry keeps
+    // the rate it had (90 per 100), an accepted one is kept per unit (the table's 100).
+    void lastYearsClosingRateReadTheOneWay_data() { typedAndPastedRates_data(); }
+    void lastYearsClosingRateReadTheOneWay()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
+        vntest::TvMessageLog messages;
+        Messages questions;
+        auto table = ThreeCurrencies();
+        TCurrencyTranslationDialog dialog(*table);
+        dialog.SetLastClosingRates({{u"SEK"_qs, 0.9}});
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(dialog.SelectCurrency(u"sek"_qs));
+        QLineEdit* edit = dialog.LastClosingRateEdit;
+        QCOMPARE(edit->text(), u"90"_qs);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        if (how == u"pasted") {
+            QApplication::clipboard()->setText(typed);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit, typed);
+        }
+        QTest::keyClick(edit, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        QTRY_COMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});
+        // The closing rate's row keeps 95 where this one keeps 90.
+        const bool kept = refused || typed.trimmed().isEmpty();
+        QCOMPARE(edit->text(), kept ? u"90"_qs : shown);
+        double perUnit = 0;
+        QVERIFY(kept || ReadTypedNumber(typed, perUnit));
+        QCOMPARE(dialog.LastClosingRates().value(u"SEK"_qs), kept ? 0.9 : perUnit / 100);
+        QCOMPARE(dialog.LastClosingRatesTyped().contains(u"SEK"_qs), !kept);
     }
 
     // 1000 SEK at 95 per 100 is 950; the other rate kinds and a currency without a rate follow.

@@ -9,9 +9,11 @@
 #include "reports/ui/PreviewGenerator.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -54,6 +56,35 @@ QString Spaced(const QString& pattern)
 {
     return QString(pattern).replace(u' ', QStringLiteral("\\s"));
 }
+
+// Every numbered message is shown as a real modal box and closed as a user closes it, by Return or
+// by its "Lukk" button in turn: the grid's editor must outlive the nested event loop.
+struct ModalMessages
+{
+    ModalMessages()
+    {
+        TTvMessageHooks hooks;
+        hooks.ShowByTag = [this](const QString&, int number, const QStringList& texts, bool&, bool,
+                                 const QString&, int) {
+            shown << number;
+            QMessageBox box(QMessageBox::Information, u"Vantrel"_qs, texts.join(u' '), QMessageBox::NoButton,
+                            QApplication::activeWindow());
+            QPushButton* close = box.addButton(u"Lukk"_qs, QMessageBox::AcceptRole);
+            box.setDefaultButton(close);
+            const bool byKey = shown.size() % 2 == 1;
+            QTimer::singleShot(0, &box, [&box, close, byKey] {
+                if (byKey)
+                    QTest::keyClick(&box, Qt::Key_Return);
+                else
+                    QTest::mouseClick(close, Qt::LeftButton);
+            });
+            box.exec();
+        };
+        SetTvMessageHooks(hooks);
+    }
+    ~ModalMessages() { SetTvMessageHooks({}); }
+    QList<int> shown;
+};
 
 } // namespace
 
@@ -111,6 +142,14 @@ private slots:
         QTest::newRow("ek") << u"EK"_qs << true << int(kRateOwn) << 0.0 << u"1 455"_qs;
         QTest::newRow("10,25") << u"10,25"_qs << true << int(kRateClosing) << 10.25 << u"15 375"_qs;
         QTest::newRow("x") << u"x"_qs << false << int(kRateClosing) << 0.0 << u"1 425"_qs;
+        // 10 per one SEK: 1 500 x 10 = 15 000; the point before other than three digits is the
+        // decimal mark, before three it groups thousands.
+        QTest::newRow("point decimal") << u"1.2345"_qs << true << int(kRateClosing) << 1.2345 << u"1 851,75"_qs;
+        QTest::newRow("point groups") << u"1.234"_qs << true << int(kRateClosing) << 1234.0 << u"1 851 000"_qs;
+        QTest::newRow("zero") << u"0"_qs << false << int(kRateClosing) << 0.0 << u"1 425"_qs;
+        QTest::newRow("negative") << u"-1,2345"_qs << false << int(kRateClosing) << 0.0 << u"1 425"_qs;
+        QTest::newRow("grouped too large is a rate") << u"50 375,78"_qs << true << int(kRateClosing) << 50375.78
+                                                    << u"75 563 670"_qs;
     }
     void rateColumn()
     {
@@ -125,11 +164,127 @@ private slots:
         QCOMPARE(int(dialog.Account(u"Bankinnskudd"_qs).RateKind), kind);
         QCOMPARE(dialog.Account(u"Bankinnskudd"_qs).ExplicitRate, rate);
         QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kTranslatedColumn), Nb(translated));
-        QCOMPARE(group.Shown(), accepted ? QList<int>{} : QList<int>{47});
+        // The refusal is said once the edit is over, never from inside it.
+        QCOMPARE(group.Shown(), QList<int>{});
+        QTRY_COMPARE(group.Shown(), accepted ? QList<int>{} : QList<int>{47});
         QCOMPARE(dialog.Form.IsChanged(), accepted);
     }
 
-    // A balance typed in the grid changes the totals; only digits, "-" and one "," can be typed.
+    // A refused rate typed in the Kurs cell and Return: the message comes as a real modal box and
+    // closing it (Return, then "Lukk") leaves the program running, the earlier rate kept, the grid
+    // ready for the next entry. Several times over, as a user tries again.
+    void refusedRateMessageClosedManyTimes()
+    {
+        ExampleGroup group;
+        OpenDialog dialog(group, *group.Svensk);
+        ModalMessages messages;
+        dialog.Form.PageControl1->setCurrentIndex(1);
+        QApplication::setActiveWindow(&dialog.Form);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog.Form));
+        QTableView* grid = dialog.Form.AccountSaldoTkOvcTable;
+        const QModelIndex cell = dialog.Form.SaldoModel().index(dialog.Row(u"Bankinnskudd"_qs), Column::kRateColumn);
+        const QStringList refused = {u"abc"_qs, u"-1.234,5"_qs, u"0"_qs, u"1,2,3"_qs, u"abc"_qs, u"x"_qs};
+        // The cell's editor as the user finds it: open again after a refusal (the grid edits the
+        // current cell), else opened with F2.
+        const auto openEditor = [&]() -> QWidget* {
+            // The offscreen platform hands the activation back to no window when a box closes; a
+            // desktop gives it to the dialog.
+            QApplication::setActiveWindow(&dialog.Form);
+            if (!grid->indexWidget(cell)) {
+                grid->setFocus();
+                grid->setCurrentIndex(cell);
+                QTest::keyClick(grid, Qt::Key_F2);
+            }
+            QWidget* editor = grid->indexWidget(cell);
+            if (editor)
+                editor->setFocus();
+            return editor ? QApplication::focusWidget() : nullptr;
+        };
+        for (int attempt = 0; attempt < refused.size(); ++attempt) {
+            QWidget* focused = openEditor();
+            QVERIFY2(focused, qPrintable(QStringLiteral("the Kurs cell's editor is open at attempt %1").arg(attempt)));
+            QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focused, refused[attempt]);
+            QTest::keyClick(focused, Qt::Key_Return);
+            QTRY_COMPARE(messages.shown.size(), attempt + 1);
+            QTest::qWait(20);
+            QCOMPARE(messages.shown.last(), 47);
+            QCOMPARE(int(dialog.Account(u"Bankinnskudd"_qs).RateKind), int(kRateClosing));
+            QCOMPARE(dialog.Account(u"Bankinnskudd"_qs).ExplicitRate, 0.0);
+            QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kRateColumn), u"BK"_qs);
+            // The refused cell is current again, its editor open for the next try.
+            QCOMPARE(grid->currentIndex(), cell);
+        }
+        // The grid still takes a good rate the same way, and Return moves down.
+        QWidget* focused = openEditor();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused, u"1,2345"_qs);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QTRY_COMPARE(dialog.Account(u"Bankinnskudd"_qs).ExplicitRate, 1.2345);
+        QTRY_COMPARE(grid->currentIndex().row(), cell.row() + 1);
+        QCOMPARE(messages.shown.size(), refused.size());
+        QVERIFY(dialog.Form.IsChanged());
+    }
+
+    // The strings of every field and cell typed into the Saldo column with keys and Return or Tab,
+    // or pasted: the balance meant, kept to the øre, or message 10861 (after the edit is over) and
+    // the earlier balance 1 500,00 kept. An emptied cell is 0.
+    void balanceTypedAndPasted_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        const std::tuple<const char*, bool, double, const char*> table[] = {
+            {"50375,78", true, 50375.78, "50 375,78"}, {"50 375,78", true, 50375.78, "50 375,78"},
+            {"50375.78", true, 50375.78, "50 375,78"}, {"-1.234,5", true, -1234.5, "-1 234,50"},
+            {"12.500", true, 12500, "12 500,00"},      {"1.234", true, 1234, "1 234,00"},
+            {"12,5", true, 12.5, "12,50"},            {"abc", false, 1500, "1 500,00"},
+            {"", true, 0, "0,00"}};
+        for (const auto& [typed, accepted, stored, shown] : table) {
+            for (const char* how : {"return", "tab", "pasted"})
+                QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << accepted << stored
+                                                   << Nb(QString::fromUtf8(shown));
+        }
+    }
+    void balanceTypedAndPasted()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
+        ExampleGroup group;
+        OpenDialog dialog(group, *group.Svensk);
+        dialog.Form.PageControl1->setCurrentIndex(1);
+        QApplication::setActiveWindow(&dialog.Form);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog.Form));
+        QTableView* grid = dialog.Form.AccountSaldoTkOvcTable;
+        const QModelIndex cell = dialog.Form.SaldoModel().index(dialog.Row(u"Bankinnskudd"_qs), Column::kBalanceColumn);
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        if (!grid->indexWidget(cell))
+            QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+        QVERIFY(editor);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        if (how == u"pasted") {
+            QApplication::clipboard()->setText(typed);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor, typed);
+        }
+        QTest::keyClick(editor, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(dialog.Account(u"Bankinnskudd"_qs).Balance, stored);
+        QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kBalanceColumn), shown);
+        QCOMPARE(group.Shown(), accepted ? QList<int>{} : QList<int>{10861});
+    }
+
+    // A balance typed in the grid changes the totals; one "," and at most 16 characters can be typed.
     void balanceColumn()
     {
         ExampleGroup group;
@@ -139,10 +294,11 @@ private slots:
         QVERIFY(Bold(dialog.Form.SaldoTotLabel));
         TSaldoFieldValidator validator;
         int pos = 0;
-        for (QString text : {u"-1234,5"_qs}) {
+        // What is no amount ("12a") is typed and refused with a word when the edit ends.
+        for (QString text : {u"-1234,5"_qs, u"-1.234,5"_qs, u"50 375,78"_qs, u"50375.78"_qs, u"12a"_qs}) {
             QCOMPARE(validator.validate(text, pos), QValidator::Acceptable);
         }
-        for (QString text : {u"12,3,4"_qs, u"12a"_qs, u"1.5"_qs, u"1234567890123"_qs})
+        for (QString text : {u"12,3,4"_qs, u"12345678901234567"_qs})
             QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
     }
 

@@ -1,5 +1,6 @@
 #include "TablesUiTesting.h"
 #include "common/TestSupport.h"
+#include "common/TvMessageLog.h"
 #include "tables/TableExample.h"
 #include "tables/ui/TableWindow.h"
 
@@ -155,8 +156,10 @@ private slots:
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("-5"));
+        // A later minus turns the sign; the comma stays in the cell as typed (a whole-krone cell
+        // rounds the øre when the entry ends, it never drops the mark).
         Window::Type(QStringLiteral("-1,5"));
-        QCOMPARE(editor->text(), QStringLiteral("515"));
+        QCOMPARE(editor->text(), QStringLiteral("51,5"));
         Window::Press(Qt::Key_Escape);
         QCOMPARE(w.Grid->GetValue(2, elim, bank), 0.0);
 
@@ -170,6 +173,66 @@ private slots:
         Window::Type(QStringLiteral("-"));
         Window::Press(Qt::Key_Return);
         QCOMPARE(w.Grid->GetValue(2, elim, bank), 0.0);
+    }
+
+    // The strings a user types or pastes into an own column's cell of the income worksheet: each
+    // gives the figure a Norwegian accountant meant, whole kroner (øre rounded half away from
+    // zero), or is refused with message 10861 and the cell keeps its amount. Typed with keys and
+    // Return, typed and left with Tab, and pasted.
+    void typedAndPastedAmounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("50375,78") << u"50375,78"_qs << true << 50376.0 << u"50 376"_qs;
+        QTest::newRow("50 375,78") << u"50 375,78"_qs << true << 50376.0 << u"50 376"_qs;
+        QTest::newRow("50375.78") << u"50375.78"_qs << true << 50376.0 << u"50 376"_qs;
+        QTest::newRow("-1.234,5") << u"-1.234,5"_qs << true << -1235.0 << u"- 1 235"_qs;
+        QTest::newRow("12.500") << u"12.500"_qs << true << 12500.0 << u"12 500"_qs;
+        QTest::newRow("1.234") << u"1.234"_qs << true << 1234.0 << u"1 234"_qs;
+        QTest::newRow("12,5") << u"12,5"_qs << true << 13.0 << u"13"_qs;
+        QTest::newRow("abc") << u"abc"_qs << false << 777.0 << u"777"_qs;
+        QTest::newRow("empty") << QString() << true << 0.0 << QString();
+    }
+    void typedAndPastedAmounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        vntest::TvMessageLog messages;
+        Window w(kTableIncome);
+        const int row = w.Row("Salgsinntekt");
+        const int own = w.GroupColumn(QStringLiteral("Elim"));
+        QVERIFY(row >= 0 && own >= 0);
+        TTkOvcTable* group = w.Monitor->EliminateTable();
+        QVERIFY(w.Monitor->IsCellEditable(2, row, own));
+        const QList<Qt::Key> ends = {Qt::Key_Return, Qt::Key_Tab};
+        for (Qt::Key end : ends) {
+            w.Grid->SetGroupValue(own, row, 777);
+            w.Focus(group, row, own);
+            QTest::keyClick(group, Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Delete);
+            Window::Type(typed);
+            Window::Press(end);
+            QTRY_VERIFY(!w.Editing());
+            QTest::qWait(10);
+            QCOMPARE(w.Grid->GetValue(2, own, row), stored);
+            QCOMPARE(w.Shown(group, row, own), shown);
+            QCOMPARE(messages.entries, accepted ? QStringList{} : QStringList{u"V6861 10861"_qs});
+            messages.entries.clear();
+        }
+        w.Grid->SetGroupValue(own, row, 777);
+        w.Focus(group, row, own);
+        QApplication::clipboard()->setText(typed);
+        QTest::keySequence(group, QKeySequence::Paste);
+        // An empty clipboard is nothing to paste: the cell keeps its amount.
+        QCOMPARE(w.Grid->GetValue(2, own, row), typed.isEmpty() ? 777.0 : stored);
+        QCOMPARE(messages.entries, accepted ? QStringList{} : QStringList{u"V6861 10861"_qs});
     }
 
     // Which cells the window lets the user change.
@@ -221,14 +284,15 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("abc"));
         QTest::keySequence(group, QKeySequence::Paste);
         QCOMPARE(w.Grid->GetValue(2, elim, bank), 1234.5678);
+        // The cell takes whole kroner: the half krone rounds away from zero.
         QApplication::clipboard()->setText(QStringLiteral(" -12 345,5 "));
         TMessage paste{kWmCommand, 5245, 0, 0};
         w.Monitor->HandleCommand(paste);
-        QCOMPARE(w.Grid->GetValue(2, elim, bank), -12345.5);
+        QCOMPARE(w.Grid->GetValue(2, elim, bank), -12346.0);
 
         TMessage cut{kWmCut, 0, 0, 0};
         w.Monitor->WndProc(cut);
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("-12345,5"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("-12346"));
         QCOMPARE(w.Grid->GetValue(2, elim, bank), 0.0);
         w.Grid->SetGroupValue(elim, bank, 3);
         TMessage clear{kWmCommand, 5238, 0, 0};

@@ -422,18 +422,27 @@ bool TFieldComboHelpClass::TypedCharacter(QKeyEvent* event)
     else
         return false;
 
-    // In a number field that takes a decimal separator, "," and "." both type it, once: a
-    // separator dropped would join the øre to the kroner.
+    // In a number field that takes a decimal separator it is typed once: a second one is a slip
+    // of the finger. A point goes in as typed; the field reads it when the entry ends (a lone point
+    // before other than three digits is the decimal mark, else it groups the thousands).
     const QChar separator = vn::FormatSettings::Current().DecimalSeparator;
-    bool typesSeparator = false;
-    if ((ch == u',' || ch == u'.') && ch != vn::FormatSettings::Current().ThousandSeparator && TakesDecimalSeparator()) {
+    if (ch == separator && TakesDecimalSeparator()) {
         QString rest = m_editing ? m_line->text() : QString();
         if (m_editing && m_line->hasSelectedText())
             rest.remove(m_line->selectionStart(), m_line->selectedText().size());
         if (rest.contains(separator))
             return true;
-        typesSeparator = ch != separator;
-        ch = separator;
+    }
+    // In an amount field every printable key goes in: what is no amount is refused with a word
+    // when the entry ends, rather than dropped key by key into another figure.
+    if (TakesTypedNumber() && IsPrintable(ch) && !m_allowedChars.contains(ch)) {
+        if (!m_editing) {
+            SetEditMode(true);
+            if (!m_editing)
+                return true;
+            m_line->clear();
+        }
+        return false;
     }
 
     const bool allowed = (m_allowedChars == QLatin1String("ALL") && IsPrintable(ch)) || m_allowedChars.contains(ch);
@@ -464,11 +473,13 @@ bool TFieldComboHelpClass::TypedCharacter(QKeyEvent* event)
         if (!fits)
             return true;
     }
-    if (typesSeparator) {
-        m_line->insert(QString(ch));
-        return true;
-    }
     return false;
+}
+
+bool TFieldComboHelpClass::TakesTypedNumber() const
+{
+    return m_control && IsNumberFieldKind(m_control->Kind()) && m_control->Kind() != fkEnclNo && !IsListBox()
+           && m_allowedChars != QLatin1String("ALL");
 }
 
 bool TFieldComboHelpClass::TakesDecimalSeparator() const
@@ -479,32 +490,11 @@ bool TFieldComboHelpClass::TakesDecimalSeparator() const
 
 QString TFieldComboHelpClass::PastedNumber(QString text) const
 {
-    const vn::FormatSettings& settings = vn::FormatSettings::Current();
-    // Figures copied from a ledger or a sheet come with blanks between the thousands and a line end.
-    for (const QChar blank : {QChar(u' '), QChar(0xA0), QChar(u'\t'), QChar(u'\r'), QChar(u'\n')})
-        text.remove(blank);
-    if (!TakesDecimalSeparator())
-        return text;
-    // Of "," and ".", the last one in the figure starts the øre; one that comes more than once, or
-    // before the other, groups the thousands.
-    const qsizetype comma = text.lastIndexOf(u',');
-    const qsizetype point = text.lastIndexOf(u'.');
-    const qsizetype decimal = std::max(comma, point);
-    if (decimal < 0)
-        return text;
-    const QChar mark = text.at(decimal);
-    const bool grouping = text.count(mark) > 1;
-    QString result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u',' && c != u'.')
-            result += c;
-        else if (i == decimal && !grouping)
-            result += settings.DecimalSeparator;
-        else if (c == settings.ThousandSeparator)
-            result += c;
-    }
-    return result;
+    // A figure copied from a sheet comes with a line end; the blanks and marks in it are read by
+    // the field's one reading of typed amounts when the entry ends.
+    for (const QChar end : {QChar(u'\t'), QChar(u'\r'), QChar(u'\n')})
+        text.remove(end);
+    return text.trimmed();
 }
 
 void TFieldComboHelpClass::TellWhyReadOnly()
@@ -525,6 +515,8 @@ bool TFieldComboHelpClass::Paste()
     const bool number = m_control && IsNumberFieldKind(m_control->Kind());
     if (number)
         text = PastedNumber(text);
+    // What the field takes no key for is pasted only when the user says so; an amount field then
+    // reads it when the entry ends and refuses what is no amount.
     if (!PasteAllowed(text))
         return true;
     if (m_control && m_control->Kind() == fkSSN && text.size() > m_control->MaxLength()) {

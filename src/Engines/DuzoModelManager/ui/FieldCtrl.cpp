@@ -345,7 +345,7 @@ int TFieldCtrl::Execute(quint8 command, TObject* param)
     case dcActivateControl: return Activate(param);
     case dcDeactivateControl: Deactivate(); return 0;
     case dcInit: return Init(param);
-    case dcGetHint: static_cast<TStringObject*>(param)->Value = m_fshHint; return 0;
+    case dcGetHint: static_cast<TStringObject*>(param)->Value = FieldHelpText(); return 0;
     case dcGetSruNo: static_cast<TIntegerObject*>(param)->Value = m_sru.SruNo; return 0;
     case dcDeleteKey:
     case dcInsertKey: {

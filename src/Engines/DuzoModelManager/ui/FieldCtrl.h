@@ -7,6 +7,7 @@
 #include "Engines/DuzoModelManager/ui/FieldExportProperties.h"
 #include "Engines/DuzoModelManager/ui/FlyWeightClients.h"
 #include "Engines/DuzoModelManager/ui/ParentFieldCtrl.h"
+#include "framework/TypedFigures.h"
 
 class TBinParamObj;
 class TDuzoFieldNote;
@@ -228,6 +229,12 @@ private:
     void SetTransferColour(bool locked);
     void StoreText(const QString& previous);
     void StoreNumber(const QString& previous);
+    // Puts back the text the field showed and says, once the entry is over, what it takes.
+    void RefuseTyped(const QString& previous, TTypedFigure kind);
+    // The field's caption, or the label on its line, for a message that names the field.
+    QString CaptionForMessage() const;
+    // The field help: the form's text, and for a whole-krone field that it takes whole kroner.
+    QString FieldHelpText() const;
     void StoreSsn();
     bool DisplayText(TStringObject& hint);
     int VisibleLength() const;

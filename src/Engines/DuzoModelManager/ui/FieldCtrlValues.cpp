@@ -9,11 +9,14 @@
 #include "Engines/DuzoCore/DuzoProtocol.h"
 #include "Engines/DuzoModelManager/DuzoModelManagerUtils.h"
 #include "Engines/DuzoModelManager/VifStyleManager.h"
+#include "Engines/DuzoModelManager/ui/LabelCtrl.h"
 #include "System/Base/DateRules.h"
 #include "System/Base/LocaleValueTexts.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolDate.h"
 #include "System/Base/ZolMessages.h"
+#include "framework/TvBasic.h"
+#include "framework/TypedFigures.h"
 #include "platform/FormatSettings.h"
 
 #include <QFontMetrics>
@@ -35,6 +38,9 @@ QString EngineDateText(const TBinParamObj& value, int dateRule)
         return {};
     return GetDateRules().FormatDate(zolDate, dateRule);
 }
+
+// "Feltet tar hele kroner: ..." under the help of a whole-krone field.
+constexpr int kMsgTakesWholeKroner = 10866;
 
 bool IsUnset(const TBinParamObj& value)
 {
@@ -257,15 +263,15 @@ QString TFieldCtrl::GetValidChars()
     case fkText: return QStringLiteral("ALL");
     case fkInstanceNo: return {};
     default: {
-        QString chars = QStringLiteral("0123456789") + settings.ThousandSeparator;
-        // A field with decimals, or of whole kroner that rounds its øre away, takes a point as
-        // well as the decimal comma: a figure copied from a bank's table ("0.88") is the same
-        // figure, and the point separates no thousands here.
-        if (m_maxDecimals != 0 || TakesWholeKroner()) {
+        // Blanks and points group thousands as well as the locale's own separator.
+        QString chars = QStringLiteral("0123456789 ") + settings.ThousandSeparator;
+        if (settings.DecimalSeparator != u'.' && settings.ThousandSeparator != u'.')
+            chars += u'.';
+        // A field with decimals, or of whole kroner that rounds its øre away, takes the decimal
+        // comma; a lone point before other than three digits is read as the decimal mark too
+        // (a figure copied from a bank's table, "0.88").
+        if (m_maxDecimals != 0 || TakesWholeKroner())
             chars += settings.DecimalSeparator;
-            if (settings.DecimalSeparator != u'.' && settings.ThousandSeparator != u'.')
-                chars += u'.';
-        }
         if (!(m_style & FieldStyleFlag(fsPositiveOnly)))
             chars += u'-';
         return chars;
@@ -317,25 +323,34 @@ void TFieldCtrl::StoreText(const QString& previous)
 void TFieldCtrl::StoreNumber(const QString& previous)
 {
     IDuzoViewBridge& bridge = *m_link.Bridge;
-    const vn::FormatSettings& settings = vn::FormatSettings::Current();
-    const auto plain = [&settings](QString text) {
-        text.remove(u' ');
-        text.remove(QChar(0xA0));
-        text.remove(settings.ThousandSeparator);
-        text.replace(settings.DecimalSeparator, u'.');
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        return ok ? value : 0.0;
-    };
     // A line of a choice list stores its code, the number it begins with.
     const bool choice = m_selectionListKind != skNone && m_text.contains(u' ');
-    double value = plain(choice ? m_text.section(u' ', 0, 0) : m_text);
-    if (m_kind == fkPercent && m_link.IsEngine())
-        value /= 100;
+    const QString typed = choice ? m_text.section(u' ', 0, 0) : m_text;
+    double value = 0;
+    // A percent field takes a share (an owner's, a margin): a code chosen from a list is none.
+    const bool share = m_kind == fkPercent && !choice;
     // Øre copied from a ledger round to the krone as accountants round: half a krone away from
     // zero (50 375,50 gives 50 376, -1,5 gives -2).
-    if (TakesWholeKroner())
-        value = std::round(value);
+    const bool read = typed.trimmed().isEmpty()
+                      || (TakesWholeKroner() ? ReadTypedWholeKroner(typed, value) : ReadTypedNumber(typed, value));
+    // A share is never below 0 nor above 100 %: a typed sign would turn a purchase into a sale.
+    // A field for positive figures takes no negative one.
+    const bool positiveOnly = (m_style & FieldStyleFlag(fsPositiveOnly)) != 0;
+    // A currency field with decimals takes a rate: what one unit costs, above 0 (or nothing yet).
+    const bool rate = m_kind == fkCurrency && m_maxDecimals != 0 && !choice;
+    const bool emptied = typed.trimmed().isEmpty();
+    if (!read || (share && (value < 0 || value > 100)) || (positiveOnly && value < 0) || (rate && !emptied && !(value > 0))) {
+        RefuseTyped(previous, share  ? TTypedFigure::Share
+                              : rate ? TTypedFigure::Rate
+                              : TakesWholeKroner() ? TTypedFigure::WholeKroner : TTypedFigure::Amount);
+        return;
+    }
+    const auto plain = [](const QString& text) {
+        double number = 0;
+        return ReadTypedNumber(text, number) ? number : 0.0;
+    };
+    if (m_kind == fkPercent && m_link.IsEngine())
+        value /= 100;
     value = SignShown(value);
     if (value == 0 && !m_link.IsEngine() && !m_text.isEmpty() && plain(previous) == 0 && !previous.isEmpty()) {
         const IControlDataHandlePtr zero = AttrHandle(m_zeroDisplayAddress);
@@ -343,6 +358,48 @@ void TFieldCtrl::StoreNumber(const QString& previous)
     }
     const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
     bridge.SetDouble(handle.get(), value, m_text.isEmpty());
+}
+
+void TFieldCtrl::RefuseTyped(const QString& previous, TTypedFigure kind)
+{
+    const QString typed = m_text;
+    // The field shows what it held before; the value behind it was never touched.
+    SetTextValue(previous);
+    const QString caption = CaptionForMessage();
+    PostRefusedFigure(this, typed, caption.isEmpty() ? QStringLiteral("feltet") : QStringLiteral("feltet «%1»").arg(caption),
+                      kind);
+}
+
+QString TFieldCtrl::FieldHelpText() const
+{
+    if (!TakesWholeKroner() || m_readOnly)
+        return m_fshHint;
+    const QString wholeKroner = TvGetMsgText(kMsgTakesWholeKroner);
+    return m_fshHint.isEmpty() ? wholeKroner : m_fshHint + QStringLiteral("\n\n") + wholeKroner;
+}
+
+QString TFieldCtrl::CaptionForMessage() const
+{
+    QString caption = FieldCaption();
+    if (caption.isEmpty()) {
+        // The label on the field's line, the nearest one to its left.
+        const QRect own(mapTo(window(), QPoint(0, 0)), size());
+        int nearest = std::numeric_limits<int>::max();
+        for (const TLabelCtrl* label : window()->findChildren<TLabelCtrl*>()) {
+            if (!label->isVisible() || label->Caption().isEmpty())
+                continue;
+            const QRect rect(label->mapTo(window(), QPoint(0, 0)), label->size());
+            const int gap = own.left() - rect.right();
+            if (rect.center().y() >= own.top() && rect.center().y() <= own.bottom() && gap >= 0 && gap < nearest) {
+                nearest = gap;
+                caption = label->Caption();
+            }
+        }
+    }
+    caption.remove(u'&');
+    while (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption.trimmed();
 }
 
 void TFieldCtrl::StoreSsn()

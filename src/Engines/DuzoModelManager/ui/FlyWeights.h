@@ -80,7 +80,9 @@ private:
     bool TypedCharacter(QKeyEvent* event);
     // A number field whose figure takes the decimal separator (amounts in whole kroner among them).
     bool TakesDecimalSeparator() const;
-    // A pasted figure with its blanks gone and its decimal mark made the locale's.
+    // An amount, rate or share field: every key goes in and the entry is read when it ends.
+    bool TakesTypedNumber() const;
+    // A pasted figure without the tab or line end a sheet adds; its marks are read at the end.
     QString PastedNumber(QString text) const;
     // Says in the status bar why a field whose field note fixes its value takes no typing.
     void TellWhyReadOnly();

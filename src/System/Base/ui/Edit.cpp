@@ -130,7 +130,7 @@ void TEdit::CheckNumberOnExit()
     if (m_numberMode == nmInteger)
         value = text().trimmed().toInt(&ok);
     else
-        ok = TryStrToFloat(text(), value);
+        ok = ReadTypedNumber(text(), value);
     if (!ok) {
         const QString message = QStringLiteral("'%1' is not a valid %2 value")
                                     .arg(text(), m_numberMode == nmInteger ? QStringLiteral("integer")

@@ -136,7 +136,7 @@ bool TNumMvEdit::ReadsAsNumber(const QString& text) const
 {
     if (m_format.MaxDec > 0) {
         double value = 0;
-        return TryStrToFloat(text, value);
+        return ReadTypedNumber(text, value);
     }
     bool ok = false;
     text.trimmed().toInt(&ok);
@@ -217,7 +217,7 @@ void TNumMvEdit::ToggleSign()
         flipped.remove(start, 1);
     } else {
         double value = 0;
-        TryStrToFloat(old, value);
+        ReadTypedNumber(old, value);
         if (value == 0)
             return;
         flipped.insert(start, u'-');
@@ -300,7 +300,7 @@ void TFloatMvEdit::Write()
         return;
     const QString typed = text().trimmed();
     double value = 0;
-    if (!typed.isEmpty() && !TryStrToFloat(typed, value)) {
+    if (!typed.isEmpty() && !ReadTypedNumber(typed, value)) {
         UpdateFromModel();
         return;
     }

@@ -310,7 +310,7 @@ void TNoCalcDialog::PasteNumber()
 {
     const QString text = QApplication::clipboard()->text();
     double value = 0;
-    if (!TryStrToFloat(text, value))
+    if (!ReadTypedNumber(text, value))
         return;
     while (KeyFlashPending())
         FinishKeyFlash();

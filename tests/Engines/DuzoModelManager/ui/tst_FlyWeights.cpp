@@ -166,8 +166,11 @@ private slots:
         QTest::keyClick(&edit.editor, Qt::Key_5);
         QCOMPARE(edit.editor.text(), QStringLiteral("5"));
         QVERIFY(edit.editor.Helper().Editing());
-        // A character the field does not take is swallowed.
+        // An amount field takes every key: what is no amount is refused when the entry ends, not
+        // dropped under the user's hands into another figure.
         QTest::keyClick(&edit.editor, Qt::Key_A);
+        QCOMPARE(edit.editor.text(), QStringLiteral("5a"));
+        QTest::keyClick(&edit.editor, Qt::Key_Backspace);
         QCOMPARE(edit.editor.text(), QStringLiteral("5"));
 
         QTest::keyClick(&edit.editor, Qt::Key_Backspace);
