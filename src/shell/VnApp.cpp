@@ -608,12 +608,45 @@ void TVnApp::FillDocumentMetaData(TStorageMetaData& metaData)
     metaData.SetMetaData(QStringLiteral("FinancialYear"), parent->Period);
     if (companies->IsK3Group())
         metaData.SetMetaData(QStringLiteral("AccSetting"), QStringLiteral("K3"));
-    for (int i = 0; i < companies->GetChildCount(); ++i) {
-        const TJuridicalPerson* child = companies->GetChildCompany(i);
+    FillChildCompanies(*companies, metaData);
+}
+
+void TVnApp::FillChildCompanies(const TCompanyList& companies, TStorageMetaData& metaData)
+{
+    const QString keys[] = {QStringLiteral("SSNChild"), QStringLiteral("ImportFileChild"),
+                            QStringLiteral("FinancialYearChild")};
+    // What an earlier save listed goes first: a company since removed is no longer listed.
+    for (int i = 0;; ++i) {
+        bool listed = false;
+        for (const QString& key : keys) {
+            listed = listed || !metaData.GetMetaData(key + QString::number(i)).isEmpty();
+            metaData.SetMetaData(key + QString::number(i), QString());
+        }
+        if (!listed)
+            break;
+    }
+    // The list lives in the archive comment beside the rest of the metadata, which has room for
+    // some 32 KB: a group of some hundreds of companies with long file names would not fit, and
+    // its save would fail. The companies are listed while they fit, with room kept for what the
+    // save adds after; the list serves the client register's overviews only.
+    constexpr int kRoomKept = 1024;
+    int bytes = metaData.TextBytes();
+    for (int i = 0; i < companies.GetChildCount(); ++i) {
+        const TJuridicalPerson* child = companies.GetChildCompany(i);
         const QString n = QString::number(i);
-        metaData.SetMetaData(QStringLiteral("SSNChild") + n, child->CompanyId());
-        metaData.SetMetaData(QStringLiteral("ImportFileChild") + n, child->SourceFile);
-        metaData.SetMetaData(QStringLiteral("FinancialYearChild") + n, child->Period);
+        const QString values[] = {child->CompanyId(), child->SourceFile, child->Period};
+        int added = 0;
+        for (int k = 0; k < 3; ++k)
+            added += values[k].isEmpty() ? 0 : TStorageMetaData::LineBytes(keys[k] + n, values[k]);
+        if (bytes + added > TStorageMetaData::kMaxTextBytes - kRoomKept) {
+            vn::LogLine(QStringLiteral("The file's overview lists the first %1 of %2 companies: no room for more")
+                        .arg(i)
+                        .arg(companies.GetChildCount()));
+            break;
+        }
+        for (int k = 0; k < 3; ++k)
+            metaData.SetMetaData(keys[k] + n, values[k]);
+        bytes += added;
     }
 }
 

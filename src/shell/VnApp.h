@@ -22,6 +22,7 @@ inline const QString kVnProgramVersion =
 inline const QString kDocumentExtension = QStringLiteral("vtr");
 
 class TVnRoot;
+class TCompanyList;
 class TVnRegisterServices;
 class TStartupUpdateCheck;
 
@@ -58,6 +59,8 @@ public:
     // 21 and 22 give 21, 23 to 28 give 22 to 27, 30 gives 29; others as the framework.
     int DocTypeToMonitorKind(std::uint8_t docType) override;
     void FillDocumentMetaData(TStorageMetaData& metaData) override;
+    // The parent's subsidiaries in the file's overview, as many as the archive comment has room for.
+    static void FillChildCompanies(const TCompanyList& companies, TStorageMetaData& metaData);
     // A running program receives a document or a client to open from a later start.
     void OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId, const QString& stValue,
                                      const QString& peValue) override;

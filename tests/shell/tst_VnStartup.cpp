@@ -581,6 +581,48 @@ private slots:
                                     "01072021-30062022", ""}));
     }
 
+    // The overview lives in the archive comment, which holds 65535 characters at most: a group of
+    // 120 subsidiaries with long file names (300 characters) lists those that fit, in order, and
+    // its comment still fits, where before the save failed. A company an earlier save listed past them is no longer
+    // listed.
+    void documentMetaDataOfManyCompanies()
+    {
+        auto app = Start({});
+        QVERIFY(app);
+        auto* root = static_cast<TVnRoot*>(app->OpenNewRoot());
+        app->SetCurrentRoot(root->RootId());
+        TCompanyList* list = root->GetCompanyList();
+        const QString folder = QStringLiteral("/home/regnskap/Klienter/Årsoppgjør 2021/Konsernet Ærlig Øst/")
+                                   .leftJustified(300, u'x');
+        const auto company = [&](int i) {
+            auto c = std::make_unique<TJuridicalPerson>(root);
+            c->SetCompanyId(QStringLiteral("9%1").arg(i, 8, 10, QLatin1Char('0')));
+            c->SetCompanyName(QStringLiteral("Datter %1 AS").arg(i));
+            c->Period = QStringLiteral("01012021-31122021");
+            c->SourceFile = folder + QStringLiteral("datter%1.vtr").arg(i);
+            return c;
+        };
+        list->AddGroupCompany(company(0));
+        constexpr int kChildren = 120;
+        for (int i = 1; i <= kChildren; ++i)
+            list->AddOwnedCompany(company(i), false);
+        TStorageMetaData metaData;
+        for (int i = 0; i < 150; ++i)
+            metaData.SetMetaData(QStringLiteral("SSNChild%1").arg(i), QStringLiteral("earlier"));
+        app->FillDocumentMetaData(metaData);
+        QVERIFY(metaData.SaveToText().size() <= 65535);
+        int listed = 0;
+        while (!metaData.GetMetaData(QStringLiteral("SSNChild%1").arg(listed)).isEmpty())
+            ++listed;
+        QVERIFY2(listed > 50 && listed < kChildren, qPrintable(QString::number(listed)));
+        for (int i = 0; i < listed; ++i) {
+            QCOMPARE(metaData.GetMetaData(QStringLiteral("SSNChild%1").arg(i)), list->GetChildCompany(i)->CompanyId());
+            QCOMPARE(metaData.GetMetaData(QStringLiteral("ImportFileChild%1").arg(i)), list->GetChildCompany(i)->SourceFile);
+        }
+        for (int i = listed; i < 150; ++i)
+            QVERIFY(metaData.GetMetaData(QStringLiteral("SSNChild%1").arg(i)).isEmpty());
+    }
+
     void askGoToForm_data()
     {
         QTest::addColumn<QStringList>("answers");

@@ -97,6 +97,20 @@ QString TStorageMetaData::Text() const
     return text;
 }
 
+int TStorageMetaData::TextBytes() const
+{
+    int bytes = 0;
+    for (const auto& [name, value] : m_values)
+        bytes += LineBytes(name, value);
+    return bytes;
+}
+
+int TStorageMetaData::LineBytes(const QString& name, const QString& value)
+{
+    // "=" and CR LF; the comment's code page has one byte per character.
+    return static_cast<int>(vn::ToText8(name).size() + vn::ToText8(value).size()) + 3;
+}
+
 QString TStorageMetaData::SaveToText() const
 {
     return EncodeText(Text());

@@ -49,6 +49,12 @@ public:
 
     // Text() in the scrambled hex form of the archive comment.
     QString SaveToText() const;
+    // The archive comment holds at most 65535 characters, 2 x (8 + the text's bytes) in hex: the
+    // most bytes Text() may take.
+    static constexpr int kMaxTextBytes = 32759;
+    // The bytes Text() takes in the comment, and those one more "Name=Value" line would add.
+    int TextBytes() const;
+    static int LineBytes(const QString& name, const QString& value);
     // Replaces the list with the lines of DecodeComment (comment). Raises EStorageWrongFileFormat
     // for a hex comment whose stated length disagrees with its content.
     void LoadFromText(const QString& comment);
