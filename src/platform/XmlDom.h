@@ -204,6 +204,9 @@ private:
 // before it parses: a writer whose reader must take every piece it writes asks before it writes.
 // The bytes are head followed by rest, so a piece is asked about without a copy of it.
 bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest = {});
+// What Load counts against that bound for UTF-8 or 8-bit input: the input, its text in UTF-8 and the
+// most its tree takes. 0 for input it reads otherwise or refuses by its declaration.
+size_t DocumentReadingMemory(QByteArrayView head, QByteArrayView rest = {});
 
 // Reads the text of an element as Load reads it from a document in one encoding: the bytes between
 // its tags, given as written, without references, CDATA or carriage returns (which the parser
