@@ -1156,6 +1156,11 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
 {
     if (!root)
         throw EMvModelException(QStringLiteral("TModelManager.SaveToStream: there is no root node to save."));
+    // Measured before anything is written, by the rule the open measures what it read: a model
+    // past the bound is refused before its text is made.
+    if (memoryBound >= 0 && MdTreeMemory(root) > memoryBound)
+        throw EMvModelMemory(
+            QStringLiteral("TModelManager.SaveToStream: the model would take more than %1 bytes to read.").arg(memoryBound));
     const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
     QString head, tail;
     {
@@ -1188,18 +1193,14 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
         {
             QByteArray Text;
             TChildReading Reading;
-            qint64 Memory = 0;
         };
         const bool cellsAsText = g_cellsAsText.load();
-        const auto writeChild = [&prefix, options, cellsAsText, memoryBound](const TMd* child) {
+        const auto writeChild = [&prefix, options, cellsAsText](const TMd* child) {
             Piece piece;
             piece.Text = ChildText(child, options, cellsAsText);
             if (piece.Text.isNull())
                 piece.Text = ChildText(child, options, false);
             piece.Reading = MeasureChildReading(prefix, piece.Text);
-            // Measured beside the writing, on the same thread.
-            if (memoryBound >= 0)
-                piece.Memory = MdTreeMemory(child);
             return piece;
         };
         std::vector<const TMd*> children;
@@ -1227,7 +1228,6 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
                                     children[i]->GetCaption().isEmpty() ? children[i]->Name() : children[i]->GetCaption());
         };
         TReadBack readBack(prefix);
-        qint64 memory = MdNodeMemory(root);
         for (size_t i = 0; i < children.size(); ++i) {
             while (next < children.size() && next < i + ahead)
                 startNext();
@@ -1235,10 +1235,6 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
             written.pop_front();
             if (!readBack.Take(piece.Reading, piece.Text))
                 throw refuse(i);
-            memory += piece.Memory;
-            if (memoryBound >= 0 && memory > memoryBound)
-                throw EMvModelMemory(
-                    QStringLiteral("TModelManager.SaveToStream: the model would take more than %1 bytes to read.").arg(memoryBound));
             write(piece.Text);
         }
         if (const std::optional<size_t> refused = readBack.Refused())
