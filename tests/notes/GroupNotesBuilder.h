@@ -152,7 +152,8 @@ inline void GiveGroupNotes(TVnRoot& root, int notes, int rows, TNoteShape shape 
 }
 
 // One company's note as it brings it: a text, a header and a table of `rows` rows whose cells are
-// left empty, or whose first cells hold `keyLength` characters, a key of each row's own.
+// left empty, or whose first cells hold `keyLength` characters, a key of each row's own that the
+// sums leave alone.
 inline std::unique_ptr<TNote> ShapedNote(int rows, const QString& text, int keyLength)
 {
     std::unique_ptr<TNote> made = TNote::Create(QStringLiteral("{00000001-0000-4000-8000-000000000001}"),
@@ -160,7 +161,9 @@ inline std::unique_ptr<TNote> ShapedNote(int rows, const QString& text, int keyL
     auto textGroup = TTextGroup::Create();
     textGroup->SetText(text);
     made->AddChild(std::move(textGroup));
-    const TColumns columns = NoteTableColumns();
+    TColumns columns = NoteTableColumns();
+    // Keys of their own sum to no rows of theirs: the sum note holds the amounts' sums alone.
+    columns[0].Set(coSumEqual, keyLength == 0);
     made->AddChild(TListHeaderGroup::Create(columns, OptionBit(loUseHeader)));
     auto table = TListGroup::Create(columns, OptionBit(loUseHeader), rows);
     while (table->RowCount() < rows)
