@@ -595,6 +595,11 @@ bool ReadUtf8Text(QByteArrayView bytes, QString& text)
 
 } // namespace
 
+bool PlainTextReaderTakesAll(XmlPlainTextReader read)
+{
+    return read == &ReadWindows1252Text;
+}
+
 XmlPlainTextReader PlainTextReaderFor(const QByteArray& start)
 {
     QString declared;

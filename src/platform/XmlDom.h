@@ -216,6 +216,9 @@ using XmlPlainTextReader = bool (*)(QByteArrayView bytes, QString& text);
 // The reader of plain text for input that begins with these bytes (its declaration): none for
 // input Load reads otherwise (with a byte-order mark, as UTF-16 or UTF-32) or refuses.
 XmlPlainTextReader PlainTextReaderFor(const QByteArray& start);
+// Whether the reader reads any bytes it is given (as the reader of 8-bit text does): whether a
+// text can be read is then known without reading it.
+bool PlainTextReaderTakesAll(XmlPlainTextReader read);
 
 // How deep nodes nest below root (0 for a node without children), found without recursion, so a
 // reader can refuse a document nested deeper than it reads before it walks it.

@@ -15,6 +15,7 @@
 // them again). Each is saved by
 // the program's save, then in a process of its own opened, changed, saved, saved as and opened
 // again with its note whole, printing the peak of each step; none may pass the memory README states.
+// The notes' save alone, for groups of large notes: bench_notes_memory --save-times
 
 #include "BenchMemory.h"
 #include "BenchProgram.h"
@@ -342,6 +343,43 @@ int MeasureShapes(TVnApp& app, const QDir& folder, benchprogram::TShownMessages&
     return failed;
 }
 
+// The notes' save alone (the text and the scan that measures it as the open reads it), the best of
+// three, for the groups whose save the scan once made slower: one company's sum note of some 100 MB
+// (2 companies of 400 000 rows), 20 notes of 40 000 identical rows, and 200 companies of 20 notes
+// of 50 rows.
+int MeasureSaveTimes(TVnApp& app)
+{
+    struct TGroupShape
+    {
+        const char* Name;
+        int Companies, Notes, Rows;
+        notesbuild::TNoteShape Shape;
+    };
+    const TGroupShape groups[] = {
+        {"a sum note of 100 MB", 2, 1, 400000, notesbuild::TNoteShape::Plain},
+        {"20 notes of 40 000 identical rows", 1, 20, 40000, notesbuild::TNoteShape::Identical},
+        {"200 companies of 20 notes of 50 rows", 200, 20, 50, notesbuild::TNoteShape::Plain},
+    };
+    for (const TGroupShape& group : groups) {
+        auto* root = static_cast<TVnRoot*>(app.OpenNewRoot());
+        app.SetCurrentRoot(root->RootId());
+        notesbuild::AddGroupCompanies(*root, group.Companies, kAccounts);
+        notesbuild::GiveGroupNotes(*root, group.Notes, group.Rows, group.Shape);
+        double best = 1e300;
+        qint64 xml = 0;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            xml = NotesXmlBytes(*root);
+            best = std::min(best, timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("%s: notes XML %.1f MB, the notes' save %.0f ms\n", group.Name, xml / 1048576.0, best);
+        app.CloseAllDocuments(false);
+        malloc_trim(0);
+    }
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     QTemporaryDir home;
@@ -357,6 +395,8 @@ int main(int argc, char* argv[])
         result = OpenAndReport(*app, QString::fromLocal8Bit(argv[2]), *messages);
     } else if (argc > 3 && qstrcmp(argv[1], "--cycle") == 0) {
         result = CycleAndReport(*app, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), *messages);
+    } else if (argc > 1 && qstrcmp(argv[1], "--save-times") == 0) {
+        result = MeasureSaveTimes(*app);
     } else if (argc > 1 && qstrcmp(argv[1], "--shapes") == 0) {
         result = MeasureShapes(*app, QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.path()), *messages);
         messages->Print();

@@ -294,7 +294,8 @@ class TPlainCellReader
 {
 public:
     TPlainCellReader(QByteArrayView list, vn::XmlPlainTextReader readText)
-        : m_p(list.data()), m_end(list.data() + list.size()), m_readText(readText)
+        : m_p(list.data()), m_end(list.data() + list.size()), m_readText(readText),
+          m_readsAll(vn::PlainTextReaderTakesAll(readText))
     {
     }
 
@@ -396,7 +397,9 @@ private:
         QByteArrayView id, className, value;
         if (!Take("<md>"))
             return false;
-        if (!Take("<id/>") && !(Take("<id>") && Text(id) && Take("</id>") && m_readText(id, name)))
+        // Only looked at, a text the reader reads whatever it holds is not made.
+        const bool readName = made || !m_readsAll;
+        if (!Take("<id/>") && !(Take("<id>") && Text(id) && Take("</id>") && (!readName || m_readText(id, name))))
             return false;
         if (!Take("<cs>") || !Text(className) || !Take("</cs>"))
             return false;
@@ -410,7 +413,7 @@ private:
             QString text;
             double amount = 0;
             return !defined
-                   || (kind == TCellKind::Text ? m_readText(value, text)
+                   || (kind == TCellKind::Text ? m_readsAll || m_readText(value, text)
                                                : ReadPlainDecimal(value.data(), value.data() + value.size(), amount));
         }
         std::unique_ptr<TMd> node = m_class->Create();
@@ -437,6 +440,7 @@ private:
     const char* m_p;
     const char* m_end;
     vn::XmlPlainTextReader m_readText;
+    bool m_readsAll;
     const TRegisterModel* m_class = nullptr;
     QByteArrayView m_className;
     TCellKind m_kind = TCellKind::None;
