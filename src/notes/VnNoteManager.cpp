@@ -292,7 +292,14 @@ void TVnNoteManager::LoadFromStream(QIODevice& stream)
         // Sorted before it is connected: each sum is connected once and not again for the order.
         Notes().SortByCompanyOrder(CompanyOrderIds());
         Notes().ConnectAll(*m_modelManager);
+        // What was read is measured by the rule the save keeps to (OpenMemory): the save writes
+        // exactly the notes this open reads. The budget counted no more on the way.
+        if (OpenMemory() > bound)
+            throw EMvModelMemory(QStringLiteral("TVnNoteManager.LoadFromStream: the notes take more than %1 bytes.").arg(bound));
     } catch (const EMvModelMemory&) {
+        if (auto* notes = dynamic_cast<TNoteManager*>(m_modelManager->RootModel()))
+            notes->DisconnectAll(*m_modelManager);
+        m_modelManager->SetRootModel(nullptr);
         Notes();
         throw ENumberedMessage(kMsgNotesTooLargeToOpen, QString::number(bound >> 20));
     } catch (...) {
@@ -308,8 +315,8 @@ void TVnNoteManager::PrepareSave()
 
 void TVnNoteManager::SaveToStream(QIODevice& stream)
 {
-    // What the open would make of these notes: past its bound the save is refused before the file
-    // is replaced. The model is measured as it is written; its sums' work here.
+    // What the open would make of these notes, by the rule it measures what it read: past its bound
+    // the save is refused before anything is written. The model with its sums' work.
     const qint64 bound = NotesModelBound();
     try {
         m_modelManager->SaveToStream(kYearbookModelVersion, stream, 0, bound - LargestSumWork());

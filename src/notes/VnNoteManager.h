@@ -52,6 +52,7 @@ public:
     void SaveToStream(QIODevice& stream) override;
     // What opening these notes takes as the open's memory budget counts it, or more: the model,
     // and while the sums are worked out (one table at a time) the work of the largest sum table.
+    // The open measures what it read by it, and refuses past NotesModelBound what the save refuses.
     qint64 OpenMemory() const;
 
     void UpdateCompanyOrder();

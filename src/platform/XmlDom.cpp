@@ -120,7 +120,9 @@ void RequireConvertibleSize(qsizetype size)
     RequireWithinDocumentMemory(size_t(size) * 4);
 }
 
-// The UTF-8 of every byte of the upper half of Windows-1252, as FromText8 reads it.
+// The UTF-8 of every byte of the upper half of Windows-1252, as FromText8 reads it: two bytes for
+// most, three for the few characters past U+07FF (such as "€" and "–"); the letters of 0x80 to 0x9F
+// such as "Š" and "Ž" take two.
 struct Windows1252Utf8Table
 {
     char Bytes[128][4] = {};
@@ -134,6 +136,12 @@ struct Windows1252Utf8Table
         }
     }
 };
+
+const Windows1252Utf8Table& Windows1252Utf8()
+{
+    static const Windows1252Utf8Table table;
+    return table;
+}
 
 // The first byte from p on that is not ASCII, or end: sixteen or eight bytes at a time, as 8-bit
 // documents hold long runs of ASCII between a few letters such as "æøå".
@@ -163,7 +171,7 @@ const char* SkipAscii(const char* p, const char* end)
 
 QByteArray Windows1252ToUtf8(const QByteArray& bytes)
 {
-    static const Windows1252Utf8Table table;
+    const Windows1252Utf8Table& table = Windows1252Utf8();
     const char* const begin = bytes.constData();
     const char* const end = begin + bytes.size();
     const char* const firstHigh = SkipAscii(begin, end);
@@ -587,6 +595,11 @@ bool ReadUtf8Text(QByteArrayView bytes, QString& text)
 
 } // namespace
 
+bool PlainTextReaderTakesAll(XmlPlainTextReader read)
+{
+    return read == &ReadWindows1252Text;
+}
+
 XmlPlainTextReader PlainTextReaderFor(const QByteArray& start)
 {
     QString declared;
@@ -601,10 +614,12 @@ XmlPlainTextReader PlainTextReaderFor(const QByteArray& start)
     return nullptr;
 }
 
-bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest)
+namespace {
+
+// The encoding Load reads the bytes in; false when it refuses their declaration.
+bool EncodingOfParts(QByteArrayView head, QByteArrayView rest, InputEncoding& encoding)
 {
     QString declared;
-    InputEncoding encoding = InputEncoding::Auto;
     try {
         // A head that holds the whole declaration decides the encoding alone.
         encoding = rest.isEmpty() || head.contains("?>")
@@ -613,6 +628,35 @@ bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest)
     } catch (const EXmlDomError&) {
         return false;
     }
+    return true;
+}
+
+// The bytes of 8-bit input in UTF-8, byte for byte as Load converts it (Windows1252ToUtf8).
+size_t Windows1252Utf8Size(TextParts parts)
+{
+    const Windows1252Utf8Table& table = Windows1252Utf8();
+    size_t utf8Bytes = 0;
+    for (QByteArrayView part : parts) {
+        const char* const end = part.data() + part.size();
+        for (const char* p = part.data(); p < end;) {
+            const char* run = SkipAscii(p, end);
+            utf8Bytes += size_t(run - p);
+            if (run == end)
+                break;
+            utf8Bytes += table.Sizes[uchar(*run) - 0x80];
+            p = run + 1;
+        }
+    }
+    return utf8Bytes;
+}
+
+} // namespace
+
+bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest)
+{
+    InputEncoding encoding = InputEncoding::Auto;
+    if (!EncodingOfParts(head, rest, encoding))
+        return false;
     const size_t limit = XmlDocument::kMaxDocumentMemory;
     const qsizetype size = head.size() + rest.size();
     if (encoding == InputEncoding::Utf8)
@@ -621,21 +665,22 @@ bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest)
         return false;
     if (encoding != InputEncoding::Windows1252)
         return true;
-    // The converted text: every byte past ASCII takes two bytes in UTF-8, or three for the
-    // characters of 0x80 to 0x9F; the markup counted is the same in both.
-    size_t utf8Bytes = 0;
-    for (QByteArrayView part : {head, rest}) {
-        const char* const end = part.data() + part.size();
-        for (const char* p = part.data(); p < end;) {
-            const char* run = SkipAscii(p, end);
-            utf8Bytes += size_t(run - p);
-            if (run == end)
-                break;
-            utf8Bytes += uchar(*run) < 0xA0 ? 3 : 2;
-            p = run + 1;
-        }
-    }
+    const size_t utf8Bytes = Windows1252Utf8Size({head, rest});
     return TreeFitsDocumentMemory(size_t(size) + utf8Bytes, {head, rest}, utf8Bytes);
+}
+
+size_t DocumentReadingMemory(QByteArrayView head, QByteArrayView rest)
+{
+    InputEncoding encoding = InputEncoding::Auto;
+    if (!EncodingOfParts(head, rest, encoding))
+        return 0;
+    const qsizetype size = head.size() + rest.size();
+    if (encoding == InputEncoding::Utf8)
+        return size_t(size) + TreeMemoryBound({head, rest}, size_t(size));
+    if (encoding != InputEncoding::Windows1252)
+        return 0;
+    const size_t utf8Bytes = Windows1252Utf8Size({head, rest});
+    return size_t(size) + utf8Bytes + TreeMemoryBound({head, rest}, utf8Bytes);
 }
 
 int NodeDepth(const XmlNode& root)

@@ -204,6 +204,9 @@ private:
 // before it parses: a writer whose reader must take every piece it writes asks before it writes.
 // The bytes are head followed by rest, so a piece is asked about without a copy of it.
 bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest = {});
+// What Load counts against that bound for UTF-8 or 8-bit input: the input, its text in UTF-8 and the
+// most its tree takes. 0 for input it reads otherwise or refuses by its declaration.
+size_t DocumentReadingMemory(QByteArrayView head, QByteArrayView rest = {});
 
 // Reads the text of an element as Load reads it from a document in one encoding: the bytes between
 // its tags, given as written, without references, CDATA or carriage returns (which the parser
@@ -213,6 +216,9 @@ using XmlPlainTextReader = bool (*)(QByteArrayView bytes, QString& text);
 // The reader of plain text for input that begins with these bytes (its declaration): none for
 // input Load reads otherwise (with a byte-order mark, as UTF-16 or UTF-32) or refuses.
 XmlPlainTextReader PlainTextReaderFor(const QByteArray& start);
+// Whether the reader reads any bytes it is given (as the reader of 8-bit text does): whether a
+// text can be read is then known without reading it.
+bool PlainTextReaderTakesAll(XmlPlainTextReader read);
 
 // How deep nodes nest below root (0 for a node without children), found without recursion, so a
 // reader can refuse a document nested deeper than it reads before it walks it.

@@ -9,6 +9,13 @@
 // Run by hand: build-bench/tests/bench_notes_memory [sizes in MB or rows, "50,100,200,1000r"] [companies]
 //                                                    [notes] [plain|filed] [folder to keep the files in]
 // A kept file opens alone (for a profiler) with: bench_notes_memory --open <file>
+// The shapes of notes at the edges of the notes' bounds (bench_notes_memory --shapes [folder]): one
+// company whose note holds a table of 3 190 000 rows of empty cells, a text of 33 000 000 "Ž", or
+// a table of 15 000 rows keyed by texts of 10 000 characters each of its own (the sum note holds
+// them again). Each is saved by
+// the program's save, then in a process of its own opened, changed, saved, saved as and opened
+// again with its note whole, printing the peak of each step; none may pass the memory README states.
+// The notes' save alone, for groups of large notes: bench_notes_memory --save-times
 
 #include "BenchMemory.h"
 #include "BenchProgram.h"
@@ -56,12 +63,19 @@ private:
     qint64 m_count = 0;
 };
 
+// The notes' XML in bytes; -1 when the save refuses them.
 qint64 NotesXmlBytes(TVnRoot& root)
 {
     TByteCounter counter;
     TVnNoteManager* notes = GetVnNoteManager(root);
     notes->PrepareSave();
-    notes->SaveToStream(counter);
+    try {
+        notes->SaveToStream(counter);
+    } catch (const Exception& refused) {
+        std::printf("the notes' save refused: %s (the model %.1f MB as the open measures it)\n", qPrintable(refused.Message()),
+                    notes->OpenMemory() / 1048576.0);
+        return -1;
+    }
     return counter.Count();
 }
 
@@ -208,6 +222,164 @@ int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<QByteArray>&
 
 } // namespace
 
+struct TNoteShapeCase
+{
+    const char* Name;
+    int Rows;
+    int TextLength; // of "Ž"
+    int KeyLength;
+};
+
+// The child's part for a shape: opens the file, marks it changed, saves it, saves it as `other`,
+// and opens that, printing "<KB before> <open peak> <save peak> <save as peak> <reopen peak>
+// <rows of the note's table> <characters of its text> <ms open> <ms save>", or "refused ...".
+int CycleAndReport(TVnApp& app, const QString& fileName, const QString& other, benchprogram::TShownMessages& messages)
+{
+    const long beforeKb = bench::CurrentRssKb();
+    bench::ResetPeak();
+    const QFileInfo file(fileName);
+    QElapsedTimer timer;
+    timer.start();
+    auto* root = static_cast<TVnRoot*>(app.OpenGroupFile(file.fileName(), file.absolutePath() + u'/', QString()));
+    const double openMs = timer.nsecsElapsed() / 1e6;
+    const long openKb = bench::PeakRssKb();
+    if (!root || !GetVnNoteManager(*root) || GetVnNoteManager(*root)->Notes().SumNotes().empty()) {
+        std::printf("refused at the open: %s\n", qPrintable(messages.Take().join(u"; ")));
+        return 0;
+    }
+    bench::ResetPeak();
+    root->SetModified(true);
+    timer.restart();
+    const bool saved = root->SaveDocument(false, false);
+    const double saveMs = timer.nsecsElapsed() / 1e6;
+    const long saveKb = bench::PeakRssKb();
+    bench::ResetPeak();
+    const bool savedAs = saved && TDefaultStorageManager::SaveDocument(root, other);
+    const long saveAsKb = bench::PeakRssKb();
+    app.CloseAllDocuments(false);
+    if (!saved || !savedAs) {
+        std::printf("refused at the save: %s\n", qPrintable(messages.Take().join(u"; ")));
+        return 0;
+    }
+    malloc_trim(0);
+    bench::ResetPeak();
+    long rows = -1, textLength = -1, reopenKb = 0;
+    if (benchprogram::BestOpenThroughApp(app, other, 1, [&](TVnRoot& reopened) {
+            reopenKb = bench::PeakRssKb();
+            TVnNoteManager* notes = GetVnNoteManager(reopened);
+            const std::vector<TSumNote*> sums = notes ? notes->Notes().SumNotes() : std::vector<TSumNote*>();
+            if (sums.size() != 1 || sums.front()->Members().empty())
+                return;
+            TNote* member = sums.front()->Members().front();
+            if (auto* table = dynamic_cast<TListGroup*>(member->Group(2)))
+                rows = table->RowCount();
+            if (auto* text = dynamic_cast<TTextGroup*>(member->Group(0)))
+                textLength = text->GetText().size();
+        }) < 0) {
+        std::printf("refused at the reopen: %s\n", qPrintable(messages.Take().join(u"; ")));
+        return 0;
+    }
+    std::printf("%ld %ld %ld %ld %ld %ld %ld %.0f %.0f\n", beforeKb, openKb, saveKb, saveAsKb, reopenKb, rows, textLength,
+                openMs, saveMs);
+    return 0;
+}
+
+int MeasureShapes(TVnApp& app, const QDir& folder, benchprogram::TShownMessages& messages)
+{
+    const TNoteShapeCase shapes[] = {
+        {"3 190 000 rows of empty cells", 3190000, 0, 0},
+        {"a text of 33 000 000 \"Ž\"", 1, 33000000, 0},
+        {"15 000 rows of keys of 10 000 characters", 15000, 0, 10000},
+    };
+    int failed = 0;
+    for (const TNoteShapeCase& shape : shapes) {
+        const QString fileName = folder.filePath(QStringLiteral("shape.vtr"));
+        const QString other = folder.filePath(QStringLiteral("shape-as.vtr"));
+        qint64 xml = 0;
+        double modelMb = 0;
+        {
+            auto* root = static_cast<TVnRoot*>(app.OpenNewRoot());
+            app.SetCurrentRoot(root->RootId());
+            notesbuild::AddGroupCompanies(*root, 1, kAccounts);
+            notesbuild::GiveShapedNote(*root, shape.Rows, QString(shape.TextLength, QChar(0x017D)), shape.KeyLength);
+            messages.Take();
+            modelMb = GetVnNoteManager(*root)->OpenMemory() / 1048576.0;
+            xml = NotesXmlBytes(*root);
+            bool saved = false;
+            try {
+                saved = xml >= 0 && TDefaultStorageManager::SaveDocument(root, fileName);
+            } catch (const Exception&) {
+            }
+            app.CloseAllDocuments(false);
+            malloc_trim(0);
+            if (!saved) {
+                std::printf("%s: the first save refused: %s\n", shape.Name, qPrintable(messages.Take().join(u"; ")));
+                ++failed;
+                continue;
+            }
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cycle"), fileName, other});
+        const bool ran = child.waitForFinished(-1) && child.exitCode() == 0;
+        const QByteArray line = child.readAllStandardOutput().trimmed().split('\n').last();
+        const QList<QByteArray> fields = line.split(' ');
+        if (!ran || fields.size() != 9) {
+            std::printf("%s: %s\n", shape.Name, ran ? line.constData() : "failed");
+            ++failed;
+            continue;
+        }
+        const long before = fields[0].toLong();
+        const auto over = [before](const QByteArray& kb) { return (kb.toLong() - before) / 1024.0; };
+        const bool whole = fields[5].toLong() == shape.Rows && fields[6].toLong() == shape.TextLength;
+        failed += !whole;
+        std::printf("%s: notes XML %.1f MB, model %.1f MB; peaks over the %ld MB before: open +%.0f MB (%s ms), save +%.0f MB (%s ms), "
+                    "save as +%.0f MB, reopen +%.0f MB; the note %s\n",
+                    shape.Name, xml / 1048576.0, modelMb, before >> 10, over(fields[1]), fields[7].constData(), over(fields[2]),
+                    fields[8].constData(), over(fields[3]), over(fields[4]), whole ? "whole" : "NOT WHOLE");
+        QFile::remove(fileName);
+        QFile::remove(other);
+    }
+    return failed;
+}
+
+// The notes' save alone (the text and the scan that measures it as the open reads it), the best of
+// three, for the groups whose save the scan once made slower: one company's sum note of some 100 MB
+// (2 companies of 400 000 rows), 20 notes of 40 000 identical rows, and 200 companies of 20 notes
+// of 50 rows.
+int MeasureSaveTimes(TVnApp& app)
+{
+    struct TGroupShape
+    {
+        const char* Name;
+        int Companies, Notes, Rows;
+        notesbuild::TNoteShape Shape;
+    };
+    const TGroupShape groups[] = {
+        {"a sum note of 100 MB", 2, 1, 400000, notesbuild::TNoteShape::Plain},
+        {"20 notes of 40 000 identical rows", 1, 20, 40000, notesbuild::TNoteShape::Identical},
+        {"200 companies of 20 notes of 50 rows", 200, 20, 50, notesbuild::TNoteShape::Plain},
+    };
+    for (const TGroupShape& group : groups) {
+        auto* root = static_cast<TVnRoot*>(app.OpenNewRoot());
+        app.SetCurrentRoot(root->RootId());
+        notesbuild::AddGroupCompanies(*root, group.Companies, kAccounts);
+        notesbuild::GiveGroupNotes(*root, group.Notes, group.Rows, group.Shape);
+        double best = 1e300;
+        qint64 xml = 0;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            xml = NotesXmlBytes(*root);
+            best = std::min(best, timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("%s: notes XML %.1f MB, the notes' save %.0f ms\n", group.Name, xml / 1048576.0, best);
+        app.CloseAllDocuments(false);
+        malloc_trim(0);
+    }
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     QTemporaryDir home;
@@ -221,6 +393,13 @@ int main(int argc, char* argv[])
     int result = 0;
     if (argc > 2 && qstrcmp(argv[1], "--open") == 0) {
         result = OpenAndReport(*app, QString::fromLocal8Bit(argv[2]), *messages);
+    } else if (argc > 3 && qstrcmp(argv[1], "--cycle") == 0) {
+        result = CycleAndReport(*app, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), *messages);
+    } else if (argc > 1 && qstrcmp(argv[1], "--save-times") == 0) {
+        result = MeasureSaveTimes(*app);
+    } else if (argc > 1 && qstrcmp(argv[1], "--shapes") == 0) {
+        result = MeasureShapes(*app, QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.path()), *messages);
+        messages->Print();
     } else {
         const QList<QByteArray> sizes = QByteArray(argc > 1 ? argv[1] : "50,100,200").split(',');
         const int companies = argc > 2 ? std::atoi(argv[2]) : 100;

@@ -151,4 +151,39 @@ inline void GiveGroupNotes(TVnRoot& root, int notes, int rows, TNoteShape shape 
     manager->UpdateCompanyOrder();
 }
 
+// One company's note as it brings it: a text, a header and a table of `rows` rows whose cells are
+// left empty, or whose first cells hold `keyLength` characters, a key of each row's own that the
+// sums leave alone.
+inline std::unique_ptr<TNote> ShapedNote(int rows, const QString& text, int keyLength)
+{
+    std::unique_ptr<TNote> made = TNote::Create(QStringLiteral("{00000001-0000-4000-8000-000000000001}"),
+                                                QStringLiteral("Note 1"), QStringLiteral("TYP"));
+    auto textGroup = TTextGroup::Create();
+    textGroup->SetText(text);
+    made->AddChild(std::move(textGroup));
+    TColumns columns = NoteTableColumns();
+    // Keys of their own sum to no rows of theirs: the sum note holds the amounts' sums alone.
+    columns[0].Set(coSumEqual, keyLength == 0);
+    made->AddChild(TListHeaderGroup::Create(columns, OptionBit(loUseHeader)));
+    auto table = TListGroup::Create(columns, OptionBit(loUseHeader), rows);
+    while (table->RowCount() < rows)
+        table->Grid()->AddRow();
+    for (int r = 0; keyLength > 0 && r < rows; ++r)
+        static_cast<TStrMd*>(table->Grid()->GetCell(0, r))->SetValue(QStringLiteral("%1").arg(r, keyLength, 10, QChar(u'0')));
+    made->AddChild(std::move(table));
+    return made;
+}
+
+// The parent company of the group brings that one note.
+inline void GiveShapedNote(TVnRoot& root, int rows, const QString& text, int keyLength)
+{
+    TJuridicalPerson* parent = root.GetCompanyList()->GetParentCompany();
+    TNoteManager set;
+    set.SetCompanyId(parent->CompanyId());
+    set.SetCompanyName(parent->Name());
+    set.AddChild(ShapedNote(rows, text, keyLength));
+    GetVnNoteManager(root)->Notes().AttachCompanyNotes(set);
+    GetVnNoteManager(root)->UpdateCompanyOrder();
+}
+
 } // namespace notesbuild

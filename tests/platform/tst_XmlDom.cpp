@@ -130,6 +130,61 @@ private slots:
         QCOMPARE(raised.contains(QStringLiteral("MB in memory")), !fits);
     }
 
+    // A writer measures 8-bit text as Load converts it: each byte of the upper half takes in UTF-8
+    // what its character takes there, two bytes for the letters of 0x80 to 0x9F such as "Ž" (0x8E)
+    // and three for "€" (0x80). The measure of a document of any byte is its size and that of the
+    // same document as Load's UTF-8 (its declaration as long).
+    void eightBitTextMeasuresAsLoadConvertsIt()
+    {
+        const QByteArray latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+        const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"     ?>";
+        QCOMPARE(utf8.size(), latin.size());
+        for (int b = 0x80; b < 0x100; ++b) {
+            const QByteArray text(1000, char(b));
+            const QByteArray input = latin + "<r a=\"" + text + "\">" + text + "</r>";
+            XmlDocument doc;
+            doc.Load(input);
+            const QByteArray read = doc.DocumentElement().Text().toUtf8();
+            QCOMPARE(doc.DocumentElement().AttributeValue("a").toUtf8(), read);
+            const QByteArray asUtf8 = utf8 + "<r a=\"" + read + "\">" + read + "</r>";
+            QVERIFY2(vn::DocumentReadingMemory(input) == size_t(input.size()) + vn::DocumentReadingMemory(asUtf8),
+                     qPrintable(QStringLiteral("byte %1").arg(b, 0, 16)));
+        }
+    }
+
+    // At the edge of the bound a writer's measure and Load's answer are the same: elements of 100
+    // "Ž" (two bytes each in UTF-8) or "€" (three) as many as Load reads, and one more, which it
+    // refuses. Each element takes its 107 bytes, their UTF-8 and two nodes of the tree.
+    void eightBitTextAtTheBound_data()
+    {
+        QTest::addColumn<char>("letter");
+        QTest::newRow("Ž, two bytes") << '\x8E';
+        QTest::newRow("€, three bytes") << '\x80';
+    }
+    void eightBitTextAtTheBound()
+    {
+        QFETCH(char, letter);
+        const QByteArray unit = "<a>" + QByteArray(100, letter) + "</a>";
+        const auto document = [&unit](qsizetype units) {
+            return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>" + unit.repeated(units) + "</r>";
+        };
+        const size_t one = vn::DocumentReadingMemory(document(1));
+        const size_t perUnit = vn::DocumentReadingMemory(document(2)) - one;
+        const qsizetype atTheBound = qsizetype((XmlDocument::kMaxDocumentMemory - one) / perUnit) + 1;
+        for (const qsizetype units : {atTheBound, atTheBound + 1}) {
+            const bool fits = units == atTheBound;
+            const QByteArray input = document(units);
+            QCOMPARE(vn::FitsDocumentMemory(input), fits);
+            QCOMPARE(vn::DocumentReadingMemory(input) <= XmlDocument::kMaxDocumentMemory, fits);
+            CompareFitsInParts(input, fits);
+            XmlDocument doc;
+            const QString raised = vntest::RaisedText([&] { doc.Load(input); });
+            QVERIFY2(raised.isEmpty() == fits, qPrintable(raised));
+            if (fits)
+                QCOMPARE(doc.DocumentElement().LastChild().Text(), vn::FromText8(QByteArray(100, letter), vn::CodePage::Windows1252));
+        }
+    }
+
     // Long 8-bit input reads whole past its first MB; so does a surrogate pair of UTF-16 input
     // whose halves stand on either side of it.
     void convertedInputReadsWholeAcrossPieces()

@@ -426,7 +426,8 @@ private slots:
     // The save writes nothing its open refuses: no more notes XML than the open reads, and notes
     // whose model, sums worked out included, fits the memory the open gives them. With a bound at
     // the notes' own figure the group is saved and opens with its notes whole; one byte under, the
-    // save is refused with message 6171 and the file is as it was. The bounds are set small so
+    // save is refused with message 6171 and the file is as it was, and the open of a file holding
+    // the same notes refuses them at that bound: one measure for both. The bounds are set small so
     // that a small group reaches them; the program's XML bound is first met by some 120 companies
     // with 20 notes of 1 000 rows each. Rows of the same text make one sum row; rows of a text of
     // their own make a sum row each, as many as all the companies' rows.
@@ -458,6 +459,7 @@ private slots:
         const TNotesMessagesShown recording(shown);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        bool saved = false;
         {
             auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
             auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
@@ -478,16 +480,30 @@ private slots:
             else
                 SetNotesEntryBound(YearbookEntry(*root).size() + overTheNotes);
             root->SetModified(true);
-            const bool saved = root->SaveDocument(false, false);
+            saved = root->SaveDocument(false, false);
             root->UnlockDocumentFile();
             QCOMPARE(saved, overTheNotes >= 0);
             if (!saved) {
                 QCOMPARE(shown, QStringList{QStringLiteral("F2568 6171 0")});
                 QVERIFY(ReadAll(path) == before);
                 QVERIFY(root->GetModified());
-                return;
+                if (!memory || ownTexts)
+                    return;
+            } else {
+                QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
             }
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        }
+        if (!saved) {
+            // The file holds these very notes: its open, measuring what it read by the same rule,
+            // refuses them at the same bound and opens the group without them.
+            shown.clear();
+            GroupFileMessages messages;
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            auto* root = OpenVnGroup(*created, path);
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QVERIFY(!GetVnNoteManager(*root));
+            QCOMPARE(shown, QStringList{QStringLiteral("F3615 10763")});
+            return;
         }
         // Opened within the same bounds, the notes are read whole and their sums worked out.
         GroupFileMessages messages;
@@ -1054,6 +1070,88 @@ private slots:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
         everyNote(*root);
         root->UnlockDocumentFile();
+    }
+
+    // Notes whose model the open reads at the very edge of the memory it gives them save and open
+    // again: the save measures them by the rule the open measures what it read (a table's lists of
+    // cells as a read grows them, each key text as stored), not by one of its own that counts more.
+    // The bound is set at what the open measured, so that a small group reaches it; the very large
+    // shapes (millions of rows, a text of 33 000 000 "Ž") are in tests/bench/bench_notes_memory.
+    // Each group is opened with Ctrl+O, changed, saved with Ctrl+S and "Spara som", and both files
+    // open again with the note whole.
+    void notesAtTheEdgeOfTheirBoundSaveAndOpenAgain_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("keyLength");
+        QTest::newRow("rows of empty cells") << 20000 << 0;
+        QTest::newRow("rows of long keys of their own") << 300 << 2000;
+    }
+    void notesAtTheEdgeOfTheirBoundSaveAndOpenAgain()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, keyLength);
+        const qint64 programBound = NotesModelBound();
+        const auto restoreBound = qScopeGuard([programBound] { SetNotesModelBound(programBound); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        const QString other = dir.filePath(QStringLiteral("Kopi.vtr"));
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, 1, 1);
+            notesbuild::GiveShapedNote(*root, rows, QStringLiteral("Pant"), keyLength);
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+            root->UnlockDocumentFile();
+        }
+        const auto noteWhole = [&](TVnRoot& root) {
+            TVnNoteManager* manager = GetVnNoteManager(root);
+            QVERIFY(manager);
+            const std::vector<TSumNote*> sums = manager->Notes().SumNotes();
+            QCOMPARE(int(sums.size()), 1);
+            auto* table = dynamic_cast<TListGroup*>(sums.front()->Members().front()->Group(2));
+            QVERIFY(table);
+            QCOMPARE(table->RowCount(), rows);
+            QCOMPARE(table->Grid()->GetCell(0, rows - 1)->AsString(),
+                     keyLength ? QStringLiteral("%1").arg(rows - 1, keyLength, 10, QChar(u'0')) : QString());
+        };
+        qint64 measured = 0;
+        {
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            auto* root = OpenVnGroup(*created, path);
+            QVERIFY(root);
+            noteWhole(*root);
+            measured = GetVnNoteManager(*root)->OpenMemory();
+            root->UnlockDocumentFile();
+        }
+        SetNotesModelBound(measured);
+        QStringList shown;
+        const TNotesMessagesShown recording(shown);
+        GroupFileMessages messages;
+        {
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            QMainWindow* main = PressCtrlO(*created, path);
+            QVERIFY(main);
+            TVnRoot* root = created->Group();
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            noteWhole(*root);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(GetVnNoteManager(*root)->OpenMemory(), measured);
+            root->SetModified(true);
+            SaveThenSaveAs(main, *root, other, shown, messages);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        for (const QString& saved : {path, other}) {
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            auto* root = OpenVnGroup(*created, saved);
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            noteWhole(*root);
+            root->UnlockDocumentFile();
+        }
     }
 
     void showDragSaveAndPrint()

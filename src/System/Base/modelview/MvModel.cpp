@@ -3,6 +3,11 @@
 #include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/MvValueNodes.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <mutex>
 #include <malloc.h>
 #include <utility>
 
@@ -46,6 +51,7 @@ void TMdMemoryBudget::Take(qint64 bytes)
     if (bytes > m_bound - m_used)
         throw EMvModelMemory(QStringLiteral("TMdMemoryBudget.Take: the model would take more than %1 bytes.").arg(m_bound));
     m_used += bytes;
+    m_peak = std::max(m_peak, m_used);
 }
 
 void* MdAllocate(size_t size)
@@ -64,10 +70,63 @@ void MdFree(void* block, size_t size) noexcept
     ::operator delete(block);
 }
 
+namespace {
+
+// The sizes recorded, only added to: read by any thread without a lock up to the count published.
+struct TNodeSizes
+{
+    static constexpr int kMost = 256;
+    std::array<std::pair<const std::type_info*, size_t>, kMost> Items{};
+    std::atomic<int> Count{0};
+    std::mutex Adding;
+};
+
+TNodeSizes& NodeSizes()
+{
+    static TNodeSizes sizes;
+    return sizes;
+}
+
+// The size nodes of that class are made with; 0 when none was recorded.
+size_t RecordedNodeSize(const std::type_info& type)
+{
+    // The cells of a column are of one class: the class found last is tried first.
+    thread_local std::pair<const std::type_info*, size_t> t_last{nullptr, 0};
+    if (t_last.first && *t_last.first == type)
+        return t_last.second;
+    const TNodeSizes& sizes = NodeSizes();
+    const int count = sizes.Count.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i) {
+        if (*sizes.Items[size_t(i)].first == type) {
+            t_last = sizes.Items[size_t(i)];
+            return t_last.second;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void MdRecordNodeSize(const std::type_info& type, size_t size)
+{
+    TNodeSizes& sizes = NodeSizes();
+    const std::lock_guard lock(sizes.Adding);
+    const int count = sizes.Count.load(std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i) {
+        if (*sizes.Items[size_t(i)].first == type)
+            return;
+    }
+    if (count == TNodeSizes::kMost)
+        return;
+    sizes.Items[size_t(count)] = {&type, size};
+    sizes.Count.store(count + 1, std::memory_order_release);
+}
+
 qint64 MdTextMemory(const QString& text)
 {
-    // The characters with their terminator after a header, in blocks of 16 bytes.
-    return text.isEmpty() ? 0 : (qint64(sizeof(QArrayData)) + 2 * (text.capacity() + 1) + 15) / 16 * 16;
+    // The characters with their terminator after a header, in blocks of 16 bytes: by its characters,
+    // so that a text counts the same in the tree a save measures and in the one its open reads.
+    return text.isEmpty() ? 0 : (qint64(sizeof(QArrayData)) + 2 * (text.size() + 1) + 15) / 16 * 16;
 }
 
 // --- TMd ---------------------------------------------------------------------------------------
@@ -156,18 +215,45 @@ TMvExtenderList* TMd::Extenders() const
     return m_parts && m_parts->Rare ? m_parts->Rare->Extenders.get() : nullptr;
 }
 
+namespace {
+
+// What a read makes of a list of n children: it grows by doubling, from one.
+qint64 ReadListMemory(size_t count)
+{
+    return count == 0 ? 0 : MdSizeMemory(std::bit_ceil(count) * sizeof(std::unique_ptr<TMd>));
+}
+
+// The block a list of n children held before its last doubling, held beside the new one while
+// the children move over: a read holds that much more for a moment, of one list at a time.
+qint64 ReadListGrowth(size_t count)
+{
+    return count < 2 ? 0 : MdSizeMemory(std::bit_ceil(count) / 2 * sizeof(std::unique_ptr<TMd>));
+}
+
+qint64 TreeMemory(const TMd* node, qint64& growth)
+{
+    qint64 bytes = MdNodeMemory(node);
+    const int count = node->GetChildCount();
+    growth = std::max(growth, ReadListGrowth(size_t(count)));
+    for (int i = 0; i < count; ++i)
+        bytes += TreeMemory(node->GetChild(i), growth);
+    return bytes;
+}
+
+} // namespace
+
 qint64 MdNodeMemory(const TMd* node)
 {
     if (!node)
         return 0;
-    qint64 bytes = MdBlockMemory(dynamic_cast<const void*>(node)) + node->MemoryApart();
+    // By the sizes the blocks were asked with, as the budget counts them: the allocator may give a
+    // node a larger block one time than another.
+    const size_t size = RecordedNodeSize(typeid(*node));
+    qint64 bytes = (size ? MdSizeMemory(size) : MdBlockMemory(dynamic_cast<const void*>(node))) + node->MemoryApart();
     if (const TMd::TParts* parts = node->m_parts.get()) {
-        bytes += MdBlockMemory(parts) + MdTextMemory(parts->Name);
-        // A list read grows by doubling: the old block and the new one twice its size are held
-        // together for a moment.
-        bytes += qint64(parts->Children.size()) * qint64(sizeof(std::unique_ptr<TMd>)) * 3 + 32;
+        bytes += MdSizeMemory(sizeof(TMd::TParts)) + MdTextMemory(parts->Name) + ReadListMemory(parts->Children.size());
         if (parts->Rare)
-            bytes += MdBlockMemory(parts->Rare.get()) + MdTextMemory(parts->Rare->Caption);
+            bytes += MdSizeMemory(sizeof(TMd::TRare)) + MdTextMemory(parts->Rare->Caption);
     }
     return bytes;
 }
@@ -176,10 +262,9 @@ qint64 MdTreeMemory(const TMd* root)
 {
     if (!root)
         return 0;
-    qint64 bytes = MdNodeMemory(root);
-    for (int i = 0; i < root->GetChildCount(); ++i)
-        bytes += MdTreeMemory(root->GetChild(i));
-    return bytes;
+    qint64 growth = 0;
+    const qint64 bytes = TreeMemory(root, growth);
+    return bytes + growth;
 }
 
 void TMd::DoChange()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <typeinfo>
+
 #include "System/Base/BaseObject.h"
 #include "System/Base/DateTimeValue.h"
 #include "System/Base/modelview/MvObserverList.h"
@@ -51,6 +53,8 @@ public:
 
     qint64 Bound() const { return m_bound; }
     qint64 Used() const { return m_used; }
+    // The most it counted at once.
+    qint64 Peak() const { return m_peak; }
     // The budget counting on this thread, or none.
     static TMdMemoryBudget* Current();
     // Counts bytes made: EMvModelMemory, with nothing counted, when they would pass the bound.
@@ -60,6 +64,7 @@ public:
 private:
     qint64 m_bound;
     qint64 m_used = 0;
+    qint64 m_peak = 0;
     TMdMemoryBudget* m_outer;
 };
 
@@ -74,7 +79,11 @@ constexpr qint64 MdSizeMemory(size_t size)
 }
 // What a block the allocator gave takes, no less than MdSizeMemory counted for it; 0 for none.
 qint64 MdBlockMemory(const void* block);
-// What a budget counts for a text a read stores in a node (its characters and their header).
+// The size nodes of a class are made with, known for the classes a file may name (registered,
+// TRegisteredModels): a node of such a class counts MdSizeMemory of it, whatever block the
+// allocator gave, and of any other class its block (MdBlockMemory).
+void MdRecordNodeSize(const std::type_info& type, size_t size);
+// What a budget counts for a text a read stores in a node: its characters and their header.
 qint64 MdTextMemory(const QString& text);
 
 // An allocator whose blocks the thread's budget counts.
@@ -99,9 +108,12 @@ struct TMdAllocator
 // The children of a node.
 using TMdList = std::vector<std::unique_ptr<TMd>, TMdAllocator<std::unique_ptr<TMd>>>;
 
-// What the nodes of a tree take as a budget counts them while the tree is read back, or more: a
-// save that keeps a tree within a budget's bound writes nothing the read would refuse. The node
-// alone, without what its children take, is MdNodeMemory. Only for nodes made with new, as every
+// What the nodes of a tree take as a budget counts them while the tree is read back, at its
+// peak, or more: each node as it is made, each list of children as a read grows it (by doubling,
+// the old block held beside the new for a moment, one list at a time), each text as stored. The
+// open of a model measures what it read by this same rule and refuses past its bound what the save
+// refuses, so that nothing one writes the other refuses. The node alone, without what its children
+// take and the moment of a list's growth, is MdNodeMemory. Only for nodes made with new, as every
 // node of a tree a model manager holds is.
 qint64 MdTreeMemory(const TMd* root);
 qint64 MdNodeMemory(const TMd* node);
@@ -369,7 +381,7 @@ public:
     // The XML form (MvModelXml.cpp). After a failed load the manager holds no root.
     void LoadFromStream(const QString& version, QIODevice& stream, TModelXmlRead read = TModelXmlRead::Whole);
     // With a memory bound, a tree whose read would take more than it (MdTreeMemory) raises
-    // EMvModelMemory, the stream written in part.
+    // EMvModelMemory before anything is written.
     void SaveToStream(const QString& version, QIODevice& stream, int options = 0, qint64 memoryBound = -1) const;
     // Writes beside the file and renames, so a failed save leaves the old file as it was.
     void SaveToFile(const QString& version, const QString& fileName, int options = 0) const;

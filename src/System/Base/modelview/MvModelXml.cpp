@@ -294,7 +294,8 @@ class TPlainCellReader
 {
 public:
     TPlainCellReader(QByteArrayView list, vn::XmlPlainTextReader readText)
-        : m_p(list.data()), m_end(list.data() + list.size()), m_readText(readText)
+        : m_p(list.data()), m_end(list.data() + list.size()), m_readText(readText),
+          m_readsAll(vn::PlainTextReaderTakesAll(readText))
     {
     }
 
@@ -396,7 +397,9 @@ private:
         QByteArrayView id, className, value;
         if (!Take("<md>"))
             return false;
-        if (!Take("<id/>") && !(Take("<id>") && Text(id) && Take("</id>") && m_readText(id, name)))
+        // Only looked at, a text the reader reads whatever it holds is not made.
+        const bool readName = made || !m_readsAll;
+        if (!Take("<id/>") && !(Take("<id>") && Text(id) && Take("</id>") && (!readName || m_readText(id, name))))
             return false;
         if (!Take("<cs>") || !Text(className) || !Take("</cs>"))
             return false;
@@ -410,7 +413,7 @@ private:
             QString text;
             double amount = 0;
             return !defined
-                   || (kind == TCellKind::Text ? m_readText(value, text)
+                   || (kind == TCellKind::Text ? m_readsAll || m_readText(value, text)
                                                : ReadPlainDecimal(value.data(), value.data() + value.size(), amount));
         }
         std::unique_ptr<TMd> node = m_class->Create();
@@ -437,6 +440,7 @@ private:
     const char* m_p;
     const char* m_end;
     vn::XmlPlainTextReader m_readText;
+    bool m_readsAll;
     const TRegisterModel* m_class = nullptr;
     QByteArrayView m_className;
     TCellKind m_kind = TCellKind::None;
@@ -1156,6 +1160,11 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
 {
     if (!root)
         throw EMvModelException(QStringLiteral("TModelManager.SaveToStream: there is no root node to save."));
+    // Measured before anything is written, by the rule the open measures what it read: a model
+    // past the bound is refused before its text is made.
+    if (memoryBound >= 0 && MdTreeMemory(root) > memoryBound)
+        throw EMvModelMemory(
+            QStringLiteral("TModelManager.SaveToStream: the model would take more than %1 bytes to read.").arg(memoryBound));
     const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
     QString head, tail;
     {
@@ -1188,18 +1197,14 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
         {
             QByteArray Text;
             TChildReading Reading;
-            qint64 Memory = 0;
         };
         const bool cellsAsText = g_cellsAsText.load();
-        const auto writeChild = [&prefix, options, cellsAsText, memoryBound](const TMd* child) {
+        const auto writeChild = [&prefix, options, cellsAsText](const TMd* child) {
             Piece piece;
             piece.Text = ChildText(child, options, cellsAsText);
             if (piece.Text.isNull())
                 piece.Text = ChildText(child, options, false);
             piece.Reading = MeasureChildReading(prefix, piece.Text);
-            // Measured beside the writing, on the same thread.
-            if (memoryBound >= 0)
-                piece.Memory = MdTreeMemory(child);
             return piece;
         };
         std::vector<const TMd*> children;
@@ -1227,7 +1232,6 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
                                     children[i]->GetCaption().isEmpty() ? children[i]->Name() : children[i]->GetCaption());
         };
         TReadBack readBack(prefix);
-        qint64 memory = MdNodeMemory(root);
         for (size_t i = 0; i < children.size(); ++i) {
             while (next < children.size() && next < i + ahead)
                 startNext();
@@ -1235,10 +1239,6 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
             written.pop_front();
             if (!readBack.Take(piece.Reading, piece.Text))
                 throw refuse(i);
-            memory += piece.Memory;
-            if (memoryBound >= 0 && memory > memoryBound)
-                throw EMvModelMemory(
-                    QStringLiteral("TModelManager.SaveToStream: the model would take more than %1 bytes to read.").arg(memoryBound));
             write(piece.Text);
         }
         if (const std::optional<size_t> refused = readBack.Refused())

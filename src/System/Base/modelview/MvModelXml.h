@@ -53,6 +53,7 @@ public:
     template <class T>
     void Register()
     {
+        MdRecordNodeSize(typeid(T), sizeof(T));
         Register(T().ClassName(), [] { return std::make_unique<T>(); });
     }
     // The first registration whose class name equals the text exactly, or none.
@@ -104,7 +105,7 @@ TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read = TMod
 std::shared_ptr<void> PrepareModelXmlApart(const QByteArray& bytes);
 // The document of a tree; EMvModelException without a root. It is written a child of the root at
 // a time, and a child larger than a reader takes apart raises. With a memory bound, a tree whose
-// read would take more (MdTreeMemory, measured beside the writing) raises EMvModelMemory.
+// read would take more (MdTreeMemory) raises EMvModelMemory before anything is written.
 QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options);
 void WriteModelXml(const TMd* root, const QString& version, int options, QIODevice& stream, qint64 memoryBound = -1);
 // Whether the writer writes the lists of plain cells (texts and amounts) as text beside the tree,

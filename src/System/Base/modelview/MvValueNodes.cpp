@@ -55,7 +55,7 @@ TFldMd::THandlers& TFldMd::Handlers()
 
 qint64 TFldMd::MemoryApart() const
 {
-    return MdBlockMemory(dynamic_cast<const void*>(m_handlers.get()));
+    return m_handlers ? MdSizeMemory(m_handlers->Size()) : 0;
 }
 
 void TFldMd::NotifyValueChange()
@@ -87,6 +87,7 @@ QString TDateMd::GetValueText() const
 struct TBoolMd::TBoolHandlers : THandlers
 {
     bool Empty() const override { return THandlers::Empty() && !GetValue && !GetState && !Set; }
+    size_t Size() const override { return sizeof(TBoolHandlers); }
     TGetValueEvent GetValue;
     TGetStateEvent GetState;
     TSetEvent Set;

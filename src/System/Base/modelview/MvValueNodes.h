@@ -65,6 +65,8 @@ protected:
         virtual ~THandlers() = default;
         // Whether every handler is empty.
         virtual bool Empty() const { return !GetDefined && !SetDefined; }
+        // The size the holder was made with, which a budget counted.
+        virtual size_t Size() const { return sizeof(THandlers); }
         TGetDefinedEvent GetDefined;
         TSetDefinedEvent SetDefined;
     };
@@ -173,6 +175,7 @@ protected:
     struct TValueHandlers : THandlers
     {
         bool Empty() const override { return THandlers::Empty() && !GetValue && !SetValue; }
+        size_t Size() const override { return sizeof(TValueHandlers); }
         TGetValueEvent GetValue;
         TSetValueEvent SetValue;
     };

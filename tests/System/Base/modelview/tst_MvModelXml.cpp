@@ -669,9 +669,10 @@ private slots:
     }
 
     // Read under a memory budget, a model takes no more than MdTreeMemory counts for the tree
-    // written, whatever way its lists are read (as text, through the parser, or begun as text and
-    // then parsed), so a save that keeps a tree within a bound writes nothing the read refuses: the
-    // save with a bound one byte under refuses the tree. A budget below what the nodes take refuses
+    // written, at no moment, whatever way its lists are read (as text, through the parser, or begun
+    // as text and then parsed), and the tree read counts the same: so a save that keeps a tree
+    // within a bound writes nothing the read refuses, and the open that measures what it read
+    // refuses nothing the save wrote. The save with a bound one byte under refuses the tree. A budget below what the nodes take refuses
     // the read, which leaves no root.
     void aReadTakesNoMoreMemoryThanItsTreeCounts_data()
     {
@@ -684,6 +685,14 @@ private slots:
         QTest::newRow("named nodes with captions") << TModelShape([](TMd& part) {
             for (int i = 0; i < 500; ++i)
                 part.AddNew<TMd>(QStringLiteral("n%1").arg(i), QStringLiteral("Caption %1").arg(i));
+        });
+        // A table of many rows of empty cells: its columns' lists grow by doubling as they are read.
+        QTest::newRow("empty cells of many rows") << TModelShape([](TMd& part) {
+            auto* grid = part.AddNew<TGridMd>(QStringLiteral("GridModel"));
+            AddColumn(*grid, std::make_unique<TStrMd>());
+            AddColumn(*grid, std::make_unique<TFloatMd>());
+            for (int r = 0; r < 5000; ++r)
+                grid->AddRow();
         });
         QTest::newRow("Booleans and dates") << TModelShape([](TMd& part) {
             auto* grid = part.AddNew<TGridMd>(QStringLiteral("GridModel"));
@@ -718,7 +727,10 @@ private slots:
             const TMdMemoryBudget budget(counted);
             const TModelXmlContent read = ReadModelXml(document, how);
             QVERIFY(read.Root);
-            QVERIFY2(budget.Used() <= counted, qPrintable(QStringLiteral("%1 > %2").arg(budget.Used()).arg(counted)));
+            QVERIFY2(budget.Peak() <= counted, qPrintable(QStringLiteral("%1 > %2").arg(budget.Peak()).arg(counted)));
+            // The tree read measures as the tree written: the open measures what it read by the
+            // rule the save measured it by, whatever blocks the allocator gave either.
+            QCOMPARE(MdTreeMemory(read.Root.get()), counted);
             QCOMPARE(ModelXmlBytes(read.Root.get(), QStringLiteral("1"), 0), document);
         }
         TModelManager manager;
