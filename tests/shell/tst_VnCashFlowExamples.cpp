@@ -103,9 +103,11 @@ QStringList PrintedFigures(const QString& printed, const QString& caption)
 }
 
 // A company of the calendar year Year on the Swedish chart whose year is closed (the result on
-// 2099 through 8999), every account named so that the import asks nothing.
-SieText CashFlowCompany(const QString& orgNo, const QString& name, const std::vector<std::pair<int, int>>& balances,
-                        const std::vector<std::pair<int, int>>& results, int year = 2025)
+// 2099 through 8999), every account named so that the import asks nothing; amounts in kroner and
+// øre.
+SieText CashFlowCompanyInOre(const QString& orgNo, const QString& name,
+                             const std::vector<std::pair<int, double>>& balances,
+                             const std::vector<std::pair<int, double>>& results, int year = 2025)
 {
     QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
                       QStringLiteral("#RAR 0 %1 %2").arg(year * 10000 + 101).arg(year * 10000 + 1231), u"#KPTYP EUBAS97"_qs};
@@ -114,14 +116,24 @@ SieText CashFlowCompany(const QString& orgNo, const QString& name, const std::ve
             lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
     lines << u"#KONTO 8999 \"Årets resultat\""_qs;
     for (const auto& [account, amount] : balances)
-        lines << QStringLiteral("#UB 0 %1 %2.00").arg(account).arg(amount);
-    int result = 0;
+        lines << QStringLiteral("#UB 0 %1 %2").arg(account).arg(amount, 0, 'f', 2);
+    double result = 0;
     for (const auto& [account, amount] : results) {
-        lines << QStringLiteral("#RES 0 %1 %2.00").arg(account).arg(amount);
+        lines << QStringLiteral("#RES 0 %1 %2").arg(account).arg(amount, 0, 'f', 2);
         result += amount;
     }
-    lines << QStringLiteral("#RES 0 8999 %1.00").arg(-result);
+    lines << QStringLiteral("#RES 0 8999 %1").arg(0.0 - result, 0, 'f', 2);
     return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
+}
+
+// As CashFlowCompanyInOre, whole kroner.
+SieText CashFlowCompany(const QString& orgNo, const QString& name, const std::vector<std::pair<int, int>>& balances,
+                        const std::vector<std::pair<int, int>>& results, int year = 2025)
+{
+    const auto inOre = [](const std::vector<std::pair<int, int>>& amounts) {
+        return std::vector<std::pair<int, double>>(amounts.begin(), amounts.end());
+    };
+    return CashFlowCompanyInOre(orgNo, name, inOre(balances), inOre(results), year);
 }
 
 // A row of a worksheet by caption (null when there is none).
@@ -763,6 +775,142 @@ private slots:
                                     QString(), QStringLiteral("cf6-last-years-rate-typed.png"));
     }
 
+    // A statement that ties to the øre whose lines, each rounded to the krone, are a krone off.
+    // P and its wholly owned S (bought at book value, 100, in 2015); last year the group held cash
+    // 1 100 (P 1 000, S 100), machinery 100 and payables 50. P sells for 20.80 in cash,
+    // depreciates its machinery by 10.40 (100 -> 89.60) and owes its suppliers 10.40 more (50 ->
+    // 60.40); S holds its cash. Its result 20.80 - 10.40 = 10.40.
+    // The statement: result before tax 10.40, depreciation 10.40, payables 10.40: operating 31.20;
+    // the machinery's change is its depreciation (no investing); net change 31.20. The other way,
+    // the cash: P 1 031.20 + S 100 = 1 131.20 at the end against 1 100, 31.20 (the sale's 20.80
+    // and the 10.40 kept by owing the suppliers more). Start 1 100 + 31.20 - 1 131.20 = 0.
+    // Rounded line by line: 10 + 10 + 10 = 30, but the change of cash shown is 1 131 - 1 100 = 31:
+    // before, the check showed 1 100 + 30 - 1 131 = -1 in red with the warning. The rounding goes
+    // to the line with the largest amount, the first of the three equal ones, the result: 11 +
+    // 10 + 10 = 31, net 31, 1 100 + 31 - 1 131 = 0, no words. On screen (each of the table's
+    // parts) and on paper (each printed column) the lines add up to the sums shown.
+    void roundedLinesAddUpOnScreenAndOnPaper()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        ImportedGroup group(
+            QStringList{},
+            {CashFlowCompanyInOre(u"556000-0001"_qs, u"Mor AB"_qs,
+                                  {{1210, 89.60}, {1310, 100}, {1920, 1031.20}, {2081, -100}, {2091, -1050},
+                                   {2099, -10.40}, {2440, -60.40}},
+                                  {{3010, -20.80}, {7832, 10.40}}),
+             CashFlowCompanyInOre(u"556000-0002"_qs, u"Datter AB"_qs, {{1920, 100}, {2081, -100}}, {})});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        QVERIFY(SubsidiaryWithForms(*root));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
+        QVERIFY(EnterAcquisition(*root, "2015-1-1", 100, 100, 0));
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        TypeLastYear(*root, {{u"Bankinnskudd, kontanter o.l."_qs, 1100},
+                             {u"Maskiner og anlegg"_qs, 100},
+                             {u"Leverandørgjeld"_qs, -50}});
+        if (QTest::currentTestFailed())
+            return;
+        const QString result = u"Resultat før skattekostnad"_qs;
+        const QString depreciation = u"Ordinære avskrivninger"_qs;
+        const QString payables = u"Endring i leverandørgjeld"_qs;
+        const QString operating = u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs;
+        const QString net = u"Netto endring i kontanter og kontantekvivalenter"_qs;
+        const QString start = u"Beholdning ved periodens begynnelse"_qs;
+        const QString end = u"Beholdning ved periodens slutt"_qs;
+        const QString check = u"Avvik: begynnelse + endring - slutt"_qs;
+        QString printed;
+        // The table keeps the other lines' amounts to the øre (shown whole, below); the line that
+        // takes the rounding holds the whole krone it shows.
+        StatementOnScreenAndOnPaper(group, printing,
+                                    {{result, 11},
+                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
+                                     {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                                     {start, 1100},
+                                     {check, 0}},
+                                    QString(), QStringLiteral("cf6-rounded-lines.png"), &printed);
+        if (QTest::currentTestFailed())
+            return;
+        const CashFlowExampleFigures shown{{result, 11}, {depreciation, 10}, {payables, 10}, {operating, 31},
+                                           {net, 31},    {start, 1100},      {end, 1131},     {check, 0}};
+        for (const auto& [caption, amount] : shown)
+            QVERIFY2(PrintedOnItsLine(printed, caption, amount),
+                     qPrintable(caption + u' ' + QString::number(amount) + QStringLiteral(" not on one line in\n") + printed));
+        // No warning on screen or on paper.
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        const QString warning = u"Beholdningen ved periodens begynnelse pluss netto endring er ikke lik"_qs;
+        QVERIFY2(!table->NoticeLabel()->text().contains(warning), qPrintable(table->NoticeLabel()->text()));
+        QVERIFY2(!printed.simplified().contains(warning), qPrintable(printed));
+        // The figures each part of the table shows, as texts read back in the program's number format.
+        TVnCashflowRowManager& layout = *CashFlowLayout(group);
+        const auto shownTexts = [&](int part, const QString& caption) {
+            QStringList texts;
+            QAbstractItemModel* model = table->Table(part)->model();
+            for (int row = 0; row < layout.TableRowCount(); ++row)
+                if (layout.RowAtTableRow(row)->Caption() == caption)
+                    for (int column = 0; column < model->columnCount(); ++column)
+                        texts << model->data(model->index(row, column), Qt::DisplayRole).toString();
+            return texts;
+        };
+        const auto whole = [](const QString& text) {
+            QString digits = text;
+            digits.remove(QRegularExpression(QStringLiteral("[\\s\\x{00a0}]")));
+            digits.replace(QChar(0x2212), u'-');
+            return digits.isEmpty() ? 0.0 : digits.toDouble();
+        };
+        // Each column's lines against its sums: the operating lines against their sum and the net
+        // change, the start and the change against the end and the check.
+        const auto addsUp = [&](const std::vector<QStringList>& columns) {
+            const QStringList& lines0 = columns[0];
+            for (int column = 0; column < lines0.size(); ++column) {
+                const auto at = [&](int line) { return whole(columns[line].value(column)); };
+                if (at(0) + at(1) + at(2) != at(3) || at(3) != at(4) || at(5) + at(4) - at(6) != at(7))
+                    return QStringLiteral("column %1: %2 + %3 + %4 / %5 / %6; %7 + change - %8 / %9")
+                        .arg(column)
+                        .arg(at(0))
+                        .arg(at(1))
+                        .arg(at(2))
+                        .arg(at(3))
+                        .arg(at(4))
+                        .arg(at(5))
+                        .arg(at(6))
+                        .arg(at(7));
+            }
+            return QString();
+        };
+        const QStringList captions{result, depreciation, payables, operating, net, start, end, check};
+        QStringList onScreen;
+        for (int part = TCashFlowTableForm::kBase; part <= TCashFlowTableForm::kSums; ++part) {
+            std::vector<QStringList> columns;
+            for (const QString& caption : captions) {
+                columns.push_back(shownTexts(part, caption));
+                onScreen << QStringLiteral("%1/%2: %3").arg(part).arg(caption, columns.back().join(u'|'));
+            }
+            // The adjustments' part has no column without adjustments of the group.
+            QVERIFY2(!columns[0].isEmpty() || part == TCashFlowTableForm::kAdjustments, qPrintable(QString::number(part)));
+            QVERIFY2(addsUp(columns).isEmpty(), qPrintable(QStringLiteral("part %1 ").arg(part) + addsUp(columns)));
+        }
+        // The year's figures as the sum part shows them, whole.
+        for (int line = 0; line < captions.size(); ++line)
+            QVERIFY2(whole(shownTexts(TCashFlowTableForm::kSums, captions[line]).value(1)) == shown[line].second,
+                     qPrintable(onScreen.join(u'\n')));
+        // On paper each column (before the adjustments, the adjustments, the year, last year's
+        // typed balances) adds up too.
+        std::vector<QStringList> printedColumns;
+        for (const QString& caption : captions)
+            printedColumns.push_back(PrintedFigures(printed, caption));
+        QCOMPARE(printedColumns[0], (QStringList{u"11"_qs, u"0"_qs, u"11"_qs, u"0"_qs}));
+        QVERIFY2(addsUp(printedColumns).isEmpty(), qPrintable(addsUp(printedColumns) + u'\n' + printed));
+    }
+
     // "Nytt räkenskapsår": the year just closed becomes last year's column of the table, and that
     // column, on screen and on paper, also after the group is saved and opened again, leaves out
     // the start, the change lines, the sums of the activities, the net change and the check its
@@ -1094,6 +1242,27 @@ private slots:
         };
         for (const auto& [caption, amount] : E10Figures())
             QVERIFY2(lastYear(caption) == amount, qPrintable(caption + u' ' + QString::number(lastYear(caption))));
+        // The goodwill and the machine's surplus value moved with the rates alone: the balance
+        // sheet shows goodwill 812 -> 840 (EUR 70 x 11.60 -> 12.00; nothing bought, sold or
+        // amortised) and the machine 1 044 -> 960 (EUR 90 -> 80 at 11.60 -> 12.00, depreciated
+        // 118). What the statement works out the rates moved on them: the goodwill's 28 (EUR 70 x
+        // 0.40), which would have shown as -28 on the line of intangible assets, and the surplus
+        // value's 34 (EUR 90 x 0.40 - 10 x 0.20). The line of exchange rates takes both out of the
+        // change of the translation differences, so that it holds the cash's alone: 652 (above)
+        // = 660 - 8, where before it held 680 with the goodwill's 28 against the -28 in investing.
+        auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+        QVERIFY(balance);
+        for (const auto& [caption, last, now] : {std::tuple{u"Goodwill"_qs, 812.0, 840.0},
+                                                 std::tuple{u"Maskiner og anlegg"_qs, 1044.0, 960.0}}) {
+            const TVnRMRow* row = CashFlowBalanceRow(*root, caption);
+            QVERIFY2(row, qPrintable(caption));
+            QCOMPARE(RoundHalfEven(0, balance->GetReferenceValue(row->TableRowIndex())), last);
+            QCOMPARE(RoundHalfEven(0, balance->GetGroupTotal(row->TableRowIndex())), now);
+        }
+        QCOMPARE(RoundHalfEven(2, layout.RatesPartOfIntangibles()), 28.0);
+        QCOMPARE(RoundHalfEven(2, layout.RatesPartOfTypedLines()), 34.0);
+        QCOMPARE(CashFlowTableAmount(*table, layout, u"Endring i immaterielle eiendeler"_qs), 0.0);
+        QCOMPARE(CashFlowTableAmount(*table, layout, u"Effekt av valutakursendringer"_qs), 652.0);
     }
 
 private:
@@ -1177,10 +1346,11 @@ private:
 
     // The cash-flow table of the menu shows the figures and the words, each figure whole, and F6
     // prints every line of the statement with its figure on the same printed line, the check
-    // row's figure among them. Look names the picture of the window.
+    // row's figure among them. Look names the picture of the window; Printed, when given, takes
+    // the printed text.
     static void StatementOnScreenAndOnPaper(ImportedGroup& group, PdfPrinting& printing,
                                             const CashFlowExampleFigures& expected, const QString& words,
-                                            const QString& look)
+                                            const QString& look, QString* printedText = nullptr)
     {
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
@@ -1204,6 +1374,8 @@ private:
         VnResourceDataModule().UpdateActions();
         QTest::keyClick(main, Qt::Key_F6);
         const QString printed = printing.TakePrinted(true, QString(look).replace(u".png"_qs, u".pdf"_qs));
+        if (printedText)
+            *printedText = printed;
         for (const auto& [caption, amount] : expected)
             QVERIFY2(PrintedOnItsLine(printed, caption, amount),
                      qPrintable(caption + u' ' + QString::number(amount) + QStringLiteral(" not on one line in\n") + printed));
