@@ -250,10 +250,9 @@ int AddAcquisition(IGroupRoot& root, const QString& companyId, int parentInstanc
     TJuridicalPerson* company = root.FindCompany(companyId);
     if (!module || !company)
         return -1;
-    const TValuePath form = module->AddForm(companyId, kAcqFormName, -1, false);
+    const TValuePath form = module->AddForm(companyId, kAcqFormName, -1, false, shareChange);
     if (!form.IsValid())
         return -1;
-    module->WriteAcquisitionShare(form, shareChange);
     if (parentInstance != -1) {
         module->WriteParentInstance(form, parentInstance);
         for (TDcForm* entry : AcquisitionForms(*company))

@@ -105,15 +105,17 @@ void TAcquisitionModule::CreateFormsFor(TJuridicalPerson* owner, const QStringLi
             CreateForm(owner ? owner->CompanyId() : QString(), name, -1);
 }
 
-TValuePath TAcquisitionModule::AddForm(const QString& companyId, const QString& formName, int instance, bool markRefresh)
+TValuePath TAcquisitionModule::AddForm(const QString& companyId, const QString& formName, int instance, bool markRefresh,
+                                       std::optional<int> share)
 {
-    const TValuePath path = CreateForm(companyId, formName, instance);
+    const TValuePath path = CreateForm(companyId, formName, instance, share);
     if (markRefresh)
         MarkRefresh();
     return path;
 }
 
-TValuePath TAcquisitionModule::CreateForm(const QString& companyId, const QString& formName, int instance)
+TValuePath TAcquisitionModule::CreateForm(const QString& companyId, const QString& formName, int instance,
+                                          std::optional<int> share)
 {
     const QString name = formName.toUpper();
     const int rootId = m_root->RootId();
@@ -121,7 +123,7 @@ TValuePath TAcquisitionModule::CreateForm(const QString& companyId, const QStrin
         instance = DcFirstFreeInstance(rootId, name);
     if (!companyId.isEmpty()) {
         TJuridicalPerson* company = m_root->FindCompany(companyId);
-        return company ? CreateCompanyForm(*company, name, instance) : TValuePath();
+        return company ? CreateCompanyForm(*company, name, instance, share) : TValuePath();
     }
     TValuePath path;
     if (!DcLocateForm(rootId, name, instance, path))
@@ -131,7 +133,8 @@ TValuePath TAcquisitionModule::CreateForm(const QString& companyId, const QStrin
     return path;
 }
 
-TValuePath TAcquisitionModule::CreateCompanyForm(TJuridicalPerson& company, const QString& formName, int instance)
+TValuePath TAcquisitionModule::CreateCompanyForm(TJuridicalPerson& company, const QString& formName, int instance,
+                                                 std::optional<int> share)
 {
     TValuePath path;
     TValuePath idField;
@@ -145,6 +148,8 @@ TValuePath TAcquisitionModule::CreateCompanyForm(TJuridicalPerson& company, cons
         WriteAcquisitionShare(path, ok ? share : 0);
         acquired = company.GetAcquisitionDate();
     }
+    if (share)
+        WriteAcquisitionShare(path, *share);
     WriteCompanyFacts(company, path);
     CollectExportFields(path);
     RegisterForm(company.Forms(), formName, path);
@@ -164,6 +169,7 @@ void TAcquisitionModule::RegisterForm(TDcForms& owner, const QString& formName, 
     form->ParentInstance = FormFieldInteger(path, "ParentInstance", -1);
     owner.Add(std::move(form));
     RegisterOverviewFields(path);
+    RegisterRateFields(path);
     TbcNewFormAddedRec rec{formName, path};
     TBroadcast::Send(m_root, kbcNewFormAdded, &rec);
 }
@@ -172,6 +178,7 @@ void TAcquisitionModule::RegisterForms()
 {
     m_exportFields.Clear();
     m_overviewFields.clear();
+    m_rateFields.clear();
     std::vector<TDcFormInstance> instances;
     if (!DcListFormInstances(m_root->RootId(), instances, false))
         return;
@@ -223,8 +230,9 @@ void TAcquisitionModule::ProposeAcquisitionRate(const TJuridicalPerson& company,
     if (!table || !company.IsForeign() || !FormField(form, "AcqYear", thisYear) || !FormField(form, "Purchase", purchase)
         || !(DcChildPath(form, QStringLiteral("sid1 F7 value"), rate) || DcChildPath(form, QStringLiteral("sid2 F7 value"), rate)))
         return;
-    // The table holds this year's rates only, so only a purchase of this year can take them.
-    if (!DcGetBool(thisYear) || !DcGetBool(purchase) || !(DcIsNothing(rate) || DcIsUnset(rate)))
+    // The table holds this year's rates only, so only a purchase or a sale of this year can take
+    // them; a sale's rate at its date as a purchase's at its own.
+    if (!DcGetBool(thisYear) || !(DcIsNothing(rate) || DcIsUnset(rate)))
         return;
     // A company just made foreign is still kept in the group's currency until its currency is
     // chosen: the rate comes with that currency, not the group currency's 1.
@@ -233,6 +241,45 @@ void TAcquisitionModule::ProposeAcquisitionRate(const TJuridicalPerson& company,
     const double closing = table->GetRatePerUnit(company.GetCurrency(), kRateClosing);
     if (closing > 0)
         DcSetFloat(rate, closing);
+}
+
+void TAcquisitionModule::RegisterRateFields(const TValuePath& form)
+{
+    TValuePath purchase;
+    if (!FormField(form, "Purchase", purchase))
+        return;
+    for (const char* address : {"sid1 F1 value", "sid1 F2 value"}) {
+        TValuePath field;
+        if (!DcChildPath(form, QLatin1String(address), field))
+            continue;
+        const bool known = std::any_of(m_rateFields.begin(), m_rateFields.end(),
+                                       [&](const auto& entry) { return entry.second == field; });
+        if (!known)
+            m_rateFields.emplace_back(form, field);
+    }
+}
+
+void TAcquisitionModule::RemoveRateFields(const TValuePath& form)
+{
+    const auto ofForm = [&](const auto& entry) {
+        return entry.first.Words[0] == form.Words[0] && entry.first.Words[1] == form.Words[1]
+               && entry.first.Instance() == form.Instance();
+    };
+    m_rateFields.erase(std::remove_if(m_rateFields.begin(), m_rateFields.end(), ofForm), m_rateFields.end());
+}
+
+void TAcquisitionModule::RateFieldChanged(const TValuePath& fieldPath)
+{
+    const auto found = std::find_if(m_rateFields.begin(), m_rateFields.end(),
+                                    [&](const auto& entry) { return entry.second == fieldPath; });
+    if (found == m_rateFields.end())
+        return;
+    const TValuePath form = found->first;
+    TValuePath idField;
+    if (!FormField(form, "CompanyId", idField))
+        return;
+    if (const TJuridicalPerson* company = m_root->FindCompany(DcGetText(idField)))
+        ProposeAcquisitionRate(*company, form);
 }
 
 void TAcquisitionModule::WriteRatesToAllCompanies()
@@ -287,6 +334,7 @@ void TAcquisitionModule::DeleteCompanyForms(const QString& companyId)
     for (const TValuePath& path : paths) {
         m_exportFields.RemoveForm(path);
         RemoveOverviewFields(path);
+        RemoveRateFields(path);
         DcDeleteFormAtPath(path);
     }
     MarkRefresh();
@@ -358,6 +406,7 @@ bool TAcquisitionModule::ResetForm(const QString& formName, int instance)
     owner->RemoveByName(name, instance);
     m_exportFields.RemoveForm(path);
     RemoveOverviewFields(path);
+    RemoveRateFields(path);
     DcDeleteFormAtPath(path);
     CreateForm(owner->Company() ? owner->Company()->CompanyId() : QString(), name, instance);
     MarkRefresh();

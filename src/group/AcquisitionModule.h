@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class IGroupRoot;
@@ -101,8 +102,12 @@ public:
 
     // Creates (or finds) the form instance (-1: the first free one) of a company (empty id: a group
     // form), fills it and registers it; the form's path, invalid when nothing was made.
-    TValuePath CreateForm(const QString& companyId, const QString& formName, int instance);
-    TValuePath AddForm(const QString& companyId, const QString& formName, int instance, bool markRefresh);
+    // `share` (percent, a sale's negative), when given, is written before the company's facts, so
+    // that a sale is never for a moment a purchase that warns of the purchase's missing rate.
+    TValuePath CreateForm(const QString& companyId, const QString& formName, int instance,
+                          std::optional<int> share = std::nullopt);
+    TValuePath AddForm(const QString& companyId, const QString& formName, int instance, bool markRefresh,
+                       std::optional<int> share = std::nullopt);
     void WriteAcquisitionShare(const TValuePath& formPath, int share);
     void WriteParentInstance(const TValuePath& formPath, int instance);
     // Deletes the attachment form and makes it again empty; false for the acquisition and
@@ -169,12 +174,18 @@ private:
     const QStringList& ChildList(const TJuridicalPerson& company) const;
     void RegisterForms();
     void RegisterForm(TDcForms& owner, const QString& formName, const TValuePath& path);
-    TValuePath CreateCompanyForm(TJuridicalPerson& company, const QString& formName, int instance);
+    TValuePath CreateCompanyForm(TJuridicalPerson& company, const QString& formName, int instance,
+                                 std::optional<int> share);
     void WriteCompanyFacts(TJuridicalPerson& company, const TValuePath& formPath);
     void WriteRates(TJuridicalPerson& company, const TValuePath& formPath);
-    // A foreign company's purchase of this financial year whose rate is not typed starts from the
-    // currency table's closing rate, per one unit of the currency.
+    // A foreign company's purchase or sale of this financial year whose rate is not typed starts
+    // from the currency table's closing rate, per one unit of the currency.
     void ProposeAcquisitionRate(const TJuridicalPerson& company, const TValuePath& formPath);
+    // The date and the share of a registered acquisition: typing them can make it one of this
+    // year, or a sale, whose rate then starts from the table.
+    void RegisterRateFields(const TValuePath& formPath);
+    void RemoveRateFields(const TValuePath& formPath);
+    void RateFieldChanged(const TValuePath& fieldPath);
     void ForEachCompanyForm(const QString& companyId, const std::function<void(const TValuePath&)>& action);
     void DeleteCompanyForms(const QString& companyId);
     void CompanyAdded(const QString& companyId);
@@ -210,6 +221,8 @@ private:
     std::unique_ptr<TDcForms> m_groupForms;
     // The overview fields of the registered forms: (form path, field path), by field path.
     std::vector<std::pair<TValuePath, TValuePath>> m_overviewFields;
+    // The date and share fields of the registered acquisitions: (form path, field path).
+    std::vector<std::pair<TValuePath, TValuePath>> m_rateFields;
     QStringList m_parentForms, m_parentFormsK3, m_childForms, m_childFormsK3, m_childFormsK3Over;
     QStringList m_additionalForms, m_additionalFormsK3;
 };

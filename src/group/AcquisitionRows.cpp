@@ -401,6 +401,7 @@ void TAcquisitionModule::ApplyExportFields()
 
 bool TAcquisitionModule::ApplyChangedValue(const TDcFieldChange& change)
 {
+    RateFieldChanged(change.Path);
     if (OverviewFieldChanged(change.Path))
         return true;
     switch (change.ValueType) {

@@ -354,6 +354,86 @@ private slots:
         QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 435);
     }
 
+    // A sale of a foreign company names its own rate. Made with Ctrl+A it is a sale from the
+    // start, so the purchase's "Kurs på oppkjøpstidspunktet mangler" is never said of it; its date
+    // typed on the sale's page makes it a sale of this year, and its "Kurs på salgstidspunktet"
+    // starts from the table's closing rate as a purchase's does: SEK at 93 per 100 is 0.93 per
+    // one. A purchase made the same way takes the table's rate once its date is typed. A rate the
+    // user typed stays when the date is typed again.
+    void saleRateStartsFromTheTable_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("sale") << -10;
+        QTest::newRow("purchase") << 5;
+    }
+    void saleRateStartsFromTheTable()
+    {
+        QFETCH(int, change);
+        ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 1000}, {1920, 500}, {2081, -1500}}, {}),
+                                 SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}}, {})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TCurrencyTranslationForm* table = root->CurrencyTable();
+        if (table->Abbreviations().indexOf(u"SEK"_qs) < 0)
+            table->AddCurrency(u"Svenska kronor"_qs, u"SEK"_qs, 100);
+        const int sek = table->Abbreviations().indexOf(u"SEK"_qs);
+        table->SetRateText(sek, kRateAverage, u"90"_qs);
+        table->SetRateText(sek, kRateClosing, u"93"_qs);
+        table->CommitTable();
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
+        std::unique_ptr<TSortedAccountList> accounts = subsidiary->CopyAccounts();
+        accounts->SetCurrency(u"SEK"_qs);
+        subsidiary->SetAccounts(*accounts);
+        subsidiary->SetForeign(true);
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
+
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+        const std::optional<bool> refused = PressNewAcquisition(group, main, change);
+        QVERIFY(refused && !*refused);
+        const TValuePath rate = FormField(*root, "ACQ", 2, "sid1 F7 value");
+        QVERIFY(DcIsNothing(rate) || DcIsUnset(rate));
+        if (change < 0)
+            QVERIFY2(!messages->shown.join(u'\n').contains(u"oppkjøpstidspunktet"_qs), qPrintable(messages->shown.join(u'\n')));
+
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        auto* label = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, change < 0 ? "LabelSaleRate" : "LabelRate"));
+        QVERIFY(label && label->isVisible());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, view, "FieldDate", u"01.07.2021"_qs);
+        QVERIFY2(DcGetBool(FormField(*root, "ACQ", 2, "AcqYear")), qPrintable(DcGetName(FormField(*root, "ACQ", 2, "sid1 F1 value"))));
+        QCOMPARE(DcGetFloat(rate), 0.93);
+        auto* field = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldRate"));
+        QVERIFY(field);
+        QCOMPARE(field->Text(), u"0,93"_qs);
+        QVERIFY(!DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
+        if (change < 0)
+            QVERIFY2(!messages->shown.join(u'\n').contains(u"oppkjøpstidspunktet"_qs), qPrintable(messages->shown.join(u'\n')));
+        SaveLook(main, change < 0 ? u"sale-rate.png"_qs : u"purchase-rate-after-date.png"_qs);
+
+        // The rate the user types is the sale's; the date changed again keeps it, while an emptied
+        // rate starts from the table again.
+        QVERIFY(DcSetUndefined(rate));
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), u"2021-7-3"_qs));
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(rate), 0.93);
+        QVERIFY(DcSetFloat(rate, 0.95));
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), u"2021-7-2"_qs));
+        group.RunQueue();
+        QCOMPARE(DcGetName(FormField(*root, "ACQ", 2, "sid1 F1 value")), QStringLiteral("<<2021-7-2>>"));
+        QCOMPARE(DcGetFloat(rate), 0.95);
+    }
+
     // The group forms of menu "&Bilagor" open in the work area; F1 there opens the help's contents.
     void groupFormsFromTheMenu_data()
     {
