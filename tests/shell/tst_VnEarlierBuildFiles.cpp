@@ -7,6 +7,8 @@
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "framework/QovDocument.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/ForeignCarry.h"
 #include "group/SortedAccountList.h"
 #include "import/ImportLibrary.h"
 #include "platform/FolderRoles.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,19 +136,40 @@ QString FixtureFormsCopy(const QString& name)
 
 // What the user typed on the acquisition analysis and its surplus value, and the goodwill it gave,
 // as "form <address>=<text>".
-QStringList FormContents(TVnRoot& group)
+QStringList FormContents(TVnRoot& group, bool surplusValue = true)
 {
     QStringList lines;
     const int root = EngineRoot(group);
-    const QStringList fields{QStringLiteral("BACQ 1 sid1 F1"),     QStringLiteral("BACQ 1 sid1 F2"),
-                             QStringLiteral("BACQ 1 sid1 F3"),     QStringLiteral("BACQ 1 sid1 F7"),
-                             QStringLiteral("BACQ 1 sid1 F10"),    QStringLiteral("BACQ 1 sid1 F11"),
-                             QStringLiteral("BACQ 1 sid1 F22"),    QStringLiteral("BACQ 1 sid1 F23"),
-                             QStringLiteral("BVARDE 101 sid1 F3"), QStringLiteral("BVARDE 101 sid1 F4"),
-                             QStringLiteral("BVARDE 101 sid1 F6")};
+    QStringList fields{QStringLiteral("BACQ 1 sid1 F1"),  QStringLiteral("BACQ 1 sid1 F2"),
+                       QStringLiteral("BACQ 1 sid1 F3"),  QStringLiteral("BACQ 1 sid1 F7"),
+                       QStringLiteral("BACQ 1 sid1 F10"), QStringLiteral("BACQ 1 sid1 F11"),
+                       QStringLiteral("BACQ 1 sid1 F22"), QStringLiteral("BACQ 1 sid1 F23")};
+    if (surplusValue)
+        fields << QStringLiteral("BVARDE 101 sid1 F3") << QStringLiteral("BVARDE 101 sid1 F4")
+               << QStringLiteral("BVARDE 101 sid1 F6");
     for (const QString& field : fields)
         lines << QStringLiteral("form %1=%2").arg(field, GetDuzoValueText(At(root, field + QStringLiteral(" value")), false));
     return lines;
+}
+
+// The group's year and its currency table as typed: "year <start>", then per currency
+// "currency <abbreviation>|<name>|<units>|<average>|<closing>|<own>".
+QStringList YearAndRates(TVnRoot& group)
+{
+    QStringList lines{QStringLiteral("year %1").arg(group.GetCompanyList()->GetYearStart())};
+    const TCurrencyTranslationForm* table = group.CurrencyTable();
+    for (int i = 0; i < table->Abbreviations().size(); ++i)
+        lines << QStringLiteral("currency %1|%2|%3|%4|%5|%6")
+                     .arg(table->Abbreviations()[i], table->Names()[i], table->Units()[i], table->RateText(i, kRateAverage),
+                          table->RateText(i, kRateClosing), table->RateText(i, kRateOwn));
+    return lines;
+}
+
+// What the 2021.11 fixture holds: its companies, the acquisition as typed, the year and the rates.
+QStringList Contents2111(TVnRoot& group)
+{
+    return GroupContents(group).filter(QRegularExpression(QStringLiteral("^company "))) + FormContents(group, false)
+           + YearAndRates(group);
 }
 
 } // namespace
@@ -232,6 +256,61 @@ private slots:
             }
         }
         QVERIFY(changes > 0);
+    }
+
+    // Saved by version 2021.11 after "Nytt år": a Norwegian parent and an 80 % subsidiary in SEK,
+    // bought at 0,88, its year closed at 88 average and 90 closing per 100 SEK and the new year's
+    // 92 and 95 typed. That build carried nothing of the closed year. Opened as a user opens it
+    // (Ctrl+O), every value typed stands, nothing is said to be left out and last year's closing
+    // rate is not known; saved with Ctrl+S, the file opens again with the same values.
+    void groupOfTheYearAfterAnEarlierNewYear()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Konsern-2021.11.vtr"));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.11.vtr"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            GroupFileMessages messages;
+            auto app = ProgramOfVersion(kVnProgramVersion);
+            QMainWindow* main = PressCtrlO(*app, file);
+            QVERIFY(main);
+            TVnRoot* group = app->Group();
+            QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+            QCOMPARE(Contents2111(*group), FixtureContents(QStringLiteral("2021.11")));
+            QVERIFY2(messages.entries.isEmpty(),
+                     qPrintable((messages.entries + vntest::LogTexts().filter(QStringLiteral("left out"))).join(u'\n')));
+            QVERIFY(vntest::LogTexts().filter(QStringLiteral("left out")).isEmpty());
+
+            // Nothing carried: last year's closing rate of SEK is not known, neither by the
+            // company nor by its currency, and the statement, which has no balances of the new
+            // year yet to weigh (that build's "Nytt år" leaves them to the new files), works out
+            // its words without failing.
+            TJuridicalPerson* subsidiary = group->FindCompanyList()->GetChildCompany(0);
+            QVERIFY(subsidiary && subsidiary->IsForeign());
+            QVERIFY(group->ForeignCarry());
+            QCOMPARE(group->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.0);
+            QCOMPARE(group->ForeignCarry()->LastClosingRate(subsidiary->CompanyId()), 0.0);
+            QVERIFY(!group->ForeignCarry()->Find(subsidiary->CompanyId()));
+            auto* layout = dynamic_cast<TVnCashflowRowManager*>(group->CashFlowLayout());
+            QVERIFY(layout);
+            layout->Recalculate();
+            QVERIFY(!layout->Notices().isEmpty());
+
+            // Ctrl+S writes it in today's form, without asking for a name.
+            group->SetModified(true);
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(!group->GetModified());
+            QCOMPARE(messages.entries, QStringList());
+            group->UnlockDocumentFile();
+        }
+        TRootIdManager::Reset();
+        GroupFileMessages messages;
+        auto app = ProgramOfVersion(kVnProgramVersion);
+        TVnRoot* group = OpenVnGroup(*app, file);
+        QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+        QCOMPARE(Contents2111(*group), FixtureContents(QStringLiteral("2021.11")));
+        QCOMPARE(messages.entries, QStringList());
     }
 
     // The same file under a program of its own version but other forms is refused: the message
