@@ -643,6 +643,61 @@ private slots:
         SaveLook(main, typedOnFollowUp ? QStringLiteral("acq-sale-page-typed-foot.png") : QStringLiteral("acq-sale-page-foot.png"));
     }
 
+    // A share typed on the sale's page that would leave the group 50 % or less is refused with
+    // the figures that say why: the share sold and the share it leaves of the 80 % held, in
+    // percent as the program writes it (80 - 45 = 35; 80 - 33,5 = 46,5; 80 - 30 = 50).
+    void saleEndingControlTypedSaysTheShareLeft_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("figures");
+        QTest::newRow("45") << u"45"_qs << u"av 45 % gir konsernet 35 %"_qs;
+        QTest::newRow("33,5") << u"33,5"_qs << u"av 33,5 % gir konsernet 46,5 %"_qs;
+        QTest::newRow("30") << u"30"_qs << u"av 30 % gir konsernet 50 %"_qs;
+    }
+    void saleEndingControlTypedSaysTheShareLeft()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, figures);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
+        QVERIFY(refused && !*refused);
+        QVERIFY(EnterSale(*root));
+        TDuzoView* salePage = ShownSalePage(group);
+        QVERIFY2(salePage, qPrintable(ShownForm(group)));
+        TDuzoView& view = *salePage;
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+        IDuzoControl* control = pagetest::ControlNamed(view, "FieldShare");
+        QVERIFY(control);
+        QVERIFY(view.ActivateField(control, control->GetFieldNo()));
+        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == control; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QTRY_VERIFY(!messages->shown.isEmpty());
+        QCOMPARE(messages->shown, QStringList{QStringLiteral("0 error Salget %1 av selskapet, 50 % eller mindre. Programmet "
+                                                             "konsoliderer ikke tap av kontroll.")
+                                                  .arg(figures)});
+        // The refused sale changes nothing: the group's share stays 80 % and no gain shows.
+        QVERIFY(DcIsUnset(FormField(*root, "ACQ", 2, "sid1 F24 value")));
+        QCOMPARE(subsidiary->Share, QStringLiteral("80"));
+    }
+
     // An amount in whole kroner typed or pasted with øre, as figures are copied from a ledger: the
     // separator, "," or ".", starts the øre, and leaving the field rounds to the krone, half a krone
     // away from zero. The øre never join the kroner (50375,78 once became 5 037 578).
