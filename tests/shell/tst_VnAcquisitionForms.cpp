@@ -925,6 +925,69 @@ private slots:
         }
     }
 
+    // A worksheet cell the user may type an amount in takes whole kroner and says so in the field
+    // help as the form fields do; a cell it takes nothing in (a heading or a sum) has no help, and
+    // the help of the form field the user came from does not stand beside it.
+    void wholeKroneWorksheetCellSaysSoInItsHelp()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        auto* help = main->FieldHelpMonitor() ? main->FieldHelpMonitor()->findChild<QTextEdit*>(QStringLiteral("InfoText")) : nullptr;
+        QVERIFY(help);
+        const QString sentence = QStringLiteral("Feltet tar hele kroner: øre rundes til nærmeste krone");
+        // A form field's help first: the price's, which takes whole kroner.
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        IDuzoControl* price = pagetest::ControlNamed(view, "FieldPrice");
+        QVERIFY(price);
+        QVERIFY(view.ActivateField(price, price->GetFieldNo()));
+        group.RunQueue();
+        QVERIFY(help->isVisible());
+        QVERIFY(help->toPlainText().contains(sentence));
+
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        QApplication::processEvents();
+        auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(monitor);
+        // A cell of the group's own columns takes an amount on an account row, not on a heading
+        // or a sum row.
+        TTkOvcTable* table = monitor->EliminateTable();
+        int column = -1;
+        int editable = -1;
+        int locked = -1;
+        for (int c = 0; c < table->model()->columnCount() && editable < 0; ++c) {
+            for (int row = 0; row < table->model()->rowCount() && editable < 0; ++row)
+                if (monitor->IsCellEditable(TGridManager::kPartGroup, row, c)) {
+                    column = c;
+                    editable = row;
+                }
+        }
+        for (int row = 1; row < table->model()->rowCount() && locked < 0 && column >= 0; ++row)
+            if (!monitor->IsCellEditable(TGridManager::kPartGroup, row, column))
+                locked = row;
+        QVERIFY2(editable >= 0 && locked >= 0, qPrintable(QStringLiteral("%1 columns, editable %2, locked %3")
+                                                              .arg(table->model()->columnCount()).arg(editable).arg(locked)));
+        const auto click = [&](int row) {
+            table->scrollTo(table->model()->index(row, column));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, column)).center());
+            QApplication::processEvents();
+            group.RunQueue();
+        };
+        click(locked);
+        QCOMPARE(table->ActiveRow(), locked);
+        QCOMPARE(help->toPlainText(), QString());
+        click(editable);
+        QCOMPARE(table->ActiveRow(), editable);
+        QVERIFY2(help->toPlainText().contains(sentence), qPrintable(help->toPlainText()));
+        SaveLook(main, QStringLiteral("worksheet-cell-help.png"));
+    }
+
     // "Nytt förvärv/avyttring" (Ctrl+A) chooses no change for the user, whatever the company's
     // share and whether its purchase is analysed: the field is empty, the total is the holding and
     // OK stays off until the user types a change.
