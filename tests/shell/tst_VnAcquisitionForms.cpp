@@ -723,6 +723,61 @@ private slots:
         SaveLook(main, typedOnFollowUp ? QStringLiteral("acq-sale-page-typed-foot.png") : QStringLiteral("acq-sale-page-foot.png"));
     }
 
+    // A share typed on the sale's page that would leave the group 50 % or less is refused with
+    // the figures that say why: the share sold and the share it leaves of the 80 % held, in
+    // percent as the program writes it (80 - 45 = 35; 80 - 33,5 = 46,5; 80 - 30 = 50).
+    void saleEndingControlTypedSaysTheShareLeft_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("figures");
+        QTest::newRow("45") << u"45"_qs << u"av 45 % gir konsernet 35 %"_qs;
+        QTest::newRow("33,5") << u"33,5"_qs << u"av 33,5 % gir konsernet 46,5 %"_qs;
+        QTest::newRow("30") << u"30"_qs << u"av 30 % gir konsernet 50 %"_qs;
+    }
+    void saleEndingControlTypedSaysTheShareLeft()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, figures);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
+        QVERIFY(refused && !*refused);
+        QVERIFY(EnterSale(*root));
+        TDuzoView* salePage = ShownSalePage(group);
+        QVERIFY2(salePage, qPrintable(ShownForm(group)));
+        TDuzoView& view = *salePage;
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+        IDuzoControl* control = pagetest::ControlNamed(view, "FieldShare");
+        QVERIFY(control);
+        QVERIFY(view.ActivateField(control, control->GetFieldNo()));
+        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == control; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QTRY_VERIFY(!messages->shown.isEmpty());
+        QCOMPARE(messages->shown, QStringList{QStringLiteral("0 error Salget %1 av selskapet, 50 % eller mindre. Programmet "
+                                                             "konsoliderer ikke tap av kontroll.")
+                                                  .arg(figures)});
+        // The refused sale changes nothing: the group's share stays 80 % and no gain shows.
+        QVERIFY(DcIsUnset(FormField(*root, "ACQ", 2, "sid1 F24 value")));
+        QCOMPARE(subsidiary->Share, QStringLiteral("80"));
+    }
+
     // An amount in whole kroner typed or pasted with øre, as figures are copied from a ledger: the
     // separator, "," or ".", starts the øre, and leaving the field rounds to the krone, half a krone
     // away from zero. The øre never join the kroner (50375,78 once became 5 037 578).
@@ -948,6 +1003,69 @@ private slots:
             if (says)
                 SaveLook(main, QStringLiteral("acq-price-help.png"));
         }
+    }
+
+    // A worksheet cell the user may type an amount in takes whole kroner and says so in the field
+    // help as the form fields do; a cell it takes nothing in (a heading or a sum) has no help, and
+    // the help of the form field the user came from does not stand beside it.
+    void wholeKroneWorksheetCellSaysSoInItsHelp()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        auto* help = main->FieldHelpMonitor() ? main->FieldHelpMonitor()->findChild<QTextEdit*>(QStringLiteral("InfoText")) : nullptr;
+        QVERIFY(help);
+        const QString sentence = QStringLiteral("Feltet tar hele kroner: øre rundes til nærmeste krone");
+        // A form field's help first: the price's, which takes whole kroner.
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        IDuzoControl* price = pagetest::ControlNamed(view, "FieldPrice");
+        QVERIFY(price);
+        QVERIFY(view.ActivateField(price, price->GetFieldNo()));
+        group.RunQueue();
+        QVERIFY(help->isVisible());
+        QVERIFY(help->toPlainText().contains(sentence));
+
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        QApplication::processEvents();
+        auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(monitor);
+        // A cell of the group's own columns takes an amount on an account row, not on a heading
+        // or a sum row.
+        TTkOvcTable* table = monitor->EliminateTable();
+        int column = -1;
+        int editable = -1;
+        int locked = -1;
+        for (int c = 0; c < table->model()->columnCount() && editable < 0; ++c) {
+            for (int row = 0; row < table->model()->rowCount() && editable < 0; ++row)
+                if (monitor->IsCellEditable(TGridManager::kPartGroup, row, c)) {
+                    column = c;
+                    editable = row;
+                }
+        }
+        for (int row = 1; row < table->model()->rowCount() && locked < 0 && column >= 0; ++row)
+            if (!monitor->IsCellEditable(TGridManager::kPartGroup, row, column))
+                locked = row;
+        QVERIFY2(editable >= 0 && locked >= 0, qPrintable(QStringLiteral("%1 columns, editable %2, locked %3")
+                                                              .arg(table->model()->columnCount()).arg(editable).arg(locked)));
+        const auto click = [&](int row) {
+            table->scrollTo(table->model()->index(row, column));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, column)).center());
+            QApplication::processEvents();
+            group.RunQueue();
+        };
+        click(locked);
+        QCOMPARE(table->ActiveRow(), locked);
+        QCOMPARE(help->toPlainText(), QString());
+        click(editable);
+        QCOMPARE(table->ActiveRow(), editable);
+        QVERIFY2(help->toPlainText().contains(sentence), qPrintable(help->toPlainText()));
+        SaveLook(main, QStringLiteral("worksheet-cell-help.png"));
     }
 
     // "Nytt förvärv/avyttring" (Ctrl+A) chooses no change for the user, whatever the company's

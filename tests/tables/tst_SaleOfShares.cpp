@@ -551,9 +551,15 @@ private slots:
         QTest::addColumn<double>("investment");
         QTest::addColumn<double>("goodwill");
         QTest::addColumn<double>("incomeRow");
-        QTest::newRow("51 % left") << -0.29 << false << -808.0 << 0.51 << 2550.0 << 408.0 << -58.0;
-        QTest::newRow("50 % left") << -0.30 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0;
-        QTest::newRow("20 % left") << -0.60 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0;
+        // What the error says of the shares: the share sold and what it leaves the group.
+        QTest::addColumn<QString>("figures");
+        QTest::newRow("51 % left") << -0.29 << false << -808.0 << 0.51 << 2550.0 << 408.0 << -58.0 << QString();
+        QTest::newRow("50 % left") << -0.30 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0
+                                   << QStringLiteral("av 30 % gir konsernet 50 %");
+        QTest::newRow("20 % left") << -0.60 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0
+                                   << QStringLiteral("av 60 % gir konsernet 20 %");
+        QTest::newRow("46,67 % left") << -0.3333333 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0
+                                      << QStringLiteral("av 33,33 % gir konsernet 46,67 %");
     }
     void saleEndingControlOnThePage()
     {
@@ -562,9 +568,10 @@ private slots:
         BuildExample();
         QVERIFY(m_messages->shown.isEmpty());
         SetShare(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F2"), share);
-        const QStringList expected = told ? QStringList{QStringLiteral(
-                                                "0 error Salget gir konsernet 50 % eller mindre av selskapet. Programmet "
-                                                "konsoliderer ikke tap av kontroll.")}
+        QFETCH(QString, figures);
+        const QStringList expected = told ? QStringList{QStringLiteral("0 error Salget %1 av selskapet, 50 % eller mindre. "
+                                                                       "Programmet konsoliderer ikke tap av kontroll.")
+                                                            .arg(figures)}
                                           : QStringList();
         QCOMPARE(m_messages->shown, expected);
         QFETCH(double, gain);

@@ -2,6 +2,7 @@
 #include "tables/ui/TableMonitorForm.h"
 
 #include "System/Base/DecimalRounding.h"
+#include "framework/TvBasic.h"
 #include "framework/TypedFigures.h"
 #include "group/CompanyList.h"
 #include "group/GroupRoot.h"
@@ -409,6 +410,20 @@ bool TTableMonitorForm::PartWholeKroner(const TTkOvcTable*) const
 {
     // Shown in millions the cells take one decimal; else they take whole kroner (or thousands).
     return !(m_rowManager && m_rowManager->ValueScale() == vsMillion);
+}
+
+void TTableMonitorForm::ShowCellHelp()
+{
+    // Only the worksheet the user works in speaks: another window's help stands while it works.
+    TTkOvcTable* table = FocusedTable();
+    if (!table)
+        return;
+    // A cell the user may type in, in kroner, takes whole kroner and says so as the form fields
+    // do; any other cell has no help, so that the help of a form field left for the worksheet
+    // does not stand beside it. Shown in thousands or millions a cell takes other units.
+    constexpr int kMsgTakesWholeKroner = 10866;
+    const bool kroner = !m_rowManager || m_rowManager->ValueScale() == vsNothing;
+    PostShellRequest(kroner && MayChangeActiveCell(table) ? TvGetMsgText(kMsgTakesWholeKroner) : QString());
 }
 
 void TTableMonitorForm::DoneEdit(TTkOvcTable* table)

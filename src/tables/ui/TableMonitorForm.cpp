@@ -744,6 +744,7 @@ void TTableMonitorForm::CompanyTableActiveCellChanged(TTkOvcTable* table, int ro
     }
     m_synchronising = false;
     UpdateActions();
+    ShowCellHelp();
 }
 
 void TTableMonitorForm::ScrollBarChanged(int position)
@@ -850,8 +851,10 @@ void TTableMonitorForm::showEvent(QShowEvent* event)
 
 bool TTableMonitorForm::eventFilter(QObject* object, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn)
+    if (event->type() == QEvent::FocusIn) {
         UpdateActions();
+        ShowCellHelp();
+    }
     // The company-sum column fills its pane.
     if (event->type() == QEvent::Resize && object == CompanyTotSumTable()->viewport()) {
         const int width = CompanyTotSumTable()->viewport()->width();

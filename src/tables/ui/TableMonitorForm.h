@@ -180,6 +180,8 @@ private:
     void ClipboardPaste(TTkOvcTable* table);
     void ClipboardCut(TTkOvcTable* table);
     bool MayChangeActiveCell(TTkOvcTable* table) const;
+    // The field help of the cell the user stands on, to the main window's "Felthjelp".
+    void ShowCellHelp();
     void SwitcherChanged(int index);
     void UpdateActions();
     void StoreViewState();
