@@ -168,24 +168,45 @@ void TVnCashflowRowManager::BeforeCalculate()
     m_missingPreAcquisitionIncome = QuotedNames(m_fields->MissingPreAcquisitionIncomeText());
 }
 
+namespace {
+// The rows the statement's check reads: the net change and the cash at the start and at the end.
+struct TCashCheckRows
+{
+    const TCashflowRow* Net = nullptr;
+    const TCashflowRow* Start = nullptr;
+    const TCashflowRow* End = nullptr;
+    bool HasCheckRow = false;
+    bool Complete() const { return Net && Start && End; }
+};
+
+TCashCheckRows FindCashCheckRows(TRMRow* root)
+{
+    TCashCheckRows rows;
+    for (TRMRow* row = root; row; row = row->NextRow()) {
+        const QString& guid = row->GUID();
+        if (guid == kCfNetChangeRowGuid)
+            rows.Net = dynamic_cast<const TCashflowRow*>(row);
+        else if (guid == kCfStartCashRowGuid)
+            rows.Start = dynamic_cast<const TCashflowRow*>(row);
+        else if (guid == kCfEndCashRowGuid)
+            rows.End = dynamic_cast<const TCashflowRow*>(row);
+        else if (guid == kCfCheckRowGuid)
+            rows.HasCheckRow = true;
+    }
+    return rows;
+}
+} // namespace
+
 bool TVnCashflowRowManager::CheckDifference(double& difference) const
 {
     difference = 0;
-    const TCashflowRow* net = nullptr;
-    const TCashflowRow* start = nullptr;
-    const TCashflowRow* end = nullptr;
-    for (TRMRow* row = Root(); row; row = row->NextRow()) {
-        const QString& guid = row->GUID();
-        if (guid == kCfNetChangeRowGuid)
-            net = dynamic_cast<const TCashflowRow*>(row);
-        else if (guid == kCfStartCashRowGuid)
-            start = dynamic_cast<const TCashflowRow*>(row);
-        else if (guid == kCfEndCashRowGuid)
-            end = dynamic_cast<const TCashflowRow*>(row);
-    }
+    const TCashCheckRows rows = FindCashCheckRows(Root());
+    const TCashflowRow* net = rows.Net;
+    const TCashflowRow* start = rows.Start;
+    const TCashflowRow* end = rows.End;
     // Without last year's figures the start is unknown and the words say so; there is nothing to
     // check against.
-    if (!net || !start || !end || m_missingReference)
+    if (!rows.Complete() || m_missingReference)
         return false;
     // The figures are compared as shown (each rounded as the layout shows it): what is left below
     // that is the binary rest of the sums, not a difference.
@@ -199,22 +220,11 @@ bool TVnCashflowRowManager::NeedsSecondPass(TCalculateSum&)
 {
     if (m_roundingRow)
         return false;
-    const TCashflowRow* net = nullptr;
-    const TCashflowRow* start = nullptr;
-    const TCashflowRow* end = nullptr;
-    bool hasCheckRow = false;
-    for (TRMRow* row = Root(); row; row = row->NextRow()) {
-        const QString& guid = row->GUID();
-        if (guid == kCfNetChangeRowGuid)
-            net = dynamic_cast<const TCashflowRow*>(row);
-        else if (guid == kCfStartCashRowGuid)
-            start = dynamic_cast<const TCashflowRow*>(row);
-        else if (guid == kCfEndCashRowGuid)
-            end = dynamic_cast<const TCashflowRow*>(row);
-        else if (guid == kCfCheckRowGuid)
-            hasCheckRow = true;
-    }
-    if (!net || !start || !end || !hasCheckRow || m_missingReference)
+    const TCashCheckRows rows = FindCashCheckRows(Root());
+    const TCashflowRow* net = rows.Net;
+    const TCashflowRow* start = rows.Start;
+    const TCashflowRow* end = rows.End;
+    if (!rows.Complete() || !rows.HasCheckRow || m_missingReference)
         return false;
     // The shown check, and the check the statement's lines make before each is rounded.
     const double shown = RoundAmount(WithDecimals(), ValueScale(), start->GetUB() + net->GetUB() - end->GetUB());

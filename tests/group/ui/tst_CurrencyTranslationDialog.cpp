@@ -83,6 +83,24 @@ void Type(QLineEdit* edit, const QString& text)
 class CurrencyTranslationDialogTest : public QObject
 {
     Q_OBJECT
+private:
+    // The text entered in the field as a user does: typed or pasted over what it held, then left
+    // with Return or Tab ("return", "tab", "pasted").
+    static void EnterText(QLineEdit* edit, const QString& typed, const QString& how)
+    {
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        if (how == u"pasted") {
+            QApplication::clipboard()->setText(typed);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit, typed);
+        }
+        QTest::keyClick(edit, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+    }
+
 private slots:
     void init() { vn::FormatSettings::SetCurrentLcid(1044); }
 
@@ -175,17 +193,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QVERIFY(dialog.SelectCurrency(u"sek"_qs));
         QLineEdit* edit = dialog.ClosingRateEdit;
-        edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        if (how == u"pasted") {
-            QApplication::clipboard()->setText(typed);
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            QTest::keyClicks(edit, typed);
-        }
-        QTest::keyClick(edit, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        EnterText(edit, typed, how);
         QTRY_COMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});
         QCOMPARE(dialog.Table().RateText(1, kRateClosing), stored);
         QCOMPARE(edit->text(), shown);
@@ -213,17 +221,7 @@ private slots:
         QVERIFY(dialog.SelectCurrency(u"sek"_qs));
         QLineEdit* edit = dialog.LastClosingRateEdit;
         QCOMPARE(edit->text(), u"90"_qs);
-        edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        if (how == u"pasted") {
-            QApplication::clipboard()->setText(typed);
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            QTest::keyClicks(edit, typed);
-        }
-        QTest::keyClick(edit, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        EnterText(edit, typed, how);
         QTRY_COMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});
         // The closing rate's row keeps 95 where this one keeps 90.
         const bool kept = refused || typed.trimmed().isEmpty();
