@@ -13,8 +13,10 @@
 #include "framework/ui/WindowManager.h"
 #include "group/AcquisitionModule.h"
 #include "group/CompanyList.h"
+#include "group/CurrencyTranslationForm.h"
 #include "group/DcForms.h"
 #include "group/JuridicalPerson.h"
+#include "group/SortedAccountList.h"
 #include "group/VnRowManager.h"
 #include "group/ui/AcquisitionDialogs.h"
 #include "import/ui/UpdateWithSieForm.h"
@@ -82,6 +84,27 @@ inline TJuridicalPerson* EightyPercentSubsidiary(TVnRoot& root)
     module.Synchronize();
     TJuridicalPerson* subsidiary = SubsidiaryWithForms(root);
     return subsidiary && DcSetFloat(FormField(root, "ACQ", 1, "sid1 F2 value"), 0.8) ? subsidiary : nullptr;
+}
+
+// SEK in the group's currency table at 90 (average) and 93 (closing) per 100, committed.
+inline void SekAt90And93(TVnRoot& root)
+{
+    TCurrencyTranslationForm* table = root.CurrencyTable();
+    if (table->Abbreviations().indexOf(QStringLiteral("SEK")) < 0)
+        table->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100);
+    const int sek = table->Abbreviations().indexOf(QStringLiteral("SEK"));
+    table->SetRateText(sek, kRateAverage, QStringLiteral("90"));
+    table->SetRateText(sek, kRateClosing, QStringLiteral("93"));
+    table->CommitTable();
+}
+
+// The company's accounts made SEK and the company foreign, as its "Saldo" page does.
+inline void MakeForeignInSek(TJuridicalPerson& company)
+{
+    std::unique_ptr<TSortedAccountList> accounts = company.CopyAccounts();
+    accounts->SetCurrency(QStringLiteral("SEK"));
+    company.SetAccounts(*accounts);
+    company.SetForeign(true);
 }
 
 // "Nytt förvärv/avyttring" as Ctrl+A on the main window opens it, the share change typed and OK

@@ -287,10 +287,7 @@ private slots:
         auto messages = std::make_shared<vntest::RecordingMessages>();
         SetMessageHandler(messages);
         struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
-        std::unique_ptr<TSortedAccountList> accounts = subsidiary->CopyAccounts();
-        accounts->SetCurrency(u"SEK"_qs);
-        subsidiary->SetAccounts(*accounts);
-        subsidiary->SetForeign(true);
+        MakeForeignInSek(*subsidiary);
         group.RunQueue();
         const TValuePath rate = FormField(*root, "ACQ", 1, "sid1 F7 value");
         const TValuePath goodwill = FormField(*root, "ACQ", 1, "sid1 F22 value");
@@ -335,20 +332,11 @@ private slots:
                                  SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}}, {})});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
-        TCurrencyTranslationForm* table = root->CurrencyTable();
-        if (table->Abbreviations().indexOf(u"SEK"_qs) < 0)
-            table->AddCurrency(u"Svenska kronor"_qs, u"SEK"_qs, 100);
-        const int sek = table->Abbreviations().indexOf(u"SEK"_qs);
-        table->SetRateText(sek, kRateAverage, u"90"_qs);
-        table->SetRateText(sek, kRateClosing, u"93"_qs);
-        table->CommitTable();
+        SekAt90And93(*root);
         TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
         QVERIFY(subsidiary);
         QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
-        std::unique_ptr<TSortedAccountList> accounts = subsidiary->CopyAccounts();
-        accounts->SetCurrency(u"SEK"_qs);
-        subsidiary->SetAccounts(*accounts);
-        subsidiary->SetForeign(true);
+        MakeForeignInSek(*subsidiary);
         group.RunQueue();
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
         QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 435);
@@ -375,20 +363,11 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        TCurrencyTranslationForm* table = root->CurrencyTable();
-        if (table->Abbreviations().indexOf(u"SEK"_qs) < 0)
-            table->AddCurrency(u"Svenska kronor"_qs, u"SEK"_qs, 100);
-        const int sek = table->Abbreviations().indexOf(u"SEK"_qs);
-        table->SetRateText(sek, kRateAverage, u"90"_qs);
-        table->SetRateText(sek, kRateClosing, u"93"_qs);
-        table->CommitTable();
+        SekAt90And93(*root);
         TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
         QVERIFY(subsidiary);
         QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
-        std::unique_ptr<TSortedAccountList> accounts = subsidiary->CopyAccounts();
-        accounts->SetCurrency(u"SEK"_qs);
-        subsidiary->SetAccounts(*accounts);
-        subsidiary->SetForeign(true);
+        MakeForeignInSek(*subsidiary);
         group.RunQueue();
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
 
