@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace shelltest;
 
 namespace {
@@ -172,6 +174,73 @@ QStringList Contents2111(TVnRoot& group)
            + YearAndRates(group);
 }
 
+// What each company's "Saldo" page keeps: "saldo <id>|<foreign>|<translation difference>", the
+// difference as typed in kroner.
+QStringList SaldoContents(TVnRoot& group)
+{
+    QStringList lines;
+    TCompanyList* companies = group.FindCompanyList();
+    QList<const TJuridicalPerson*> all{companies->GetParentCompany()};
+    for (int i = 0; i < companies->GetChildCount(); ++i)
+        all << companies->GetChildCompany(i);
+    for (const TJuridicalPerson* company : all)
+        lines << QStringLiteral("saldo %1|%2|%3").arg(company->CompanyId()).arg(company->IsForeign() ? 1 : 0)
+                     .arg(company->Accounts().GetCurrencyDiff(), 0, 'f', 2);
+    return lines;
+}
+
+// What "Nytt år" carried into the group's year, asked of the carry as its readers ask it:
+// "carry rate <currency>=<rate>" for each currency of the table (its last closing rate in kroner
+// for one unit, 0 when not known); for each company "carry company <id>|<currency>|<closing>|
+// <average>|<paid-in kr>|<paid-in own>|<earned kr>|<earned own>|<equity known>" (or "|none") and
+// "carry rows <id>|<rows>=<debits>/<credits>|<group rows>=<debits>/<credits>" (or "|none"), the
+// rows' kroner added up by sign, so that amounts of opposite sign cannot hide each other.
+QStringList CarryContents(TVnRoot& group)
+{
+    QStringList lines;
+    const TForeignCarry& carry = *group.ForeignCarry();
+    for (const QString& currency : group.CurrencyTable()->Abbreviations())
+        lines << QStringLiteral("carry rate %1=%2").arg(currency).arg(carry.LastClosingRateOfCurrency(currency), 0, 'g', 12);
+    // Added in order of size, so that the hash's order makes no difference to the last øre.
+    const auto rows = [](const QHash<QString, double>& amounts) {
+        QList<double> sorted = amounts.values();
+        std::sort(sorted.begin(), sorted.end());
+        double debits = 0, credits = 0;
+        for (double amount : sorted)
+            (amount < 0 ? credits : debits) += amount;
+        return QStringLiteral("%1=%2/%3").arg(amounts.size()).arg(debits, 0, 'f', 2).arg(credits, 0, 'f', 2);
+    };
+    TCompanyList* companies = group.FindCompanyList();
+    QList<const TJuridicalPerson*> all{companies->GetParentCompany()};
+    for (int i = 0; i < companies->GetChildCount(); ++i)
+        all << companies->GetChildCompany(i);
+    for (const TJuridicalPerson* company : all) {
+        const QString id = company->CompanyId();
+        const TForeignCarryRecord* record = carry.Find(id);
+        lines << (record ? QStringLiteral("carry company %1|%2|%3|%4|%5|%6|%7|%8|%9")
+                               .arg(id, record->Currency)
+                               .arg(record->ClosingRate, 0, 'g', 12)
+                               .arg(record->AverageRate, 0, 'g', 12)
+                               .arg(record->PaidInKr, 0, 'f', 2)
+                               .arg(record->PaidInOwn, 0, 'f', 2)
+                               .arg(record->EarnedKr, 0, 'f', 2)
+                               .arg(record->EarnedOwn, 0, 'f', 2)
+                               .arg(record->EquityKnown ? 1 : 0)
+                         : QStringLiteral("carry company %1|none").arg(id));
+        const TCarriedRows* carried = carry.Rows(id);
+        lines << (carried ? QStringLiteral("carry rows %1|%2|%3").arg(id, rows(carried->OwnKr), rows(carried->GroupKr))
+                          : QStringLiteral("carry rows %1|none").arg(id));
+    }
+    return lines;
+}
+
+// What the 2021.12 fixture holds: as the 2021.11 one, with each company's "Saldo" page and what
+// its "Nytt år" carried.
+QStringList Contents2112(TVnRoot& group)
+{
+    return Contents2111(group) + SaldoContents(group) + CarryContents(group);
+}
+
 } // namespace
 
 // Group files saved by an earlier build of the program open in every later one, with everything
@@ -310,6 +379,62 @@ private slots:
         TVnRoot* group = OpenVnGroup(*app, file);
         QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(Contents2111(*group), FixtureContents(QStringLiteral("2021.11")));
+        QCOMPARE(messages.entries, QStringList());
+    }
+
+    // Saved by version 2021.12 after "Nytt år", the group of the 2021.11 fixture made the same
+    // way (SEK at 88 average and 90 closing per 100 in the year closed, 92 and 95 typed for the
+    // new one), whose "Nytt år" carried SEK's closing rate and the subsidiary's equity and rows;
+    // the subsidiary then read again from its file and its translation difference typed on its
+    // "Saldo" page. Opened as a user opens it (Ctrl+O), every value typed and everything carried
+    // stands and nothing is said to be left out; saved with Ctrl+S, the file opens again with the
+    // same values and the same carry.
+    void groupOfTheYearAfterANewYearThatCarried()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Konsern-2021.12.vtr"));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.12.vtr"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const QStringList expected = FixtureContents(QStringLiteral("2021.12"));
+        TForeignCarry carried;
+        {
+            GroupFileMessages messages;
+            auto app = ProgramOfVersion(kVnProgramVersion);
+            QMainWindow* main = PressCtrlO(*app, file);
+            QVERIFY(main);
+            TVnRoot* group = app->Group();
+            QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+            QCOMPARE(Contents2112(*group), expected);
+            QVERIFY2(messages.entries.isEmpty(),
+                     qPrintable((messages.entries + vntest::LogTexts().filter(QStringLiteral("left out"))).join(u'\n')));
+            QVERIFY(vntest::LogTexts().filter(QStringLiteral("left out")).isEmpty());
+
+            // Last year's closing rate is known, by the currency and by the company that keeps
+            // it: 90 per 100 SEK.
+            TJuridicalPerson* subsidiary = group->FindCompanyList()->GetChildCompany(0);
+            QVERIFY(subsidiary && subsidiary->IsForeign());
+            QCOMPARE(group->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.9);
+            QCOMPARE(group->ForeignCarry()->LastClosingRate(subsidiary->CompanyId()), 0.9);
+            const TForeignCarryRecord* record = group->ForeignCarry()->Find(subsidiary->CompanyId());
+            QVERIFY(record && record->EquityKnown);
+            QVERIFY(group->ForeignCarry()->Rows(subsidiary->CompanyId()));
+            carried = *group->ForeignCarry();
+
+            // Ctrl+S writes it in today's form, without asking for a name.
+            group->SetModified(true);
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(!group->GetModified());
+            QCOMPARE(messages.entries, QStringList());
+            group->UnlockDocumentFile();
+        }
+        TRootIdManager::Reset();
+        GroupFileMessages messages;
+        auto app = ProgramOfVersion(kVnProgramVersion);
+        TVnRoot* group = OpenVnGroup(*app, file);
+        QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+        QCOMPARE(Contents2112(*group), expected);
+        QVERIFY(*group->ForeignCarry() == carried);
         QCOMPARE(messages.entries, QStringList());
     }
 
