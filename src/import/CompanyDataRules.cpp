@@ -121,6 +121,14 @@ QString RateEntryText(double explicitRate, std::uint8_t kind)
     return RateKindText(kind);
 }
 
+QString RateShownText(const TAccountClass& account)
+{
+    // As the translation takes them: a typed rate first, then the carried rate unless EK is chosen.
+    if (account.ExplicitRate == 0 && account.CarriedRate > 0 && account.RateKind != kRateOwn)
+        return QStringLiteral("HK ") + FormatAmount(account.CarriedRate, 0, 6, false, true, false);
+    return RateEntryText(account.ExplicitRate, account.RateKind);
+}
+
 QString HomeCurrencyText(IGroupRoot* root)
 {
     if (root && root->CurrencyTable())
