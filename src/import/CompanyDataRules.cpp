@@ -158,7 +158,10 @@ TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRo
         translated = translated && r.Ok;
         group += Cents(sign * r.Value);
     }
-    return {own / 100, group / 100 + accounts.GetCurrencyDiff(), translated};
+    const TCurrencyTranslationForm* table = root ? root->CurrencyTable() : nullptr;
+    const double closing = table ? table->GetRatePerUnit(accounts.Currency(), kRateClosing) : -1;
+    const double groupTotal = group / 100 + accounts.GetCurrencyDiff();
+    return {own / 100, groupTotal, translated, groupTotal - (closing > 0 ? Cents(own / 100 * closing) / 100 : own / 100)};
 }
 
 bool IsTotalOff(double total)

@@ -254,12 +254,14 @@ void TShowCompanyDataForm::UpdateTotals()
     if (!m_totals.Translated)
         SekTotLabel->clear();
     // The field holds what is booked so far (from earlier years too): the year's difference is
-    // added to it, never typed over it.
-    const bool book = foreign && m_totals.Translated && IsTotalOff(m_totals.Group);
+    // added to it, never typed over it. Only what the rates left is booked there; what the
+    // figures leave in the company's own currency stays in the Differens, as for a company in
+    // kroner.
+    const bool book = foreign && m_totals.Translated && IsTotalOff(m_totals.RatesLeft);
     BookingHintLabel->setVisible(book);
     if (book)
         BookingHintLabel->setText(QStringLiteral("Skriv %1 i feltet for omregningsdifferanse")
-                                      .arg(BalanceText(m_accounts->GetCurrencyDiff() - m_totals.Group)));
+                                      .arg(BalanceText(m_accounts->GetCurrencyDiff() - m_totals.RatesLeft)));
 }
 
 void TShowCompanyDataForm::AccountsEdited(int column)
