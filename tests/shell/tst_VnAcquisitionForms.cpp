@@ -540,6 +540,7 @@ private slots:
         };
         QVERIFY(shows(note));
         QVERIFY(!shows(otherNote));
+        SaveLook(main, change < 0 ? u"sale-rate-missing.png"_qs : u"purchase-rate-missing.png"_qs);
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         TypeInto(group, view, "FieldRate", u"0,95"_qs);
