@@ -132,8 +132,10 @@ public:
     // company's equity to him. The companies whose rates changed, to be placed again.
     std::vector<TJuridicalPerson*> ApplyCarriedEquityRates();
     // Writes each company's result of the year, as its income statement sums it, whether its
-    // balance is open (does not hold that result), and its amounts on the balance sheet in kroner
-    // summed, into the company's forms that take them ("YearResult", "BalanceOpen", "BalanceSum").
+    // balance is open (does not hold that result), its amounts on the balance sheet in kroner
+    // summed, and what of that sum a foreign company's own figures leave (its file's gap, its
+    // accounts on no row), into the company's forms that take them ("YearResult", "BalanceOpen",
+    // "BalanceSum", "BalanceFault").
     void WriteYearResults();
     // The group's equity, minority interests, result and the minority's share of it as the
     // worksheets total them, every group column included, into "Egenkapital i konsernet".

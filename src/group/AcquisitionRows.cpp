@@ -13,6 +13,8 @@
 #include "group/VnRowManager.h"
 
 #include <QHash>
+#include <QPair>
+#include <QSet>
 
 #include <cmath>
 
@@ -119,6 +121,24 @@ QHash<QString, double> IncomeYearResults(const TVnRowManager& income)
 QHash<QString, double> BalanceSums(const TVnRowManager& balance)
 {
     return CompanySums(balance, [](const TVnAccountRow&) { return true; });
+}
+
+// Each company's accounts that found no row of a layout, in kroner at the accounts' sign, by
+// company id: the layout's sums lack them. An account is counted once, whichever sign found no
+// row.
+QHash<QString, double> UnplacedSums(TVnRowManager& layout)
+{
+    QHash<QString, double> sums;
+    QSet<QPair<QString, qint32>> counted;
+    const TVnRMNotConnectedList& list = layout.NotConnected();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TVnRMNotConnected& entry = list.Items(i);
+        if (!counted.contains({entry.CompanyId, entry.AccountNo})) {
+            counted.insert({entry.CompanyId, entry.AccountNo});
+            sums[entry.CompanyId] += entry.UB;
+        }
+    }
+    return sums;
 }
 
 // The template's sum rows of the group's equity and of its result before the minority's share.
@@ -291,19 +311,36 @@ void TAcquisitionModule::WriteYearResults()
 {
     const TVnRowManager* income = m_root->IncomeLayout();
     const QHash<QString, double> results = income ? IncomeYearResults(*income) : QHash<QString, double>();
-    const TVnRowManager* balance = m_root->BalanceLayout();
+    TVnRowManager* balance = m_root->BalanceLayout();
     const QHash<QString, double> balanceSums = balance ? BalanceSums(*balance) : QHash<QString, double>();
+    const QHash<QString, double> unplacedBalance = balance ? UnplacedSums(*balance) : QHash<QString, double>();
+    const QHash<QString, double> unplacedIncome =
+        m_root->IncomeLayout() ? UnplacedSums(*m_root->IncomeLayout()) : QHash<QString, double>();
+    const TCurrencyTranslationForm* table = m_root->CurrencyTable();
     const std::vector<TJuridicalPerson*> companies = GroupCompanies(*m_root);
     for (TJuridicalPerson* company : companies) {
         if (!company)
             continue;
-        const double result = results.value(company->CompanyId());
+        const QString& id = company->CompanyId();
+        const double result = results.value(id);
         // A year not closed: the balance accounts do not hold the year's result (an SIE file
         // whose year-result account keeps last year's), so what they leave is that result rather
         // than nothing. Compared untranslated, in the company's own currency.
-        const double gap = company->Accounts().BalanceSheetSum();
-        const bool open = std::fabs(gap + company->Accounts().IncomeSum()) < std::fabs(gap);
-        const double balanceSum = balanceSums.value(company->CompanyId());
+        const TSortedAccountList& accounts = company->Accounts();
+        const double gap = accounts.BalanceSheetSum();
+        const bool open = std::fabs(gap + accounts.IncomeSum()) < std::fabs(gap);
+        const double balanceSum = balanceSums.value(id);
+        // What of a foreign company's sum in kroner is its own figures' and no rate's: what its
+        // file leaves over in its currency (beside the result an open year lacks) at the closing
+        // rate, less what its accounts on no row would have added (the income statement's too
+        // where the sum takes the result from it).
+        double fault = 0;
+        if (company->IsForeign()) {
+            const double closing = table ? table->GetRatePerUnit(accounts.Currency(), kRateClosing) : -1;
+            const double ownGap = open ? gap + accounts.IncomeSum() : gap;
+            fault = ownGap * (closing > 0 ? closing : 1) - unplacedBalance.value(id)
+                    - (open ? unplacedIncome.value(id) : 0);
+        }
         ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& form) {
             TValuePath field;
             if (DcChildPath(form, QStringLiteral("YearResult"), field) && DcGetFloat(field) != result)
@@ -312,6 +349,8 @@ void TAcquisitionModule::WriteYearResults()
                 DcSetFloat(field, balanceSum);
             if (DcChildPath(form, QStringLiteral("BalanceOpen"), field) && DcGetBool(field) != open)
                 DcSetBoolean(field, open);
+            if (DcChildPath(form, QStringLiteral("BalanceFault"), field) && DcGetFloat(field) != fault)
+                DcSetFloat(field, fault);
         });
     }
 }

@@ -121,6 +121,14 @@ QString RateEntryText(double explicitRate, std::uint8_t kind)
     return RateKindText(kind);
 }
 
+QString RateShownText(const TAccountClass& account)
+{
+    // As the translation takes them: a typed rate first, then the carried rate unless EK is chosen.
+    if (account.ExplicitRate == 0 && account.CarriedRate > 0 && account.RateKind != kRateOwn)
+        return QStringLiteral("HK ") + FormatAmount(account.CarriedRate, 0, 6, false, true, false);
+    return RateEntryText(account.ExplicitRate, account.RateKind);
+}
+
 QString HomeCurrencyText(IGroupRoot* root)
 {
     if (root && root->CurrencyTable())
@@ -150,7 +158,10 @@ TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRo
         translated = translated && r.Ok;
         group += Cents(sign * r.Value);
     }
-    return {own / 100, group / 100 + accounts.GetCurrencyDiff(), translated};
+    const TCurrencyTranslationForm* table = root ? root->CurrencyTable() : nullptr;
+    const double closing = table ? table->GetRatePerUnit(accounts.Currency(), kRateClosing) : -1;
+    const double groupTotal = group / 100 + accounts.GetCurrencyDiff();
+    return {own / 100, groupTotal, translated, groupTotal - (closing > 0 ? Cents(own / 100 * closing) / 100 : own / 100)};
 }
 
 bool IsTotalOff(double total)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class IGroupRoot;
+class TAccountClass;
 class TCompanyList;
 class TJuridicalPerson;
 class TSortedAccountList;
@@ -38,6 +39,11 @@ enum class TRateEntry { Kind, Rate, Invalid };
 TRateEntry ReadRateEntry(const QString& text, std::uint8_t& kind, double& rate);
 // The column's text of an account: the explicit rate when set, else its rate kind.
 QString RateEntryText(double explicitRate, std::uint8_t kind);
+// The rate column's text as shown and printed: the rate the account is translated at where it is
+// no kind's. A foreign company's equity account that takes the rates its equity was bought and
+// earned at shows that rate after "HK" (historisk kurs); its entry (RateEntryText) stays the
+// kind, so that the rate is never taken for one the user typed.
+QString RateShownText(const TAccountClass& account);
 
 // The group's home currency: the currency table's group currency, or the text of message 118
 // without a table.
@@ -54,6 +60,10 @@ struct TAccountTotals
     // False when a balance could not be translated (its currency has no rate): Group then adds
     // foreign figures as they stand and is no total in the group currency.
     bool Translated = true;
+    // What of Group the rates left, the translation difference not yet booked: Group less Own (what
+    // the figures leave in the company's own currency: a file that does not balance, or an account
+    // on no row) at the closing rate, which no rate explains.
+    double RatesLeft = 0;
 };
 TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRoot* root);
 // A total is shown in bold when it is not zero to the cent.

@@ -342,6 +342,78 @@ private slots:
         QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 435);
     }
 
+    // Only what the rates moved is a foreign subsidiary's translation difference. Its file that
+    // does not balance in SEK, or an account on no row of the balance sheet, is said on the
+    // worksheet's control row as a Norwegian company's is, and the minority takes none of it: its
+    // share stays that of the equity. The subsidiary, bought 80 % with its equity 500 + 300, at
+    // SEK 93 per 100 (the purchase's rate and the closing rate alike, so the rates move nothing):
+    // 800 x 0,93 = 744 kroner of equity, the minority's 20 % of it -148,80, rounded -149; in
+    // kroner 800 x 20 % = 160. A bank balance of SEK 1 000 beside what balances leaves 930 kroner
+    // (1 000 in kroner) on the control row; an asset of SEK 1 000 on no row, with the debt that
+    // balances it on its row, leaves the debt: -930 (-1 000).
+    void onlyTheRatesMakeATranslationDifference_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<int>("account");
+        QTest::addColumn<int>("balancedBy");
+        QTest::addColumn<double>("control");
+        QTest::addColumn<double>("minority");
+        QTest::newRow("SEK, in balance") << true << 0 << 0 << 0.0 << -149.0;
+        QTest::newRow("SEK, file off by 1 000") << true << 1930 << 0 << 930.0 << -149.0;
+        QTest::newRow("SEK, an account on no row") << true << 1005 << 2440 << -930.0 << -149.0;
+        QTest::newRow("kroner, file off by 1 000") << false << 1930 << 0 << 1000.0 << -160.0;
+        QTest::newRow("kroner, an account on no row") << false << 1005 << 2440 << -1000.0 << -160.0;
+    }
+    void onlyTheRatesMakeATranslationDifference()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(int, account);
+        QFETCH(int, balancedBy);
+        QFETCH(double, control);
+        QFETCH(double, minority);
+        std::vector<std::pair<int, int>> balances{{1210, 800}, {2081, -500}, {2091, -300}};
+        if (account)
+            balances.emplace_back(account, 1000);
+        if (balancedBy)
+            balances.emplace_back(balancedBy, -1000);
+        ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 1000}, {1920, 500}, {2081, -1500}}, {}),
+                                 SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, balances, {})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        SekAt90And93(*root);
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
+        if (foreign)
+            MakeForeignInSek(*subsidiary);
+        group.RunQueue();
+        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+            QVERIFY(group.Run(action));
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        if (foreign)
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "AcqRate")), 0.93);
+
+        TVnRowManager& balance = *root->BalanceLayout();
+        if (balancedBy) {
+            QStringList onNoRow;
+            const TVnRMNotConnectedList& unplaced = balance.NotConnected();
+            for (int i = 0; i < unplaced.Count(); ++i)
+                if (unplaced.Items(i).CompanyId == subsidiary->CompanyId())
+                    onNoRow << QString::number(unplaced.Items(i).AccountNo);
+            QVERIFY2(onNoRow == QStringList{QString::number(account)}, qPrintable(onNoRow.join(u' ')));
+        }
+        auto* grid = dynamic_cast<TGridManager*>(balance.GridManager());
+        QVERIFY(grid);
+        const int column = balance.CompanyIndex(subsidiary->CompanyId());
+        QVERIFY(column >= 0);
+        QCOMPARE(grid->GetColumnCheck(TGridManager::kPartCompany, column), control);
+        QCOMPARE(DcGetFloat(FormField(*root, "KOPPLING", 1, "TranslationOpen")), 0.0);
+        QCOMPARE(WorksheetTotal(balance, u"Minoritetsinteresser"_qs), minority);
+    }
+
     // A sale of a foreign company names its own rate. Made with Ctrl+A it is a sale from the
     // start, so the purchase's "Kurs på oppkjøpstidspunktet mangler" is never said of it; its date
     // typed on the sale's page makes it a sale of this year, and its "Kurs på salgstidspunktet"
@@ -411,6 +483,71 @@ private slots:
         group.RunQueue();
         QCOMPARE(DcGetName(FormField(*root, "ACQ", 2, "sid1 F1 value")), QStringLiteral("<<2021-7-2>>"));
         QCOMPARE(DcGetFloat(rate), 0.95);
+    }
+
+    // A foreign company's sale without a rate says so as a purchase does, each naming its own
+    // field: the message names "Kurs på salgstidspunktet" for the sale and "Kurs på
+    // oppkjøpstidspunktet" for the purchase, never the other's, and the page shows the note beside
+    // its own field until the rate is typed there.
+    void eachMissingRateNamesItsOwnField_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("notSaid");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("otherNote");
+        QTest::newRow("sale") << -10 << u"Kurs på salgstidspunktet mangler"_qs << u"oppkjøpstidspunktet"_qs
+                              << u"LabelSaleRateMissing"_qs << u"LabelRateMissing"_qs;
+        QTest::newRow("purchase") << 5 << u"Kurs på oppkjøpstidspunktet mangler"_qs << u"salgstidspunktet"_qs
+                                  << u"LabelRateMissing"_qs << u"LabelSaleRateMissing"_qs;
+    }
+    void eachMissingRateNamesItsOwnField()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, said);
+        QFETCH(QString, notSaid);
+        QFETCH(QString, note);
+        QFETCH(QString, otherNote);
+        ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 1000}, {1920, 500}, {2081, -1500}}, {}),
+                                 SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}}, {})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        SekAt90And93(*root);
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
+        MakeForeignInSek(*subsidiary);
+        group.RunQueue();
+
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+        const std::optional<bool> refused = PressNewAcquisition(group, main, change);
+        QVERIFY(refused && !*refused);
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
+        const QString shown = messages->shown.join(u'\n');
+        QVERIFY2(shown.contains(said) && !shown.contains(notSaid), qPrintable(shown));
+
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        const auto shows = [&view](const QString& name) {
+            auto* widget = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, qPrintable(name)));
+            return widget && widget->isVisible();
+        };
+        QVERIFY(shows(note));
+        QVERIFY(!shows(otherNote));
+        SaveLook(main, change < 0 ? u"sale-rate-missing.png"_qs : u"purchase-rate-missing.png"_qs);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, view, "FieldRate", u"0,95"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.95);
+        QVERIFY(!DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
+        QVERIFY(!shows(note));
+        QVERIFY(!shows(otherNote));
     }
 
     // The group forms of menu "&Bilagor" open in the work area; F1 there opens the help's contents.

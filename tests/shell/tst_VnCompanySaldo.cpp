@@ -2,19 +2,23 @@
 #include "ImportedGroup.h"
 #include "ShellTesting.h"
 
+#include "group/Broadcast.h"
 #include "group/ChartOfAccounts.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/ResultatAvsInd.h"
 #include "group/BalansAvsInd.h"
 #include "import/CompanyDataRules.h"
 #include "import/ui/AccountSaldoModel.h"
+#include "import/ui/ConvertYearForm.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "import/ui/ShowCompanyDataForm.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
 #include "platform/Currency.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -100,6 +104,18 @@ TJuridicalPerson* SaldoCompanyNamed(TVnRoot& root, const QString& part)
         if (root.GetCompanyList()->GetChildCompany(i)->Name().contains(part))
             return root.GetCompanyList()->GetChildCompany(i);
     return nullptr;
+}
+
+// A company of 2021 on the Swedish chart with these balances (#UB), every account named.
+SieText SwedishBalances(const QString& orgNo, const QString& name, const std::vector<std::pair<int, int>>& balances)
+{
+    QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
+                      u"#RAR 0 20210101 20211231"_qs, u"#KPTYP EUBAS97"_qs};
+    for (const auto& [account, amount] : balances)
+        lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
+    for (const auto& [account, amount] : balances)
+        lines << QStringLiteral("#UB 0 %1 %2.00").arg(account).arg(amount);
+    return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
 }
 
 } // namespace
@@ -240,6 +256,83 @@ private slots:
         QCOMPARE(withRates, QStringList());
         QVERIFY(!kroner.filter(QRegularExpression(QStringLiteral("\\d"))).isEmpty());
         QVERIFY(!total.isEmpty());
+    }
+
+    // A foreign subsidiary's equity takes the rates it was bought and earned at, not a kind of the
+    // table: its "Saldo" page's Kurs column shows the rate its rows take, marked HK, while the
+    // asset takes BK. Bought 80 % on 1 January 2021 at the closing rate the table proposes, SEK at
+    // 93 per 100 (0,93); "Nytt år" with the balances kept carries the equity at 0,93 into 2022,
+    // whose rates are 95 and 97: share capital 500 SEK x 0,93 = 465 kroner, other equity 300 x
+    // 0,93 = 279, the machines 800 x 0,97 = 776. Opened at its own size, the dialog shows a
+    // foreign company's Kurs and kroner columns whole, with no scrolling to the side.
+    void equityRowsShowTheRateTheyTake()
+    {
+        ImportedGroup group({}, {SwedishBalances(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 1000}, {1920, 500}, {2081, -1500}}),
+                                 SwedishBalances(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        SekAt90And93(*root);
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
+        MakeForeignInSek(*subsidiary);
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
+
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.FYKeepAccountsCheckBox->setChecked(true);
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012022"_qs);
+        // The rates of 2022, as the settings dialog's OK gives them to the companies and forms.
+        TCurrencyTranslationForm* table = root->CurrencyTable();
+        const int sek = table->Abbreviations().indexOf(QStringLiteral("SEK"));
+        table->SetRateText(sek, kRateAverage, QStringLiteral("95"));
+        table->SetRateText(sek, kRateClosing, QStringLiteral("97"));
+        table->CommitTable();
+        TBroadcast::Send(root, kbcCurrencyTableChanged);
+        TBroadcast::Send(root, kbcGroupDataChanged);
+        group.RunQueue();
+
+        QHash<QString, QString> rates, kroner;
+        int kronerRight = 0, viewportWidth = -1, sideScroll = -1;
+        QVERIFY(OpenCompanyByMenu(group, *main, QStringLiteral("Datter"), [&](TShowCompanyDataForm& dialog) {
+            ClickDialogPage(dialog, 1);
+            TSortedAccountList& accounts = dialog.WorkingAccounts();
+            for (int row = 0; row < accounts.Count(); ++row) {
+                const QString name = dialog.SaldoModel().index(row, TAccountSaldoModel::kNameColumn).data().toString();
+                rates[name] = dialog.SaldoModel().index(row, TAccountSaldoModel::kRateColumn).data().toString();
+                kroner[name] =
+                    dialog.SaldoModel().index(row, TAccountSaldoModel::kTranslatedColumn).data().toString();
+            }
+            QTableView* grid = dialog.AccountSaldoTkOvcTable;
+            const QModelIndexList shareCapital = dialog.SaldoModel().match(
+                dialog.SaldoModel().index(0, TAccountSaldoModel::kNameColumn), Qt::DisplayRole, u"Aksjekapital"_qs, 1, Qt::MatchExactly);
+            if (!shareCapital.isEmpty())
+                grid->scrollTo(shareCapital.first(), QAbstractItemView::PositionAtTop);
+            kronerRight = grid->columnViewportPosition(TAccountSaldoModel::kTranslatedColumn)
+                          + grid->columnWidth(TAccountSaldoModel::kTranslatedColumn);
+            viewportWidth = grid->viewport()->width();
+            sideScroll = grid->horizontalScrollBar()->maximum();
+            SaveLook(&dialog, QStringLiteral("saldo-foreign-equity-rates.png"));
+            dialog.reject();
+        }));
+        QVERIFY2(!rates.isEmpty(), "no rows");
+        QCOMPARE(rates.value(u"Aksjekapital"_qs), u"HK 0,93"_qs);
+        QCOMPARE(rates.value(u"Annen egenkapital"_qs), u"HK 0,93"_qs);
+        QCOMPARE(rates.value(u"Maskiner og anlegg"_qs), u"BK"_qs);
+        // The figures in kroner are those rates' (and the closing rate's for the asset).
+        QCOMPARE(kroner.value(u"Aksjekapital"_qs), TranslatedText(-465));
+        QCOMPARE(kroner.value(u"Annen egenkapital"_qs), TranslatedText(-279));
+        QCOMPARE(kroner.value(u"Maskiner og anlegg"_qs), TranslatedText(776));
+        QVERIFY2(kronerRight <= viewportWidth, qPrintable(QStringLiteral("%1 > %2").arg(kronerRight).arg(viewportWidth)));
+        QCOMPARE(sideScroll, 0);
     }
 };
 

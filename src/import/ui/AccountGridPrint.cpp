@@ -120,7 +120,7 @@ void TAccountGridPrint::PrintBody()
         }
         if (foreign) {
             PrintAmount(account.Balance, kBalanceX);
-            PrintText(RateEntryText(account.ExplicitRate, account.RateKind), kNormal, false, nullptr,
+            PrintText(RateShownText(account), kNormal, false, nullptr,
                       TPrnTextObj::kTextWidth, tabRight, kRateX);
         }
         // As on the page: a balance without a rate has no figure in kroner.

@@ -80,7 +80,8 @@ QVariant TAccountSaldoModel::data(const QModelIndex& index, int role) const
     case kNumberColumn: return account.Number == 0 ? QString() : QString::number(account.Number);
     case kNameColumn: return account.Name;
     case kBalanceColumn: return BalanceText(account.Balance);
-    case kRateColumn: return RateEntryText(account.ExplicitRate, account.RateKind);
+    case kRateColumn:
+        return role == Qt::EditRole ? RateEntryText(account.ExplicitRate, account.RateKind) : RateShownText(account);
     case kTranslatedColumn: {
         // A balance the currency table cannot translate has no figure in kroner: its own figure
         // there would read as kroner.

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -34,7 +35,8 @@ namespace {
 constexpr int kGridNameWidth = 450;
 constexpr int kGridNarrowNameWidth = 290;
 constexpr int kGridBalanceWidth = 110;
-constexpr int kGridRateWidth = 50;
+// Room for a rate with its six decimals, and for the marker of a carried rate ("HK 0,881234").
+constexpr int kGridRateWidth = 90;
 
 void ShowTotal(QLabel* label, double total)
 {
@@ -42,6 +44,17 @@ void ShowTotal(QLabel* label, double total)
     QFont font = label->font();
     font.setBold(IsTotalOff(total));
     label->setFont(font);
+}
+
+// The grid asks for the width of the columns it shows, so that the dialog opens wide enough to
+// show them whole, a foreign company's Kurs and kroner columns too, with no scrolling to the side.
+void FitGridWidth(QTableView& grid)
+{
+    int width = 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        if (!grid.isColumnHidden(column))
+            width += grid.columnWidth(column);
+    grid.setMinimumWidth(width);
 }
 
 } // namespace
@@ -230,6 +243,7 @@ void TShowCompanyDataForm::UpdateTotals()
     grid->setColumnHidden(TAccountSaldoModel::kRateColumn, !foreign);
     grid->setColumnHidden(TAccountSaldoModel::kTranslatedColumn, !foreign);
     grid->setColumnWidth(TAccountSaldoModel::kNameColumn, foreign ? kGridNarrowNameWidth : kGridNameWidth);
+    FitGridWidth(*grid);
     SaldoTotLabel->setVisible(foreign);
     RateUnitLabel->setVisible(foreign);
     RateUnitLabel->setText(QStringLiteral("Kurs: %1 for 1 %2").arg(HomeCurrencyText(m_root), CurrencyText()));
@@ -240,12 +254,14 @@ void TShowCompanyDataForm::UpdateTotals()
     if (!m_totals.Translated)
         SekTotLabel->clear();
     // The field holds what is booked so far (from earlier years too): the year's difference is
-    // added to it, never typed over it.
-    const bool book = foreign && m_totals.Translated && IsTotalOff(m_totals.Group);
+    // added to it, never typed over it. Only what the rates left is booked there; what the
+    // figures leave in the company's own currency stays in the Differens, as for a company in
+    // kroner.
+    const bool book = foreign && m_totals.Translated && IsTotalOff(m_totals.RatesLeft);
     BookingHintLabel->setVisible(book);
     if (book)
         BookingHintLabel->setText(QStringLiteral("Skriv %1 i feltet for omregningsdifferanse")
-                                      .arg(BalanceText(m_accounts->GetCurrencyDiff() - m_totals.Group)));
+                                      .arg(BalanceText(m_accounts->GetCurrencyDiff() - m_totals.RatesLeft)));
 }
 
 void TShowCompanyDataForm::AccountsEdited(int column)

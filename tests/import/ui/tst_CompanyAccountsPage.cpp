@@ -130,6 +130,27 @@ private slots:
         QVERIFY(dialog.Form.IsChanged());
     }
 
+    // Accounts that do not balance in the company's own currency leave their Differens in SEK and
+    // in kroner, as a Norwegian company's leave theirs; the page says to book only what the rates
+    // left as translation difference. SEK 1 000 more in the bank (2 500) make the Differens
+    // 1 000,00 SEK and 945,00 kroner (-5,00 + 1 000 x 0,95); the rates still leave -5,00, the
+    // income at GK 0,96 less at BK 0,95 (-2 000 x 0,96 + 1 500 x 0,95 ... = -5,00), so the booking
+    // stays 5,00, not -945,00.
+    void unbalancedAccountsAreNoTranslationDifference()
+    {
+        ExampleGroup group;
+        OpenDialog dialog(group, *group.Svensk);
+        dialog.Form.PageControl1->setCurrentIndex(1);
+        const QString booking = u"Skriv "_qs + BalanceText(5) + u" i feltet for omregningsdifferanse"_qs;
+        QVERIFY(dialog.Form.BookingHintLabel->isVisibleTo(&dialog.Form));
+        QCOMPARE(dialog.Form.BookingHintLabel->text(), booking);
+        QVERIFY(dialog.EditCell(u"Bankinnskudd"_qs, Column::kBalanceColumn, u"2500"_qs));
+        QCOMPARE(dialog.Form.SaldoTotLabel->text(), BalanceText(1000));
+        QCOMPARE(dialog.Form.SekTotLabel->text(), BalanceText(945));
+        QVERIFY(dialog.Form.BookingHintLabel->isVisibleTo(&dialog.Form));
+        QCOMPARE(dialog.Form.BookingHintLabel->text(), booking);
+    }
+
     // What may be typed in the rate column: a rate kind in any case, a number, nothing else.
     void rateColumn_data()
     {
