@@ -96,7 +96,9 @@ private slots:
         QTest::newRow("own text format keywords")
             << QStringList{u"#ACCOUNT 1910 Cash"_qs, u"#CLOSEBAL 0 1910 12.5"_qs, u"#XREF 3000 7410"_qs,
                            u"#ACCOUNT 3000 Sales"_qs, u"#RES 0 3000 -12.5"_qs, u"#OPENBAL 0 1910 1"_qs}
-            << QStringList() << QStringList{u"1910 B 12.50 1 Cash"_qs, u"3000 R -12.50 0 Sales"_qs};
+            << QStringList()
+            << QStringList{u"1910 B 12.50 1 Cash"_qs, u"2099 B -12.50 0 Årets resultat"_qs, u"3000 R -12.50 0 Sales"_qs,
+                           u"8999 R 12.50 0 Årets resultat"_qs};
         QTest::newRow("quoted name trimmed")
             << QStringList{u"#KONTO 1910   \"Kassa och bank\"  "_qs, u"#UB 0 1910 1"_qs} << QStringList()
             << QStringList{u"1910 B 1.00 1 Kassa och bank"_qs};
@@ -149,7 +151,13 @@ private slots:
         QCOMPARE(company.SourceFile, SieFixturesDir() + u"/Sie1.se"_qs);
         QVERIFY(!company.ImportDate.isEmpty() && !company.ImportTime.isEmpty());
         const QStringList accounts = AccountTexts(company);
-        QCOMPARE(accounts.size(), 53);
+        // Its year not closed (the balance accounts leave the result, 65 207,50 in profit), it is
+        // stored as closed: what 2099 held, 1 000, on 2098, the result on 2099 against 8999.
+        QCOMPARE(accounts.size(), 55);
+        QVERIFY(accounts.filter(QRegularExpression(u"^2098 B 1000.00 1 "_qs)).size() == 1);
+        QVERIFY(accounts.contains(u"2099 B -65207.50 0 Årets resultat"_qs));
+        QVERIFY(accounts.contains(u"8999 R 65207.50 0 Årets resultat"_qs));
+        QVERIFY(std::fabs(company.Accounts().BalanceSheetSum()) < 0.005);
         QVERIFY(accounts.contains(u"1910 B 4618.00 1 Kassa"_qs));
         QVERIFY(accounts.contains(u"2440 B -133214.25 1 Leverantörsskulder"_qs));
         QVERIFY(accounts.contains(u"3740 R -2.20 0 Öres- och kronutjämning"_qs));
@@ -176,7 +184,8 @@ private slots:
                                 u"#RES 0 3010 -900"_qs, withControls(u"#KONTO 1930 Bank^Akonto"_qs), u"#UB 0 1930 900"_qs};
         QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, lines), company, kReadNewCompany));
         QCOMPARE(company.Name(), u"Nordic AB"_qs);
-        const QStringList accounts{u"1930 B 900.00 1 Bankkonto"_qs, u"3010 R -900.00 0 Försäljning"_qs};
+        const QStringList accounts{u"1930 B 900.00 1 Bankkonto"_qs, u"2099 B -900.00 0 Årets resultat"_qs,
+                                   u"3010 R -900.00 0 Försäljning"_qs, u"8999 R 900.00 0 Årets resultat"_qs};
         QCOMPARE(AccountTexts(company), accounts);
 
         QBuffer record;

@@ -250,6 +250,76 @@ QStringList WrongFigures(ImportedGroup& group, std::initializer_list<ExampleFigu
     return wrong;
 }
 
+// A parent kept in kroner (its file sorted after its subsidiaries', so read first) and two Swedish
+// subsidiaries, each year closed (the result on 2099) but where said.
+//   Alfa AB 2010: 700 000 + 300 000 = 200 000 + 400 000 + 150 000 + 250 000; 2011 with 2010's
+//   result on 2091: 800 000 + 300 000 = 200 000 + 550 000 + 170 000 + 180 000.
+//   Beta AB 2010: 900 000 = 100 000 + 500 000 + 300 000; 2011: 1 200 000 = 100 000 + 800 000 +
+//   300 000 (its file keeping 2010's result on 2099 and 2011's unbooked).
+std::vector<SieText> TwoSekSubsidiaries(int year)
+{
+    if (year == 2010)
+        return {SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                           {{1920, 150000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
+                           {{3010, -20000000}}),
+                SekCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2010,
+                           {{1210, 70000000}, {1920, 30000000}, {2081, -20000000}, {2091, -40000000},
+                            {2099, -15000000}, {2440, -25000000}},
+                           {{3010, -45000000}, {5010, 30000000}}),
+                SekCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2010,
+                           {{1920, 90000000}, {2081, -10000000}, {2091, -50000000}, {2099, -30000000}},
+                           {{3010, -30000000}})};
+    SieText beta = SekCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2011,
+                              {{1920, 120000000}, {2081, -10000000}, {2091, -50000000}, {2099, -30000000}},
+                              {{3010, -30000000}});
+    beta.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
+    return {SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                       {{1920, 175000000}, {2081, -100000000}, {2091, -50000000}, {2099, -25000000}},
+                       {{3010, -25000000}}),
+            SekCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2011,
+                       {{1210, 80000000}, {1920, 30000000}, {2081, -20000000}, {2091, -55000000},
+                        {2099, -17000000}, {2440, -18000000}},
+                       {{3010, -50000000}, {5010, 33000000}}),
+            beta};
+}
+
+// What "Egenkapital i konsernet" gives against the statements, each line named where it differs:
+// the equity, the minority interests and the majority's share of the equity against the balance
+// sheet, the result, the minority's and the majority's against the income statement.
+QStringList EquitySummaryAgainstStatements(ImportedGroup& group)
+{
+    TVnRoot& root = *group.Root();
+    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+        group.Run(action);
+    group.RunQueue();
+    root.GetAcquisitionModule()->RecalculateRows();
+    const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
+    const double equity = -WorksheetTotal(*root.BalanceLayout(), u"Sum egenkapital"_qs);
+    const double minority = -WorksheetTotal(*root.BalanceLayout(), u"Minoritetsinteresser"_qs);
+    const double result = -incomeShown * WorksheetTotal(*root.IncomeLayout(), u"Årsresultat"_qs);
+    const double minorityResult =
+        -incomeShown * WorksheetTotal(*root.IncomeLayout(), u"Minoritetsinteressers andel av årsresultatet"_qs);
+    const std::pair<const char*, double> lines[] = {
+        {"sid1 F10 value", equity - minority}, {"sid1 F11 value", minority},
+        {"sid1 F12 value", equity},            {"sid1 F13 value", result},
+        {"sid1 F14 value", minorityResult},    {"sid1 F15 value", result - minorityResult},
+    };
+    QStringList wrong;
+    // The balance sheet's year result is the income statement's.
+    const double balanceResult = -WorksheetTotal(*root.BalanceLayout(), u"Årets resultat"_qs);
+    if (std::fabs(balanceResult - result) > 0.001)
+        wrong << QStringLiteral("Årets resultat %1, Årsresultat %2").arg(balanceResult, 0, 'f', 2).arg(result, 0, 'f', 2);
+    for (const auto& [field, statements] : lines) {
+        const double summary = DcGetFloat(FormField(root, "EKKC", 1, field));
+        if (std::isnan(summary) || std::fabs(summary - statements) > 0.001)
+            wrong << QStringLiteral("%1: %2, the statements %3")
+                         .arg(QLatin1String(field))
+                         .arg(summary, 0, 'f', 2)
+                         .arg(statements, 0, 'f', 2);
+    }
+    return wrong;
+}
+
 } // namespace
 
 // A Swedish subsidiary kept in SEK, consolidated as the help tells a user.
@@ -607,38 +677,45 @@ private slots:
         }));
         QCOMPARE(shown.Kroner, BalanceText(0));
         QVERIFY(shown.Booking.isEmpty());
+        // The file's year not closed, read as its closing would book it: 2011's result moved to
+        // 2098, 2012's on 2099, so the year-result row shows this year's result.
+        QCOMPARE(shown.YearResult, BalanceText(-400000));
         // 2012 by hand. Goodwill 144 000 SEK x 0,91 = 131 040, amortised 72 000 x 0,92 = 66 240.
         //   result 300 000 + 368 000 - 66 240 = 601 760; the minority's 0,2 x 368 000 = 73 600, the
         //   majority's 528 160 (or 300 000 + 0,8 x 368 000 - 66 240).
         //   the subsidiary's net assets 1 700 000 SEK x 0,91 = 1 547 000; the minority's 309 400.
         //   assets 131 040 + 1 092 000 (machines) + 1 070 000 + 819 000 (bank) = 3 112 040, debts
         //   364 000: equity 2 748 040; the majority's 2 438 640 = the parent's 1 950 000 less the
-        //   shares 880 000, with 0,8 x 1 547 000 = 1 237 600 and the goodwill 131 040.
+        //   shares 880 000, with 0,8 x 1 547 000 = 1 237 600 and the goodwill 131 040; the other
+        //   way, 2 748 040 less the minority's 309 400.
         //   translation differences: the subsidiary's 29 000 x 0,8 = 23 200 and the goodwill's
         //   131 040 less as carried (316 800 - 63 360 - 64 800 - 66 240 = 122 400) 8 640: 31 840;
         //   the other way, 2 438 640 less share capital 1 000 000, the majority's result 528 160 and
         //   other equity 878 640 (the parent's 650 000, 0,8 x (176 000 + 270 000) - 63 360 - 64 800).
+        //   By row: "Årets resultat" the result whole, 601 760, so "Annen egenkapital" 878 640 less
+        //   the minority's 73 600: 805 040; 1 000 000 + 805 040 + 31 840 + 601 760 = 2 438 640, with
+        //   the minority's 309 400 the equity 2 748 040, and with the debts 3 112 040, the assets.
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -1000000},
+            {"B", "Annen egenkapital", -805040},
             {"B", "Omregningsdifferanser", -31840},
             {"B", "Goodwill", 131040},
             {"I", "Avskrivning på goodwill", 66240},
             {"B", "Sum eiendeler", 3112040},
+            {"B", "Sum egenkapital og gjeld", -3112040},
+            {"B", "Sum egenkapital", -2748040},
             {"B", "Minoritetsinteresser", -309400},
+            {"B", "Årets resultat", -601760},
             {"I", "Årsresultat", -601760},
             {"I", "Minoritetsinteressers andel av årsresultatet", -73600},
+            {"EKKC", "sid1 F10 value", 2438640},
             {"EKKC", "sid1 F11 value", 309400},
+            {"EKKC", "sid1 F12 value", 2748040},
             {"EKKC", "sid1 F13 value", 601760},
             {"EKKC", "sid1 F14 value", 73600},
             {"EKKC", "sid1 F15 value", 528160},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
-        // The subsidiary's balance does not hold its 2012 result (368 000 kroner): the balance
-        // sheet's equity lacks it until its file is closed, 2 748 040 - 368 000 = 2 380 040, and
-        // "Egenkapital i konsernet" gives the equity as the balance sheet does.
-        const double equityShown = -WorksheetTotal(*root->BalanceLayout(), u"Sum egenkapital"_qs);
-        QCOMPARE(equityShown, 2748040.0 - 368000.0);
-        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F12 value")), equityShown);
         const TForeignCarry carriedInto2012 = *root->ForeignCarry();
 
         group.Module.QueueShowForm(QStringLiteral("EKKC-1"), 1);
@@ -649,6 +726,78 @@ private slots:
         QVERIFY(group.SaveCloseAndReopen(group.Sie.filePath(u"konsern.vtr"_qs)));
         QVERIFY(group.Root() && group.Root()->ForeignCarry());
         QVERIFY(*group.Root()->ForeignCarry() == carriedInto2012);
+
+        // The next "Nytt år" starts 2013 from 2012's equity as the group carried it, though the
+        // file kept 2011's result on 2099: other equity 500 000 SEK at 440 000 kroner, 2011's
+        // result 300 000 at 0,90 = 270 000 and 2012's 400 000 at 0,92 = 368 000, 1 200 000 SEK at
+        // 1 078 000 (or 710 000 carried into 2012 with 368 000); share capital 500 000 at 440 000.
+        main = ShownMainWindow(group);
+        QVERIFY(main);
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012013"_qs);
+        carried = group.Root()->ForeignCarry()->Find(CompanyNamed(*group.Root(), u"Datter"_qs)->CompanyId());
+        QVERIFY(carried && carried->EquityKnown);
+        QCOMPARE(carried->AverageRate, 0.92);
+        QCOMPARE(carried->PaidInOwn, -500000.0);
+        QCOMPARE(carried->PaidInKr, -440000.0);
+        QCOMPARE(carried->EarnedOwn, -1200000.0);
+        QCOMPARE(carried->EarnedKr, -1078000.0);
+    }
+
+    // Two subsidiaries kept in SEK, each held whole, one of them with a file whose year is not
+    // closed in 2011: "Egenkapital i konsernet" counts their results in the majority's equity and
+    // the sum, line by line as the balance sheet and the income statement have them, in 2010 at
+    // 88/88 and in 2011 at 90 average and 93 closing, the translation differences not booked.
+    // Before, the summary left the SEK companies' results out, and the balance sheet lacked the
+    // open year's result (the control of "Årets resultat" against "Årsresultat").
+    void equitySummaryWithTwoSekSubsidiaries()
+    {
+        ImportedGroup group({}, TwoSekSubsidiaries(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        root->GetAcquisitionModule()->SetActive(true);
+        root->GetAcquisitionModule()->Synchronize();
+        group.RunQueue();
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        for (const QString& name : {u"Alfa"_qs, u"Beta"_qs})
+            QVERIFY(WorkOnCompany(group, name, [](TShowCompanyDataForm& dialog) {
+                MakeSek(dialog);
+                dialog.OKButton->click();
+            }));
+        TJuridicalPerson* alfa = CompanyNamed(*root, u"Alfa"_qs);
+        TJuridicalPerson* beta = CompanyNamed(*root, u"Beta"_qs);
+        QVERIFY(alfa && beta && alfa->IsForeign() && beta->IsForeign());
+        // 2010 by hand: the results 200 000 + 0,88 x (150 000 + 300 000) = 596 000; the equity
+        // 1 500 000 + 0,88 x (750 000 + 900 000) less the subsidiaries' equity eliminated as the
+        // forms do; the summary must give what the statements give whatever that is.
+        QStringList wrong = EquitySummaryAgainstStatements(group);
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")), 596000.0);
+
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        for (const SieText& file : TwoSekSubsidiaries(2011))
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"90"_qs, u"93"_qs);
+        // 2011 by hand: the results 250 000 + 0,90 x (170 000 + 300 000) = 673 000, Beta's
+        // 300 000 SEK counted though its file did not book it.
+        wrong = EquitySummaryAgainstStatements(group);
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")), 673000.0);
     }
 };
 
