@@ -16,6 +16,7 @@
 #include "import/ui/ShowCompanyDataForm.h"
 #include "import/ui/ConvertYearForm.h"
 #include "import/ui/UpdateWithSieForm.h"
+#include "platform/Text8.h"
 #include "tables/GridManager.h"
 #include "tables/VnColumn.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
@@ -287,6 +288,38 @@ std::vector<SieText> TwoSekSubsidiaries(int year)
             beta};
 }
 
+// A file of the shared SIE fixtures (written by other accounting programs) as its company would
+// file it for the calendar year Year: its year lines moved, its figures as they are.
+SieText FixtureInYear(const QString& name, int year)
+{
+    QFile file(importtest::SieFixturesDir() + u'/' + name);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly))
+        lines = vn::FromText8(file.readAll(), vn::CodePage::Dos437).split(u'\n');
+    for (QString& line : lines) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() >= 4 && fields[0] == u"#RAR" && (fields[1] == u"0" || fields[1] == u"-1")) {
+            const int of = fields[1] == u"0" ? year : year - 1;
+            line = QStringLiteral("#RAR %1 %2 %3").arg(fields[1]).arg(of * 10000 + 101).arg(of * 10000 + 1231);
+        }
+        line.remove(u'\r');
+    }
+    return {name, lines};
+}
+
+// The parent of the two subsidiaries from the fixtures, kept in kroner; its name sorts after
+// theirs, so it is read first. The same figures as TwoSekSubsidiaries' parent.
+SieText FixtureParent(int year)
+{
+    if (year == 2010)
+        return SekCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2010,
+                          {{1920, 150000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
+                          {{3010, -20000000}});
+    return SekCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2011,
+                      {{1920, 175000000}, {2081, -100000000}, {2091, -50000000}, {2099, -25000000}},
+                      {{3010, -25000000}});
+}
+
 // What "Egenkapital i konsernet" gives against the statements, each line named where it differs:
 // the equity, the minority interests and the majority's share of the equity against the balance
 // sheet, the result, the minority's and the majority's against the income statement.
@@ -309,13 +342,15 @@ QStringList EquitySummaryAgainstStatements(ImportedGroup& group)
         {"sid1 F14 value", minorityResult},    {"sid1 F15 value", result - minorityResult},
     };
     QStringList wrong;
+    // The summary's fields hold whole kroner.
+    const double tolerance = 0.5;
     // The balance sheet's year result is the income statement's.
     const double balanceResult = -WorksheetTotal(*root.BalanceLayout(), u"Årets resultat"_qs);
     if (std::fabs(balanceResult - result) > 0.001)
         wrong << QStringLiteral("Årets resultat %1, Årsresultat %2").arg(balanceResult, 0, 'f', 2).arg(result, 0, 'f', 2);
     for (const auto& [field, statements] : lines) {
         const double summary = DcGetFloat(FormField(root, "EKKC", 1, field));
-        if (std::isnan(summary) || std::fabs(summary - statements) > 0.001)
+        if (std::isnan(summary) || std::fabs(summary - statements) > tolerance)
             wrong << QStringLiteral("%1: %2, the statements %3")
                          .arg(QLatin1String(field))
                          .arg(summary, 0, 'f', 2)
@@ -804,37 +839,62 @@ private slots:
         QCOMPARE(carried->EarnedKr, -992000.0);
     }
 
-    // Two subsidiaries kept in SEK, each held whole, one of them with a file whose year is not
-    // closed in 2011: "Egenkapital i konsernet" counts their results in the majority's equity and
-    // the sum, line by line as the balance sheet and the income statement have them, in 2010 at
-    // 88/88 and in 2011 at 90 average and 93 closing, the translation differences not booked.
-    // Before, the summary left the SEK companies' results out, and the balance sheet lacked the
-    // open year's result (the control of "Årets resultat" against "Årsresultat").
+    // Two subsidiaries kept in SEK, each held whole, read from written files (one of them with a
+    // file whose year is not closed in 2011) and from the shared SIE fixtures (Sie1.se and
+    // Test1.SE, neither year closed, each given the group's year): "Egenkapital i konsernet" counts their results in the majority's equity and the sum, line by line as the
+    // balance sheet and the income statement have them, in 2010 at 88/88 and in 2011 at 90 average
+    // and 93 closing, the translation differences not booked. Before, the balance sheet lacked
+    // an open year's result (the control of "Årets resultat" against "Årsresultat").
+    void equitySummaryWithTwoSekSubsidiaries_data()
+    {
+        QTest::addColumn<bool>("fixtures");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<double>("result2010");
+        QTest::addColumn<double>("result2011");
+        // 2010: 200 000 + 0,88 x (150 000 + 300 000) = 596 000 (or 200 000 + 132 000 + 264 000);
+        // 2011: 250 000 + 0,90 x (170 000 + 300 000) = 673 000 (or 250 000 + 153 000 + 270 000),
+        // Beta's 300 000 SEK counted though its file did not book it.
+        QTest::newRow("written files") << false << QStringList{u"Alfa"_qs, u"Beta"_qs} << 596000.0 << 673000.0;
+        // The fixtures' results, the same both years: Sie1.se a profit of 65 207,50 SEK, Test1.SE
+        // a loss of 718 781,23. 2010: 200 000 + 0,88 x -653 573,73 = -375 144,88 (or 200 000 +
+        // 57 382,60 - 632 527,48); 2011: 250 000 + 0,90 x -653 573,73 = -338 216,36 (or 250 000 +
+        // 58 686,75 - 646 903,11).
+        QTest::newRow("shared SIE fixtures") << true << QStringList{u"Övningsbolaget"_qs, u"Exempelföretag"_qs}
+                                             << -375144.88 << -338216.36;
+    }
     void equitySummaryWithTwoSekSubsidiaries()
     {
-        ImportedGroup group({}, TwoSekSubsidiaries(2010));
+        QFETCH(bool, fixtures);
+        QFETCH(QStringList, names);
+        QFETCH(double, result2010);
+        QFETCH(double, result2011);
+        const auto files = [fixtures](int year) {
+            if (!fixtures)
+                return TwoSekSubsidiaries(year);
+            return std::vector<SieText>{FixtureParent(year), FixtureInYear(u"Sie1.se"_qs, year),
+                                        FixtureInYear(u"Test1.SE"_qs, year)};
+        };
+        ImportedGroup group({}, files(2010));
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
+        QCOMPARE(root->GetCompanyList()->GetChildCount(), 2);
         root->GetAcquisitionModule()->SetActive(true);
         root->GetAcquisitionModule()->Synchronize();
         group.RunQueue();
         SetSekRates(*root, u"88"_qs, u"88"_qs);
-        for (const QString& name : {u"Alfa"_qs, u"Beta"_qs})
+        for (const QString& name : names) {
             QVERIFY(WorkOnCompany(group, name, [](TShowCompanyDataForm& dialog) {
                 MakeSek(dialog);
                 dialog.OKButton->click();
             }));
-        TJuridicalPerson* alfa = CompanyNamed(*root, u"Alfa"_qs);
-        TJuridicalPerson* beta = CompanyNamed(*root, u"Beta"_qs);
-        QVERIFY(alfa && beta && alfa->IsForeign() && beta->IsForeign());
-        // 2010 by hand: the results 200 000 + 0,88 x (150 000 + 300 000) = 596 000; the equity
-        // 1 500 000 + 0,88 x (750 000 + 900 000) less the subsidiaries' equity eliminated as the
-        // forms do; the summary must give what the statements give whatever that is.
+            TJuridicalPerson* company = CompanyNamed(*root, name);
+            QVERIFY2(company && company->IsForeign(), qPrintable(name));
+        }
         QStringList wrong = EquitySummaryAgainstStatements(group);
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
-        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")), 596000.0);
+        QVERIFY(std::fabs(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")) - result2010) <= 0.5);
 
         vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
             form.NextButton->click();
@@ -843,15 +903,13 @@ private slots:
         group.Module.UpdateActions();
         QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
         group.RunQueue();
-        for (const SieText& file : TwoSekSubsidiaries(2011))
+        for (const SieText& file : files(2011))
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"90"_qs, u"93"_qs);
-        // 2011 by hand: the results 250 000 + 0,90 x (170 000 + 300 000) = 673 000, Beta's
-        // 300 000 SEK counted though its file did not book it.
         wrong = EquitySummaryAgainstStatements(group);
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
-        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")), 673000.0);
+        QVERIFY(std::fabs(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")) - result2011) <= 0.5);
     }
 };
 
