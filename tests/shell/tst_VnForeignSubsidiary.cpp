@@ -592,7 +592,14 @@ private slots:
         QCOMPARE(shown.YearResult, BalanceText(-200000));
         QCOMPARE(shown.Own, BalanceText(0));
         QCOMPARE(shown.Kroner, BalanceText(0));
+        // By row: share capital the parent's 1 000 000; other equity the parent's 200 000 (nothing
+        // earned since the purchase before this year), shown less the minority's 35 200 of the
+        // result that "Årets resultat" holds whole: 164 800; no translation yet. 1 000 000 +
+        // 164 800 + 312 640 = 1 477 440, the majority's.
         QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Annen egenkapital", -164800},
+            {"B", "Omregningsdifferanser", 0},
             {"B", "Goodwill", 253440},
             {"I", "Avskrivning på goodwill", 63360},
             {"B", "Sum eiendeler", 2181440},
