@@ -318,6 +318,61 @@ private slots:
         QCOMPARE(company.Accounts().Count(), accounts);
     }
 
+    // A file whose year is not closed (its balance accounts leave what its result accounts sum to)
+    // is stored as its closing would book it: what 2099 held, earlier years' result, on 2098, the
+    // year's result on 2099 against 8999. A closed file, a file on the older BAS chart, and one
+    // whose own 2098 is a result account are stored as read.
+    void yearNotClosedStoredAsClosed_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("accounts");
+        const QStringList open{u"#KONTO 1930 Bank"_qs, u"#UB 0 1930 1000"_qs, u"#KONTO 2081 Aktiekapital"_qs,
+                               u"#UB 0 2081 -500"_qs, u"#KONTO 2099 \"Årets resultat\""_qs, u"#UB 0 2099 -300"_qs,
+                               u"#KONTO 3010 Sales"_qs, u"#RES 0 3010 -200"_qs};
+        // 1 000 = 500 + 300 + the year's 200 not booked.
+        QTest::newRow("last year's result on 2099")
+            << (QStringList{u"#KPTYP BAS2014"_qs} + open)
+            << QStringList{u"1930 B 1000.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2098 B -300.00 1 Vinst eller förlust från föregående år"_qs,
+                           u"2099 B -200.00 0 Årets resultat"_qs, u"3010 R -200.00 0 Sales"_qs,
+                           u"8999 R 200.00 0 Årets resultat"_qs};
+        // Last year's result already moved: 700 = 500 + the year's 200.
+        QTest::newRow("2099 empty")
+            << QStringList{u"#KONTO 1930 Bank"_qs, u"#UB 0 1930 700"_qs, u"#KONTO 2081 Aktiekapital"_qs,
+                           u"#UB 0 2081 -500"_qs, u"#KONTO 3010 Sales"_qs, u"#RES 0 3010 -200"_qs}
+            << QStringList{u"1930 B 700.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2099 B -200.00 0 Årets resultat"_qs, u"3010 R -200.00 0 Sales"_qs,
+                           u"8999 R 200.00 0 Årets resultat"_qs};
+        QTest::newRow("closed")
+            << QStringList{u"#KONTO 1930 Bank"_qs, u"#UB 0 1930 700"_qs, u"#KONTO 2081 Aktiekapital"_qs,
+                           u"#UB 0 2081 -500"_qs, u"#KONTO 2099 Resultat"_qs, u"#UB 0 2099 -200"_qs,
+                           u"#KONTO 3010 Sales"_qs, u"#RES 0 3010 -200"_qs, u"#KONTO 8999 Resultat"_qs,
+                           u"#RES 0 8999 200"_qs}
+            << QStringList{u"1930 B 700.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs, u"2099 B -200.00 0 Resultat"_qs,
+                           u"3010 R -200.00 0 Sales"_qs, u"8999 R 200.00 0 Resultat"_qs};
+        QTest::newRow("older BAS chart")
+            << (QStringList{u"#KPTYP BAS96"_qs} + open)
+            << QStringList{u"1930 B 1000.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2099 B -300.00 0 Årets resultat"_qs, u"3010 R -200.00 0 Sales"_qs};
+        QTest::newRow("2098 a result account")
+            << (open + QStringList{u"#KONTO 2098 Vinst"_qs, u"#RES 0 2098 -50"_qs})
+            << QStringList{u"1930 B 1000.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2098 R -50.00 0 Vinst"_qs, u"2099 B -300.00 0 Årets resultat"_qs,
+                           u"3010 R -200.00 0 Sales"_qs};
+    }
+    void yearNotClosedStoredAsClosed()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, accounts);
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, kHeader + lines), company, kReadNewCompany));
+        QCOMPARE(AccountTexts(company), accounts);
+        QVERIFY(recorder.Inputs.isEmpty());
+    }
+
     // A company read again (each year's update) keeps the rate kinds the user gave its accounts that
     // are still there, of the same class; a new account, and one whose class changed, take the
     // default (closing rate for a balance, average for a result and for 2099).
