@@ -1,6 +1,7 @@
 #include "import/SieAccounts.h"
 
 #include "group/AccountClass.h"
+#include "group/ChartOfAccounts.h"
 #include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnSettings.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -81,9 +83,57 @@ void TBokItemList::AddAmount(int32_t number, TSieAmount kind, double amount)
 }
 
 namespace {
-// "Årets resultat" of the BAS chart, which every SIE file follows.
+// "Årets resultat" of the BAS chart, which every SIE file follows; the earned equity of earlier
+// years ("Vinst eller förlust från föregående år"), and the closing entry's result account.
 constexpr int32_t kBasYearResultAccount = 2099;
+constexpr int32_t kBasPreviousResultAccount = 2098;
+constexpr int32_t kBasClosingResultAccount = 8999;
 } // namespace
+
+void TBokItemList::CloseOpenYear()
+{
+    // A year not closed: the balance accounts lack the year's result, so they leave what the
+    // result accounts sum to, and the year-result account still holds last year's result. The
+    // group's balance sheet would lack the year's result, and last year's would count as this
+    // year's; booked as the closing would book them, the file stands as a closed one.
+    double balance = 0, result = 0;
+    for (const auto& [number, item] : m_items) {
+        if (!IsValidAccountNumber(number))
+            continue;
+        if (item.AccountKind == TBokItem::kResultAccount)
+            result += item.Result;
+        else
+            balance += item.ClosingBalance;
+    }
+    if (std::fabs(balance) < 0.005 || std::fabs(balance + result) >= std::fabs(balance))
+        return;
+    // Accounts of these numbers of the other kind are the file's own arrangement: left as read.
+    const auto ofKind = [this](int32_t number, uint8_t kind) {
+        const TBokItem* item = FindAccount(number);
+        return item && item->AccountKind == kind;
+    };
+    if (ofKind(kBasYearResultAccount, TBokItem::kResultAccount) || ofKind(kBasPreviousResultAccount, TBokItem::kResultAccount)
+        || ofKind(kBasClosingResultAccount, TBokItem::kBalanceAccount))
+        return;
+    const auto book = [this](int32_t number, int kind, const char* name, double amount) {
+        TBokItem& item = AddAccount(number);
+        if (item.Name.isEmpty())
+            item.Name = QString::fromUtf8(name);
+        item.AccountKind = kind;
+        if (kind == TBokItem::kResultAccount)
+            item.Result += amount;
+        else
+            item.ClosingBalance += amount;
+    };
+    const TBokItem* yearResult = FindAccount(kBasYearResultAccount);
+    const double lastYear = yearResult ? yearResult->ClosingBalance : 0;
+    if (std::fabs(lastYear) >= 0.005) {
+        book(kBasPreviousResultAccount, TBokItem::kBalanceAccount, "Vinst eller förlust från föregående år", lastYear);
+        book(kBasYearResultAccount, TBokItem::kBalanceAccount, "Årets resultat", -lastYear);
+    }
+    book(kBasYearResultAccount, TBokItem::kBalanceAccount, "Årets resultat", result);
+    book(kBasClosingResultAccount, TBokItem::kResultAccount, "Årets resultat", -result);
+}
 
 void TBokItemList::StoreAccounts(TJuridicalPerson& company)
 {
@@ -105,6 +155,8 @@ void TBokItemList::StoreAccounts(TJuridicalPerson& company)
     }
     accounts->Clear();
     accounts->SetSorted(true);
+    if (company.ChartOfAccounts == kChartBas)
+        CloseOpenYear();
     const bool takeZero = GetImportBalanceZero();
     for (auto& [number, item] : m_items) {
         if (!IsValidAccountNumber(number))

@@ -45,10 +45,14 @@ public:
     // Replaces the company's accounts by those of the file with a valid number (100 to 999999999)
     // and a balance (or every one, with the setting Import/BalanceZero): result accounts as class
     // R at the average rate, the others as class B at the closing rate. A missing name is asked.
+    // A file on the current BAS chart whose year is not closed (its balance accounts leave the
+    // year's result) is stored as closed: last year's result from 2099 to 2098, this year's on
+    // 2099 against 8999.
     void StoreAccounts(TJuridicalPerson& company);
 
     const std::map<int32_t, TBokItem>& Items() const { return m_items; }
 
 private:
+    void CloseOpenYear();
     std::map<int32_t, TBokItem> m_items;
 };

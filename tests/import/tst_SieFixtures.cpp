@@ -1,5 +1,6 @@
 #include "ImportTestSupport.h"
 
+#include "group/ChartOfAccounts.h"
 #include "group/SrListCollection.h"
 #include "group/VnSettings.h"
 #include "import/SieFolderList.h"
@@ -37,9 +38,22 @@ ExpectedSums PlainSums(const QString& path)
     return sums;
 }
 
-// "number class balance rate-kind" of the accounts the plain sums expect, in number order.
-QStringList ExpectedAccounts(const ExpectedSums& sums)
+// "number class balance rate-kind" of the accounts the plain sums expect, in number order. A file
+// on the current BAS chart whose year is not closed (its balance accounts leave what its result
+// accounts sum to) is stored as its closing would book it: 2099's balance on 2098, the year's
+// result on 2099 against 8999.
+QStringList ExpectedAccounts(ExpectedSums sums, bool bas)
 {
+    double balance = 0, result = 0;
+    for (auto [number, sum] : sums.Closing)
+        balance += number >= 100 && number <= 999999999 ? sum : 0;
+    for (auto [number, sum] : sums.Result)
+        result += number >= 100 && number <= 999999999 ? sum : 0;
+    if (bas && std::fabs(balance) >= 0.005 && std::fabs(balance + result) < std::fabs(balance)) {
+        sums.Closing[2098] += sums.Closing[2099];
+        sums.Closing[2099] = result;
+        sums.Result[8999] -= result;
+    }
     std::map<int32_t, QString> rows;
     const auto add = [&rows](const std::map<int32_t, double>& amounts, const char* kind, int rate) {
         for (auto [number, sum] : amounts) {
@@ -143,7 +157,7 @@ private slots:
         // The files' Swedish organisation numbers (and the one typed in) pass the Swedish rule,
         // though the Norwegian rules are in force.
         QCOMPARE(recorder.Service->Numbers(), QList<int>{});
-        const QStringList expected = ExpectedAccounts(PlainSums(path));
+        const QStringList expected = ExpectedAccounts(PlainSums(path), company->ChartOfAccounts == kChartBas);
         QCOMPARE(expected.isEmpty(), name == u"typ4si.si");
         QCOMPARE(StoredAccounts(*company), expected);
         const auto unbalanced = kUnbalanced.find(name);

@@ -96,7 +96,9 @@ private slots:
         QTest::newRow("own text format keywords")
             << QStringList{u"#ACCOUNT 1910 Cash"_qs, u"#CLOSEBAL 0 1910 12.5"_qs, u"#XREF 3000 7410"_qs,
                            u"#ACCOUNT 3000 Sales"_qs, u"#RES 0 3000 -12.5"_qs, u"#OPENBAL 0 1910 1"_qs}
-            << QStringList() << QStringList{u"1910 B 12.50 1 Cash"_qs, u"3000 R -12.50 0 Sales"_qs};
+            << QStringList()
+            << QStringList{u"1910 B 12.50 1 Cash"_qs, u"2099 B -12.50 0 Årets resultat"_qs, u"3000 R -12.50 0 Sales"_qs,
+                           u"8999 R 12.50 0 Årets resultat"_qs};
         QTest::newRow("quoted name trimmed")
             << QStringList{u"#KONTO 1910   \"Kassa och bank\"  "_qs, u"#UB 0 1910 1"_qs} << QStringList()
             << QStringList{u"1910 B 1.00 1 Kassa och bank"_qs};
@@ -149,7 +151,13 @@ private slots:
         QCOMPARE(company.SourceFile, SieFixturesDir() + u"/Sie1.se"_qs);
         QVERIFY(!company.ImportDate.isEmpty() && !company.ImportTime.isEmpty());
         const QStringList accounts = AccountTexts(company);
-        QCOMPARE(accounts.size(), 53);
+        // Its year not closed (the balance accounts leave the result, 65 207,50 in profit), it is
+        // stored as closed: what 2099 held, 1 000, on 2098, the result on 2099 against 8999.
+        QCOMPARE(accounts.size(), 55);
+        QVERIFY(accounts.filter(QRegularExpression(u"^2098 B 1000.00 1 "_qs)).size() == 1);
+        QVERIFY(accounts.contains(u"2099 B -65207.50 0 Årets resultat"_qs));
+        QVERIFY(accounts.contains(u"8999 R 65207.50 0 Årets resultat"_qs));
+        QVERIFY(std::fabs(company.Accounts().BalanceSheetSum()) < 0.005);
         QVERIFY(accounts.contains(u"1910 B 4618.00 1 Kassa"_qs));
         QVERIFY(accounts.contains(u"2440 B -133214.25 1 Leverantörsskulder"_qs));
         QVERIFY(accounts.contains(u"3740 R -2.20 0 Öres- och kronutjämning"_qs));
@@ -176,7 +184,8 @@ private slots:
                                 u"#RES 0 3010 -900"_qs, withControls(u"#KONTO 1930 Bank^Akonto"_qs), u"#UB 0 1930 900"_qs};
         QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, lines), company, kReadNewCompany));
         QCOMPARE(company.Name(), u"Nordic AB"_qs);
-        const QStringList accounts{u"1930 B 900.00 1 Bankkonto"_qs, u"3010 R -900.00 0 Försäljning"_qs};
+        const QStringList accounts{u"1930 B 900.00 1 Bankkonto"_qs, u"2099 B -900.00 0 Årets resultat"_qs,
+                                   u"3010 R -900.00 0 Försäljning"_qs, u"8999 R 900.00 0 Årets resultat"_qs};
         QCOMPARE(AccountTexts(company), accounts);
 
         QBuffer record;
@@ -307,6 +316,61 @@ private slots:
         QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, lines), company, uint8_t(options)));
         QCOMPARE(CompanyFacts(company), facts);
         QCOMPARE(company.Accounts().Count(), accounts);
+    }
+
+    // A file whose year is not closed (its balance accounts leave what its result accounts sum to)
+    // is stored as its closing would book it: what 2099 held, earlier years' result, on 2098, the
+    // year's result on 2099 against 8999. A closed file, a file on the older BAS chart, and one
+    // whose own 2098 is a result account are stored as read.
+    void yearNotClosedStoredAsClosed_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("accounts");
+        const QStringList open{u"#KONTO 1930 Bank"_qs, u"#UB 0 1930 1000"_qs, u"#KONTO 2081 Aktiekapital"_qs,
+                               u"#UB 0 2081 -500"_qs, u"#KONTO 2099 \"Årets resultat\""_qs, u"#UB 0 2099 -300"_qs,
+                               u"#KONTO 3010 Sales"_qs, u"#RES 0 3010 -200"_qs};
+        // 1 000 = 500 + 300 + the year's 200 not booked.
+        QTest::newRow("last year's result on 2099")
+            << (QStringList{u"#KPTYP BAS2014"_qs} + open)
+            << QStringList{u"1930 B 1000.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2098 B -300.00 1 Vinst eller förlust från föregående år"_qs,
+                           u"2099 B -200.00 0 Årets resultat"_qs, u"3010 R -200.00 0 Sales"_qs,
+                           u"8999 R 200.00 0 Årets resultat"_qs};
+        // Last year's result already moved: 700 = 500 + the year's 200.
+        QTest::newRow("2099 empty")
+            << QStringList{u"#KONTO 1930 Bank"_qs, u"#UB 0 1930 700"_qs, u"#KONTO 2081 Aktiekapital"_qs,
+                           u"#UB 0 2081 -500"_qs, u"#KONTO 3010 Sales"_qs, u"#RES 0 3010 -200"_qs}
+            << QStringList{u"1930 B 700.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2099 B -200.00 0 Årets resultat"_qs, u"3010 R -200.00 0 Sales"_qs,
+                           u"8999 R 200.00 0 Årets resultat"_qs};
+        QTest::newRow("closed")
+            << QStringList{u"#KONTO 1930 Bank"_qs, u"#UB 0 1930 700"_qs, u"#KONTO 2081 Aktiekapital"_qs,
+                           u"#UB 0 2081 -500"_qs, u"#KONTO 2099 Resultat"_qs, u"#UB 0 2099 -200"_qs,
+                           u"#KONTO 3010 Sales"_qs, u"#RES 0 3010 -200"_qs, u"#KONTO 8999 Resultat"_qs,
+                           u"#RES 0 8999 200"_qs}
+            << QStringList{u"1930 B 700.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs, u"2099 B -200.00 0 Resultat"_qs,
+                           u"3010 R -200.00 0 Sales"_qs, u"8999 R 200.00 0 Resultat"_qs};
+        QTest::newRow("older BAS chart")
+            << (QStringList{u"#KPTYP BAS96"_qs} + open)
+            << QStringList{u"1930 B 1000.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2099 B -300.00 0 Årets resultat"_qs, u"3010 R -200.00 0 Sales"_qs};
+        QTest::newRow("2098 a result account")
+            << (open + QStringList{u"#KONTO 2098 Vinst"_qs, u"#RES 0 2098 -50"_qs})
+            << QStringList{u"1930 B 1000.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2098 R -50.00 0 Vinst"_qs, u"2099 B -300.00 0 Årets resultat"_qs,
+                           u"3010 R -200.00 0 Sales"_qs};
+    }
+    void yearNotClosedStoredAsClosed()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, accounts);
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, kHeader + lines), company, kReadNewCompany));
+        QCOMPARE(AccountTexts(company), accounts);
+        QVERIFY(recorder.Inputs.isEmpty());
     }
 
     // A company read again (each year's update) keeps the rate kinds the user gave its accounts that

@@ -1309,10 +1309,12 @@ public:
             TValuePath path;
             return DcChildPath(koppling, QLatin1String(child), path) ? DcGetFloat(path) : std::nan("");
         };
-        // The balance's year-result row holds last year's result: earned equity of earlier years.
-        // The company's equity is 10 000 + 10 000 + 25 000 and this year's 10 000, of which the
-        // minority's 40 % is 22 000 (not 0.4 x 45 000 = 18 000).
-        QCOMPARE(kopplingValue("LA213"), -25000.0);
+        // The subsidiary's file is read as closed: last year's result, 25 000 on 2099, goes to 2098,
+        // earned equity of earlier years beside 2091's 10 000, and the balance's year-result row
+        // holds this year's 10 000. The company's equity is 10 000 + 10 000 + 25 000 and this
+        // year's 10 000, of which the minority's 40 % is 22 000 (not 0.4 x 45 000 = 18 000).
+        QCOMPARE(kopplingValue("LA212"), -35000.0);
+        QCOMPARE(kopplingValue("LA213"), -10000.0);
         QCOMPARE(kopplingValue("sid1 F5 value"), 35000.0);
         QCOMPARE(kopplingValue("sid1 F6 value"), 10000.0);
         QCOMPARE(kopplingValue("sid1 F7 value"), 55000.0);

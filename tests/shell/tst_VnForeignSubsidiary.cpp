@@ -16,6 +16,9 @@
 #include "import/ui/ShowCompanyDataForm.h"
 #include "import/ui/ConvertYearForm.h"
 #include "import/ui/UpdateWithSieForm.h"
+#include "platform/Text8.h"
+#include "tables/GridManager.h"
+#include "tables/VnColumn.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
 
@@ -127,7 +130,8 @@ SieText Mor2010()
 // The worked example's parent, kept in kroner: the shares in the subsidiary (1310) at their price
 // of 880 000, bank, share capital 1 000 000, other equity and the year's result.
 //   2010: 880 000 + 520 000 = 1 000 000 + 200 000 + 200 000 (sales 500 000, costs 300 000)
-//   2011: 880 000 + 770 000 = 1 000 000 + 400 000 + 250 000 (sales 600 000, costs 350 000)
+//   2011: 880 000 + 843 600 = 1 000 000 + 400 000 + 323 600 (sales 600 000, costs 350 000, and
+//   the subsidiary's dividend, 80 % of SEK 100 000 at 0,92 = 73 600, on 8012)
 SieText ExampleParent(int year)
 {
     if (year == 2010)
@@ -135,13 +139,14 @@ SieText ExampleParent(int year)
                           {{1310, 88000000}, {1920, 52000000}, {2081, -100000000}, {2091, -20000000}, {2099, -20000000}},
                           {{3010, -50000000}, {5010, 30000000}});
     return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
-                      {{1310, 88000000}, {1920, 77000000}, {2081, -100000000}, {2091, -40000000}, {2099, -25000000}},
-                      {{3010, -60000000}, {5010, 35000000}});
+                      {{1310, 88000000}, {1920, 84360000}, {2081, -100000000}, {2091, -40000000}, {2099, -32360000}},
+                      {{3010, -60000000}, {5010, 35000000}, {8012, -7360000}});
 }
 // The worked example's subsidiary, in SEK: machines, bank, share capital 500 000, other equity
-// (300 000 when bought on 1 January 2010, then with 2010's result), the year's result, debts.
+// (300 000 when bought on 1 January 2010, then with 2010's result less the dividend of 100 000 it
+// paid in 2011), the year's result, debts.
 //   2010: 1 000 000 + 600 000 = 500 000 + 300 000 + 200 000 + 600 000 (sales 1 000 000, costs 800 000)
-//   2011: 1 100 000 + 700 000 = 500 000 + 500 000 + 300 000 + 500 000 (sales 1 300 000, costs 1 000 000)
+//   2011: 1 100 000 + 600 000 = 500 000 + 400 000 + 300 000 + 500 000 (sales 1 300 000, costs 1 000 000)
 SieText ExampleSubsidiary(int year)
 {
     if (year == 2010)
@@ -150,28 +155,28 @@ SieText ExampleSubsidiary(int year)
                            {2440, -60000000}},
                           {{3010, -100000000}, {5010, 80000000}});
     return SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
-                      {{1210, 110000000}, {1920, 70000000}, {2081, -50000000}, {2091, -50000000}, {2099, -30000000},
+                      {{1210, 110000000}, {1920, 60000000}, {2081, -50000000}, {2091, -40000000}, {2099, -30000000},
                        {2440, -50000000}},
                       {{3010, -130000000}, {5010, 100000000}});
 }
 
-// The third year, 2012. The parent: shares 880 000, bank 1 070 000, share capital 1 000 000, other
-// equity 650 000 (with 2011's result) and the year's result 300 000 (sales 700 000, costs 400 000).
-//   880 000 + 1 070 000 = 1 000 000 + 650 000 + 300 000
+// The third year, 2012. The parent: shares 880 000, bank 1 143 600, share capital 1 000 000, other
+// equity 723 600 (with 2011's result) and the year's result 300 000 (sales 700 000, costs 400 000).
+//   880 000 + 1 143 600 = 1 000 000 + 723 600 + 300 000
 // The subsidiary's file keeps 2011's result on 2099, its year not closed (no 8999): machines
-// 1 200 000, bank 900 000, share capital 500 000, other equity 500 000, 2099 300 000, debts
+// 1 200 000, bank 800 000, share capital 500 000, other equity 400 000, 2099 300 000, debts
 // 400 000; its result of 2012, 400 000 (sales 1 400 000, costs 1 000 000), is in no balance account:
-//   1 200 000 + 900 000 = 500 000 + 500 000 + 300 000 + 400 000 + (400 000 of the year, not booked)
+//   1 200 000 + 800 000 = 500 000 + 400 000 + 300 000 + 400 000 + (400 000 of the year, not booked)
 SieText ExampleParent2012()
 {
     return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
-                      {{1310, 88000000}, {1920, 107000000}, {2081, -100000000}, {2091, -65000000}, {2099, -30000000}},
+                      {{1310, 88000000}, {1920, 114360000}, {2081, -100000000}, {2091, -72360000}, {2099, -30000000}},
                       {{3010, -70000000}, {5010, 40000000}});
 }
 SieText ExampleSubsidiaryOpen2012()
 {
     SieText file = SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
-                              {{1210, 120000000}, {1920, 90000000}, {2081, -50000000}, {2091, -50000000},
+                              {{1210, 120000000}, {1920, 80000000}, {2081, -50000000}, {2091, -40000000},
                                {2099, -30000000}, {2440, -40000000}},
                               {{3010, -140000000}, {5010, 100000000}});
     file.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
@@ -248,6 +253,142 @@ QStringList WrongFigures(ImportedGroup& group, std::initializer_list<ExampleFigu
             wrong << QStringLiteral("%1 %2: %3, not %4").arg(where, what).arg(found, 0, 'f', 2).arg(expected, 0, 'f', 2);
     }
     return wrong;
+}
+
+// A parent kept in kroner (its file sorted after its subsidiaries', so read first) and two Swedish
+// subsidiaries, each year closed (the result on 2099) but where said.
+//   Alfa AB 2010: 700 000 + 300 000 = 200 000 + 400 000 + 150 000 + 250 000; 2011 with 2010's
+//   result on 2091: 800 000 + 300 000 = 200 000 + 550 000 + 170 000 + 180 000.
+//   Beta AB 2010: 900 000 = 100 000 + 500 000 + 300 000; 2011: 1 200 000 = 100 000 + 800 000 +
+//   300 000 (its file keeping 2010's result on 2099 and 2011's unbooked).
+std::vector<SieText> TwoSekSubsidiaries(int year)
+{
+    if (year == 2010)
+        return {SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                           {{1920, 150000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
+                           {{3010, -20000000}}),
+                SekCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2010,
+                           {{1210, 70000000}, {1920, 30000000}, {2081, -20000000}, {2091, -40000000},
+                            {2099, -15000000}, {2440, -25000000}},
+                           {{3010, -45000000}, {5010, 30000000}}),
+                SekCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2010,
+                           {{1920, 90000000}, {2081, -10000000}, {2091, -50000000}, {2099, -30000000}},
+                           {{3010, -30000000}})};
+    SieText beta = SekCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2011,
+                              {{1920, 120000000}, {2081, -10000000}, {2091, -50000000}, {2099, -30000000}},
+                              {{3010, -30000000}});
+    beta.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
+    return {SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                       {{1920, 175000000}, {2081, -100000000}, {2091, -50000000}, {2099, -25000000}},
+                       {{3010, -25000000}}),
+            SekCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2011,
+                       {{1210, 80000000}, {1920, 30000000}, {2081, -20000000}, {2091, -55000000},
+                        {2099, -17000000}, {2440, -18000000}},
+                       {{3010, -50000000}, {5010, 33000000}}),
+            beta};
+}
+
+// A file of the shared SIE fixtures (written by other accounting programs) as its company would
+// file it for the calendar year Year: its year lines moved, its figures as they are.
+SieText FixtureInYear(const QString& name, int year)
+{
+    QFile file(importtest::SieFixturesDir() + u'/' + name);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly))
+        lines = vn::FromText8(file.readAll(), vn::CodePage::Dos437).split(u'\n');
+    for (QString& line : lines) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() >= 4 && fields[0] == u"#RAR" && (fields[1] == u"0" || fields[1] == u"-1")) {
+            const int of = fields[1] == u"0" ? year : year - 1;
+            line = QStringLiteral("#RAR %1 %2 %3").arg(fields[1]).arg(of * 10000 + 101).arg(of * 10000 + 1231);
+        }
+        line.remove(u'\r');
+    }
+    return {name, lines};
+}
+
+// The parent of the two subsidiaries from the fixtures, kept in kroner; its name sorts after
+// theirs, so it is read first. The same figures as TwoSekSubsidiaries' parent.
+SieText FixtureParent(int year)
+{
+    if (year == 2010)
+        return SekCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2010,
+                          {{1920, 150000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
+                          {{3010, -20000000}});
+    return SekCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2011,
+                      {{1920, 175000000}, {2081, -100000000}, {2091, -50000000}, {2099, -25000000}},
+                      {{3010, -25000000}});
+}
+
+// What "Egenkapital i konsernet" gives against the statements, each line named where it differs:
+// the equity, the minority interests and the majority's share of the equity against the balance
+// sheet, the result, the minority's and the majority's against the income statement.
+QStringList EquitySummaryAgainstStatements(ImportedGroup& group)
+{
+    TVnRoot& root = *group.Root();
+    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+        group.Run(action);
+    group.RunQueue();
+    root.GetAcquisitionModule()->RecalculateRows();
+    const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
+    const double equity = -WorksheetTotal(*root.BalanceLayout(), u"Sum egenkapital"_qs);
+    const double minority = -WorksheetTotal(*root.BalanceLayout(), u"Minoritetsinteresser"_qs);
+    const double result = -incomeShown * WorksheetTotal(*root.IncomeLayout(), u"Årsresultat"_qs);
+    const double minorityResult =
+        -incomeShown * WorksheetTotal(*root.IncomeLayout(), u"Minoritetsinteressers andel av årsresultatet"_qs);
+    const std::pair<const char*, double> lines[] = {
+        {"sid1 F10 value", equity - minority}, {"sid1 F11 value", minority},
+        {"sid1 F12 value", equity},            {"sid1 F13 value", result},
+        {"sid1 F14 value", minorityResult},    {"sid1 F15 value", result - minorityResult},
+    };
+    QStringList wrong;
+    // The summary's fields hold whole kroner.
+    const double tolerance = 0.5;
+    // The balance sheet's year result is the income statement's.
+    const double balanceResult = -WorksheetTotal(*root.BalanceLayout(), u"Årets resultat"_qs);
+    if (std::fabs(balanceResult - result) > 0.001)
+        wrong << QStringLiteral("Årets resultat %1, Årsresultat %2").arg(balanceResult, 0, 'f', 2).arg(result, 0, 'f', 2);
+    for (const auto& [field, statements] : lines) {
+        const double summary = DcGetFloat(FormField(root, "EKKC", 1, field));
+        if (std::isnan(summary) || std::fabs(summary - statements) > tolerance)
+            wrong << QStringLiteral("%1: %2, the statements %3")
+                         .arg(QLatin1String(field))
+                         .arg(summary, 0, 'f', 2)
+                         .arg(statements, 0, 'f', 2);
+    }
+    return wrong;
+}
+
+// The parent's dividend from its subsidiary, Amount kroner of income on the income statement's row
+// IncomeRow, eliminated in a column under "Utbytte og konsernbidrag" as the help tells: it leaves
+// the result and goes back to the other equity it was paid from. Amounts as the worksheets show them.
+bool EliminateDividend(TVnRoot& root, const QString& incomeRow, double amount)
+{
+    auto* income = dynamic_cast<TGridManager*>(root.IncomeLayout()->GridManager());
+    auto* balance = dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
+    if (!income || !balance)
+        return false;
+    const QString id = u"utbytte"_qs;
+    for (TGridManager* grid : {income, balance}) {
+        auto column = std::make_unique<TVnColumn>(grid->RowCount());
+        column->SetId(id);
+        column->SetCaption(u"Utbytte fra Datter AB"_qs);
+        column->SetKind(5);
+        if (!grid->AddGroupColumn(std::move(column)))
+            return false;
+    }
+    const auto rowIndex = [](TVnRowManager& layout, const QString& caption) {
+        for (int row = 0; row < layout.TableRowCount(); ++row)
+            if (layout.TableRowAt(row)->Caption() == caption)
+                return row;
+        return -1;
+    };
+    // The income statement shows a profit at the accounts' sign (an income negative) unless the
+    // layout reverses it.
+    const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
+    return income->SetGroupCellValue(rowIndex(*root.IncomeLayout(), incomeRow), id, incomeShown * amount, 5)
+           && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Annen egenkapital"_qs), id, -amount, 5)
+           && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, 5);
 }
 
 } // namespace
@@ -338,14 +479,18 @@ private slots:
     // The worked example. A parent in kroner buys 80 % of a Swedish subsidiary on 1 January 2010
     // for 880 000 kroner at 0,88 kroner per SEK, when its share capital was 500 000 SEK and its
     // other equity 300 000 SEK; goodwill over five years. SEK stands at 88 average and 88 closing
-    // per 100 in 2010, and at 90 average and 93 closing in 2011 after "Nytt räkenskapsår" and
-    // "Uppdatera vantrolföretag". The rows take the help's rates: the balance sheet the closing
+    // per 100 in 2010; in 2011, after "Nytt räkenskapsår" and "Uppdatera vantrolföretag", it rose
+    // early in the year: 92 average and 93 closing; in 2012 it fell: 92 average, 91 closing. In
+    // 2011 the subsidiary pays a dividend of SEK 100 000 out of 2010's result, at 0,92 (the
+    // average): the parent's 80 % is 73 600 kroner of income, eliminated in a column under
+    // "Utbytte og konsernbidrag". The rows take the help's rates: the balance sheet the closing
     // rate (BK), the income statement and the balance sheet's year result the average (GK).
     //
     // Goodwill, in SEK: 880 000 / 0,88 = 1 000 000 SEK less 0,8 x 800 000 = 640 000 is 360 000;
     // the other way, 880 000 - 640 000 x 0,88 = 316 800 kroner, / 0,88 = 360 000. A fifth a year,
-    // 72 000 SEK: amortised 63 360 kroner in 2010 (x 0,88), 64 800 in 2011 (x 0,90); what remains,
-    // 288 000 and 216 000 SEK, stands at 253 440 and 200 880 kroner (x 0,88, x 0,93).
+    // 72 000 SEK: amortised 63 360 kroner in 2010 (x 0,88), 66 240 in 2011 and in 2012 (x 0,92);
+    // what remains, 288 000, 216 000 and 144 000 SEK, stands at 253 440, 200 880 and 131 040
+    // kroner (x 0,88, x 0,93, x 0,91).
     //
     // 2010, every rate 0,88: the subsidiary's net assets 1 600 000 - 600 000 = 1 000 000 SEK are
     // 880 000 kroner; its result 200 000 SEK is 176 000.
@@ -356,31 +501,37 @@ private slots:
     //   in all, which is also the assets 880 000 + 1 048 000 (bank 520 000 + 528 000) + 253 440 =
     //   2 181 440 less the debts 528 000.
     //
-    // 2011: the subsidiary's assets 1 800 000 SEK and debts 500 000 at 0,93 (1 674 000 and 465 000
+    // 2011: the subsidiary's assets 1 700 000 SEK and debts 500 000 at 0,93 (1 581 000 and 465 000
     // kroner); its equity at the rates it was bought and earned at, as "Nytt år" carried it: share
-    // capital 500 000 x 0,88 = 440 000, other equity 300 000 x 0,88 + 2010's result 200 000 x 0,88
-    // = 440 000; its result 300 000 SEK at 0,90 (270 000). Its balance in kroner leaves
-    // 1 674 000 - 465 000 - 440 000 - 440 000 - 270 000 = 59 000, the Differens on its "Saldo"
-    // page; the other way, what the rates moved: the equity at the start 1 000 000 SEK x (0,93 -
-    // 0,88) = 50 000 and the result 300 000 x (0,93 - 0,90) = 9 000. The user books -59 000. Its
-    // net assets 1 300 000 SEK are 1 209 000 kroner.
-    //   result 250 000 + 270 000 - 64 800 = 455 200; the minority's 0,2 x 270 000 = 54 000, the
-    //   majority's 401 200 (or 250 000 + 0,8 x 270 000 - 64 800).
-    //   minority 0,2 x 1 209 000 = 241 800, booked or not: 0,2 x (440 000 + 440 000 + 270 000 +
-    //   59 000).
-    //   assets 200 880 + 1 023 000 + 1 421 000 (bank 770 000 + 651 000) = 2 644 880, debts
-    //   465 000: equity 2 179 880. The majority's 1 938 080 is the parent's 1 650 000 less the
-    //   shares 880 000, with 0,8 x 1 209 000 = 967 200 and the goodwill 200 880. Until the
-    //   difference is booked the balance sheet's equity lacks its 59 000: 2 120 880, the
-    //   majority's 1 879 080, and the assets stand 59 000 above the equity and debts.
+    // capital 500 000 x 0,88 = 440 000; other equity as carried, 300 000 x 0,88 + 2010's result
+    // 200 000 x 0,88 = 440 000, less the dividend 100 000 x 0,92 = 92 000: 348 000 (400 000 SEK);
+    // its result 300 000 SEK at 0,92 (276 000). Its balance in kroner leaves 1 581 000 - 465 000 -
+    // 440 000 - 348 000 - 276 000 = 52 000, the Differens on its "Saldo" page; the other way, what
+    // the rates moved: the equity at the start 1 000 000 SEK x (0,93 - 0,88) = 50 000, the result
+    // 300 000 x (0,93 - 0,92) = 3 000 and the dividend -100 000 x (0,93 - 0,92) = -1 000. The user
+    // books -52 000. Its net assets 1 200 000 SEK are 1 116 000 kroner (440 000 + 348 000 +
+    // 276 000 + 52 000).
+    //   result, the dividend eliminated: 323 600 - 73 600 + 276 000 - 66 240 = 459 760; the
+    //   minority's 0,2 x 276 000 = 55 200, the majority's 404 560 (or 250 000 + 0,8 x 276 000 -
+    //   66 240).
+    //   minority 0,2 x 1 116 000 = 223 200, booked or not.
+    //   assets 200 880 + 1 023 000 (machines) + 1 401 600 (bank 843 600 + 558 000) = 2 625 480,
+    //   debts 465 000: equity 2 160 480. The majority's 1 937 280 is the parent's 1 723 600 less
+    //   the shares 880 000, with 0,8 x 1 116 000 = 892 800 and the goodwill 200 880; the other way,
+    //   2 160 480 less the minority's 223 200. Until the difference is booked the balance sheet's
+    //   equity lacks its 52 000: 2 108 480, the majority's 1 885 280, and the assets stand 52 000
+    //   above the equity and debts (2 108 480 + 465 000 = 2 573 480).
     //   Once booked, by row: share capital the parent's 1 000 000 (the subsidiary's 440 000 at the
     //   purchase's rate, eliminated 0,8 and the minority's 0,2). The translation differences: the
-    //   subsidiary's 59 000 x 0,8 = 47 200 and the goodwill's, 216 000 SEK x 0,93 = 200 880 less
-    //   as carried 316 800 - 63 360 - 64 800 = 188 640, 12 240: 59 440; the other way, the
-    //   majority's 1 938 080 less share capital 1 000 000, the majority's result 401 200 and its
-    //   other equity 477 440 (the parent's 400 000, 0,8 x 176 000 - 63 360 of 2010). The balance's
-    //   "Årets resultat" holds the result whole, 455 200, so "Annen egenkapital" shows 477 440 less
-    //   the minority's 54 000: 423 440 (878 640 = 423 440 + 455 200 = 477 440 + 401 200).
+    //   subsidiary's 52 000 x 0,8 = 41 600 and the goodwill's 200 880 less as carried 316 800 -
+    //   63 360 - 66 240 = 187 200, 13 680 (288 000 x (0,93 - 0,88) - 72 000 x (0,93 - 0,92)):
+    //   55 280. Other equity: the parent's 400 000, the subsidiary's 2010 result 0,8 x 176 000 less
+    //   2010's amortisation 63 360, less the dividend's 0,8 x 92 000 = 73 600, with the parent's
+    //   73 600 of it the elimination takes from the result: 477 440; the other way, the majority's
+    //   1 937 280 less share capital 1 000 000, its result 404 560 and the translation 55 280. The
+    //   balance's "Årets resultat" holds the result whole, 459 760, so "Annen egenkapital" shows
+    //   477 440 less the minority's 55 200: 422 240 (1 000 000 + 422 240 + 55 280 + 459 760 =
+    //   1 937 280).
     void workedExample_data()
     {
         QTest::addColumn<bool>("reversed");
@@ -441,7 +592,14 @@ private slots:
         QCOMPARE(shown.YearResult, BalanceText(-200000));
         QCOMPARE(shown.Own, BalanceText(0));
         QCOMPARE(shown.Kroner, BalanceText(0));
+        // By row: share capital the parent's 1 000 000; other equity the parent's 200 000 (nothing
+        // earned since the purchase before this year), shown less the minority's 35 200 of the
+        // result that "Årets resultat" holds whole: 164 800; no translation yet. 1 000 000 +
+        // 164 800 + 312 640 = 1 477 440, the majority's.
         QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Annen egenkapital", -164800},
+            {"B", "Omregningsdifferanser", 0},
             {"B", "Goodwill", 253440},
             {"I", "Avskrivning på goodwill", 63360},
             {"B", "Sum eiendeler", 2181440},
@@ -488,8 +646,10 @@ private slots:
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         QCOMPARE(datter->Accounts().Currency(), u"SEK"_qs);
-        SetSekRates(*root, u"90"_qs, u"93"_qs);
+        SetSekRates(*root, u"92"_qs, u"93"_qs);
         QCOMPARE(DcGetFloat(rate), 0.88);
+        QVERIFY(EliminateDividend(*root, u"Inntekt på investering i datterselskap"_qs, 73600));
+        root->GetAcquisitionModule()->RecalculateRows();
 
         QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
             shown = ShownOnSaldo(dialog);
@@ -497,33 +657,33 @@ private slots:
         }));
         QCOMPARE(shown.YearResult, BalanceText(-300000));
         QCOMPARE(shown.Own, BalanceText(0));
-        QCOMPARE(shown.Kroner, BalanceText(59000));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-59000) + u" i feltet for omregningsdifferanse"_qs);
+        QCOMPARE(shown.Kroner, BalanceText(52000));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-52000) + u" i feltet for omregningsdifferanse"_qs);
         wrong = WrongFigures(group, {
             {"B", "Goodwill", 200880},
-            {"I", "Avskrivning på goodwill", 64800},
-            {"B", "Sum eiendeler", 2644880},
-            {"B", "Sum egenkapital og gjeld", -2585880},
-            {"B", "Sum egenkapital", -2120880},
-            {"B", "Minoritetsinteresser", -241800},
-            {"B", "Årets resultat", -455200},
-            {"I", "Årsresultat", -455200},
-            {"I", "Minoritetsinteressers andel av årsresultatet", -54000},
-            {"EKKC", "sid1 F10 value", 1879080},
-            {"EKKC", "sid1 F11 value", 241800},
-            {"EKKC", "sid1 F12 value", 2120880},
-            {"EKKC", "sid1 F13 value", 455200},
-            {"EKKC", "sid1 F14 value", 54000},
-            {"EKKC", "sid1 F15 value", 401200},
+            {"I", "Avskrivning på goodwill", 66240},
+            {"B", "Sum eiendeler", 2625480},
+            {"B", "Sum egenkapital og gjeld", -2573480},
+            {"B", "Sum egenkapital", -2108480},
+            {"B", "Minoritetsinteresser", -223200},
+            {"B", "Årets resultat", -459760},
+            {"I", "Årsresultat", -459760},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -55200},
+            {"EKKC", "sid1 F10 value", 1885280},
+            {"EKKC", "sid1 F11 value", 223200},
+            {"EKKC", "sid1 F12 value", 2108480},
+            {"EKKC", "sid1 F13 value", 459760},
+            {"EKKC", "sid1 F14 value", 55200},
+            {"EKKC", "sid1 F15 value", 404560},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011 before the translation difference: "_qs + wrong.join(u"; "_qs)));
 
-        // The Differens booked where the page takes it: -59 000 leaves none in kroner.
+        // The Differens booked where the page takes it: -52 000 leaves none in kroner.
         QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
             dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
             dialog.CurrencyRoundValueEdit->setFocus();
             dialog.CurrencyRoundValueEdit->selectAll();
-            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-59000"_qs);
+            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-52000"_qs);
             QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
             shown = ShownOnSaldo(dialog);
             dialog.OKButton->click();
@@ -531,33 +691,34 @@ private slots:
         QCOMPARE(shown.YearResult, BalanceText(-300000));
         QCOMPARE(shown.Own, BalanceText(0));
         QCOMPARE(shown.Kroner, BalanceText(0));
-        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -59000.0);
+        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -52000.0);
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -1000000},
-            {"B", "Annen egenkapital", -423440},
-            {"B", "Omregningsdifferanser", -59440},
+            {"B", "Annen egenkapital", -422240},
+            {"B", "Omregningsdifferanser", -55280},
             {"B", "Goodwill", 200880},
-            {"I", "Avskrivning på goodwill", 64800},
-            {"B", "Sum eiendeler", 2644880},
-            {"B", "Sum egenkapital og gjeld", -2644880},
-            {"B", "Sum egenkapital", -2179880},
-            {"B", "Minoritetsinteresser", -241800},
-            {"B", "Årets resultat", -455200},
-            {"I", "Årsresultat", -455200},
-            {"I", "Minoritetsinteressers andel av årsresultatet", -54000},
-            {"EKKC", "sid1 F10 value", 1938080},
-            {"EKKC", "sid1 F11 value", 241800},
-            {"EKKC", "sid1 F12 value", 2179880},
-            {"EKKC", "sid1 F13 value", 455200},
-            {"EKKC", "sid1 F14 value", 54000},
-            {"EKKC", "sid1 F15 value", 401200},
+            {"I", "Avskrivning på goodwill", 66240},
+            {"B", "Sum eiendeler", 2625480},
+            {"B", "Sum egenkapital og gjeld", -2625480},
+            {"B", "Sum egenkapital", -2160480},
+            {"B", "Minoritetsinteresser", -223200},
+            {"B", "Årets resultat", -459760},
+            {"I", "Årsresultat", -459760},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -55200},
+            {"EKKC", "sid1 F10 value", 1937280},
+            {"EKKC", "sid1 F11 value", 223200},
+            {"EKKC", "sid1 F12 value", 2160480},
+            {"EKKC", "sid1 F13 value", 459760},
+            {"EKKC", "sid1 F14 value", 55200},
+            {"EKKC", "sid1 F15 value", 404560},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
 
         // The third year, the rate falling (92 average, 93 -> 91 closing), the subsidiary's file
         // keeping 2011's result on 2099. "Nytt år" carried 2011's equity: share capital 500 000 SEK
-        // at 440 000 kroner; other equity 500 000 SEK at 440 000 and 2011's result 300 000 at
-        // 0,90 = 270 000: 800 000 SEK at 710 000.
+        // at 440 000 kroner; other equity 400 000 SEK at 348 000 and 2011's result 300 000 at
+        // 0,92 = 276 000: 700 000 SEK at 624 000 (or 440 000 carried into 2011, less the dividend's
+        // 92 000, with the result's 276 000).
         QVERIFY(*root->ForeignCarry() == carriedInto2011);
         vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
             form.NextButton->click();
@@ -570,75 +731,87 @@ private slots:
         carried = root->ForeignCarry()->Find(datter->CompanyId());
         QVERIFY(carried && carried->EquityKnown);
         QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId()), 0.93);
-        QCOMPARE(carried->AverageRate, 0.9);
+        QCOMPARE(carried->AverageRate, 0.92);
         QCOMPARE(carried->PaidInOwn, -500000.0);
         QCOMPARE(carried->PaidInKr, -440000.0);
-        QCOMPARE(carried->EarnedOwn, -800000.0);
-        QCOMPARE(carried->EarnedKr, -710000.0);
+        QCOMPARE(carried->EarnedOwn, -700000.0);
+        QCOMPARE(carried->EarnedKr, -624000.0);
         for (const SieText& file : {ExampleParent2012(), ExampleSubsidiaryOpen2012()})
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"92"_qs, u"91"_qs);
-        // The page: assets 2 100 000 x 0,91 = 1 911 000, debts 400 000 x 0,91 = 364 000, the equity
-        // as carried 440 000 + 710 000, the year's result 400 000 x 0,92 = 368 000 from the income
-        // accounts: 1 911 000 - 364 000 - 440 000 - 710 000 - 368 000 = 29 000, the translation
-        // difference so far, of which -59 000 is booked: the Differens is the year's -30 000. The
-        // other way, what the rates moved this year: the equity at the start 1 300 000 SEK x
-        // (0,91 - 0,93) = -26 000 and the result 400 000 x (0,91 - 0,92) = -4 000. The field then
-        // takes -59 000 less the Differens: -29 000.
+        // The page: assets 2 000 000 x 0,91 = 1 820 000, debts 400 000 x 0,91 = 364 000, the equity
+        // as carried 440 000 + 624 000, the year's result 400 000 x 0,92 = 368 000: 1 820 000 -
+        // 364 000 - 440 000 - 624 000 - 368 000 = 24 000, the translation difference so far, of
+        // which -52 000 is booked: the Differens is the year's -28 000. The other way, what the
+        // rates moved this year: the equity at the start 1 200 000 SEK x (0,91 - 0,93) = -24 000
+        // and the result 400 000 x (0,91 - 0,92) = -4 000. The field then takes -52 000 less the
+        // Differens: -24 000.
         QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
             shown = ShownOnSaldo(dialog);
             dialog.reject();
         }));
-        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -59000.0);
+        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -52000.0);
         QCOMPARE(shown.Own, BalanceText(0));
-        QCOMPARE(shown.Kroner, BalanceText(-30000));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-29000) + u" i feltet for omregningsdifferanse"_qs);
+        QCOMPARE(shown.Kroner, BalanceText(-28000));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-24000) + u" i feltet for omregningsdifferanse"_qs);
         QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown, reversed](TShowCompanyDataForm& dialog) {
             dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
             if (!reversed)
                 SaveLook(&dialog, u"saldo-foreign-third-year.png"_qs);
             dialog.CurrencyRoundValueEdit->setFocus();
             dialog.CurrencyRoundValueEdit->selectAll();
-            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-29000"_qs);
+            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-24000"_qs);
             QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
             shown = ShownOnSaldo(dialog);
             dialog.OKButton->click();
         }));
         QCOMPARE(shown.Kroner, BalanceText(0));
         QVERIFY(shown.Booking.isEmpty());
+        // The file's year not closed, read as its closing would book it: 2011's result moved to
+        // 2098, 2012's on 2099, so the year-result row shows this year's result.
+        QCOMPARE(shown.YearResult, BalanceText(-400000));
         // 2012 by hand. Goodwill 144 000 SEK x 0,91 = 131 040, amortised 72 000 x 0,92 = 66 240.
         //   result 300 000 + 368 000 - 66 240 = 601 760; the minority's 0,2 x 368 000 = 73 600, the
         //   majority's 528 160 (or 300 000 + 0,8 x 368 000 - 66 240).
-        //   the subsidiary's net assets 1 700 000 SEK x 0,91 = 1 547 000; the minority's 309 400.
-        //   assets 131 040 + 1 092 000 (machines) + 1 070 000 + 819 000 (bank) = 3 112 040, debts
-        //   364 000: equity 2 748 040; the majority's 2 438 640 = the parent's 1 950 000 less the
-        //   shares 880 000, with 0,8 x 1 547 000 = 1 237 600 and the goodwill 131 040.
-        //   translation differences: the subsidiary's 29 000 x 0,8 = 23 200 and the goodwill's
-        //   131 040 less as carried (316 800 - 63 360 - 64 800 - 66 240 = 122 400) 8 640: 31 840;
-        //   the other way, 2 438 640 less share capital 1 000 000, the majority's result 528 160 and
-        //   other equity 878 640 (the parent's 650 000, 0,8 x (176 000 + 270 000) - 63 360 - 64 800).
+        //   the subsidiary's net assets 1 600 000 SEK x 0,91 = 1 456 000 (440 000 + 624 000 +
+        //   368 000 + 24 000); the minority's 291 200.
+        //   assets 131 040 + 1 092 000 (machines) + 1 143 600 + 728 000 (bank) = 3 094 640, debts
+        //   364 000: equity 2 730 640; the majority's 2 439 440 = the parent's 2 023 600 less the
+        //   shares 880 000, with 0,8 x 1 456 000 = 1 164 800 and the goodwill 131 040; the other
+        //   way, 2 730 640 less the minority's 291 200.
+        //   translation differences: the subsidiary's 24 000 x 0,8 = 19 200 and the goodwill's
+        //   131 040 less as carried (316 800 - 63 360 - 66 240 - 66 240 = 120 960) 10 080 (2011's
+        //   13 680 and this year's 216 000 x (0,91 - 0,93) + 72 000 x (0,92 - 0,91) = -3 600): 29 280.
+        //   other equity: the parent's 723 600 (its 2011 result with the dividend in it), the
+        //   subsidiary's results since the purchase 0,8 x (176 000 + 276 000) = 361 600 less the
+        //   amortisation 63 360 + 66 240, less the dividend's 0,8 x 92 000 = 73 600: 882 000; the
+        //   other way, 2 439 440 less share capital 1 000 000, the majority's result 528 160 and the
+        //   translation 29 280.
+        //   By row: "Årets resultat" the result whole, 601 760, so "Annen egenkapital" 882 000 less
+        //   the minority's 73 600: 808 400; 1 000 000 + 808 400 + 29 280 + 601 760 = 2 439 440, with
+        //   the minority's 291 200 the equity 2 730 640, and with the debts 3 094 640, the assets.
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -1000000},
-            {"B", "Omregningsdifferanser", -31840},
+            {"B", "Annen egenkapital", -808400},
+            {"B", "Omregningsdifferanser", -29280},
             {"B", "Goodwill", 131040},
             {"I", "Avskrivning på goodwill", 66240},
-            {"B", "Sum eiendeler", 3112040},
-            {"B", "Minoritetsinteresser", -309400},
+            {"B", "Sum eiendeler", 3094640},
+            {"B", "Sum egenkapital og gjeld", -3094640},
+            {"B", "Sum egenkapital", -2730640},
+            {"B", "Minoritetsinteresser", -291200},
+            {"B", "Årets resultat", -601760},
             {"I", "Årsresultat", -601760},
             {"I", "Minoritetsinteressers andel av årsresultatet", -73600},
-            {"EKKC", "sid1 F11 value", 309400},
+            {"EKKC", "sid1 F10 value", 2439440},
+            {"EKKC", "sid1 F11 value", 291200},
+            {"EKKC", "sid1 F12 value", 2730640},
             {"EKKC", "sid1 F13 value", 601760},
             {"EKKC", "sid1 F14 value", 73600},
             {"EKKC", "sid1 F15 value", 528160},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
-        // The subsidiary's balance does not hold its 2012 result (368 000 kroner): the balance
-        // sheet's equity lacks it until its file is closed, 2 748 040 - 368 000 = 2 380 040, and
-        // "Egenkapital i konsernet" gives the equity as the balance sheet does.
-        const double equityShown = -WorksheetTotal(*root->BalanceLayout(), u"Sum egenkapital"_qs);
-        QCOMPARE(equityShown, 2748040.0 - 368000.0);
-        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F12 value")), equityShown);
         const TForeignCarry carriedInto2012 = *root->ForeignCarry();
 
         group.Module.QueueShowForm(QStringLiteral("EKKC-1"), 1);
@@ -649,6 +822,101 @@ private slots:
         QVERIFY(group.SaveCloseAndReopen(group.Sie.filePath(u"konsern.vtr"_qs)));
         QVERIFY(group.Root() && group.Root()->ForeignCarry());
         QVERIFY(*group.Root()->ForeignCarry() == carriedInto2012);
+
+        // The next "Nytt år" starts 2013 from 2012's equity as the group carried it, though the
+        // file kept 2011's result on 2099: other equity 400 000 SEK at 348 000 kroner, 2011's
+        // result 300 000 at 0,92 = 276 000 and 2012's 400 000 at 0,92 = 368 000, 1 100 000 SEK at
+        // 992 000 (or 624 000 carried into 2012 with 368 000); share capital 500 000 at 440 000.
+        main = ShownMainWindow(group);
+        QVERIFY(main);
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012013"_qs);
+        carried = group.Root()->ForeignCarry()->Find(CompanyNamed(*group.Root(), u"Datter"_qs)->CompanyId());
+        QVERIFY(carried && carried->EquityKnown);
+        QCOMPARE(carried->AverageRate, 0.92);
+        QCOMPARE(carried->PaidInOwn, -500000.0);
+        QCOMPARE(carried->PaidInKr, -440000.0);
+        QCOMPARE(carried->EarnedOwn, -1100000.0);
+        QCOMPARE(carried->EarnedKr, -992000.0);
+    }
+
+    // Two subsidiaries kept in SEK, each held whole, read from written files (one of them with a
+    // file whose year is not closed in 2011) and from the shared SIE fixtures (Sie1.se and
+    // Test1.SE, neither year closed, each given the group's year): "Egenkapital i konsernet" counts their results in the majority's equity and the sum, line by line as the
+    // balance sheet and the income statement have them, in 2010 at 88/88 and in 2011 at 90 average
+    // and 93 closing, the translation differences not booked. Before, the balance sheet lacked
+    // an open year's result (the control of "Årets resultat" against "Årsresultat").
+    void equitySummaryWithTwoSekSubsidiaries_data()
+    {
+        QTest::addColumn<bool>("fixtures");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<double>("result2010");
+        QTest::addColumn<double>("result2011");
+        // 2010: 200 000 + 0,88 x (150 000 + 300 000) = 596 000 (or 200 000 + 132 000 + 264 000);
+        // 2011: 250 000 + 0,90 x (170 000 + 300 000) = 673 000 (or 250 000 + 153 000 + 270 000),
+        // Beta's 300 000 SEK counted though its file did not book it.
+        QTest::newRow("written files") << false << QStringList{u"Alfa"_qs, u"Beta"_qs} << 596000.0 << 673000.0;
+        // The fixtures' results, the same both years: Sie1.se a profit of 65 207,50 SEK, Test1.SE
+        // a loss of 718 781,23. 2010: 200 000 + 0,88 x -653 573,73 = -375 144,88 (or 200 000 +
+        // 57 382,60 - 632 527,48); 2011: 250 000 + 0,90 x -653 573,73 = -338 216,36 (or 250 000 +
+        // 58 686,75 - 646 903,11).
+        QTest::newRow("shared SIE fixtures") << true << QStringList{u"Övningsbolaget"_qs, u"Exempelföretag"_qs}
+                                             << -375144.88 << -338216.36;
+    }
+    void equitySummaryWithTwoSekSubsidiaries()
+    {
+        QFETCH(bool, fixtures);
+        QFETCH(QStringList, names);
+        QFETCH(double, result2010);
+        QFETCH(double, result2011);
+        const auto files = [fixtures](int year) {
+            if (!fixtures)
+                return TwoSekSubsidiaries(year);
+            return std::vector<SieText>{FixtureParent(year), FixtureInYear(u"Sie1.se"_qs, year),
+                                        FixtureInYear(u"Test1.SE"_qs, year)};
+        };
+        ImportedGroup group({}, files(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QCOMPARE(root->GetCompanyList()->GetChildCount(), 2);
+        root->GetAcquisitionModule()->SetActive(true);
+        root->GetAcquisitionModule()->Synchronize();
+        group.RunQueue();
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        for (const QString& name : names) {
+            QVERIFY(WorkOnCompany(group, name, [](TShowCompanyDataForm& dialog) {
+                MakeSek(dialog);
+                dialog.OKButton->click();
+            }));
+            TJuridicalPerson* company = CompanyNamed(*root, name);
+            QVERIFY2(company && company->IsForeign(), qPrintable(name));
+        }
+        QStringList wrong = EquitySummaryAgainstStatements(group);
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        QVERIFY(std::fabs(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")) - result2010) <= 0.5);
+
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        for (const SieText& file : files(2011))
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"90"_qs, u"93"_qs);
+        wrong = EquitySummaryAgainstStatements(group);
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        QVERIFY(std::fabs(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")) - result2011) <= 0.5);
     }
 };
 

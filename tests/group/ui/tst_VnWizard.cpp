@@ -174,8 +174,11 @@ private slots:
         QCOMPARE(list.GetChildCompany(1)->Name(), u"Exempelföretag 44"_qs);
         // Placed by their intervals, with one recalculation of each layout for the whole import.
         QCOMPARE(grouptest::Placed(world.Root.BalanceRow, 1910, u"556265-1892"_qs), u"85404"_qs);
-        // Sie4.se names no chart type: a BAS company, placed beside the others.
-        QCOMPARE(list.GetChildCompany(0)->Accounts().Count(), 42);
+        // Sie4.se names no chart type: a BAS company, placed beside the others. Its year not
+        // closed, it is stored as closed: with its result on 2099 against 8999, 2 accounts more
+        // than the file's 42.
+        QCOMPARE(list.GetChildCompany(0)->Accounts().Count(), 44);
+        QVERIFY(list.GetChildCompany(0)->FindAccountByNumber(8999));
         QCOMPARE(grouptest::Placed(world.Root.BalanceRow, 1010, u"556654-7898"_qs), u"1000"_qs);
         QCOMPARE(grouptest::Placed(world.Root.BalanceRow, 1200, u"556488-2362"_qs), u"82817"_qs);
         QCOMPARE(world.Root.Balance.Recalcs, balanceRecalcs + 1);
