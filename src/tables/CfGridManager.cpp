@@ -342,6 +342,19 @@ bool TCfGridManager::ShownValue(const TVnColumn& column, int row, double& value)
     }
     if (!check)
         return true;
+    // A column other than the year's that holds no figure (a period whose statement nobody
+    // typed, the sum of no adjustments) has nothing to check: its 0 would say it ties.
+    if (&column != m_base->GetColumn(0) && &column != m_sums->GetColumn(1)) {
+        bool figures = false;
+        for (int at = 0; at < m_rowCount && !figures; ++at) {
+            const TVnCell* figure = column.GetCell(at);
+            figures = at != row && figure && figure->GetValue() != 0;
+        }
+        if (!figures) {
+            value = 0;
+            return false;
+        }
+    }
     // The check of the column's own figures, each rounded as shown: a period column typed or
     // carried over, or an adjustment of a line, would leave a stored check behind.
     const int start = m_layout.TableRowOfGuid(kCfStartCashRowGuid);
@@ -368,6 +381,26 @@ double TCfGridManager::ShownSumValue(int column, int row) const
     const TVnColumn* sumColumn = m_sums->GetColumn(column);
     double value = 0;
     return sumColumn && ShownValue(*sumColumn, row, value) ? value : 0;
+}
+
+QString TCfGridManager::ColumnCaption(const TVnColumn& column) const
+{
+    if (!column.Caption().isEmpty())
+        return column.Caption();
+    for (int i = 0; i < m_base->ColumnCount(); ++i)
+        if (m_base->GetColumn(i) == &column)
+            return QStringLiteral("Innan justeringar");
+    for (int i = 0; i < m_adjustments->ColumnCount(); ++i)
+        if (m_adjustments->GetColumn(i) == &column)
+            return QStringLiteral("Justeringar");
+    if (m_sums->GetColumn(0) == &column)
+        return QStringLiteral("Justeringar");
+    if (!column.GetPeriod().isEmpty())
+        return CfPeriodCaption(column.GetPeriod().left(8), column.GetPeriod().mid(9, 8));
+    const IGroupRoot* root = m_layout.GroupRoot();
+    if (m_sums->GetColumn(1) == &column && root)
+        return CfPeriodCaption(root->GroupYearStart(), root->GroupYearEnd());
+    return QString();
 }
 
 std::vector<TVnColumn*> TCfGridManager::AllColumns() const
