@@ -342,19 +342,6 @@ bool TCfGridManager::ShownValue(const TVnColumn& column, int row, double& value)
     }
     if (!check)
         return true;
-    // A column other than the year's that holds no figure (a period whose statement nobody
-    // typed, the sum of no adjustments) has nothing to check: its 0 would say it ties.
-    if (&column != m_base->GetColumn(0) && &column != m_sums->GetColumn(1)) {
-        bool figures = false;
-        for (int at = 0; at < m_rowCount && !figures; ++at) {
-            const TVnCell* figure = column.GetCell(at);
-            figures = at != row && figure && figure->GetValue() != 0;
-        }
-        if (!figures) {
-            value = 0;
-            return false;
-        }
-    }
     // The check of the column's own figures, each rounded as shown: a period column typed or
     // carried over, or an adjustment of a line, would leave a stored check behind.
     const int start = m_layout.TableRowOfGuid(kCfStartCashRowGuid);

@@ -199,13 +199,6 @@ struct TCfCompanyRest
     double Rest = 0;
 };
 
-// A group of balance lines no row of the statement reads, explained together: its captions as
-// the words name them, what the statement's lines and the rates leave of its change, whether its
-// flows are typed (fixed assets, long-term debts), what the exchange rates moved on it (no flow:
-// the line of exchange rates leaves it out), the part of the rest each company leaves (the rest
-// of Rest belongs to no one company), and the foreign companies holding balances on it whose
-// last year's closing rate or balances are not known, so that what the rates moved on them
-// stands in Rest.
 // A currency whose last year's closing rate the statement does not know (the rate is kept per
 // currency, and typed so), and the foreign companies in it that it concerns.
 struct TCfMissingRate
@@ -213,6 +206,14 @@ struct TCfMissingRate
     QString Currency;
     QStringList Companies;
 };
+
+// A group of balance lines no row of the statement reads, explained together: its captions as
+// the words name them, what the statement's lines and the rates leave of its change, whether its
+// flows are typed (fixed assets, long-term debts), what the exchange rates moved on it (no flow:
+// the line of exchange rates leaves it out), the part of the rest each company leaves (the rest
+// of Rest belongs to no one company), and the foreign companies holding balances on it whose
+// last year's closing rate or balances are not known, each with its currency, so that what the
+// rates moved on them stands in Rest.
 struct TCfLineRest
 {
     QStringList Captions;

@@ -1266,10 +1266,7 @@ private slots:
         TVnCashflowRowManager& layout = *CashFlowLayout(group);
         // Every column of the window has its heading, as on paper: the figures before
         // adjustments, the sum of the adjustments (there are none), the year, last year and 2024,
-        // the period typed in the worksheets the year before, whose statement nobody typed.
-        // Before, the first two were blank. A column without a figure has nothing to check: the
-        // check row of the adjustments' sum and of 2024 is blank, where their 0 said they tied;
-        // the year's shows its 0 (and last year's, E10's).
+        // the period typed in the worksheets the year before. Before, the first two were blank.
         const auto headings = [&table](int part) {
             QStringList captions;
             for (int column = 0; column < table->Table(part)->model()->columnCount(); ++column)
@@ -1280,18 +1277,6 @@ private slots:
         QCOMPARE(headings(TCashFlowTableForm::kAdjustments), QStringList());
         QCOMPARE(headings(TCashFlowTableForm::kSums),
                  (QStringList{u"Justeringar"_qs, u"0126-1226"_qs, u"0125-1225"_qs, u"2024"_qs}));
-        const int checkRow = layout.TableRowOfGuid(kCfCheckRowGuid);
-        QVERIFY(checkRow >= 0);
-        QAbstractItemModel* sums = table->Table(TCashFlowTableForm::kSums)->model();
-        QStringList checks;
-        for (int column = 0; column < sums->columnCount(); ++column)
-            checks << sums->data(sums->index(checkRow, column), Qt::DisplayRole).toString();
-        QCOMPARE(checks.size(), 4);
-        QCOMPARE(checks[0], QString());
-        QCOMPARE(checks[1], u"0"_qs);
-        if (example == 15)
-            QCOMPARE(checks[2], u"0"_qs);
-        QCOMPARE(checks[3], QString());
         const auto lastYear = [&](const QString& caption) {
             for (int row = 0; row < layout.TableRowCount(); ++row)
                 if (layout.RowAtTableRow(row)->Caption() == caption)
