@@ -10,6 +10,7 @@
 #include "tables/CfGridManager.h"
 #include "tables/GridManager.h"
 #include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoApi/DuzoValues.h"
 #include "group/DcForms.h"
 #include "group/ForeignCarry.h"
 #include "group/JuridicalPerson.h"
@@ -254,39 +255,84 @@ struct TCfSurplusPart
     double Amortised = 0;
 };
 
+// The year's amortisation, in the company's own currency, of the surplus values that its
+// acquisitions before this year hold on the acquisition rows Rows; false when there is none, or
+// one that cannot be read so (an acquisition of this year's, whose surplus values came in at its
+// own rate, or one of a K3 subsidiary's analysis).
+bool SurplusAmortisation(int rootId, const QString& companyId, const QSet<qint32>& rows, double& amortised)
+{
+    amortised = 0;
+    bool any = false;
+    const QString valuation = QStringLiteral("VARDE");
+    TDuzoInstanceList instances;
+    DcListInstances(rootId, valuation, instances);
+    for (int i = 0; i < instances.Count(); ++i) {
+        TValuePath form, company, debt, row;
+        if (!DcFindFormPath(rootId, valuation, instances.Item(i), form) || !DcChildPath(form, QStringLiteral("CompanyId"), company)
+            || DcGetText(company) != companyId || !DcChildPath(form, QStringLiteral("IsDebt"), debt) || DcGetBool(debt)
+            || !DcChildPath(form, QStringLiteral("sid1 F2 value"), row) || !rows.contains(DcGetInteger(row)))
+            continue;
+        TValuePath k3, acquisition, acquisitionForm, thisYear, year;
+        if (!DcChildPath(form, QStringLiteral("OfK3"), k3) || DcGetBool(k3)
+            || !DcChildPath(form, QStringLiteral("AcqInstance"), acquisition)
+            || !DcFindFormPath(rootId, QStringLiteral("ACQ"), DcGetInteger(acquisition), acquisitionForm)
+            || !DcChildPath(acquisitionForm, QStringLiteral("AcqYear"), thisYear) || DcGetBool(thisYear)
+            || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
+            return false;
+        amortised += DcGetFloat(year);
+        any = true;
+    }
+    return any;
+}
+
 // The parts of the companies whose balances at last year's end are carried (a company bought
 // this year has none: what its purchase brought in is an item of its own), and, of a foreign one,
-// whose last year's closing rate is known. Elsewhere the change stays on the line.
-std::vector<TCfSurplusPart> IntangibleSurplusParts(IVnGridManager* grid, const TRMRow* intangibles,
+// whose last year's closing rate is known. Where nothing carried them, a company's part is read
+// from its surplus values' amortisation this year, at the average rate, the balance at the start
+// in its currency being the balance at the end plus that amortisation. Elsewhere the change stays
+// on the line.
+std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridManager* grid, const TRMRow* intangibles,
                                                    const ICfLastYear* last)
 {
     std::vector<TCfSurplusPart> parts;
     auto* worksheet = dynamic_cast<TGridManager*>(grid);
-    if (!worksheet || !intangibles || !last || !grid->HasReferenceValues())
+    if (!root || !worksheet || !intangibles || !grid->HasReferenceValues())
         return parts;
     QSet<const TRMRow*> read{intangibles};
     if (intangibles->RowType() == kStatementSum)
         AddSummedRows(*intangibles, read);
     std::vector<const TVnRMRow*> lines;
+    QSet<qint32> acquisitionRows;
     for (const TRMRow* row : read) {
         const auto* line = dynamic_cast<const TVnRMRow*>(row);
         if (line && line->RowType() == kStatementText && line->TableRowIndex() >= 0 && !line->GUID().isEmpty()
-            && KindOf(*line) != TCfLineKind::Goodwill)
+            && KindOf(*line) != TCfLineKind::Goodwill) {
             lines.push_back(line);
+            if (line->FmRowId() > 0)
+                acquisitionRows.insert(line->FmRowId());
+        }
     }
     for (const TCfCompany& company : GroupCompaniesOf(grid, last)) {
         if (company.Foreign && !company.LastRateKnown)
             continue;
         double closing = 0, opening = 0;
-        bool known = true;
+        bool known = last != nullptr;
         for (const TVnRMRow* line : lines) {
             double carried = 0;
             known = known && last->Balance(company.Company->CompanyId(), line->GUID(), true, carried);
             closing += CompanyBalance(*worksheet, company, line->TableRowIndex(), true);
             opening += carried;
         }
-        if (!known || (closing == 0 && opening == 0))
+        if (closing == 0 && opening == 0)
             continue;
+        if (!known) {
+            double amortised = 0;
+            if (!SurplusAmortisation(root->RootId(), company.Company->CompanyId(), acquisitionRows, amortised))
+                continue;
+            const double flows = RoundHalfEven(2, -amortised * (company.Foreign ? company.Average : 1));
+            parts.push_back({company.Column, company.Foreign ? RatesMovedByFlows(company, closing, flows) : 0, flows});
+            continue;
+        }
         const double rates = RatesMoved(company, closing, opening);
         parts.push_back({company.Column, rates, closing - opening - rates});
     }
@@ -614,7 +660,8 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
     const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, last);
     // The lines of depreciation and write-downs also read what the surplus values on intangible
     // assets were amortised by, which the fixed assets did not move by.
-    const std::vector<TCfSurplusPart> surplus = IntangibleSurplusParts(grid, FindStatementRow(kIntangibleAssetsSumGuid), last);
+    const std::vector<TCfSurplusPart> surplus =
+        IntangibleSurplusParts(m_root, grid, FindStatementRow(kIntangibleAssetsSumGuid), last);
     const auto amortisedOnIntangibles = [&surplus](int column) {
         double amortised = 0;
         for (const TCfSurplusPart& part : surplus)
@@ -723,7 +770,7 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
     if (!grid || !intangibles || !grid->HasReferenceValues())
         return 0;
     double part = 0;
-    for (const TCfSurplusPart& surplus : IntangibleSurplusParts(grid, intangibles, LastYearOf(m_root)))
+    for (const TCfSurplusPart& surplus : IntangibleSurplusParts(m_root, grid, intangibles, LastYearOf(m_root)))
         part += surplus.Rates;
     const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, nullptr);
     if (std::none_of(companies.begin(), companies.end(), [](const TCfCompany& company) { return company.Foreign; }))
@@ -755,7 +802,7 @@ double TVnCashflowRowManager::AmortisedPartOfIntangibles() const
 {
     TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
     double part = 0;
-    for (const TCfSurplusPart& surplus : IntangibleSurplusParts(balance ? balance->GridManager() : nullptr,
+    for (const TCfSurplusPart& surplus : IntangibleSurplusParts(m_root, balance ? balance->GridManager() : nullptr,
                                                                 FindStatementRow(kIntangibleAssetsSumGuid),
                                                                 LastYearOf(m_root)))
         part += surplus.Amortised;

@@ -343,13 +343,15 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // reads: on the group's goodwill its change less what the acquisitions moved it by
     // (purchases, sales, amortisation), where the group holds a foreign company; on the group's
     // columns of a foreign company there (its surplus values) as on the lines whose flows are
-    // typed, where its balances at last year's end were carried. No flow, so that line leaves it
-    // out and the line of exchange rates holds it.
+    // typed, from its balances at last year's end where they were carried, else from its surplus
+    // values' amortisation this year. No flow, so that line leaves it out and the line of exchange
+    // rates holds it.
     double RatesPartOfIntangibles() const;
     // The rest of the change of the group's columns of the companies on those intangible assets
     // (goodwill aside): the amortisation and write-downs of their surplus values, which the lines
-    // of depreciation and write-downs already count. Known where the companies' balances at last
-    // year's end were carried; no cash, so the line of intangible assets leaves it out.
+    // of depreciation and write-downs already count: the change less the rates' part where the
+    // companies' balances at last year's end were carried, else what the acquisitions' surplus
+    // values say. No cash, so the line of intangible assets leaves it out.
     double AmortisedPartOfIntangibles() const;
     // The currencies whose last year's closing rate the statement does not know, each with the
     // foreign companies in it that hold balances on the lines whose flows are typed, or may have

@@ -1161,9 +1161,15 @@ private slots:
     // leaves out both rates' parts, 28 + 34 = 62, and is 652 as above, so every figure of the year
     // is the machine's. Before, the line of intangible assets showed 84 (the rights' 118 - 34
     // beside the goodwill's 28 taken out), the line of rates 686 and the check 118, the words
-    // naming the machinery for the amortisation. (Last year's column is not E10's statement:
-    // that year's last year was typed in a period column, so no company's balances at its start
-    // are known there and the rights' change stays on the line.)
+    // naming the machinery for the amortisation.
+    // Last year's column is E10's statement too, though that year's last year was typed in a
+    // period column and no company's balances at its start are known: the rights' amortisation
+    // is read from the surplus value, EUR 10 at 11.40 = 114, and their balance at the start in
+    // euro is the end's 1 044 / 11.60 = 90 plus the 10: the rates moved EUR 100 x (11.60 -
+    // 11.20) - 10 x (11.60 - 11.40) = 40 - 2 = 38; the other way, 1 044 - 1 120 + 114 = 38. The
+    // line of intangible assets 0 (1 120 - 1 044 = 76 on it, less the amortisation's 114, plus the
+    // rates' 38, beside the goodwill's 0 as in E10), the line of rates 611. Before, 76, 649 and a
+    // check of 114.
     void foreignSaleEquitySummaryAndTheYearAfter_data()
     {
         QTest::addColumn<int>("example");
@@ -1283,9 +1289,8 @@ private slots:
                     return layout.Table()->ShownSumValue(2, row);
             return std::nan("");
         };
-        if (example == 15)
-            for (const auto& [caption, amount] : E10Figures())
-                QVERIFY2(lastYear(caption) == amount, qPrintable(caption + u' ' + QString::number(lastYear(caption))));
+        for (const auto& [caption, amount] : E10Figures())
+            QVERIFY2(lastYear(caption) == amount, qPrintable(caption + u' ' + QString::number(lastYear(caption))));
         // The goodwill and the machine's surplus value moved with the rates alone: the balance
         // sheet shows goodwill 812 -> 840 (EUR 70 x 11.60 -> 12.00; nothing bought, sold or
         // amortised) and the machine 1 044 -> 960 (EUR 90 -> 80 at 11.60 -> 12.00, depreciated
