@@ -370,6 +370,26 @@ double TCfGridManager::ShownSumValue(int column, int row) const
     return sumColumn && ShownValue(*sumColumn, row, value) ? value : 0;
 }
 
+QString TCfGridManager::ColumnCaption(const TVnColumn& column) const
+{
+    if (!column.Caption().isEmpty())
+        return column.Caption();
+    for (int i = 0; i < m_base->ColumnCount(); ++i)
+        if (m_base->GetColumn(i) == &column)
+            return QStringLiteral("Innan justeringar");
+    for (int i = 0; i < m_adjustments->ColumnCount(); ++i)
+        if (m_adjustments->GetColumn(i) == &column)
+            return QStringLiteral("Justeringar");
+    if (m_sums->GetColumn(0) == &column)
+        return QStringLiteral("Justeringar");
+    if (!column.GetPeriod().isEmpty())
+        return CfPeriodCaption(column.GetPeriod().left(8), column.GetPeriod().mid(9, 8));
+    const IGroupRoot* root = m_layout.GroupRoot();
+    if (m_sums->GetColumn(1) == &column && root)
+        return CfPeriodCaption(root->GroupYearStart(), root->GroupYearEnd());
+    return QString();
+}
+
 std::vector<TVnColumn*> TCfGridManager::AllColumns() const
 {
     std::vector<TVnColumn*> columns;

@@ -81,6 +81,11 @@ public:
     bool YearWithoutLastYear(const TVnColumn& column) const;
     // All columns in print order: base, adjustments, sums.
     std::vector<TVnColumn*> AllColumns() const;
+    // The heading of Column, on screen and on paper: its own caption, else what it holds: the
+    // figures before adjustments, the adjustments (an adjustment column, and the sum of them),
+    // a period's figures under the period's caption (the year's total under the group's year
+    // while it has no period).
+    QString ColumnCaption(const TVnColumn& column) const;
 
     // ---- adjustment columns ----
     bool NewAdjustmentColumn();

@@ -10,6 +10,7 @@
 #include "tables/CfGridManager.h"
 #include "tables/GridManager.h"
 #include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoApi/DuzoValues.h"
 #include "group/DcForms.h"
 #include "group/ForeignCarry.h"
 #include "group/JuridicalPerson.h"
@@ -28,9 +29,9 @@ const QString kDividendsOwedRowGuid = QStringLiteral("{D1B7A2C4-5E3F-4A8B-9C6D-7
 // The words on a foreign company whose last year's closing rate the statement does not know
 // (its year made by an earlier version, or its last year typed in a period column).
 const char* const kLastRateMissingWords =
-    "Fjorårets balansekurs for %1 er ikke kjent, så det valutakursene flyttet på selskapets "
-    "varige driftsmidler, langsiktige gjeld og merverdier kan ikke regnes ut og står i avviket. "
-    "Skriv den inn som Fjorårets balansekurs for valutaen på siden Valutor under Verktyg > "
+    "Fjorårets balansekurs for %1 er ikke kjent, så det valutakursene flyttet på varige "
+    "driftsmidler, langsiktig gjeld og merverdier hos %2 kan ikke regnes ut og står i avviket. "
+    "Skriv den inn som Fjorårets balansekurs for %1 på siden Valutor under Verktyg > "
     "Inställningar..., eller lag året med Nytt år fra fjorårets konsern.";
 // The acquisition row of goodwill.
 constexpr qint32 kGoodwillFmRow = 292;
@@ -204,6 +205,16 @@ double CompanyBalance(TGridManager& worksheet, const TCfCompany& company, int ro
     return sum;
 }
 
+// A company whose own column of the balance worksheet is empty: its accounts of the year are not
+// read yet.
+bool HoldsNothing(TGridManager& worksheet, const TCfCompany& company)
+{
+    for (int row = 0; row < worksheet.RowCount(); ++row)
+        if (worksheet.GetValue(TGridManager::kPartCompany, company.Column, row) != 0)
+            return false;
+    return true;
+}
+
 // What the rates moved this year on a foreign company's balance of a row, in kroner: the balance
 // at the start in its currency at the change from last year's closing rate to this year's, and
 // the year's flows in its currency at this year's closing rate less the average, the flows
@@ -231,6 +242,101 @@ double RatesMovedByFlows(const TCfCompany& company, double closingKroner, double
     const double flows = flowsKroner / company.Average;
     return RoundHalfEven(2, (closing - flows) * (company.Closing - company.LastClosing)
                                 + flows * (company.Closing - company.Average));
+}
+
+// What the group's columns of one company (by its worksheet column) moved on the intangible assets
+// the line of intangible assets reads, goodwill aside: its surplus values there. No cash moves in
+// them: what the rates moved, and the rest, their amortisation and write-downs, which the lines
+// of depreciation and write-downs read.
+struct TCfSurplusPart
+{
+    int Column = -1;
+    double Rates = 0;
+    double Amortised = 0;
+};
+
+// The year's amortisation, in the company's own currency, of the surplus values that its
+// acquisitions before this year hold on the acquisition rows Rows; false when there is none, or
+// one that cannot be read so (an acquisition of this year's, whose surplus values came in at its
+// own rate, or one of a K3 subsidiary's analysis).
+bool SurplusAmortisation(int rootId, const QString& companyId, const QSet<qint32>& rows, double& amortised)
+{
+    amortised = 0;
+    bool any = false;
+    const QString valuation = QStringLiteral("VARDE");
+    TDuzoInstanceList instances;
+    DcListInstances(rootId, valuation, instances);
+    for (int i = 0; i < instances.Count(); ++i) {
+        TValuePath form, company, debt, row;
+        if (!DcFindFormPath(rootId, valuation, instances.Item(i), form) || !DcChildPath(form, QStringLiteral("CompanyId"), company)
+            || DcGetText(company) != companyId || !DcChildPath(form, QStringLiteral("IsDebt"), debt) || DcGetBool(debt)
+            || !DcChildPath(form, QStringLiteral("sid1 F2 value"), row) || !rows.contains(DcGetInteger(row)))
+            continue;
+        TValuePath k3, acquisition, acquisitionForm, thisYear, year;
+        if (!DcChildPath(form, QStringLiteral("OfK3"), k3) || DcGetBool(k3)
+            || !DcChildPath(form, QStringLiteral("AcqInstance"), acquisition)
+            || !DcFindFormPath(rootId, QStringLiteral("ACQ"), DcGetInteger(acquisition), acquisitionForm)
+            || !DcChildPath(acquisitionForm, QStringLiteral("AcqYear"), thisYear) || DcGetBool(thisYear)
+            || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
+            return false;
+        amortised += DcGetFloat(year);
+        any = true;
+    }
+    return any;
+}
+
+// The parts of the companies whose balances at last year's end are carried (a company bought
+// this year has none: what its purchase brought in is an item of its own), and, of a foreign one,
+// whose last year's closing rate is known. Where nothing carried them, a company's part is read
+// from its surplus values' amortisation this year, at the average rate, the balance at the start
+// in its currency being the balance at the end plus that amortisation. Elsewhere the change stays
+// on the line.
+std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridManager* grid, const TRMRow* intangibles,
+                                                   const ICfLastYear* last)
+{
+    std::vector<TCfSurplusPart> parts;
+    auto* worksheet = dynamic_cast<TGridManager*>(grid);
+    if (!root || !worksheet || !intangibles || !grid->HasReferenceValues())
+        return parts;
+    QSet<const TRMRow*> read{intangibles};
+    if (intangibles->RowType() == kStatementSum)
+        AddSummedRows(*intangibles, read);
+    std::vector<const TVnRMRow*> lines;
+    QSet<qint32> acquisitionRows;
+    for (const TRMRow* row : read) {
+        const auto* line = dynamic_cast<const TVnRMRow*>(row);
+        if (line && line->RowType() == kStatementText && line->TableRowIndex() >= 0 && !line->GUID().isEmpty()
+            && KindOf(*line) != TCfLineKind::Goodwill) {
+            lines.push_back(line);
+            if (line->FmRowId() > 0)
+                acquisitionRows.insert(line->FmRowId());
+        }
+    }
+    for (const TCfCompany& company : GroupCompaniesOf(grid, last)) {
+        if (company.Foreign && !company.LastRateKnown)
+            continue;
+        double closing = 0, opening = 0;
+        bool known = last != nullptr;
+        for (const TVnRMRow* line : lines) {
+            double carried = 0;
+            known = known && last->Balance(company.Company->CompanyId(), line->GUID(), true, carried);
+            closing += CompanyBalance(*worksheet, company, line->TableRowIndex(), true);
+            opening += carried;
+        }
+        if (closing == 0 && opening == 0)
+            continue;
+        if (!known) {
+            double amortised = 0;
+            if (!SurplusAmortisation(root->RootId(), company.Company->CompanyId(), acquisitionRows, amortised))
+                continue;
+            const double flows = RoundHalfEven(2, -amortised * (company.Foreign ? company.Average : 1));
+            parts.push_back({company.Column, company.Foreign ? RatesMovedByFlows(company, closing, flows) : 0, flows});
+            continue;
+        }
+        const double rates = RatesMoved(company, closing, opening);
+        parts.push_back({company.Column, rates, closing - opening - rates});
+    }
+    return parts;
 }
 
 // The KOMPKF field of one company that makes up an item of the group's cash-flow form, and the
@@ -379,8 +485,8 @@ QStringList TVnCashflowRowManager::Notices() const
                                    "selskapet hadde før kjøpet. Skriv dem inn på selskapets side Kontantstrøm.")
                      .arg(name);
     if (!m_missingReference)
-        for (const QString& name : CompaniesWithoutLastRate())
-            lines << QString::fromUtf8(kLastRateMissingWords).arg(name);
+        for (const TCfMissingRate& rate : MissingLastRates())
+            lines << QString::fromUtf8(kLastRateMissingWords).arg(rate.Currency, Enumeration(rate.Companies));
     if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                    "beholdningen ved periodens slutt: avviket står nederst.")
@@ -552,18 +658,34 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
     });
     const ICfLastYear* last = LastYearOf(m_root);
     const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, last);
+    // The lines of depreciation and write-downs also read what the surplus values on intangible
+    // assets were amortised by, which the fixed assets did not move by.
+    const std::vector<TCfSurplusPart> surplus =
+        IntangibleSurplusParts(m_root, grid, FindStatementRow(kIntangibleAssetsSumGuid), last);
+    const auto amortisedOnIntangibles = [&surplus](int column) {
+        double amortised = 0;
+        for (const TCfSurplusPart& part : surplus)
+            if (column < 0 || part.Column == column)
+                amortised += part.Amortised;
+        return amortised;
+    };
     for (const auto& [kind, group] : explained) {
         double explanation = 0;
         for (const TCfExplanation& source : ExplanationsOf(kind))
             explanation += source.Sign
                            * (source.Item ? ItemAmount(QString::fromUtf8(source.Source))
                                           : LineAmount(QString::fromLatin1(source.Source)));
+        if (kind == TCfLineKind::FixedAssets)
+            explanation -= amortisedOnIntangibles(-1);
         // What no line explains is what the check lacks of it: a line that grew (in the accounts'
         // signs) without a flow leaves the statement's change of cash that much too high.
         TCfLineRest& rest = rests.emplace_back();
         rest.Captions = NamedCaptions(group);
         rest.Typed = kind == TCfLineKind::FixedAssets || kind == TCfLineKind::LongTermDebts;
         const bool weighed = kind != TCfLineKind::DividendsOwed;
+        bool heldAtStart = false;
+        for (const TVnRMRow* line : group.Rows)
+            heldAtStart = heldAtStart || grid->GetReferenceValue(line->TableRowIndex()) != 0;
         // Goodwill moves by nothing but what the acquisitions work out (purchases, sales and
         // amortisation, each at its own rate): what its change leaves after them is what the
         // rates moved, where the group holds a foreign company.
@@ -601,14 +723,20 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                                            source.Item, *company.Company, company.Column, part);
                 flows += source.Sign * part;
             }
+            if (kind == TCfLineKind::FixedAssets)
+                flows -= amortisedOnIntangibles(company.Column);
+            // A company whose balances at the start nobody carried and whose accounts of the year
+            // are not read yet (it holds nothing) may have held part of the group's balances at
+            // the start: without last year's rate nothing tells.
+            const bool mayHaveHeld = held || (!known && heldAtStart && HoldsNothing(*worksheet, company));
             double rates = 0;
-            if (company.Foreign && weighed && held) {
+            if (company.Foreign && weighed && (company.LastRateKnown ? held : mayHaveHeld)) {
                 if (company.LastRateKnown && known)
                     rates = RatesMoved(company, closing, opening);
                 else if (company.LastRateKnown && own)
                     rates = RatesMovedByFlows(company, closing, flows);
                 else {
-                    rest.Unweighed << company.Company->Name();
+                    rest.Unweighed.push_back({company.Company->GetCurrency(), {company.Company->Name()}});
                     continue;
                 }
             }
@@ -641,9 +769,12 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
     const TRMRow* intangibles = FindStatementRow(kIntangibleAssetsSumGuid);
     if (!grid || !intangibles || !grid->HasReferenceValues())
         return 0;
+    double part = 0;
+    for (const TCfSurplusPart& surplus : IntangibleSurplusParts(m_root, grid, intangibles, LastYearOf(m_root)))
+        part += surplus.Rates;
     const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, nullptr);
     if (std::none_of(companies.begin(), companies.end(), [](const TCfCompany& company) { return company.Foreign; }))
-        return 0;
+        return part;
     // The goodwill rows the line of intangible assets reads: their change less what the
     // acquisitions moved them by is what the rates moved (see LineRests).
     QSet<const TRMRow*> rows{intangibles};
@@ -659,22 +790,40 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
         change += grid->GetGroupTotal(line->TableRowIndex()) - grid->GetReferenceValue(line->TableRowIndex());
     }
     if (!any)
-        return 0;
+        return part;
     double explanation = 0;
     for (const TCfExplanation& source : ExplanationsOf(TCfLineKind::Goodwill))
         explanation += source.Sign
                        * (source.Item ? ItemAmount(QString::fromUtf8(source.Source)) : LineAmount(QString::fromLatin1(source.Source)));
-    return change - explanation;
+    return part + change - explanation;
 }
 
-QStringList TVnCashflowRowManager::CompaniesWithoutLastRate() const
+double TVnCashflowRowManager::AmortisedPartOfIntangibles() const
 {
-    QStringList names;
+    TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
+    double part = 0;
+    for (const TCfSurplusPart& surplus : IntangibleSurplusParts(m_root, balance ? balance->GridManager() : nullptr,
+                                                                FindStatementRow(kIntangibleAssetsSumGuid),
+                                                                LastYearOf(m_root)))
+        part += surplus.Amortised;
+    return part;
+}
+
+std::vector<TCfMissingRate> TVnCashflowRowManager::MissingLastRates() const
+{
+    std::vector<TCfMissingRate> missing;
     for (const TCfLineRest& rest : LineRests())
-        for (const QString& name : rest.Unweighed)
-            if (!names.contains(name))
-                names << name;
-    return names;
+        for (const TCfMissingRate& company : rest.Unweighed) {
+            auto currency = std::find_if(missing.begin(), missing.end(), [&company](const TCfMissingRate& entry) {
+                return entry.Currency.compare(company.Currency, Qt::CaseInsensitive) == 0;
+            });
+            if (currency == missing.end())
+                currency = missing.insert(missing.end(), {company.Currency, {}});
+            for (const QString& name : company.Companies)
+                if (!currency->Companies.contains(name))
+                    currency->Companies << name;
+        }
+    return missing;
 }
 
 std::vector<TCfUnexplainedLines> TVnCashflowRowManager::UnexplainedBalanceLines() const
@@ -687,7 +836,7 @@ std::vector<TCfUnexplainedLines> TVnCashflowRowManager::UnexplainedBalanceLines(
     for (const TCfLineRest& rest : LineRests()) {
         // Kroner: what rounds away explains nothing. A line on which what the rates moved is not
         // known for some company holds that too: the words say which rate is missing instead.
-        if ((purchaseMissing && rest.Typed) || !rest.Unweighed.isEmpty() || RoundHalfEven(0, rest.Rest) == 0)
+        if ((purchaseMissing && rest.Typed) || !rest.Unweighed.empty() || RoundHalfEven(0, rest.Rest) == 0)
             continue;
         double companies = 0;
         for (const TCfCompanyRest& company : rest.Companies) {

@@ -199,13 +199,21 @@ struct TCfCompanyRest
     double Rest = 0;
 };
 
+// A currency whose last year's closing rate the statement does not know (the rate is kept per
+// currency, and typed so), and the foreign companies in it that it concerns.
+struct TCfMissingRate
+{
+    QString Currency;
+    QStringList Companies;
+};
+
 // A group of balance lines no row of the statement reads, explained together: its captions as
 // the words name them, what the statement's lines and the rates leave of its change, whether its
 // flows are typed (fixed assets, long-term debts), what the exchange rates moved on it (no flow:
 // the line of exchange rates leaves it out), the part of the rest each company leaves (the rest
 // of Rest belongs to no one company), and the foreign companies holding balances on it whose
-// last year's closing rate or balances are not known, so that what the rates moved on them
-// stands in Rest.
+// last year's closing rate or balances are not known, each with its currency, so that what the
+// rates moved on them stands in Rest.
 struct TCfLineRest
 {
     QStringList Captions;
@@ -213,7 +221,7 @@ struct TCfLineRest
     bool Typed = false;
     double Rates = 0;
     std::vector<TCfCompanyRest> Companies;
-    QStringList Unweighed;
+    std::vector<TCfMissingRate> Unweighed;
 };
 
 // What last year left each company of the group that the statement needs to work out what the
@@ -331,14 +339,24 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // line group, where that is no more than the rates could move it. No flow, so the line of
     // exchange rates leaves it out.
     double RatesPartOfTypedLines() const;
-    // What the exchange rates moved on the group's goodwill that the line of intangible assets
-    // reads: its change less what the acquisitions moved it by (purchases, sales, amortisation),
-    // where the group holds a foreign company. No flow, so that line leaves it out and the line
-    // of exchange rates holds it.
+    // What the exchange rates moved on the intangible assets that the line of intangible assets
+    // reads: on the group's goodwill its change less what the acquisitions moved it by
+    // (purchases, sales, amortisation), where the group holds a foreign company; on the group's
+    // columns of a foreign company there (its surplus values) as on the lines whose flows are
+    // typed, from its balances at last year's end where they were carried, else from its surplus
+    // values' amortisation this year. No flow, so that line leaves it out and the line of exchange
+    // rates holds it.
     double RatesPartOfIntangibles() const;
-    // The foreign companies holding balances on the lines whose flows are typed whose last
-    // year's closing rate the statement does not know.
-    QStringList CompaniesWithoutLastRate() const;
+    // The rest of the change of the group's columns of the companies on those intangible assets
+    // (goodwill aside): the amortisation and write-downs of their surplus values, which the lines
+    // of depreciation and write-downs already count: the change less the rates' part where the
+    // companies' balances at last year's end were carried, else what the acquisitions' surplus
+    // values say. No cash, so the line of intangible assets leaves it out.
+    double AmortisedPartOfIntangibles() const;
+    // The currencies whose last year's closing rate the statement does not know, each with the
+    // foreign companies in it that hold balances on the lines whose flows are typed, or may have
+    // held some at the start where nothing carried their balances then; in the order met.
+    std::vector<TCfMissingRate> MissingLastRates() const;
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;

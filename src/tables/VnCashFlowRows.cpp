@@ -500,10 +500,11 @@ void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
             // those lines' change, so the line of exchange rates leaves it out.
             if (hasReference && GUID() == kCfTranslationRowGuid)
                 ub -= VnLayout()->RatesPartOfTypedLines() + VnLayout()->RatesPartOfIntangibles();
-            // Nor is what they moved on the group's goodwill and surplus values: the line of
+            // Nor is what they moved on the group's goodwill and surplus values, nor what the
+            // surplus values were amortised by (the line of depreciation holds it): the line of
             // intangible assets holds cash only.
             if (hasReference && GUID() == kCfIntangiblesChangeRowGuid)
-                ub += VnLayout()->RatesPartOfIntangibles();
+                ub += VnLayout()->RatesPartOfIntangibles() + VnLayout()->AmortisedPartOfIntangibles();
         }
     } else if (TVnCashflowRowManager* layout = VnLayout()) {
         double first = 0, second = 0, third = 0;

@@ -748,7 +748,7 @@ private slots:
         TVnCashflowRowManager& layout = *CashFlowLayout(group);
         layout.Recalculate();
         const QString words = layout.Notices().join(u'\n');
-        QVERIFY2(words.contains(QString::fromUtf8("Fjorårets balansekurs for")), qPrintable(words));
+        QVERIFY2(words.contains(QString::fromUtf8("Fjorårets balansekurs for SEK er ikke kjent")), qPrintable(words));
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         bool typed = false;
@@ -1150,12 +1150,48 @@ private slots:
     // Cash 22 358 -> 3 798 + 20 400 = 24 198, a change of 1 840; the line of exchange rates 1 840 -
     // 1 188 = 652, the other way F's cash EUR 1 600 x 0.40 + 100 x 0.20 = 660 and the deferred
     // tax's -8. The check is 0, and last year's column is E10's statement.
+    // The same with the surplus value on F's intangible rights ("Konsesjoner, patenter, lisenser,
+    // varemerker o.l.", which the line of intangible assets reads) instead of its machine: E10's
+    // year after by hand, the rights EUR 90 -> 80, 1 044 -> 960. What the rates moved on them:
+    // EUR 90 x (12.00 - 11.60) + (80 - 90) x (12.00 - 11.80) = 36 - 2 = 34; the other way, the
+    // change less the amortisation at the average rate, 960 - 1 044 + 118 (EUR 10 x 11.80) = 34.
+    // The line of intangible assets reads the change of the rights and the goodwill, -84 + 28 =
+    // -56, as 56; without the rates' 34 and 28 and the amortisation's 118 (already in
+    // "Ordinære avskrivninger"), 56 + 34 + 28 - 118 = 0: no cash moved. The line of exchange rates
+    // leaves out both rates' parts, 28 + 34 = 62, and is 652 as above, so every figure of the year
+    // is the machine's. Before, the line of intangible assets showed 84 (the rights' 118 - 34
+    // beside the goodwill's 28 taken out), the line of rates 686 and the check 118, the words
+    // naming the machinery for the amortisation.
+    // Last year's column is E10's statement too, though that year's last year was typed in a
+    // period column and no company's balances at its start are known: the rights' amortisation
+    // is read from the surplus value, EUR 10 at 11.40 = 114, and their balance at the start in
+    // euro is the end's 1 044 / 11.60 = 90 plus the 10: the rates moved EUR 100 x (11.60 -
+    // 11.20) - 10 x (11.60 - 11.40) = 40 - 2 = 38; the other way, 1 044 - 1 120 + 114 = 38. The
+    // line of intangible assets 0 (1 120 - 1 044 = 76 on it, less the amortisation's 114, plus the
+    // rates' 38, beside the goodwill's 0 as in E10), the line of rates 611. Before, 76, 649 and a
+    // check of 114.
+    void foreignSaleEquitySummaryAndTheYearAfter_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<QString>("surplusCaption");
+        QTest::addColumn<double>("ratesOnIntangibles");
+        QTest::addColumn<double>("ratesOnTypedLines");
+        QTest::addColumn<double>("amortisedOnIntangibles");
+        QTest::newRow("machine") << 15 << u"Maskiner og anlegg"_qs << 28.0 << 34.0 << 0.0;
+        QTest::newRow("intangible rights") << 16 << u"Konsesjoner, patenter, lisenser, varemerker o.l."_qs << 62.0
+                                           << 0.0 << -118.0;
+    }
     void foreignSaleEquitySummaryAndTheYearAfter()
     {
+        QFETCH(int, example);
+        QFETCH(QString, surplusCaption);
+        QFETCH(double, ratesOnIntangibles);
+        QFETCH(double, ratesOnTypedLines);
+        QFETCH(double, amortisedOnIntangibles);
         PdfPrinting printing;
         QVERIFY(printing.Ready);
         std::unique_ptr<ImportedGroup> made;
-        MakeWorkedExample(15, true, made);
+        MakeWorkedExample(example, true, made);
         if (QTest::currentTestFailed())
             return;
         ImportedGroup& group = *made;
@@ -1227,13 +1263,26 @@ private slots:
                                      {u"Beholdning ved periodens begynnelse"_qs, 22358},
                                      {u"Beholdning ved periodens slutt"_qs, 24198},
                                      {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
-                                    QString(), QStringLiteral("cf5-example-10-year-after.png"));
+                                    QString(), QStringLiteral("cf5-example-%1-year-after.png").arg(example));
         if (QTest::currentTestFailed())
             return;
         auto* table = dynamic_cast<TCashFlowTableForm*>(group.Windows()->ActiveMonitor());
         QVERIFY(table);
         QCOMPARE(table->PartHeader(table->Table(TCashFlowTableForm::kSums), 2, Qt::DisplayRole).toString(), u"0125-1225"_qs);
         TVnCashflowRowManager& layout = *CashFlowLayout(group);
+        // Every column of the window has its heading, as on paper: the figures before
+        // adjustments, the sum of the adjustments (there are none), the year, last year and 2024,
+        // the period typed in the worksheets the year before. Before, the first two were blank.
+        const auto headings = [&table](int part) {
+            QStringList captions;
+            for (int column = 0; column < table->Table(part)->model()->columnCount(); ++column)
+                captions << table->PartHeader(table->Table(part), column, Qt::DisplayRole).toString();
+            return captions;
+        };
+        QCOMPARE(headings(TCashFlowTableForm::kBase), QStringList{u"Innan justeringar"_qs});
+        QCOMPARE(headings(TCashFlowTableForm::kAdjustments), QStringList());
+        QCOMPARE(headings(TCashFlowTableForm::kSums),
+                 (QStringList{u"Justeringar"_qs, u"0126-1226"_qs, u"0125-1225"_qs, u"2024"_qs}));
         const auto lastYear = [&](const QString& caption) {
             for (int row = 0; row < layout.TableRowCount(); ++row)
                 if (layout.RowAtTableRow(row)->Caption() == caption)
@@ -1253,14 +1302,15 @@ private slots:
         auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
         QVERIFY(balance);
         for (const auto& [caption, last, now] : {std::tuple{u"Goodwill"_qs, 812.0, 840.0},
-                                                 std::tuple{u"Maskiner og anlegg"_qs, 1044.0, 960.0}}) {
+                                                 std::tuple{surplusCaption, 1044.0, 960.0}}) {
             const TVnRMRow* row = CashFlowBalanceRow(*root, caption);
             QVERIFY2(row, qPrintable(caption));
             QCOMPARE(RoundHalfEven(0, balance->GetReferenceValue(row->TableRowIndex())), last);
             QCOMPARE(RoundHalfEven(0, balance->GetGroupTotal(row->TableRowIndex())), now);
         }
-        QCOMPARE(RoundHalfEven(2, layout.RatesPartOfIntangibles()), 28.0);
-        QCOMPARE(RoundHalfEven(2, layout.RatesPartOfTypedLines()), 34.0);
+        QCOMPARE(RoundHalfEven(2, layout.RatesPartOfIntangibles()), ratesOnIntangibles);
+        QCOMPARE(RoundHalfEven(2, layout.RatesPartOfTypedLines()), ratesOnTypedLines);
+        QCOMPARE(RoundHalfEven(2, layout.AmortisedPartOfIntangibles()), amortisedOnIntangibles);
         QCOMPARE(CashFlowTableAmount(*table, layout, u"Endring i immaterielle eiendeler"_qs), 0.0);
         QCOMPARE(CashFlowTableAmount(*table, layout, u"Effekt av valutakursendringer"_qs), 652.0);
     }
@@ -1394,13 +1444,16 @@ private:
         const bool goodwill = example == 12;
         const bool e5 = example == 8 || example == 11;
         // E5 with a minority: P holds 80 % of F, bought for 1 600.
-        const double share = example == 11 || example == 14 || example == 15 ? 0.8 : 1;
+        const double share = example == 11 || example == 14 || example == 15 || example == 16 ? 0.8 : 1;
         const int price = example == 11 ? 1600 : 2000;
         const bool e4 = example == 9 || example == 10;
         const bool e8 = example == 13;
-        const bool e9 = example == 14 || example == 15;
-        // E9 with a surplus value on F's machine and a dividend from F eliminated in a group column.
-        const bool e10 = example == 15;
+        const bool e9 = example == 14 || example == 15 || example == 16;
+        // E9 with a surplus value on F's machine and a dividend from F eliminated in a group column;
+        // E10 with the surplus value on F's intangible rights instead of its machine.
+        const bool e10 = example == 15 || example == 16;
+        const bool rights = example == 16;
+        const QString surplusCaption = rights ? u"Konsesjoner, patenter, lisenser, varemerker o.l."_qs : u"Maskiner og anlegg"_qs;
         std::vector<SieText> files;
         CashFlowExampleFigures lastYear;
         if (e1) {
@@ -1453,7 +1506,7 @@ private:
                      CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
                                      {{1920, 1600}, {2081, -1000}, {2091, -500}, {2098, 100}, {2099, -200}}, {{3010, -200}})};
             lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 17800}, {u"Goodwill"_qs, 896},
-                        {u"Maskiner og anlegg"_qs, 1120}, {u"Utsatt skatt"_qs, -246},
+                        {surplusCaption, 1120}, {u"Utsatt skatt"_qs, -246},
                         {u"Omregningsdifferanser"_qs, -1611}};
         } else if (e9) {
             files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
@@ -1586,7 +1639,7 @@ private:
                 QVERIFY(specify);
                 specify->click();
                 group.RunQueue();
-                QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F2 value"), 223));
+                QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F2 value"), rights ? 222 : 223));
                 QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 1000));
                 QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), 1200));
                 QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), 20));

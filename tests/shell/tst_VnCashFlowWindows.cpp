@@ -127,6 +127,56 @@ private slots:
     }
     void init() { ResetGroupFileGlobals(); }
 
+    // A group given its new year by version 2021.11, whose companies were not read again since:
+    // they hold nothing of the new year, the balance worksheet's period column holds last year,
+    // and nothing carried last year's closing rate of SEK, the currency of its subsidiary. What
+    // is missing is that rate (with it the statement would weigh what the rates moved on the
+    // subsidiary's machinery and loans), so the table opened with Ctrl+O and the menu says so,
+    // naming the currency, the company it concerns and where the rate is typed, and does not name
+    // those lines as changed without a flow. Before, its words were only "Endret uten en linje
+    // ..." naming "Maskiner og anlegg" and "Gjeld til kredittinstitusjoner".
+    void earlierNewYearSaysLastYearsRateIsMissing()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Konsern-2021.11.vtr"));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.11.vtr"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ImportedGroup group({});
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1400, 800);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+        group.RunQueue();
+        TVnRoot* root = group.Root();
+        QVERIFY(root);
+        TJuridicalPerson* subsidiary = root->FindCompanyList()->GetChildCompany(0);
+        QVERIFY(subsidiary && subsidiary->IsForeign());
+        QCOMPARE(subsidiary->GetCurrency(), QStringLiteral("SEK"));
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        const QString words = table->NoticeLabel()->text();
+        QVERIFY(table->NoticeLabel()->isVisible());
+        QVERIFY2(words.contains(QString::fromUtf8("Fjorårets balansekurs for SEK er ikke kjent, så det valutakursene "
+                                                  "flyttet på varige driftsmidler, langsiktig gjeld og merverdier "
+                                                  "hos %1 kan ikke regnes ut")
+                                    .arg(subsidiary->Name())),
+                 qPrintable(words));
+        QVERIFY2(words.contains(QString::fromUtf8("Skriv den inn som Fjorårets balansekurs for SEK på siden Valutor "
+                                                  "under Verktyg > Inställningar...")),
+                 qPrintable(words));
+        for (const QString& line : {QStringLiteral("Maskiner og anlegg"), QStringLiteral("Gjeld til kredittinstitusjoner")})
+            QVERIFY2(!words.contains(line + QStringLiteral(" (")), qPrintable(words));
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf6-earlier-new-year-rate-missing.png"));
+    }
+
     // "Avsnittsindelning kassaflöde" opens the layout editor; a row added there and moved down is
     // in the group file saved, and the editor of the group opened again shows the same rows.
     void layoutEditorAddsMovesAndSaves()

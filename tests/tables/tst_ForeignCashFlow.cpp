@@ -242,6 +242,8 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
                            1.0});
         if (QTest::currentTestFailed())
             return;
+        // S keeps its accounts in SEK, the currency whose rates these are.
+        m_root->FindCompany(fcf::kDatter)->Accounts().SetCurrency(QStringLiteral("SEK"));
         Module().RecalculateRows();
         TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", RoundHalfEven(0, 5000 + 10000 * r.Last)},
                             {"Maskiner og anlegg", RoundHalfEven(0, 20000 * r.Last)},
@@ -478,7 +480,8 @@ private slots:
     // Last year's closing rate not known (a year whose last year is typed in a period column, or
     // made by an earlier version): what the rates moved on S's machinery and loan cannot be worked
     // out, so no line is named for it, and the words say which rate is missing and where it is
-    // typed.
+    // typed: the rate of SEK, kept and typed per currency, and S, the company it concerns (before,
+    // the words named S where the currency goes, "Fjorårets balansekurs for <S>").
     void lastYearsRateNotKnown()
     {
         BuildSekPath({0.90, 0.99, 1.00}, true);
@@ -487,8 +490,16 @@ private slots:
         ForgetLastYear();
         QVERIFY(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")) != 0);
         QVERIFY(Statement()->UnexplainedBalanceLines().empty());
+        const std::vector<TCfMissingRate> missing = Statement()->MissingLastRates();
+        QCOMPARE(missing.size(), size_t(1));
+        QCOMPARE(missing[0].Currency, QStringLiteral("SEK"));
+        QCOMPARE(missing[0].Companies, QStringList{CompanyName(fcf::kDatter)});
         const QString words = Statement()->Notices().join(u'\n');
-        QVERIFY2(words.contains(QString::fromUtf8("Fjorårets balansekurs for %1 er ikke kjent").arg(CompanyName(fcf::kDatter))),
+        QVERIFY2(words.contains(QString::fromUtf8("Fjorårets balansekurs for SEK er ikke kjent, så det valutakursene flyttet "
+                                                  "på varige driftsmidler, langsiktig gjeld og merverdier hos %1 kan ikke "
+                                                  "regnes ut og står i avviket. Skriv den inn som Fjorårets balansekurs "
+                                                  "for SEK på siden Valutor")
+                                    .arg(CompanyName(fcf::kDatter))),
                  qPrintable(words));
     }
 

@@ -22,9 +22,6 @@ constexpr int kCfRowHeight = 12;
 constexpr int kCfShade = 15;
 constexpr int kCaptionFrame = 65;
 const QString kCfComments = QStringLiteral("Kolumnkommentarer");
-// The captions of the table window's column groups.
-const QString kCfBeforeAdjustments = QStringLiteral("Innan justeringar");
-const QString kCfAdjustments = QStringLiteral("Justeringar");
 
 // The frame of a heading or table row: cells from 65 mm in steps of 25 mm, the last one closing
 // the row with its left border.
@@ -102,29 +99,12 @@ void TPrintCfGridManager::PrintPageHeader(int page)
     NewRow(rsUserDefinedPoints, kCfRowHeight);
 }
 
-// A column the user did not caption is named by what it holds, as the table's window shows it:
-// the figures before adjustments, the adjustments, and the year's or an earlier period's figures
-// under the period's caption (the year's total under the group's year while it has no period).
+// A column the user did not caption is named by what it holds, as the table's window shows it.
 void TPrintCfGridManager::NameColumns()
 {
-    const int base = m_table.BaseGrid().ColumnCount();
-    const int adjustments = m_table.AdjustmentGrid().ColumnCount();
-    const IGroupRoot* root = m_table.Layout().GroupRoot();
     m_captions.clear();
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        const TVnColumn& column = *m_columns[i];
-        const int sumColumn = int(i) - base - adjustments;
-        QString caption = column.Caption();
-        if (caption.isEmpty() && int(i) < base)
-            caption = kCfBeforeAdjustments;
-        else if (caption.isEmpty() && (sumColumn == 0 || sumColumn < 0))
-            caption = kCfAdjustments;
-        else if (caption.isEmpty() && !column.GetPeriod().isEmpty())
-            caption = CfPeriodCaption(column.GetPeriod().left(8), column.GetPeriod().mid(9, 8));
-        else if (caption.isEmpty() && sumColumn == 1 && root)
-            caption = CfPeriodCaption(root->GroupYearStart(), root->GroupYearEnd());
-        m_captions.push_back(caption);
-    }
+    for (const TVnColumn* column : m_columns)
+        m_captions.push_back(m_table.ColumnCaption(*column));
 }
 
 void TPrintCfGridManager::PrintBody()

@@ -214,7 +214,7 @@ QVariant TCashFlowTableForm::PartHeader(const TTkOvcTable* table, int column, in
     TVnGrid* grid = GridOf(table->Part());
     TVnColumn* model = grid ? grid->GetColumn(column) : nullptr;
     if (role == Qt::DisplayRole && model)
-        return model->Caption();
+        return m_table->ColumnCaption(*model);
     return {};
 }
 
