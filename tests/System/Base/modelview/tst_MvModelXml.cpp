@@ -13,12 +13,46 @@
 #include "platform/FormatSettings.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 #include <functional>
+#include <malloc.h>
 #include <thread>
 
 namespace {
+
+// Counts what is written without holding it.
+class CountingDevice : public QIODevice
+{
+public:
+    CountingDevice() { open(QIODevice::WriteOnly); }
+    qint64 Count() const { return m_count; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        m_count += size;
+        return size;
+    }
+
+private:
+    qint64 m_count = 0;
+};
+
+// A field of /proc/self/status in KB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
+qint64 ProcessMemoryKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
 
 TDateTime Date(int year, int month, int day)
 {
@@ -547,6 +581,36 @@ private slots:
             QCOMPARE(written, reread);
             QCOMPARE(ModelXmlBytes(ReadModelXml(written, how).Root.get(), QStringLiteral("1"), 0), written);
         }
+    }
+
+    // A child whose tables are large is written without holding its text twice: the texts of its
+    // lists of cells, most of its text, go one by one as the child's text takes them. Every block
+    // of more than 128 KB is given back to the system when freed, so that the peak the process
+    // reaches counts what the writing holds.
+    void aLargeChildIsWrittenWithoutHoldingItsTextTwice()
+    {
+        constexpr int kColumns = 8, kCells = 5000, kLength = 1000;
+        auto root = std::make_unique<TMd>(QStringLiteral("notes"));
+        auto* grid = root->AddNew<TMd>(QStringLiteral("note"))->AddNew<TGridMd>(QStringLiteral("table"));
+        for (int c = 0; c < kColumns; ++c) {
+            auto* column = grid->AddNew<TColMd>(QStringLiteral("column%1").arg(c), std::make_unique<TStrMd>());
+            for (int i = 0; i < kCells; ++i)
+                column->AddNew<TStrMd>(QString(), QString(kLength, QChar(u'a' + (i + c) % 26)));
+        }
+        QVERIFY(mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1);
+        malloc_trim(0);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+        clear.close();
+        const qint64 before = ProcessMemoryKb("VmRSS:");
+        CountingDevice written;
+        WriteModelXml(root.get(), QStringLiteral("1"), 0, written);
+        const qint64 added = (ProcessMemoryKb("VmHWM:") - before) << 10;
+        // 40 000 texts of 1 000 characters: some 40 MB of text, in lists of 5 MB. Held twice it
+        // would add 80 MB; written straight into the child's text, about the text.
+        QVERIFY2(written.Count() > qint64(kColumns) * kCells * kLength, qPrintable(QString::number(written.Count())));
+        QVERIFY2(added > 0 && added < written.Count() * 3 / 2,
+                 qPrintable(QStringLiteral("%1 MB added for %2 MB written").arg(added >> 20).arg(written.Count() >> 20)));
     }
 
     // What the pieces would read otherwise than the parser is read whole: a document type, anything
