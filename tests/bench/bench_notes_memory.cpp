@@ -91,7 +91,12 @@ qint64 SaveNotedGroup(TVnApp& app, const QString& fileName, int companies, int n
     notesbuild::AddGroupCompanies(*root, companies, kAccounts);
     notesbuild::GiveGroupNotes(*root, notes, rows, shape);
     const qint64 xml = NotesXmlBytes(*root);
-    const bool saved = TDefaultStorageManager::SaveDocument(root, fileName);
+    bool saved = false;
+    try {
+        saved = xml >= 0 && TDefaultStorageManager::SaveDocument(root, fileName);
+    } catch (const Exception& refused) {
+        std::printf("the save refused: %s\n", qPrintable(refused.Message()));
+    }
     app.CloseAllDocuments(false);
     // What the building freed goes back before the next group is built.
     malloc_trim(0);
@@ -167,14 +172,18 @@ int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<QByteArray>&
             notesbuild::TNoteShape shape, benchprogram::TShownMessages& messages)
 {
     constexpr int kFewerRows = 10, kMoreRows = 30;
-    const QString trialFile = folder.filePath(QStringLiteral("trial.vtr"));
-    const qint64 xmlAtFewer = SaveNotedGroup(app, trialFile, companies, notes, kFewerRows, shape);
-    const qint64 xmlAtMore = SaveNotedGroup(app, trialFile, companies, notes, kMoreRows, shape);
-    QFile::remove(trialFile);
-    if (xmlAtFewer < 0 || xmlAtMore < 0)
-        return 1;
-    std::printf("companies %d, notes %d each; notes XML %.1f KB per table row of every company's notes\n",
-                companies, notes, (xmlAtMore - xmlAtFewer) / 1024.0 / (kMoreRows - kFewerRows));
+    qint64 xmlAtFewer = 0, xmlAtMore = 0;
+    // Sizes in MB are reached by rows, as two smaller groups tell; sizes in rows need no trial.
+    if (std::any_of(sizes.begin(), sizes.end(), [](const QByteArray& size) { return !size.endsWith('r'); })) {
+        const QString trialFile = folder.filePath(QStringLiteral("trial.vtr"));
+        xmlAtFewer = SaveNotedGroup(app, trialFile, companies, notes, kFewerRows, shape);
+        xmlAtMore = SaveNotedGroup(app, trialFile, companies, notes, kMoreRows, shape);
+        QFile::remove(trialFile);
+        if (xmlAtFewer < 0 || xmlAtMore < 0)
+            return 1;
+        std::printf("companies %d, notes %d each; notes XML %.1f KB per table row of every company's notes\n",
+                    companies, notes, (xmlAtMore - xmlAtFewer) / 1024.0 / (kMoreRows - kFewerRows));
+    }
     int failed = 0;
     for (const QByteArray& size : sizes) {
         const bool givenRows = size.endsWith('r');
@@ -430,6 +439,8 @@ int MeasureCycleTimes(TVnApp& app, const QDir& folder)
     };
     const TGroupShape groups[] = {
         {"a sum note of 100 MB", 2, 1, 400000, notesbuild::TNoteShape::Plain},
+        // What builds of before the scan could save of such a note.
+        {"a sum note of 30 MB", 2, 1, 120000, notesbuild::TNoteShape::Plain},
         {"20 notes of 40 000 identical rows", 1, 20, 40000, notesbuild::TNoteShape::Identical},
         {"200 companies of 20 notes of 50 rows", 200, 20, 50, notesbuild::TNoteShape::Plain},
     };
@@ -442,7 +453,12 @@ int MeasureCycleTimes(TVnApp& app, const QDir& folder)
             app.SetCurrentRoot(root->RootId());
             notesbuild::AddGroupCompanies(*root, group.Companies, kAccounts);
             notesbuild::GiveGroupNotes(*root, group.Notes, group.Rows, group.Shape);
-            const bool written = TDefaultStorageManager::SaveDocument(root, file);
+            bool written = false;
+            try {
+                written = TDefaultStorageManager::SaveDocument(root, file);
+            } catch (const Exception& refusal) {
+                std::printf("%s: %s\n", group.Name, qPrintable(refusal.Message()));
+            }
             app.CloseAllDocuments(false);
             malloc_trim(0);
             if (!written) {
@@ -465,7 +481,12 @@ int MeasureCycleTimes(TVnApp& app, const QDir& folder)
             whole = notes && int(notes->Notes().SumNotes().size()) == group.Notes;
             timer.restart();
             cpu = ProcessCpuSeconds();
-            whole = whole && TDefaultStorageManager::SaveDocument(&root, saved);
+            try {
+                whole = whole && TDefaultStorageManager::SaveDocument(&root, saved);
+            } catch (const Exception& refusal) {
+                std::printf("%s: %s\n", group.Name, qPrintable(refusal.Message()));
+                whole = false;
+            }
             saveCpu += ProcessCpuSeconds() - cpu;
             saveWall += timer.nsecsElapsed() / 1e9;
             root.UnlockDocumentFile();

@@ -1094,10 +1094,11 @@ TModelXmlContent ReadModelXml(QIODevice& stream, TModelXmlRead read)
 namespace {
 
 // The text of a child's element; with cellsAsText its lists of plain cells are written as text
-// where the printed tree marks them. Null when a mark of a list cannot be told from the text
-// around it.
-QByteArray ChildText(const TMd* child, int options, bool cellsAsText)
+// where the printed tree marks them, and `plainLists` tells where their contents stand. Null when
+// a mark of a list cannot be told from the text around it.
+QByteArray ChildText(const TMd* child, int options, bool cellsAsText, std::vector<TTextRange>& plainLists)
 {
+    plainLists.clear();
     std::vector<const TMd*> lists;
     QByteArray tree;
     {
@@ -1121,8 +1122,10 @@ QByteArray ChildText(const TMd* child, int options, bool cellsAsText)
             return {};
         MakeRoom(piece, at - kept);
         piece += QByteArrayView(tree).sliced(kept, at - kept);
+        const qsizetype start = piece.size();
         if (!TPlainCellWriter::WriteChildren(*cells, piece))
             return {};
+        plainLists.emplace_back(start, piece.size());
         kept = at + kCellsMarkText.size();
     }
     if (markMatcher.indexIn(tree, kept) >= 0)
@@ -1145,11 +1148,11 @@ struct TChildReading
     bool ListsRead = true; // each list left out is read from the text, or fits a document alone
 };
 
-TChildReading MeasureChildReading(const QByteArray& prefix, const QByteArray& text)
+TChildReading MeasureChildReading(const QByteArray& prefix, const QByteArray& text, const std::vector<TTextRange>& plainLists)
 {
     TChildReading reading;
     reading.FitsWhole = vn::FitsDocumentMemory(prefix, text);
-    reading.ListsApart = ScanModelText(text, TModelTextPart::RootChild, reading.Scan) && reading.Scan.ListsPlain
+    reading.ListsApart = ScanModelText(text, TModelTextPart::RootChild, reading.Scan, plainLists) && reading.Scan.ListsPlain
                          && reading.Scan.ChildDepth <= kDeepestLiftedChild;
     const vn::XmlPlainTextReader readText = vn::PlainTextReaderFor(prefix);
     for (size_t i = 0; reading.ListsApart && reading.ListsRead && i < reading.Scan.Lifted.size(); ++i) {
@@ -1251,10 +1254,11 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
         const bool cellsAsText = g_cellsAsText.load();
         const auto writeChild = [&prefix, options, cellsAsText](const TMd* child) {
             Piece piece;
-            piece.Text = ChildText(child, options, cellsAsText);
+            std::vector<TTextRange> plainLists;
+            piece.Text = ChildText(child, options, cellsAsText, plainLists);
             if (piece.Text.isNull())
-                piece.Text = ChildText(child, options, false);
-            piece.Reading = MeasureChildReading(prefix, piece.Text);
+                piece.Text = ChildText(child, options, false, plainLists);
+            piece.Reading = MeasureChildReading(prefix, piece.Text, plainLists);
             return piece;
         };
         std::vector<const TMd*> children;

@@ -4,6 +4,7 @@
 #include "System/Base/WorkProgress.h"
 
 #include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/modelview/ModelXmlText.h"
 #include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/MvTreeGrid.h"
 #include "System/Base/modelview/ZolModel.h"
@@ -611,6 +612,52 @@ private slots:
         QVERIFY2(written.Count() > qint64(kColumns) * kCells * kLength, qPrintable(QString::number(written.Count())));
         QVERIFY2(added > 0 && added < written.Count() * 3 / 2,
                  qPrintable(QStringLiteral("%1 MB added for %2 MB written").arg(added >> 20).arg(written.Count() >> 20)));
+    }
+
+    // The save's scan of a child it wrote steps over the lists it wrote of plain cells and finds
+    // what the open's scan finds walking every tag: the children, the columns' lists it leaves
+    // out, how deep the child nests and whether its lists are plain. Lists of cells in a column,
+    // in a plain list (not left out), nested deepest, one cell alone, and one beside another list.
+    void theScanStepsOverPlainCellsAsItWouldWalkThem_data()
+    {
+        QTest::addColumn<QByteArray>("child");
+        const QByteArray text = "<md><id/><cs>TStrMd</cs><v>Post 1</v></md>";
+        const QByteArray amount = "<md><id>a</id><cs>TFloatMd</cs><v>12.5</v></md>";
+        const QByteArray bare = "<md><id/><cs>TStrMd</cs></md>";
+        QTest::newRow("a column") << "<md><id>t</id><cs>TGridMd</cs><mdl><md><id>0</id><cs>TColMd</cs><mdl>[" + text
+                                         + amount + bare + "]</mdl></md></mdl></md>";
+        QTest::newRow("a plain list") << "<md><id>n</id><cs>TMd</cs><mdl><md><id>l</id><cs>TMd</cs><mdl>[" + amount
+                                             + "]</mdl></md></mdl></md>";
+        QTest::newRow("deepest in cells") << "<md><id>n</id><cs>TMd</cs><mdl><md><id>g</id><cs>TGridMd</cs><mdl><md><id>c</id>"
+                                                 "<cs>TColMd</cs><mdl>[" + bare + "]</mdl></md></mdl></md></mdl></md>";
+        QTest::newRow("two columns and a tree") << "<md><id>t</id><cs>TGridMd</cs><mdl><md><id>0</id><cs>TColMd</cs><mdl>["
+                                                       + text + "]</mdl></md><md><id>1</id><cs>TColMd</cs><mdl>[" + amount
+                                                       + amount + "]</mdl></md><md><id>2</id><cs>TMd</cs><mdl><md><id>x</id>"
+                                                         "<cs>TMd</cs><mdl><md><id>y</id><cs>TMd</cs></md></mdl></md></mdl></md>"
+                                                         "</mdl></md>";
+    }
+    void theScanStepsOverPlainCellsAsItWouldWalkThem()
+    {
+        QFETCH(QByteArray, child);
+        // "[" and "]" mark where the writer wrote the cells; the text is without them.
+        std::vector<TTextRange> cells;
+        QByteArray written;
+        for (const char c : child) {
+            if (c == '[')
+                cells.emplace_back(written.size(), -1);
+            else if (c == ']')
+                cells.back().second = written.size();
+            else
+                written += c;
+        }
+        TModelTextScan walked, stepped;
+        QVERIFY(ScanModelText(written, TModelTextPart::RootChild, walked));
+        QVERIFY(ScanModelText(written, TModelTextPart::RootChild, stepped, cells));
+        QCOMPARE(stepped.Children, walked.Children);
+        QCOMPARE(stepped.Lifted, walked.Lifted);
+        QCOMPARE(stepped.ChildDepth, walked.ChildDepth);
+        QCOMPARE(stepped.ListsPlain, walked.ListsPlain);
+        QCOMPARE(walked.Children.size(), size_t(1));
     }
 
     // What the pieces would read otherwise than the parser is read whole: a document type, anything
