@@ -12,10 +12,12 @@
 // The shapes of notes at the edges of the notes' bounds (bench_notes_memory --shapes [folder]): one
 // company whose note holds a table of 3 190 000 rows of empty cells, a text of 33 000 000 "Ž", or
 // a table of 15 000 rows keyed by texts of 10 000 characters each of its own (the sum note holds
-// them again). Each is saved by
+// them again); and one whose 32 627 such keys the open would not read, whose save must refuse
+// without first making the note's text (its peak is printed). Each other is saved by
 // the program's save, then in a process of its own opened, changed, saved, saved as and opened
 // again with its note whole, printing the peak of each step; none may pass the memory README states.
 // The notes' save alone, for groups of large notes: bench_notes_memory --save-times
+// Those groups opened and saved three times, as the group-file fuzz target does: --cycle-times
 
 #include "BenchMemory.h"
 #include "BenchProgram.h"
@@ -39,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -88,7 +91,12 @@ qint64 SaveNotedGroup(TVnApp& app, const QString& fileName, int companies, int n
     notesbuild::AddGroupCompanies(*root, companies, kAccounts);
     notesbuild::GiveGroupNotes(*root, notes, rows, shape);
     const qint64 xml = NotesXmlBytes(*root);
-    const bool saved = TDefaultStorageManager::SaveDocument(root, fileName);
+    bool saved = false;
+    try {
+        saved = xml >= 0 && TDefaultStorageManager::SaveDocument(root, fileName);
+    } catch (const Exception& refused) {
+        std::printf("the save refused: %s\n", qPrintable(refused.Message()));
+    }
     app.CloseAllDocuments(false);
     // What the building freed goes back before the next group is built.
     malloc_trim(0);
@@ -164,14 +172,18 @@ int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<QByteArray>&
             notesbuild::TNoteShape shape, benchprogram::TShownMessages& messages)
 {
     constexpr int kFewerRows = 10, kMoreRows = 30;
-    const QString trialFile = folder.filePath(QStringLiteral("trial.vtr"));
-    const qint64 xmlAtFewer = SaveNotedGroup(app, trialFile, companies, notes, kFewerRows, shape);
-    const qint64 xmlAtMore = SaveNotedGroup(app, trialFile, companies, notes, kMoreRows, shape);
-    QFile::remove(trialFile);
-    if (xmlAtFewer < 0 || xmlAtMore < 0)
-        return 1;
-    std::printf("companies %d, notes %d each; notes XML %.1f KB per table row of every company's notes\n",
-                companies, notes, (xmlAtMore - xmlAtFewer) / 1024.0 / (kMoreRows - kFewerRows));
+    qint64 xmlAtFewer = 0, xmlAtMore = 0;
+    // Sizes in MB are reached by rows, as two smaller groups tell; sizes in rows need no trial.
+    if (std::any_of(sizes.begin(), sizes.end(), [](const QByteArray& size) { return !size.endsWith('r'); })) {
+        const QString trialFile = folder.filePath(QStringLiteral("trial.vtr"));
+        xmlAtFewer = SaveNotedGroup(app, trialFile, companies, notes, kFewerRows, shape);
+        xmlAtMore = SaveNotedGroup(app, trialFile, companies, notes, kMoreRows, shape);
+        QFile::remove(trialFile);
+        if (xmlAtFewer < 0 || xmlAtMore < 0)
+            return 1;
+        std::printf("companies %d, notes %d each; notes XML %.1f KB per table row of every company's notes\n",
+                    companies, notes, (xmlAtMore - xmlAtFewer) / 1024.0 / (kMoreRows - kFewerRows));
+    }
     int failed = 0;
     for (const QByteArray& size : sizes) {
         const bool givenRows = size.endsWith('r');
@@ -228,6 +240,8 @@ struct TNoteShapeCase
     int Rows;
     int TextLength; // of "Ž"
     int KeyLength;
+    // The save must refuse the note (the open would not read it): the peak of that save is printed.
+    bool Refused = false;
 };
 
 // The child's part for a shape: opens the file, marks it changed, saves it, saves it as `other`,
@@ -290,6 +304,7 @@ int MeasureShapes(TVnApp& app, const QDir& folder, benchprogram::TShownMessages&
         {"3 190 000 rows of empty cells", 3190000, 0, 0},
         {"a text of 33 000 000 \"Ž\"", 1, 33000000, 0},
         {"15 000 rows of keys of 10 000 characters", 15000, 0, 10000},
+        {"32 627 rows of keys of 10 000 characters", 32627, 0, 10000, true},
     };
     int failed = 0;
     for (const TNoteShapeCase& shape : shapes) {
@@ -304,6 +319,29 @@ int MeasureShapes(TVnApp& app, const QDir& folder, benchprogram::TShownMessages&
             notesbuild::GiveShapedNote(*root, shape.Rows, QString(shape.TextLength, QChar(0x017D)), shape.KeyLength);
             messages.Take();
             modelMb = GetVnNoteManager(*root)->OpenMemory() / 1048576.0;
+            if (shape.Refused) {
+                // The save refuses before it makes anything as large as the note's text.
+                malloc_trim(0);
+                const long before = bench::CurrentRssKb();
+                bench::ResetPeak();
+                bool saved = true;
+                QString raised;
+                try {
+                    saved = TDefaultStorageManager::SaveDocument(root, fileName);
+                } catch (const Exception& refusal) {
+                    saved = false;
+                    raised = refusal.Message();
+                }
+                const long peak = bench::PeakRssKb();
+                app.CloseAllDocuments(false);
+                malloc_trim(0);
+                failed += saved;
+                std::printf("%s: model %.1f MB; the save %s at a peak of +%.0f MB over the %ld MB before: %s\n", shape.Name,
+                            modelMb, saved ? "DID NOT REFUSE" : "refused", (peak - before) / 1024.0, before >> 10,
+                            qPrintable((messages.Take() << raised).join(u"; ")));
+                QFile::remove(fileName);
+                continue;
+            }
             xml = NotesXmlBytes(*root);
             bool saved = false;
             try {
@@ -380,6 +418,90 @@ int MeasureSaveTimes(TVnApp& app)
     return 0;
 }
 
+// CPU seconds this process has used, on every thread.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The same groups as a group file: saved by the program, then opened and saved three times as
+// the group-file fuzz target does, printing the CPU time (on every thread) and the wall time of the
+// opens and of the saves. Compares builds with and without a change of the notes' open or save.
+int MeasureCycleTimes(TVnApp& app, const QDir& folder)
+{
+    struct TGroupShape
+    {
+        const char* Name;
+        int Companies, Notes, Rows;
+        notesbuild::TNoteShape Shape;
+    };
+    const TGroupShape groups[] = {
+        {"a sum note of 100 MB", 2, 1, 400000, notesbuild::TNoteShape::Plain},
+        // What builds of before the scan could save of such a note.
+        {"a sum note of 30 MB", 2, 1, 120000, notesbuild::TNoteShape::Plain},
+        {"20 notes of 40 000 identical rows", 1, 20, 40000, notesbuild::TNoteShape::Identical},
+        {"200 companies of 20 notes of 50 rows", 200, 20, 50, notesbuild::TNoteShape::Plain},
+    };
+    const QString file = folder.filePath(QStringLiteral("cycle.vtr"));
+    const QString saved = folder.filePath(QStringLiteral("cycle-saved.vtr"));
+    int failed = 0;
+    for (const TGroupShape& group : groups) {
+        {
+            auto* root = static_cast<TVnRoot*>(app.OpenNewRoot());
+            app.SetCurrentRoot(root->RootId());
+            notesbuild::AddGroupCompanies(*root, group.Companies, kAccounts);
+            notesbuild::GiveGroupNotes(*root, group.Notes, group.Rows, group.Shape);
+            bool written = false;
+            try {
+                written = TDefaultStorageManager::SaveDocument(root, file);
+            } catch (const Exception& refusal) {
+                std::printf("%s: %s\n", group.Name, qPrintable(refusal.Message()));
+            }
+            app.CloseAllDocuments(false);
+            malloc_trim(0);
+            if (!written) {
+                std::printf("%s: the first save failed\n", group.Name);
+                ++failed;
+                continue;
+            }
+        }
+        double openCpu = 0, saveCpu = 0, openWall = 0, saveWall = 0;
+        bool whole = true;
+        for (int cycle = 0; cycle < 3 && whole; ++cycle) {
+            TVnRoot root;
+            QElapsedTimer timer;
+            timer.start();
+            double cpu = ProcessCpuSeconds();
+            TDefaultStorageManager(&root).Load(cycle == 0 ? file : saved);
+            openCpu += ProcessCpuSeconds() - cpu;
+            openWall += timer.nsecsElapsed() / 1e9;
+            TVnNoteManager* notes = GetVnNoteManager(root);
+            whole = notes && int(notes->Notes().SumNotes().size()) == group.Notes;
+            timer.restart();
+            cpu = ProcessCpuSeconds();
+            try {
+                whole = whole && TDefaultStorageManager::SaveDocument(&root, saved);
+            } catch (const Exception& refusal) {
+                std::printf("%s: %s\n", group.Name, qPrintable(refusal.Message()));
+                whole = false;
+            }
+            saveCpu += ProcessCpuSeconds() - cpu;
+            saveWall += timer.nsecsElapsed() / 1e9;
+            root.UnlockDocumentFile();
+        }
+        failed += !whole;
+        std::printf("%s: file %.1f MB; three opens %.2f s CPU (%.2f s), three saves %.2f s CPU (%.2f s)%s\n", group.Name,
+                    QFileInfo(file).size() / 1048576.0, openCpu, openWall, saveCpu, saveWall,
+                    whole ? "" : "; NOT WHOLE");
+        QFile::remove(file);
+        QFile::remove(saved);
+        malloc_trim(0);
+    }
+    return failed;
+}
+
 int main(int argc, char* argv[])
 {
     QTemporaryDir home;
@@ -397,6 +519,8 @@ int main(int argc, char* argv[])
         result = CycleAndReport(*app, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), *messages);
     } else if (argc > 1 && qstrcmp(argv[1], "--save-times") == 0) {
         result = MeasureSaveTimes(*app);
+    } else if (argc > 1 && qstrcmp(argv[1], "--cycle-times") == 0) {
+        result = MeasureCycleTimes(*app, QDir(home.path()));
     } else if (argc > 1 && qstrcmp(argv[1], "--shapes") == 0) {
         result = MeasureShapes(*app, QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.path()), *messages);
         messages->Print();

@@ -55,7 +55,8 @@ qsizetype NextTagOpen(const char* text, qsizetype at, qsizetype size)
 // by the parser alone: where the scan could take other markup otherwise than the parser, such as a
 // "]>" in a comment of an internal subset or text where the parser looks for the root, it
 // leaves the text whole.
-bool FindRootChildren(QByteArrayView bytes, TModelTextPart part, TModelTextScan& scan)
+bool FindRootChildren(QByteArrayView bytes, TModelTextPart part, TModelTextScan& scan,
+                      const std::vector<TTextRange>& plainCellLists)
 {
     std::vector<TTextRange>& children = scan.Children;
     std::vector<TTextRange>& columnCells = scan.Lifted;
@@ -101,7 +102,20 @@ bool FindRootChildren(QByteArrayView bytes, TModelTextPart part, TModelTextScan&
     int depth = oneChild ? 3 : 0;
     qsizetype childStart = -1;
     qsizetype at = 0;
+    size_t nextPlain = 0;
     while (at < size) {
+        // A list of plain cells starts right after its "<mdl>": each cell opens an "md" and in it
+        // its "cs", which is its first class, and leaves the depth as it found it.
+        while (nextPlain < plainCellLists.size() && plainCellLists[nextPlain].first < at)
+            ++nextPlain;
+        if (nextPlain < plainCellLists.size() && plainCellLists[nextPlain].first == at
+            && plainCellLists[nextPlain].second > at) {
+            if (stage == 3 && childStart >= 0)
+                deepest = std::max(deepest, depth + 2);
+            firstClass = true;
+            at = plainCellLists[nextPlain++].second;
+            continue;
+        }
         const qsizetype textStart = at;
         at = NextTagOpen(text, at, size);
         // Text before the document element is the parser's to judge (it looks there for the root).
@@ -218,9 +232,10 @@ bool FindRootChildren(QByteArrayView bytes, TModelTextPart part, TModelTextScan&
 
 } // namespace
 
-bool ScanModelText(QByteArrayView bytes, TModelTextPart part, TModelTextScan& scan)
+bool ScanModelText(QByteArrayView bytes, TModelTextPart part, TModelTextScan& scan,
+                   const std::vector<TTextRange>& plainCellLists)
 {
-    return FindRootChildren(bytes, part, scan);
+    return FindRootChildren(bytes, part, scan, plainCellLists);
 }
 
 QByteArray LiftedPieceText(QByteArrayView prefix, QByteArrayView bytes, qsizetype start, qsizetype end,

@@ -32,8 +32,12 @@ enum class TModelTextPart
 };
 
 // Scans the text; false when it cannot be split as the parser would read it (then it is read
-// whole, and the parser says what is wrong with it).
-bool ScanModelText(QByteArrayView bytes, TModelTextPart part, TModelTextScan& scan);
+// whole, and the parser says what is wrong with it). The writer of the text may name, in their
+// order, the contents of lists it wrote of plain cells (each "md" element of a text or amount
+// with its "id", "cs" and "v", no attributes, comments or lists): the scan steps over them, as it
+// would find nothing else in them.
+bool ScanModelText(QByteArrayView bytes, TModelTextPart part, TModelTextScan& scan,
+                   const std::vector<TTextRange>& plainCellLists = {});
 
 // The text of a piece to parse: `prefix`, then the bytes [start, end) with the lists of `lifted`
 // from `next` on that lie within them left out, each marked by its number ("<mdl lifted="3"/>"),

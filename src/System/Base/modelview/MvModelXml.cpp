@@ -111,9 +111,10 @@ thread_local NodeElements t_found;
 // no text or attribute value can hold as it is written.
 thread_local const TMd* t_markChildrenOf = nullptr;
 const QString kChildrenMark = QStringLiteral("vn-model-children");
-// The lists of plain cells the writer writes as text, in the order written, while the tree holds
-// a mark of the same kind in the place of each; none when every list goes into the tree.
-thread_local std::vector<QByteArray>* t_cellTexts = nullptr;
+// The nodes whose lists of plain cells the writer writes as text, in the order written, while the
+// tree holds a mark of the same kind in the place of each list; none when every list goes into the
+// tree. Their text is written where the marks stand, a list at a time, once the tree is printed.
+thread_local std::vector<const TMd*>* t_cellLists = nullptr;
 const QString kCellsMark = QStringLiteral("vn-model-cells");
 const QByteArray kCellsMarkText = "<!--vn-model-cells-->";
 std::atomic<bool> g_cellsAsText{true};
@@ -446,6 +447,14 @@ private:
     TCellKind m_kind = TCellKind::None;
 };
 
+// Makes room in `text` for `bytes` more. An array grown by appending alone is copied whole at
+// each doubling, which takes twice a large text at its largest; grown here, the system moves it.
+void MakeRoom(QByteArray& text, qsizetype bytes)
+{
+    if (text.capacity() - text.size() < bytes)
+        text.reserve(std::max(text.capacity() * 2, text.size() + bytes));
+}
+
 // Writes a list of cells as text, byte for byte as the tree and its printing would write them:
 // the cells of a table are most of a notes document, and a tree of them costs several times the
 // printing of their text. Only texts and amounts without children or extenders are written so; a
@@ -453,6 +462,40 @@ private:
 class TPlainCellWriter
 {
 public:
+    // Whether the nodes hold a stored node and every stored node is a plain cell: then Write writes
+    // them, and no text is made to find it out.
+    static bool Writes(const TMdList& nodes)
+    {
+        bool any = false;
+        for (const std::unique_ptr<TMd>& node : nodes) {
+            if (!node->Stored())
+                continue;
+            if (!IsCell(*node))
+                return false;
+            any = true;
+        }
+        return any;
+    }
+
+    // Appends the elements of the node's stored children, as Write, making room for each first (see
+    // MakeRoom); false when one is no plain cell (then what was appended is to be dropped).
+    static bool WriteChildren(const TMd& node, QByteArray& out)
+    {
+        constexpr qsizetype kRoom = qsizetype(1) << 20;
+        for (const std::unique_ptr<TMd>& child : node.Children()) {
+            if (!child->Stored())
+                continue;
+            // A character takes at most six bytes as the tree prints it (a reference).
+            qsizetype characters = child->Name().size() + child->Caption().size();
+            if (typeid(*child) == typeid(TStrMd))
+                characters += static_cast<const TStrMd&>(*child).m_value.size();
+            MakeRoom(out, std::max(kRoom, 6 * characters + 256));
+            if (!Cell(*child, out))
+                return false;
+        }
+        return true;
+    }
+
     // Appends the elements of the stored nodes; false (with `out` as it was) when one is no plain
     // cell.
     static bool Write(const TMdList& nodes, QByteArray& out)
@@ -470,15 +513,20 @@ public:
     }
 
 private:
+    static bool IsCell(const TMd& node)
+    {
+        const std::type_info& type = typeid(node);
+        return (type == typeid(TStrMd) || type == typeid(TFloatMd)) && node.Children().empty()
+               && !(node.Extenders() && node.Extenders()->Count() > 0);
+    }
+
     static bool Cell(const TMd& node, QByteArray& out)
     {
         static const QByteArray textClass = "<cs>" + TStrMd().ClassName().toLatin1() + "</cs>";
         static const QByteArray amountClass = "<cs>" + TFloatMd().ClassName().toLatin1() + "</cs>";
-        const std::type_info& type = typeid(node);
-        const bool text = type == typeid(TStrMd);
-        if ((!text && type != typeid(TFloatMd)) || !node.Children().empty()
-            || (node.Extenders() && node.Extenders()->Count() > 0))
+        if (!IsCell(node))
             return false;
+        const bool text = typeid(node) == typeid(TStrMd);
         out += "<md>";
         Element(out, "id", node.Name());
         if (!node.Caption().isEmpty())
@@ -754,12 +802,11 @@ vn::XmlNode TMd::WriteXml(vn::XmlNode parent, int options) const
     AppendTextElement(md, QStringLiteral("cs"), ClassName());
     if (!Children().empty()) {
         vn::XmlNode list = md.AppendElement(QStringLiteral("mdl"));
-        QByteArray cells;
         if (this == t_markChildrenOf) {
             list.AppendComment(kChildrenMark);
-        } else if (t_cellTexts && TPlainCellWriter::Write(Children(), cells) && !cells.isEmpty()) {
+        } else if (t_cellLists && TPlainCellWriter::Writes(Children())) {
             list.AppendComment(kCellsMark);
-            t_cellTexts->push_back(std::move(cells));
+            t_cellLists->push_back(this);
         } else {
             for (const auto& child : Children()) {
                 if (child->Stored())
@@ -1047,37 +1094,43 @@ TModelXmlContent ReadModelXml(QIODevice& stream, TModelXmlRead read)
 namespace {
 
 // The text of a child's element; with cellsAsText its lists of plain cells are written as text
-// beside the tree. Null when a mark of a list cannot be told from the text around it.
-QByteArray ChildText(const TMd* child, int options, bool cellsAsText)
+// where the printed tree marks them, and `plainLists` tells where their contents stand. Null when
+// a mark of a list cannot be told from the text around it.
+QByteArray ChildText(const TMd* child, int options, bool cellsAsText, std::vector<TTextRange>& plainLists)
 {
-    std::vector<QByteArray> cells;
+    plainLists.clear();
+    std::vector<const TMd*> lists;
     QByteArray tree;
     {
-        std::vector<QByteArray>* const outer = std::exchange(t_cellTexts, cellsAsText ? &cells : nullptr);
-        const auto restore = qScopeGuard([outer] { t_cellTexts = outer; });
+        std::vector<const TMd*>* const outer = std::exchange(t_cellLists, cellsAsText ? &lists : nullptr);
+        const auto restore = qScopeGuard([outer] { t_cellLists = outer; });
         vn::XmlDocument document;
         vn::XmlNode list = document.CreateDocumentElement(QStringLiteral("mdl"));
         tree = child->WriteXml(list, options).ToBytes(vn::XmlEncoding::Windows1252);
     }
-    if (cells.empty())
+    if (lists.empty())
         return tree;
-    qsizetype size = tree.size() - qsizetype(cells.size()) * kCellsMarkText.size();
-    for (const QByteArray& text : cells)
-        size += text.size();
+    // Each list's cells are written straight into the child's text: the lists of a large table are
+    // most of it, and made apart first they would be held twice.
     QByteArray piece;
-    piece.reserve(size);
+    piece.reserve(tree.size());
     static const QByteArrayMatcher markMatcher(kCellsMarkText);
     qsizetype kept = 0;
-    for (const QByteArray& text : cells) {
+    for (const TMd* cells : lists) {
         const qsizetype at = markMatcher.indexIn(tree, kept);
         if (at < 0)
             return {};
+        MakeRoom(piece, at - kept);
         piece += QByteArrayView(tree).sliced(kept, at - kept);
-        piece += text;
+        const qsizetype start = piece.size();
+        if (!TPlainCellWriter::WriteChildren(*cells, piece))
+            return {};
+        plainLists.emplace_back(start, piece.size());
         kept = at + kCellsMarkText.size();
     }
     if (markMatcher.indexIn(tree, kept) >= 0)
         return {};
+    MakeRoom(piece, tree.size() - kept);
     piece += QByteArrayView(tree).sliced(kept);
     return piece;
 }
@@ -1095,11 +1148,11 @@ struct TChildReading
     bool ListsRead = true; // each list left out is read from the text, or fits a document alone
 };
 
-TChildReading MeasureChildReading(const QByteArray& prefix, const QByteArray& text)
+TChildReading MeasureChildReading(const QByteArray& prefix, const QByteArray& text, const std::vector<TTextRange>& plainLists)
 {
     TChildReading reading;
     reading.FitsWhole = vn::FitsDocumentMemory(prefix, text);
-    reading.ListsApart = ScanModelText(text, TModelTextPart::RootChild, reading.Scan) && reading.Scan.ListsPlain
+    reading.ListsApart = ScanModelText(text, TModelTextPart::RootChild, reading.Scan, plainLists) && reading.Scan.ListsPlain
                          && reading.Scan.ChildDepth <= kDeepestLiftedChild;
     const vn::XmlPlainTextReader readText = vn::PlainTextReaderFor(prefix);
     for (size_t i = 0; reading.ListsApart && reading.ListsRead && i < reading.Scan.Lifted.size(); ++i) {
@@ -1201,10 +1254,11 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
         const bool cellsAsText = g_cellsAsText.load();
         const auto writeChild = [&prefix, options, cellsAsText](const TMd* child) {
             Piece piece;
-            piece.Text = ChildText(child, options, cellsAsText);
+            std::vector<TTextRange> plainLists;
+            piece.Text = ChildText(child, options, cellsAsText, plainLists);
             if (piece.Text.isNull())
-                piece.Text = ChildText(child, options, false);
-            piece.Reading = MeasureChildReading(prefix, piece.Text);
+                piece.Text = ChildText(child, options, false, plainLists);
+            piece.Reading = MeasureChildReading(prefix, piece.Text, plainLists);
             return piece;
         };
         std::vector<const TMd*> children;

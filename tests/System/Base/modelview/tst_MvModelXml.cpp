@@ -4,6 +4,7 @@
 #include "System/Base/WorkProgress.h"
 
 #include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/modelview/ModelXmlText.h"
 #include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/MvTreeGrid.h"
 #include "System/Base/modelview/ZolModel.h"
@@ -13,12 +14,46 @@
 #include "platform/FormatSettings.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 #include <functional>
+#include <malloc.h>
 #include <thread>
 
 namespace {
+
+// Counts what is written without holding it.
+class CountingDevice : public QIODevice
+{
+public:
+    CountingDevice() { open(QIODevice::WriteOnly); }
+    qint64 Count() const { return m_count; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        m_count += size;
+        return size;
+    }
+
+private:
+    qint64 m_count = 0;
+};
+
+// A field of /proc/self/status in KB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
+qint64 ProcessMemoryKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
 
 TDateTime Date(int year, int month, int day)
 {
@@ -547,6 +582,82 @@ private slots:
             QCOMPARE(written, reread);
             QCOMPARE(ModelXmlBytes(ReadModelXml(written, how).Root.get(), QStringLiteral("1"), 0), written);
         }
+    }
+
+    // A child whose tables are large is written without holding its text twice: the texts of its
+    // lists of cells, most of its text, go one by one as the child's text takes them. Every block
+    // of more than 128 KB is given back to the system when freed, so that the peak the process
+    // reaches counts what the writing holds.
+    void aLargeChildIsWrittenWithoutHoldingItsTextTwice()
+    {
+        constexpr int kColumns = 8, kCells = 5000, kLength = 1000;
+        auto root = std::make_unique<TMd>(QStringLiteral("notes"));
+        auto* grid = root->AddNew<TMd>(QStringLiteral("note"))->AddNew<TGridMd>(QStringLiteral("table"));
+        for (int c = 0; c < kColumns; ++c) {
+            auto* column = grid->AddNew<TColMd>(QStringLiteral("column%1").arg(c), std::make_unique<TStrMd>());
+            for (int i = 0; i < kCells; ++i)
+                column->AddNew<TStrMd>(QString(), QString(kLength, QChar(u'a' + (i + c) % 26)));
+        }
+        QVERIFY(mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1);
+        malloc_trim(0);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+        clear.close();
+        const qint64 before = ProcessMemoryKb("VmRSS:");
+        CountingDevice written;
+        WriteModelXml(root.get(), QStringLiteral("1"), 0, written);
+        const qint64 added = (ProcessMemoryKb("VmHWM:") - before) << 10;
+        // 40 000 texts of 1 000 characters: some 40 MB of text, in lists of 5 MB. Held twice it
+        // would add 80 MB; written straight into the child's text, about the text.
+        QVERIFY2(written.Count() > qint64(kColumns) * kCells * kLength, qPrintable(QString::number(written.Count())));
+        QVERIFY2(added > 0 && added < written.Count() * 3 / 2,
+                 qPrintable(QStringLiteral("%1 MB added for %2 MB written").arg(added >> 20).arg(written.Count() >> 20)));
+    }
+
+    // The save's scan of a child it wrote steps over the lists it wrote of plain cells and finds
+    // what the open's scan finds walking every tag: the children, the columns' lists it leaves
+    // out, how deep the child nests and whether its lists are plain. Lists of cells in a column,
+    // in a plain list (not left out), nested deepest, one cell alone, and one beside another list.
+    void theScanStepsOverPlainCellsAsItWouldWalkThem_data()
+    {
+        QTest::addColumn<QByteArray>("child");
+        const QByteArray text = "<md><id/><cs>TStrMd</cs><v>Post 1</v></md>";
+        const QByteArray amount = "<md><id>a</id><cs>TFloatMd</cs><v>12.5</v></md>";
+        const QByteArray bare = "<md><id/><cs>TStrMd</cs></md>";
+        QTest::newRow("a column") << "<md><id>t</id><cs>TGridMd</cs><mdl><md><id>0</id><cs>TColMd</cs><mdl>[" + text
+                                         + amount + bare + "]</mdl></md></mdl></md>";
+        QTest::newRow("a plain list") << "<md><id>n</id><cs>TMd</cs><mdl><md><id>l</id><cs>TMd</cs><mdl>[" + amount
+                                             + "]</mdl></md></mdl></md>";
+        QTest::newRow("deepest in cells") << "<md><id>n</id><cs>TMd</cs><mdl><md><id>g</id><cs>TGridMd</cs><mdl><md><id>c</id>"
+                                                 "<cs>TColMd</cs><mdl>[" + bare + "]</mdl></md></mdl></md></mdl></md>";
+        QTest::newRow("two columns and a tree") << "<md><id>t</id><cs>TGridMd</cs><mdl><md><id>0</id><cs>TColMd</cs><mdl>["
+                                                       + text + "]</mdl></md><md><id>1</id><cs>TColMd</cs><mdl>[" + amount
+                                                       + amount + "]</mdl></md><md><id>2</id><cs>TMd</cs><mdl><md><id>x</id>"
+                                                         "<cs>TMd</cs><mdl><md><id>y</id><cs>TMd</cs></md></mdl></md></mdl></md>"
+                                                         "</mdl></md>";
+    }
+    void theScanStepsOverPlainCellsAsItWouldWalkThem()
+    {
+        QFETCH(QByteArray, child);
+        // "[" and "]" mark where the writer wrote the cells; the text is without them.
+        std::vector<TTextRange> cells;
+        QByteArray written;
+        for (const char c : child) {
+            if (c == '[')
+                cells.emplace_back(written.size(), -1);
+            else if (c == ']')
+                cells.back().second = written.size();
+            else
+                written += c;
+        }
+        TModelTextScan walked, stepped;
+        QVERIFY(ScanModelText(written, TModelTextPart::RootChild, walked));
+        QVERIFY(ScanModelText(written, TModelTextPart::RootChild, stepped, cells));
+        QCOMPARE(stepped.Children, walked.Children);
+        QCOMPARE(stepped.Lifted, walked.Lifted);
+        QCOMPARE(stepped.ChildDepth, walked.ChildDepth);
+        QCOMPARE(stepped.ListsPlain, walked.ListsPlain);
+        QCOMPARE(walked.Children.size(), size_t(1));
     }
 
     // What the pieces would read otherwise than the parser is read whole: a document type, anything
