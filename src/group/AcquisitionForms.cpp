@@ -179,6 +179,7 @@ void TAcquisitionModule::RegisterForms()
     m_exportFields.Clear();
     m_overviewFields.clear();
     m_rateFields.clear();
+    m_purchaseRateFields.clear();
     std::vector<TDcFormInstance> instances;
     if (!DcListFormInstances(m_root->RootId(), instances, false))
         return;
@@ -257,19 +258,34 @@ void TAcquisitionModule::RegisterRateFields(const TValuePath& form)
         if (!known)
             m_rateFields.emplace_back(form, field);
     }
+    // The purchase's own rate: a foreign company's equity bought is translated at it.
+    for (const char* address : {"sid1 F7 value", "sid2 F7 value"}) {
+        TValuePath field;
+        if (DcChildPath(form, QLatin1String(address), field)
+            && std::find(m_purchaseRateFields.begin(), m_purchaseRateFields.end(), field) == m_purchaseRateFields.end())
+            m_purchaseRateFields.push_back(field);
+    }
 }
 
 void TAcquisitionModule::RemoveRateFields(const TValuePath& form)
 {
-    const auto ofForm = [&](const auto& entry) {
-        return entry.first.Words[0] == form.Words[0] && entry.first.Words[1] == form.Words[1]
-               && entry.first.Instance() == form.Instance();
+    const auto ofForm = [&](const TValuePath& path) {
+        return path.Words[0] == form.Words[0] && path.Words[1] == form.Words[1] && path.Instance() == form.Instance();
     };
-    m_rateFields.erase(std::remove_if(m_rateFields.begin(), m_rateFields.end(), ofForm), m_rateFields.end());
+    m_rateFields.erase(std::remove_if(m_rateFields.begin(), m_rateFields.end(),
+                                      [&](const auto& entry) { return ofForm(entry.first); }),
+                       m_rateFields.end());
+    m_purchaseRateFields.erase(std::remove_if(m_purchaseRateFields.begin(), m_purchaseRateFields.end(), ofForm),
+                               m_purchaseRateFields.end());
 }
 
 void TAcquisitionModule::RateFieldChanged(const TValuePath& fieldPath)
 {
+    // The equity's rates follow a purchase rate typed after the currency's rates were set.
+    if (std::find(m_purchaseRateFields.begin(), m_purchaseRateFields.end(), fieldPath) != m_purchaseRateFields.end()) {
+        RecalculateRows();
+        return;
+    }
     const auto found = std::find_if(m_rateFields.begin(), m_rateFields.end(),
                                     [&](const auto& entry) { return entry.second == fieldPath; });
     if (found == m_rateFields.end())

@@ -225,6 +225,7 @@ private:
     std::vector<std::pair<TValuePath, TValuePath>> m_overviewFields;
     // The date and share fields of the registered acquisitions: (form path, field path).
     std::vector<std::pair<TValuePath, TValuePath>> m_rateFields;
+    std::vector<TValuePath> m_purchaseRateFields;
     QStringList m_parentForms, m_parentFormsK3, m_childForms, m_childFormsK3, m_childFormsK3Over;
     QStringList m_additionalForms, m_additionalFormsK3;
 };

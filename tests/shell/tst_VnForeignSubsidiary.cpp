@@ -918,6 +918,82 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
         QVERIFY(std::fabs(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")) - result2011) <= 0.5);
     }
+
+    // The year of the purchase with the closing rate above the purchase's: bought at 0,88, the
+    // year's average 0,88, closing 0,90. The equity bought stays at 0,88 whether the rates were
+    // set before the purchase's rate was typed or after it.
+    //   The subsidiary's net assets 1 000 000 SEK at 0,90 = 900 000 kroner (assets 1 600 000 x
+    //   0,90 = 1 440 000 less debts 600 000 x 0,90 = 540 000); its equity 500 000 x 0,88 = 440 000,
+    //   300 000 x 0,88 = 264 000 and the result 200 000 x 0,88 = 176 000: 880 000. The Differens
+    //   is 20 000, the other way 1 000 000 SEK x (0,90 - 0,88). The group's share capital is the
+    //   parent's 1 000 000 (the 440 000 bought is eliminated at 0,88 as it stands).
+    //   Goodwill 360 000 SEK less a fifth, 288 000 x 0,90 = 259 200; the other way, 316 800 kroner
+    //   bought less the year's 72 000 x 0,88 = 63 360, 253 440, and the rates' 288 000 x 0,02.
+    void firstYearEquityAtThePurchaseRate_data()
+    {
+        QTest::addColumn<bool>("ratesFirst");
+        QTest::newRow("acquisition, then the rates") << false;
+        QTest::newRow("the rates, then the acquisition") << true;
+    }
+    void firstYearEquityAtThePurchaseRate()
+    {
+        QFETCH(bool, ratesFirst);
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        if (ratesFirst)
+            SetSekRates(*root, u"88"_qs, u"90"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter);
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 880000, 500000, 300000));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        group.RunQueue();
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,88"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        if (!ratesFirst)
+            SetSekRates(*root, u"88"_qs, u"90"_qs);
+        group.RunQueue();
+
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Kroner, BalanceText(20000));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-20000) + u" i feltet for omregningsdifferanse"_qs);
+        const QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Goodwill", 259200},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+
+        // "Nytt år" carries the equity as it stood: 440 000 paid in, 264 000 + 176 000 earned.
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        const TForeignCarryRecord* carried = root->ForeignCarry()->Find(datter->CompanyId());
+        QVERIFY(carried && carried->EquityKnown);
+        QCOMPARE(carried->PaidInOwn, -500000.0);
+        QCOMPARE(carried->PaidInKr, -440000.0);
+        QCOMPARE(carried->EarnedOwn, -500000.0);
+        QCOMPARE(carried->EarnedKr, -440000.0);
+    }
 };
 
 VN_TEST_CLASS(TstVnForeignSubsidiary);
