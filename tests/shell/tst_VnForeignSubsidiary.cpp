@@ -391,6 +391,42 @@ bool EliminateDividend(TVnRoot& root, const QString& incomeRow, double amount)
            && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, 5);
 }
 
+
+// "Nytt år" from the Arkiv menu, the wizard's Next and Finish.
+bool NewYearFromTheMenu(ImportedGroup& group, QMainWindow& main)
+{
+    vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+        form.NextButton->click();
+        form.FinishButton->click();
+    });
+    group.Module.UpdateActions();
+    const bool clicked = vntest::ClickMenuItem(main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period..."));
+    group.RunQueue();
+    return clicked;
+}
+
+// The worked example's purchase: 80 % of Datter bought on 1 January 2010 for 880 000 kroner when its
+// equity was 500 000 and 300 000 SEK, goodwill over five years, and "0,88" typed in the analysis
+// window. BeforeTheRate runs once the analysis is shown, before the rate is typed.
+bool BuyEightyPercent(ImportedGroup& group, QWidget& main, const std::function<void()>& beforeTheRate = {})
+{
+    TVnRoot& root = *group.Root();
+    if (!EnterAcquisition(root, "2010-1-1", 880000, 500000, 300000)
+        || !DcSetInteger(FormField(root, "ACQ", 1, "sid1 F23 value"), 5))
+        return false;
+    group.RunQueue();
+    if (beforeTheRate)
+        beforeTheRate();
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+    group.RunQueue();
+    if (!ActiveFormManager(group) || !ActiveFormManager(group)->CurrentView())
+        return false;
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main))
+        return false;
+    TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,88"_qs);
+    return !QTest::currentTestFailed();
+}
 } // namespace
 
 // A Swedish subsidiary kept in SEK, consolidated as the help tells a user.
@@ -565,18 +601,9 @@ private slots:
         TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
         QVERIFY(datter && datter == CompanyNamed(*root, u"Datter"_qs));
         QVERIFY(datter->IsForeign());
-        QVERIFY(EnterAcquisition(*root, "2010-1-1", 880000, 500000, 300000));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
-        group.RunQueue();
-        QVERIFY(DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,88"_qs);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(BuyEightyPercent(group, *main, [&root] {
+            QVERIFY(DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+        }));
         const TValuePath rate = FormField(*root, "ACQ", 1, "sid1 F7 value");
         QCOMPARE(DcGetFloat(rate), 0.88);
         QVERIFY(!DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
@@ -619,13 +646,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
 
         // The next year, the companies read from their 2011 files, the rates of 2011.
-        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
-            form.NextButton->click();
-            form.FinishButton->click();
-        });
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
-        group.RunQueue();
+        QVERIFY(NewYearFromTheMenu(group, *main));
         QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
         // "Nytt år" carried 2010's closing rate and the subsidiary's equity as the group carried
         // it: share capital 500 000 SEK x 0,88 = 440 000 kroner; other equity 300 000 and the
@@ -720,13 +741,7 @@ private slots:
         // 0,92 = 276 000: 700 000 SEK at 624 000 (or 440 000 carried into 2011, less the dividend's
         // 92 000, with the result's 276 000).
         QVERIFY(*root->ForeignCarry() == carriedInto2011);
-        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
-            form.NextButton->click();
-            form.FinishButton->click();
-        });
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
-        group.RunQueue();
+        QVERIFY(NewYearFromTheMenu(group, *main));
         QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012012"_qs);
         carried = root->ForeignCarry()->Find(datter->CompanyId());
         QVERIFY(carried && carried->EquityKnown);
@@ -829,13 +844,7 @@ private slots:
         // 992 000 (or 624 000 carried into 2012 with 368 000); share capital 500 000 at 440 000.
         main = ShownMainWindow(group);
         QVERIFY(main);
-        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
-            form.NextButton->click();
-            form.FinishButton->click();
-        });
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
-        group.RunQueue();
+        QVERIFY(NewYearFromTheMenu(group, *main));
         QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012013"_qs);
         carried = group.Root()->ForeignCarry()->Find(CompanyNamed(*group.Root(), u"Datter"_qs)->CompanyId());
         QVERIFY(carried && carried->EquityKnown);
@@ -903,13 +912,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
         QVERIFY(std::fabs(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")) - result2010) <= 0.5);
 
-        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
-            form.NextButton->click();
-            form.FinishButton->click();
-        });
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
-        group.RunQueue();
+        QVERIFY(NewYearFromTheMenu(group, *main));
         for (const SieText& file : files(2011))
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
@@ -951,17 +954,7 @@ private slots:
         }));
         TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
         QVERIFY(datter);
-        QVERIFY(EnterAcquisition(*root, "2010-1-1", 880000, 500000, 300000));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
-        group.RunQueue();
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,88"_qs);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(BuyEightyPercent(group, *main));
         if (!ratesFirst)
             SetSekRates(*root, u"88"_qs, u"90"_qs);
         group.RunQueue();
@@ -980,13 +973,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
 
         // "Nytt år" carries the equity as it stood: 440 000 paid in, 264 000 + 176 000 earned.
-        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
-            form.NextButton->click();
-            form.FinishButton->click();
-        });
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
-        group.RunQueue();
+        QVERIFY(NewYearFromTheMenu(group, *main));
         const TForeignCarryRecord* carried = root->ForeignCarry()->Find(datter->CompanyId());
         QVERIFY(carried && carried->EquityKnown);
         QCOMPARE(carried->PaidInOwn, -500000.0);
