@@ -107,6 +107,21 @@ inline void MakeForeignInSek(TJuridicalPerson& company)
     company.SetForeign(true);
 }
 
+// SEK at 90 and 93, the first subsidiary held 80 % from 1 January 2021 (bought for 1 000 kroner
+// when its equity was 500 and 300), then made foreign in SEK: the subsidiary, null when the forms
+// could not be had.
+inline TJuridicalPerson* SekSubsidiaryBoughtIn2021(ImportedGroup& group)
+{
+    TVnRoot& root = *group.Root();
+    SekAt90And93(root);
+    TJuridicalPerson* subsidiary = EightyPercentSubsidiary(root);
+    if (!subsidiary || !EnterAcquisition(root, "2021-1-1", 1000, 500, 300))
+        return nullptr;
+    MakeForeignInSek(*subsidiary);
+    group.RunQueue();
+    return subsidiary;
+}
+
 // "Nytt förvärv/avyttring" as Ctrl+A on the main window opens it, the share change typed and OK
 // pressed: whether the dialog refused it and stayed open; nothing when the window could not be
 // made active.

@@ -332,12 +332,8 @@ private slots:
                                  SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}}, {})});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
-        SekAt90And93(*root);
-        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        TJuridicalPerson* subsidiary = SekSubsidiaryBoughtIn2021(group);
         QVERIFY(subsidiary);
-        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
-        MakeForeignInSek(*subsidiary);
-        group.RunQueue();
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
         QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 435);
     }
@@ -435,12 +431,8 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        SekAt90And93(*root);
-        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        TJuridicalPerson* subsidiary = SekSubsidiaryBoughtIn2021(group);
         QVERIFY(subsidiary);
-        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
-        MakeForeignInSek(*subsidiary);
-        group.RunQueue();
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
 
         auto messages = std::make_shared<vntest::RecordingMessages>();
@@ -514,12 +506,8 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        SekAt90And93(*root);
-        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        TJuridicalPerson* subsidiary = SekSubsidiaryBoughtIn2021(group);
         QVERIFY(subsidiary);
-        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
-        MakeForeignInSek(*subsidiary);
-        group.RunQueue();
 
         auto messages = std::make_shared<vntest::RecordingMessages>();
         SetMessageHandler(messages);

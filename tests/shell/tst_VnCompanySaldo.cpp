@@ -273,12 +273,8 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        SekAt90And93(*root);
-        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        TJuridicalPerson* subsidiary = SekSubsidiaryBoughtIn2021(group);
         QVERIFY(subsidiary);
-        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
-        MakeForeignInSek(*subsidiary);
-        group.RunQueue();
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
 
         vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
