@@ -3,6 +3,7 @@
 #include "System/Base/DecimalRounding.h"
 #include "group/Broadcast.h"
 #include "group/GroupMessages.h"
+#include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/VnRowManager.h"
 #include "tables/GridManager.h"

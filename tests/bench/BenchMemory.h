@@ -3,6 +3,7 @@
 // Memory of the running benchmark, from the kernel's view of the process.
 
 #include <QFile>
+#include <QIODevice>
 #include <sys/resource.h>
 
 namespace bench {
@@ -50,5 +51,24 @@ inline long MinorFaults()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
 }
+
+// Counts what is written without holding it: what a save writes, measured without its memory.
+class TByteCounter : public QIODevice
+{
+public:
+    TByteCounter() { open(QIODevice::WriteOnly); }
+    qint64 Count() const { return m_count; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        m_count += size;
+        return size;
+    }
+
+private:
+    qint64 m_count = 0;
+};
 
 } // namespace bench

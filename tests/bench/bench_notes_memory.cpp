@@ -47,29 +47,10 @@ namespace {
 
 constexpr int kAccounts = 20;
 
-// Counts what is written: the notes' XML is measured without being held.
-class TByteCounter : public QIODevice
-{
-public:
-    TByteCounter() { open(QIODevice::WriteOnly); }
-    qint64 Count() const { return m_count; }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 size) override
-    {
-        m_count += size;
-        return size;
-    }
-
-private:
-    qint64 m_count = 0;
-};
-
 // The notes' XML in bytes; -1 when the save refuses them.
 qint64 NotesXmlBytes(TVnRoot& root)
 {
-    TByteCounter counter;
+    bench::TByteCounter counter;
     TVnNoteManager* notes = GetVnNoteManager(root);
     notes->PrepareSave();
     try {

@@ -10,6 +10,7 @@
 #include "System/Base/modelview/ZolModel.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageEntry.h"
+#include "bench/BenchMemory.h"
 #include "common/TestSupport.h"
 #include "platform/FormatSettings.h"
 
@@ -22,38 +23,6 @@
 #include <thread>
 
 namespace {
-
-// Counts what is written without holding it.
-class CountingDevice : public QIODevice
-{
-public:
-    CountingDevice() { open(QIODevice::WriteOnly); }
-    qint64 Count() const { return m_count; }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 size) override
-    {
-        m_count += size;
-        return size;
-    }
-
-private:
-    qint64 m_count = 0;
-};
-
-// A field of /proc/self/status in KB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
-qint64 ProcessMemoryKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 TDateTime Date(int year, int month, int day)
 {
@@ -600,13 +569,11 @@ private slots:
         }
         QVERIFY(mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1);
         malloc_trim(0);
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
-        clear.close();
-        const qint64 before = ProcessMemoryKb("VmRSS:");
-        CountingDevice written;
+        bench::ResetPeak();
+        const qint64 before = bench::StatusKb("VmRSS:");
+        bench::TByteCounter written;
         WriteModelXml(root.get(), QStringLiteral("1"), 0, written);
-        const qint64 added = (ProcessMemoryKb("VmHWM:") - before) << 10;
+        const qint64 added = (bench::StatusKb("VmHWM:") - before) << 10;
         // 40 000 texts of 1 000 characters: some 40 MB of text, in lists of 5 MB. Held twice it
         // would add 80 MB; written straight into the child's text, about the text.
         QVERIFY2(written.Count() > qint64(kColumns) * kCells * kLength, qPrintable(QString::number(written.Count())));
