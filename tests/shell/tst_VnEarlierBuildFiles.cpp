@@ -241,6 +241,52 @@ QStringList Contents2112(TVnRoot& group)
     return Contents2111(group) + SaldoContents(group) + CarryContents(group);
 }
 
+
+// Opens a copy of the fixture saved by Version as a user opens it (Ctrl+O): Contents gives what the
+// fixture's text holds, and nothing is said to be left out; Opened checks the group further. Ctrl+S
+// then writes it in today's form without asking for a name, and the file opens again with the same
+// contents and nothing said; Reopened checks that group further.
+void OpenSaveAndReopen(const QString& version, const std::function<QStringList(TVnRoot&)>& contents,
+                       const std::function<void(TVnRoot&)>& opened, const std::function<void(TVnRoot&)>& reopened = {})
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Konsern-%1.vtr").arg(version));
+    QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-%1.vtr").arg(version), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList expected = FixtureContents(version);
+    {
+        GroupFileMessages messages;
+        auto app = ProgramOfVersion(kVnProgramVersion);
+        QMainWindow* main = PressCtrlO(*app, file);
+        QVERIFY(main);
+        TVnRoot* group = app->Group();
+        QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+        QCOMPARE(contents(*group), expected);
+        QVERIFY2(messages.entries.isEmpty(),
+                 qPrintable((messages.entries + vntest::LogTexts().filter(QStringLiteral("left out"))).join(u'\n')));
+        QVERIFY(vntest::LogTexts().filter(QStringLiteral("left out")).isEmpty());
+        opened(*group);
+        if (QTest::currentTestFailed())
+            return;
+
+        group->SetModified(true);
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!group->GetModified());
+        QCOMPARE(messages.entries, QStringList());
+        group->UnlockDocumentFile();
+    }
+    TRootIdManager::Reset();
+    GroupFileMessages messages;
+    auto app = ProgramOfVersion(kVnProgramVersion);
+    TVnRoot* group = OpenVnGroup(*app, file);
+    QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+    QCOMPARE(contents(*group), expected);
+    if (reopened)
+        reopened(*group);
+    QCOMPARE(messages.entries, QStringList());
+}
+
 } // namespace
 
 // Group files saved by an earlier build of the program open in every later one, with everything
@@ -334,52 +380,22 @@ private slots:
     // rate is not known; saved with Ctrl+S, the file opens again with the same values.
     void groupOfTheYearAfterAnEarlierNewYear()
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("Konsern-2021.11.vtr"));
-        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.11.vtr"), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        {
-            GroupFileMessages messages;
-            auto app = ProgramOfVersion(kVnProgramVersion);
-            QMainWindow* main = PressCtrlO(*app, file);
-            QVERIFY(main);
-            TVnRoot* group = app->Group();
-            QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
-            QCOMPARE(Contents2111(*group), FixtureContents(QStringLiteral("2021.11")));
-            QVERIFY2(messages.entries.isEmpty(),
-                     qPrintable((messages.entries + vntest::LogTexts().filter(QStringLiteral("left out"))).join(u'\n')));
-            QVERIFY(vntest::LogTexts().filter(QStringLiteral("left out")).isEmpty());
-
+        OpenSaveAndReopen(QStringLiteral("2021.11"), Contents2111, [](TVnRoot& group) {
             // Nothing carried: last year's closing rate of SEK is not known, neither by the
             // company nor by its currency, and the statement, which has no balances of the new
             // year yet to weigh (that build's "Nytt år" leaves them to the new files), works out
             // its words without failing.
-            TJuridicalPerson* subsidiary = group->FindCompanyList()->GetChildCompany(0);
+            TJuridicalPerson* subsidiary = group.FindCompanyList()->GetChildCompany(0);
             QVERIFY(subsidiary && subsidiary->IsForeign());
-            QVERIFY(group->ForeignCarry());
-            QCOMPARE(group->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.0);
-            QCOMPARE(group->ForeignCarry()->LastClosingRate(subsidiary->CompanyId()), 0.0);
-            QVERIFY(!group->ForeignCarry()->Find(subsidiary->CompanyId()));
-            auto* layout = dynamic_cast<TVnCashflowRowManager*>(group->CashFlowLayout());
+            QVERIFY(group.ForeignCarry());
+            QCOMPARE(group.ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.0);
+            QCOMPARE(group.ForeignCarry()->LastClosingRate(subsidiary->CompanyId()), 0.0);
+            QVERIFY(!group.ForeignCarry()->Find(subsidiary->CompanyId()));
+            auto* layout = dynamic_cast<TVnCashflowRowManager*>(group.CashFlowLayout());
             QVERIFY(layout);
             layout->Recalculate();
             QVERIFY(!layout->Notices().isEmpty());
-
-            // Ctrl+S writes it in today's form, without asking for a name.
-            group->SetModified(true);
-            VnResourceDataModule().UpdateActions();
-            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
-            QVERIFY(!group->GetModified());
-            QCOMPARE(messages.entries, QStringList());
-            group->UnlockDocumentFile();
-        }
-        TRootIdManager::Reset();
-        GroupFileMessages messages;
-        auto app = ProgramOfVersion(kVnProgramVersion);
-        TVnRoot* group = OpenVnGroup(*app, file);
-        QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
-        QCOMPARE(Contents2111(*group), FixtureContents(QStringLiteral("2021.11")));
-        QCOMPARE(messages.entries, QStringList());
+        });
     }
 
     // Saved by version 2021.12 after "Nytt år", the group of the 2021.11 fixture made the same
@@ -391,51 +407,22 @@ private slots:
     // same values and the same carry.
     void groupOfTheYearAfterANewYearThatCarried()
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("Konsern-2021.12.vtr"));
-        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.12.vtr"), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        const QStringList expected = FixtureContents(QStringLiteral("2021.12"));
         TForeignCarry carried;
-        {
-            GroupFileMessages messages;
-            auto app = ProgramOfVersion(kVnProgramVersion);
-            QMainWindow* main = PressCtrlO(*app, file);
-            QVERIFY(main);
-            TVnRoot* group = app->Group();
-            QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
-            QCOMPARE(Contents2112(*group), expected);
-            QVERIFY2(messages.entries.isEmpty(),
-                     qPrintable((messages.entries + vntest::LogTexts().filter(QStringLiteral("left out"))).join(u'\n')));
-            QVERIFY(vntest::LogTexts().filter(QStringLiteral("left out")).isEmpty());
-
-            // Last year's closing rate is known, by the currency and by the company that keeps
-            // it: 90 per 100 SEK.
-            TJuridicalPerson* subsidiary = group->FindCompanyList()->GetChildCompany(0);
-            QVERIFY(subsidiary && subsidiary->IsForeign());
-            QCOMPARE(group->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.9);
-            QCOMPARE(group->ForeignCarry()->LastClosingRate(subsidiary->CompanyId()), 0.9);
-            const TForeignCarryRecord* record = group->ForeignCarry()->Find(subsidiary->CompanyId());
-            QVERIFY(record && record->EquityKnown);
-            QVERIFY(group->ForeignCarry()->Rows(subsidiary->CompanyId()));
-            carried = *group->ForeignCarry();
-
-            // Ctrl+S writes it in today's form, without asking for a name.
-            group->SetModified(true);
-            VnResourceDataModule().UpdateActions();
-            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
-            QVERIFY(!group->GetModified());
-            QCOMPARE(messages.entries, QStringList());
-            group->UnlockDocumentFile();
-        }
-        TRootIdManager::Reset();
-        GroupFileMessages messages;
-        auto app = ProgramOfVersion(kVnProgramVersion);
-        TVnRoot* group = OpenVnGroup(*app, file);
-        QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
-        QCOMPARE(Contents2112(*group), expected);
-        QVERIFY(*group->ForeignCarry() == carried);
-        QCOMPARE(messages.entries, QStringList());
+        OpenSaveAndReopen(
+            QStringLiteral("2021.12"), Contents2112,
+            [&carried](TVnRoot& group) {
+                // Last year's closing rate is known, by the currency and by the company that keeps
+                // it: 90 per 100 SEK.
+                TJuridicalPerson* subsidiary = group.FindCompanyList()->GetChildCompany(0);
+                QVERIFY(subsidiary && subsidiary->IsForeign());
+                QCOMPARE(group.ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.9);
+                QCOMPARE(group.ForeignCarry()->LastClosingRate(subsidiary->CompanyId()), 0.9);
+                const TForeignCarryRecord* record = group.ForeignCarry()->Find(subsidiary->CompanyId());
+                QVERIFY(record && record->EquityKnown);
+                QVERIFY(group.ForeignCarry()->Rows(subsidiary->CompanyId()));
+                carried = *group.ForeignCarry();
+            },
+            [&carried](TVnRoot& group) { QVERIFY(*group.ForeignCarry() == carried); });
     }
 
     // The same file under a program of its own version but other forms is refused: the message
