@@ -709,6 +709,14 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                 amortised += part.Amortised;
         return amortised;
     };
+    const std::vector<double> ownByColumn = OwnAmortisedIntangiblesByColumn();
+    const auto ownAmortised = [&ownByColumn](int column) {
+        double amortised = 0;
+        for (size_t i = 0; i < ownByColumn.size(); ++i)
+            if (column < 0 || int(i) == column)
+                amortised += ownByColumn[i];
+        return amortised;
+    };
     for (const auto& [kind, group] : explained) {
         double explanation = 0;
         for (const TCfExplanation& source : ExplanationsOf(kind))
@@ -717,7 +725,7 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                                           : LineAmount(QString::fromLatin1(source.Source)));
         // Nor by the companies' own amortisation of intangible assets, which that line reads too.
         if (kind == TCfLineKind::FixedAssets)
-            explanation -= amortisedOnIntangibles(-1) - OwnAmortisedIntangibles();
+            explanation -= amortisedOnIntangibles(-1) - ownAmortised(-1);
         // What no line explains is what the check lacks of it: a line that grew (in the accounts'
         // signs) without a flow leaves the statement's change of cash that much too high.
         TCfLineRest& rest = rests.emplace_back();
@@ -765,7 +773,7 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                 flows += source.Sign * part;
             }
             if (kind == TCfLineKind::FixedAssets)
-                flows -= amortisedOnIntangibles(company.Column) - OwnAmortisedIntangibles(company.Column);
+                flows -= amortisedOnIntangibles(company.Column) - ownAmortised(company.Column);
             // A company whose balances at the start nobody carried and whose accounts of the year
             // are not read yet (it holds nothing) may have held part of the group's balances at
             // the start: without last year's rate nothing tells.
@@ -840,17 +848,18 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
     return part + change - explanation;
 }
 
-double TVnCashflowRowManager::OwnAmortisedIntangibles(int column) const
+std::vector<double> TVnCashflowRowManager::OwnAmortisedIntangiblesByColumn() const
 {
     TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
     auto* worksheet = balance ? dynamic_cast<TGridManager*>(balance->GridManager()) : nullptr;
     if (!worksheet)
-        return 0;
+        return {};
     // The companies of the group by id, with their worksheet columns.
     QHash<QString, std::pair<const TJuridicalPerson*, int>> companies;
     const std::vector<TJuridicalPerson*> members = worksheet->GroupCompanies();
-    for (size_t i = 0; i < members.size() && int(i) < worksheet->CompanyColumnCount(); ++i) {
-        if (!members[i] || (column >= 0 && int(i) != column))
+    std::vector<double> amounts(std::min(members.size(), size_t(std::max(0, worksheet->CompanyColumnCount()))), 0.0);
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        if (!members[i])
             continue;
         // What is typed as depreciated before a purchase in the year holds its intangible and
         // tangible assets together: its part of the line is not known.
@@ -865,8 +874,8 @@ double TVnCashflowRowManager::OwnAmortisedIntangibles(int column) const
         if (row->GUID() == kDepreciationLineGuid)
             line = row;
     if (!line || companies.isEmpty())
-        return 0;
-    double amount = 0;
+        return amounts;
+    const auto* shown = dynamic_cast<const TCashflowRow*>(line);
     for (int i = 0; i < line->ChildCount(); ++i) {
         const auto* child = dynamic_cast<const TVnImportCfRow*>(line->GetChild(i));
         const TRMRow* read = child && child->LinkMode() == 0 && !child->SwitchUbAndIb() ? child->LinkedRow() : nullptr;
@@ -874,7 +883,7 @@ double TVnCashflowRowManager::OwnAmortisedIntangibles(int column) const
             continue;
         // The accounts placed on the row read, each in the accounts' signs (debits positive) as
         // the company's column holds it; the line takes them as it takes that row.
-        double part = 0;
+        const double sign = (child->ChangeSign() ? -1 : 1) * (shown && shown->ChangeSign() ? -1 : 1);
         for (const TRMRow* row = read; row && (row == read || read->IsDescendant(row)); row = row->NextRow()) {
             const TVnAccountRow* account = AsAccountRow(row);
             if (!account || account->AccountNo() == 0)
@@ -889,13 +898,18 @@ double TVnCashflowRowManager::OwnAmortisedIntangibles(int column) const
                 if (!IsIntangibleAmortisationAccount(person.ChartOfAccounts, account->AccountNo()))
                     return;
                 if (const TAccountClass* held = person.FindAccountByNumber(account->AccountNo()))
-                    part += held->TranslateBalance(person.GetCurrency()).Value;
+                    amounts[size_t(company->second)] += sign * held->TranslateBalance(person.GetCurrency()).Value;
             });
         }
-        amount += child->ChangeSign() ? -part : part;
     }
-    if (const auto* shown = dynamic_cast<const TCashflowRow*>(line); shown && shown->ChangeSign())
-        amount = -amount;
+    return amounts;
+}
+
+double TVnCashflowRowManager::OwnAmortisedIntangibles() const
+{
+    double amount = 0;
+    for (const double part : OwnAmortisedIntangiblesByColumn())
+        amount += part;
     return amount;
 }
 
