@@ -37,6 +37,19 @@ inline uint8_t PosNegRuleOfChart(uint8_t chart)
     return chart == kChartOlderBas ? 0 : 1;
 }
 
+// Whether an income-statement account of a company on `chart` holds the amortisation of intangible
+// assets, where its chart tells it from the depreciation of tangible ones on the same row of the
+// income statement: the Norwegian chart's 6020-6029 (6000-6019 the tangible), the current BAS
+// chart's 7810-7819 (7820-7899 the tangible). The older BAS chart is not told apart.
+inline bool IsIntangibleAmortisationAccount(uint8_t chart, int32_t accountNo)
+{
+    if (chart == kChartNorwegian)
+        return accountNo >= 6020 && accountNo <= 6029;
+    if (chart == kChartBas)
+        return accountNo >= 7810 && accountNo <= 7819;
+    return false;
+}
+
 // A BAS company's input VAT (2640-2649) is a claim kept among the debts: a debit is its normal sign
 // there, not a wrong one.
 inline bool IsBasInputVatDebit(uint8_t chart, int32_t accountNo, bool debit)

@@ -3,6 +3,7 @@
 // the statement explains.
 #include "System/Base/DecimalRounding.h"
 #include "group/BalansAvsInd.h"
+#include "group/ChartOfAccounts.h"
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
 #include "group/StatementLayouts.h"
@@ -16,6 +17,7 @@
 #include "group/JuridicalPerson.h"
 #include "tables/VnCashFlowRowManager.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,9 @@ const char* const kLastRateMissingWords =
     "driftsmidler, langsiktig gjeld og merverdier hos %2 kan ikke regnes ut og står i avviket. "
     "Skriv den inn som Fjorårets balansekurs for %1 på siden Valutor under Verktyg > "
     "Inställningar..., eller lag året med Nytt år fra fjorårets konsern.";
+// The template's line of ordinary depreciation: it reads the income statement's depreciation of
+// fixed assets and intangible assets, which share a row.
+const QString kDepreciationLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000007}");
 // The acquisition row of goodwill.
 constexpr qint32 kGoodwillFmRow = 292;
 // The balance sheet's sum of intangible assets, which the line of intangible assets reads.
@@ -285,6 +290,50 @@ bool SurplusAmortisation(int rootId, const QString& companyId, const QSet<qint32
     return any;
 }
 
+// The balance rows the line of intangible assets reads, goodwill aside.
+std::vector<const TVnRMRow*> IntangibleLines(const TRMRow& intangibles)
+{
+    QSet<const TRMRow*> read{&intangibles};
+    if (intangibles.RowType() == kStatementSum)
+        AddSummedRows(intangibles, read);
+    std::vector<const TVnRMRow*> lines;
+    for (const TRMRow* row : read) {
+        const auto* line = dynamic_cast<const TVnRMRow*>(row);
+        if (line && line->RowType() == kStatementText && line->TableRowIndex() >= 0 && !line->GUID().isEmpty()
+            && KindOf(*line) != TCfLineKind::Goodwill)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// What the rates moved on the foreign companies' own intangible assets (their own columns, goodwill
+// aside), as on the lines whose flows are typed, where "Nytt år" carried the company's balances
+// and last year's closing rate. Elsewhere nothing tells: its purchases there are typed nowhere, so
+// its balance at the start in its currency is not known, and the line keeps what they moved.
+double OwnIntangibleRates(IVnGridManager* grid, const TRMRow* intangibles, const ICfLastYear* last)
+{
+    auto* worksheet = dynamic_cast<TGridManager*>(grid);
+    if (!worksheet || !intangibles || !last || !grid->HasReferenceValues())
+        return 0;
+    const std::vector<const TVnRMRow*> lines = IntangibleLines(*intangibles);
+    double rates = 0;
+    for (const TCfCompany& company : GroupCompaniesOf(grid, last)) {
+        if (!company.Foreign || !company.LastRateKnown)
+            continue;
+        double closing = 0, opening = 0;
+        bool known = true;
+        for (const TVnRMRow* line : lines) {
+            double carried = 0;
+            known = known && last->Balance(company.Company->CompanyId(), line->GUID(), false, carried);
+            closing += CompanyBalance(*worksheet, company, line->TableRowIndex(), false);
+            opening += carried;
+        }
+        if (known)
+            rates += RatesMoved(company, closing, opening);
+    }
+    return rates;
+}
+
 // The parts of the companies whose balances at last year's end are carried (a company bought
 // this year has none: what its purchase brought in is an item of its own), and, of a foreign one,
 // whose last year's closing rate is known. Where nothing carried them, a company's part is read
@@ -298,20 +347,11 @@ std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridMana
     auto* worksheet = dynamic_cast<TGridManager*>(grid);
     if (!root || !worksheet || !intangibles || !grid->HasReferenceValues())
         return parts;
-    QSet<const TRMRow*> read{intangibles};
-    if (intangibles->RowType() == kStatementSum)
-        AddSummedRows(*intangibles, read);
-    std::vector<const TVnRMRow*> lines;
+    const std::vector<const TVnRMRow*> lines = IntangibleLines(*intangibles);
     QSet<qint32> acquisitionRows;
-    for (const TRMRow* row : read) {
-        const auto* line = dynamic_cast<const TVnRMRow*>(row);
-        if (line && line->RowType() == kStatementText && line->TableRowIndex() >= 0 && !line->GUID().isEmpty()
-            && KindOf(*line) != TCfLineKind::Goodwill) {
-            lines.push_back(line);
-            if (line->FmRowId() > 0)
-                acquisitionRows.insert(line->FmRowId());
-        }
-    }
+    for (const TVnRMRow* line : lines)
+        if (line->FmRowId() > 0)
+            acquisitionRows.insert(line->FmRowId());
     for (const TCfCompany& company : GroupCompaniesOf(grid, last)) {
         if (company.Foreign && !company.LastRateKnown)
             continue;
@@ -669,14 +709,23 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                 amortised += part.Amortised;
         return amortised;
     };
+    const std::vector<double> ownByColumn = OwnAmortisedIntangiblesByColumn();
+    const auto ownAmortised = [&ownByColumn](int column) {
+        double amortised = 0;
+        for (size_t i = 0; i < ownByColumn.size(); ++i)
+            if (column < 0 || int(i) == column)
+                amortised += ownByColumn[i];
+        return amortised;
+    };
     for (const auto& [kind, group] : explained) {
         double explanation = 0;
         for (const TCfExplanation& source : ExplanationsOf(kind))
             explanation += source.Sign
                            * (source.Item ? ItemAmount(QString::fromUtf8(source.Source))
                                           : LineAmount(QString::fromLatin1(source.Source)));
+        // Nor by the companies' own amortisation of intangible assets, which that line reads too.
         if (kind == TCfLineKind::FixedAssets)
-            explanation -= amortisedOnIntangibles(-1);
+            explanation -= amortisedOnIntangibles(-1) - ownAmortised(-1);
         // What no line explains is what the check lacks of it: a line that grew (in the accounts'
         // signs) without a flow leaves the statement's change of cash that much too high.
         TCfLineRest& rest = rests.emplace_back();
@@ -724,7 +773,7 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                 flows += source.Sign * part;
             }
             if (kind == TCfLineKind::FixedAssets)
-                flows -= amortisedOnIntangibles(company.Column);
+                flows -= amortisedOnIntangibles(company.Column) - ownAmortised(company.Column);
             // A company whose balances at the start nobody carried and whose accounts of the year
             // are not read yet (it holds nothing) may have held part of the group's balances at
             // the start: without last year's rate nothing tells.
@@ -772,6 +821,7 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
     double part = 0;
     for (const TCfSurplusPart& surplus : IntangibleSurplusParts(m_root, grid, intangibles, LastYearOf(m_root)))
         part += surplus.Rates;
+    part += OwnIntangibleRates(grid, intangibles, LastYearOf(m_root));
     const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, nullptr);
     if (std::none_of(companies.begin(), companies.end(), [](const TCfCompany& company) { return company.Foreign; }))
         return part;
@@ -796,6 +846,71 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
         explanation += source.Sign
                        * (source.Item ? ItemAmount(QString::fromUtf8(source.Source)) : LineAmount(QString::fromLatin1(source.Source)));
     return part + change - explanation;
+}
+
+std::vector<double> TVnCashflowRowManager::OwnAmortisedIntangiblesByColumn() const
+{
+    TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
+    auto* worksheet = balance ? dynamic_cast<TGridManager*>(balance->GridManager()) : nullptr;
+    if (!worksheet)
+        return {};
+    // The companies of the group by id, with their worksheet columns.
+    QHash<QString, std::pair<const TJuridicalPerson*, int>> companies;
+    const std::vector<TJuridicalPerson*> members = worksheet->GroupCompanies();
+    std::vector<double> amounts(std::min(members.size(), size_t(std::max(0, worksheet->CompanyColumnCount()))), 0.0);
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        if (!members[i])
+            continue;
+        // What is typed as depreciated before a purchase in the year holds its intangible and
+        // tangible assets together: its part of the line is not known.
+        TValuePath during;
+        if (DcChildPath(members[i]->Forms().PathOfName(QStringLiteral("KOMPKF")), QStringLiteral("AcquiredDuringYear"), during)
+            && DcGetBool(during))
+            continue;
+        companies.insert(members[i]->CompanyId(), {members[i], int(i)});
+    }
+    const TRMRow* line = nullptr;
+    for (TRMRow* row = Root(); row && !line; row = row->NextRow())
+        if (row->GUID() == kDepreciationLineGuid)
+            line = row;
+    if (!line || companies.isEmpty())
+        return amounts;
+    const auto* shown = dynamic_cast<const TCashflowRow*>(line);
+    for (int i = 0; i < line->ChildCount(); ++i) {
+        const auto* child = dynamic_cast<const TVnImportCfRow*>(line->GetChild(i));
+        const TRMRow* read = child && child->LinkMode() == 0 && !child->SwitchUbAndIb() ? child->LinkedRow() : nullptr;
+        if (!read)
+            continue;
+        // The accounts placed on the row read, each in the accounts' signs (debits positive) as
+        // the company's column holds it; the line takes them as it takes that row.
+        const double sign = (child->ChangeSign() ? -1 : 1) * (shown && shown->ChangeSign() ? -1 : 1);
+        for (const TRMRow* row = read; row && (row == read || read->IsDescendant(row)); row = row->NextRow()) {
+            const TVnAccountRow* account = AsAccountRow(row);
+            if (!account || account->AccountNo() == 0)
+                continue;
+            QSet<QString> seen;
+            account->ForEachCompanyUB([&](int, const QString& id, double) {
+                const auto company = companies.constFind(id);
+                if (company == companies.constEnd() || seen.contains(id))
+                    return;
+                seen.insert(id);
+                const TJuridicalPerson& person = *company->first;
+                if (!IsIntangibleAmortisationAccount(person.ChartOfAccounts, account->AccountNo()))
+                    return;
+                if (const TAccountClass* held = person.FindAccountByNumber(account->AccountNo()))
+                    amounts[size_t(company->second)] += sign * held->TranslateBalance(person.GetCurrency()).Value;
+            });
+        }
+    }
+    return amounts;
+}
+
+double TVnCashflowRowManager::OwnAmortisedIntangibles() const
+{
+    double amount = 0;
+    for (const double part : OwnAmortisedIntangiblesByColumn())
+        amount += part;
+    return amount;
 }
 
 double TVnCashflowRowManager::AmortisedPartOfIntangibles() const

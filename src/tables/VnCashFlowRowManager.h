@@ -353,6 +353,15 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // companies' balances at last year's end were carried, else what the acquisitions' surplus
     // values say. No cash, so the line of intangible assets leaves it out.
     double AmortisedPartOfIntangibles() const;
+    // What the line of ordinary depreciation reads of the companies' own amortisation of intangible
+    // assets, in its own sign (added back), by worksheet column: the accounts each company's chart
+    // says hold it, on the income statement's rows the line reads. It moved the intangible
+    // assets, not the fixed assets, so the line of intangible assets leaves it out. A company
+    // bought after the first day of the year counts nothing: what is typed as depreciated before
+    // its purchase does not say how much of it was on its intangible assets.
+    std::vector<double> OwnAmortisedIntangiblesByColumn() const;
+    // The same for every company together.
+    double OwnAmortisedIntangibles() const;
     // The currencies whose last year's closing rate the statement does not know, each with the
     // foreign companies in it that hold balances on the lines whose flows are typed, or may have
     // held some at the start where nothing carried their balances then; in the order met.

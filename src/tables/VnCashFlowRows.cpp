@@ -501,10 +501,11 @@ void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
             if (hasReference && GUID() == kCfTranslationRowGuid)
                 ub -= VnLayout()->RatesPartOfTypedLines() + VnLayout()->RatesPartOfIntangibles();
             // Nor is what they moved on the group's goodwill and surplus values, nor what the
-            // surplus values were amortised by (the line of depreciation holds it): the line of
-            // intangible assets holds cash only.
+            // surplus values and the companies' own intangible assets were amortised by (the line
+            // of depreciation holds it): the line of intangible assets holds cash only.
             if (hasReference && GUID() == kCfIntangiblesChangeRowGuid)
-                ub += VnLayout()->RatesPartOfIntangibles() + VnLayout()->AmortisedPartOfIntangibles();
+                ub += VnLayout()->RatesPartOfIntangibles() + VnLayout()->AmortisedPartOfIntangibles()
+                      - VnLayout()->OwnAmortisedIntangibles();
         }
     } else if (TVnCashflowRowManager* layout = VnLayout()) {
         double first = 0, second = 0, third = 0;

@@ -3,6 +3,7 @@
 
 #include "group/AccountClass.h"
 #include "group/Broadcast.h"
+#include "group/ChartOfAccounts.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/SortedAccountList.h"
 #include "import/CompanyDataRules.h"
@@ -726,6 +727,106 @@ private slots:
         StatementOnScreenAndOnPaper(group, printing, expected,
                                     words, QStringLiteral("cf6-sek-year-after-%1.png")
                                                 .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',').remove(u'\'')));
+    }
+
+    // E8's 2026 after "Nytt år" (the rates rising evenly: average 100, closing 105, last year's
+    // closing 95 per 100 SEK) with a licence bought and amortised by each company: P, on the
+    // Norwegian chart (as a year-end archive reads it), pays 1 000 and amortises 100 on 6020; S,
+    // on BAS, pays SEK 2 000 and amortises SEK 400 on 7810, beside its machinery's 5 000 on 7832.
+    // Both charts put the amortisation on the income statement's one row of depreciation, so the
+    // line of depreciation adds it back; the line of intangible assets holds the licences' cash.
+    // By the lines:
+    //   result before tax: S's SEK 4 600 at 1.00 less P's 100 = 4 500;
+    //   depreciation: S's 5 000 + 400 at 1.00 + P's 100 = 5 500;
+    //   operating 4 500 + 5 500 - 1 750 (receivables) + 925 (payables) = 9 175;
+    //   intangible assets: P 1 000 + SEK 2 000 at 1.00 = -3 000; investing -3 000 - 5 000 = -8 000;
+    //   financing -3 000 (the repayment);
+    //   rates on the cash SEK 9 000 x 0.10 - 500 x 0.05 = 875, the receivables 7 000 x 0.10 +
+    //   1 000 x 0.05 = 750, the payables -(4 000 x 0.10 + 500 x 0.05) = -425: 1 200;
+    //   net 9 175 - 8 000 - 3 000 + 1 200 = -625; the end 13 550 - 625 = 12 925.
+    // By the balances: the cash at the end P 4 000 + SEK 8 500 x 1.05 = 8 925, 12 925; the
+    // intangible assets' change 900 + SEK 1 600 x 1.05 = 2 580 less the amortisation 500 and what
+    // the rates moved on S's (SEK 1 600 x 0.05 = 80) leaves the cash 3 080 - 80 = 3 000; the year's
+    // translation difference 1 910 + 720 = 2 630 less the rates on the machinery (24 000 x 0.10 =
+    // 2 400), the loan (-12 000 x 0.10 + 3 000 x 0.05 = -1 050) and the licence (80) = 1 200.
+    // Before, the line of intangible assets held -2 580 with the amortisation in it and the check
+    // row 500, the words naming the machinery.
+    void ownIntangiblesAmortisedOnEachChart()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(13, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        NewYearFromFiles(group, *main,
+                         {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                          {{1030, 900}, {1300, 10000}, {1920, 4000}, {2081, -10000}, {2091, -5000},
+                                           {2099, 100}},
+                                          {{6020, 100}}, 2026),
+                          CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                          {{1030, 1600}, {1210, 24000}, {1510, 8000}, {1920, 8500}, {2081, -10000},
+                                           {2091, -8000}, {2098, -6000}, {2099, -4600}, {2350, -9000}, {2440, -4500}},
+                                          {{3010, -30000}, {4010, 20000}, {7810, 400}, {7832, 5000}}, 2026)});
+        if (QTest::currentTestFailed())
+            return;
+        SetCfLastYearSource({});
+        QVERIFY(root->ParentCompany());
+        root->ParentCompany()->ChartOfAccounts = kChartNorwegian;
+        root->ParentCompany()->SetAccounts(*root->ParentCompany()->CopyAccounts());
+        group.RunQueue();
+        TCurrencyTranslationForm* currencies = root->CurrencyTable();
+        QVERIFY(currencies);
+        const int sek = currencies->IndexOf(QStringLiteral("SEK"));
+        QVERIFY(sek >= 0);
+        currencies->SetRateText(sek, kRateAverage, u"100"_qs);
+        currencies->SetRateText(sek, kRateClosing, u"105"_qs);
+        currencies->CommitTable();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+            TAccountClass* account = subsidiary->Accounts().Edit(i);
+            if (account->Number == 2081 || account->Number == 2091)
+                account->RateKind = kRateOwn;
+            if (account->Number == 2098)
+                account->ExplicitRate = 0.92;
+        }
+        // SEK 28 600 x 1.05 - 18 000 - 5 520 - 4 600.
+        subsidiary->Accounts().SetCurrencyDiff(0);
+        const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+        QCOMPARE(difference, 1910.0);
+        subsidiary->Accounts().SetCurrencyDiff(-difference);
+        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+        root->IncomeLayout()->PlaceAllCompanies();
+        root->BalanceLayout()->PlaceAllCompanies();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.WriteRatesToAllCompanies();
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        for (const auto& [field, amount] : {std::pair{"sid1 F10 value", 5000}, std::pair{"sid1 F25 value", 3000}}) {
+            TValuePath path;
+            QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path));
+            QVERIFY(DcSetInteger(path, amount));
+        }
+        StatementOnScreenAndOnPaper(group, printing,
+                                    {{u"Resultat før skattekostnad"_qs, 4500},
+                                     {u"Ordinære avskrivninger"_qs, 5500},
+                                     {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 9175},
+                                     {u"Endring i immaterielle eiendeler"_qs, -3000},
+                                     {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -5000},
+                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -8000},
+                                     {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -3000},
+                                     {u"Effekt av valutakursendringer"_qs, 1200},
+                                     {u"Netto endring i kontanter og kontantekvivalenter"_qs, -625},
+                                     {u"Beholdning ved periodens begynnelse"_qs, 13550},
+                                     {u"Beholdning ved periodens slutt"_qs, 12925},
+                                     {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                                    QString(), QStringLiteral("cf6-own-intangibles.png"));
     }
 
     // E8 as a user has it without "Nytt år": its last year typed in a period column, so nothing
