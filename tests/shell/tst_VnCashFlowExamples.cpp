@@ -224,6 +224,45 @@ CashFlowExampleFigures E10Figures()
             {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
 }
 
+
+// The year's rates of Currency committed as typed, the subsidiary's equity kept at its own rates
+// (2081 and 2091 EK, 2098 at LastResultRate), its translation difference worked out and booked on
+// the account the page books it on, the companies placed again and the acquisition module's rows
+// worked out with the balance worksheet open: the difference booked, NaN when a step failed.
+double TranslateTheSubsidiary(ImportedGroup& group, const QString& currency, const QString& average,
+                              const QString& closing, double lastResultRate)
+{
+    TVnRoot* root = group.Root();
+    TCurrencyTranslationForm* currencies = root->CurrencyTable();
+    const int index = currencies ? currencies->IndexOf(currency) : -1;
+    TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+    if (index < 0 || !subsidiary)
+        return std::nan("");
+    currencies->SetRateText(index, kRateAverage, average);
+    currencies->SetRateText(index, kRateClosing, closing);
+    currencies->CommitTable();
+    for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+        TAccountClass* account = subsidiary->Accounts().Edit(i);
+        if (account->Number == 2081 || account->Number == 2091)
+            account->RateKind = kRateOwn;
+        if (account->Number == 2098)
+            account->ExplicitRate = lastResultRate;
+    }
+    subsidiary->Accounts().SetCurrencyDiff(0);
+    const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+    subsidiary->Accounts().SetCurrencyDiff(-difference);
+    subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+    root->IncomeLayout()->PlaceAllCompanies();
+    root->BalanceLayout()->PlaceAllCompanies();
+    TAcquisitionModule& module = *root->GetAcquisitionModule();
+    module.WriteRatesToAllCompanies();
+    if (!group.Run("ShowTableBalanceRowManagerAction"))
+        return std::nan("");
+    group.RunQueue();
+    module.RecalculateRows();
+    return difference;
+}
+
 } // namespace
 
 // Last year's closing rate of an example's foreign company where its last year is typed in a
@@ -680,34 +719,9 @@ private slots:
         // The statement reads what "Nytt år" carried.
         SetCfLastYearSource({});
         QCOMPARE(root->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.95);
-        TCurrencyTranslationForm* currencies = root->CurrencyTable();
-        QVERIFY(currencies);
-        const int sek = currencies->IndexOf(QStringLiteral("SEK"));
-        QVERIFY(sek >= 0);
-        currencies->SetRateText(sek, kRateAverage, average);
-        currencies->SetRateText(sek, kRateClosing, closing);
-        currencies->CommitTable();
+        QCOMPARE(TranslateTheSubsidiary(group, QStringLiteral("SEK"), average, closing, 0.92), translation);
         TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
         QVERIFY(subsidiary);
-        for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
-            TAccountClass* account = subsidiary->Accounts().Edit(i);
-            if (account->Number == 2081 || account->Number == 2091)
-                account->RateKind = kRateOwn;
-            if (account->Number == 2098)
-                account->ExplicitRate = 0.92;
-        }
-        subsidiary->Accounts().SetCurrencyDiff(0);
-        const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
-        QCOMPARE(difference, translation);
-        subsidiary->Accounts().SetCurrencyDiff(-difference);
-        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
-        root->IncomeLayout()->PlaceAllCompanies();
-        root->BalanceLayout()->PlaceAllCompanies();
-        TAcquisitionModule& module = *root->GetAcquisitionModule();
-        module.WriteRatesToAllCompanies();
-        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-        group.RunQueue();
-        module.RecalculateRows();
         // The purchase and the repayment at the average rate.
         const double rate = average.toDouble() / 100;
         for (const auto& [field, amount] :
@@ -779,35 +793,10 @@ private slots:
         root->ParentCompany()->ChartOfAccounts = kChartNorwegian;
         root->ParentCompany()->SetAccounts(*root->ParentCompany()->CopyAccounts());
         group.RunQueue();
-        TCurrencyTranslationForm* currencies = root->CurrencyTable();
-        QVERIFY(currencies);
-        const int sek = currencies->IndexOf(QStringLiteral("SEK"));
-        QVERIFY(sek >= 0);
-        currencies->SetRateText(sek, kRateAverage, u"100"_qs);
-        currencies->SetRateText(sek, kRateClosing, u"105"_qs);
-        currencies->CommitTable();
+        // SEK 28 600 x 1.05 - 18 000 - 5 520 - 4 600.
+        QCOMPARE(TranslateTheSubsidiary(group, QStringLiteral("SEK"), u"100"_qs, u"105"_qs, 0.92), 1910.0);
         TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
         QVERIFY(subsidiary);
-        for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
-            TAccountClass* account = subsidiary->Accounts().Edit(i);
-            if (account->Number == 2081 || account->Number == 2091)
-                account->RateKind = kRateOwn;
-            if (account->Number == 2098)
-                account->ExplicitRate = 0.92;
-        }
-        // SEK 28 600 x 1.05 - 18 000 - 5 520 - 4 600.
-        subsidiary->Accounts().SetCurrencyDiff(0);
-        const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
-        QCOMPARE(difference, 1910.0);
-        subsidiary->Accounts().SetCurrencyDiff(-difference);
-        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
-        root->IncomeLayout()->PlaceAllCompanies();
-        root->BalanceLayout()->PlaceAllCompanies();
-        TAcquisitionModule& module = *root->GetAcquisitionModule();
-        module.WriteRatesToAllCompanies();
-        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-        group.RunQueue();
-        module.RecalculateRows();
         for (const auto& [field, amount] : {std::pair{"sid1 F10 value", 5000}, std::pair{"sid1 F25 value", 3000}}) {
             TValuePath path;
             QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path));
@@ -1319,36 +1308,9 @@ private slots:
         // From here the statement reads what "Nytt år" carried: last year's closing rate 11.60 and
         // each company's balances at its end.
         SetCfLastYearSource({});
-        TCurrencyTranslationForm* currencies = root->CurrencyTable();
-        QVERIFY(currencies);
-        const int euro = currencies->IndexOf(QStringLiteral("EUR"));
-        QVERIFY(euro >= 0);
-        currencies->SetRateText(euro, kRateAverage, QStringLiteral("11.8"));
-        currencies->SetRateText(euro, kRateClosing, QStringLiteral("12"));
-        currencies->CommitTable();
-        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
-        QVERIFY(subsidiary);
-        for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
-            TAccountClass* account = subsidiary->Accounts().Edit(i);
-            if (account->Number == 2081 || account->Number == 2091)
-                account->RateKind = kRateOwn;
-            if (account->Number == 2098)
-                account->ExplicitRate = 11.4;
-        }
         // F's translation difference: EUR 1 700 x 12 - 10 000 - 5 000 - 1 140 - 1 180 = 3 080, last
         // year's 2 420 and the year's 660.
-        subsidiary->Accounts().SetCurrencyDiff(0);
-        const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
-        QCOMPARE(difference, 3080.0);
-        subsidiary->Accounts().SetCurrencyDiff(-difference);
-        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
-        root->IncomeLayout()->PlaceAllCompanies();
-        root->BalanceLayout()->PlaceAllCompanies();
-        TAcquisitionModule& module = *root->GetAcquisitionModule();
-        module.WriteRatesToAllCompanies();
-        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-        group.RunQueue();
-        module.RecalculateRows();
+        QCOMPARE(TranslateTheSubsidiary(group, QStringLiteral("EUR"), QStringLiteral("11.8"), QStringLiteral("12"), 11.4), 3080.0);
 
         StatementOnScreenAndOnPaper(group, printing,
                                     {{u"Resultat før skattekostnad"_qs, 1062},
