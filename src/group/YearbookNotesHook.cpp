@@ -39,9 +39,9 @@ bool NotesLostOnSave(const TVnRoot& root)
 qint64& NotesBound()
 {
     // With the notes model's own bound (768 MB) and one document's (384 MB), what keeps the open of
-    // the files measured within about 1.55 GB: the XML is held whole while its model is read and
+    // the files measured within about 1.4 GB: the XML is held whole while its model is read and
     // connected, and the links of the sums of many small notes, which the model's bound does not
-    // count, take about as much as their model (README). It takes the
+    // count, take some three quarters of their model (README). It takes the
     // groups earlier versions saved as companies bring their notes, 100 companies with 20 notes of
     // 1 000 rows (some 271 MB of XML) among them.
     static qint64 bound = qint64(320) << 20;

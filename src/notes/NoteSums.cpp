@@ -11,6 +11,45 @@
 
 namespace {
 
+// The address a sum object registers at, kept as its text alone. Tens of thousands of sums observe
+// a few nodes each; a full address holds a list of its steps beside the text the observer list
+// keeps, several times the text's size. The list's entry takes its text from this one, so the two
+// share it, and the sum removes its registration by the same text. The steps, which the list needs
+// only to tell observers of a subtree, are made from the text when asked for.
+class TObservedAddress final : public IAddress
+{
+public:
+    explicit TObservedAddress(QString text) : m_text(std::move(text)) {}
+    void Append(const QString& text) override
+    {
+        TAddress steps = Steps();
+        steps.Append(text);
+        m_text = steps.GetText();
+    }
+    void Prepend(const QString& text) override
+    {
+        TAddress steps = Steps();
+        steps.Prepend(text);
+        m_text = steps.GetText();
+    }
+    void SetText(const QString& text) override { m_text = TAddress(text).GetText(); }
+    QString GetText() const override { return m_text; }
+    // What the list asks of an entry's address when a notice comes from below it: read off the
+    // text without making every step.
+    QString Step(int index) const override { return StepViews().value(index).toString(); }
+    int Count() const override { return int(StepViews().size()); }
+    bool IsBelow(const IAddress& other) const override { return Steps().IsBelow(other); }
+    std::shared_ptr<IAddress> Parent() const override { return Steps().Parent(); }
+    int RowIndex() const override { return Steps().RowIndex(); }
+
+private:
+    // The steps as TAddress makes them of a text: the non-empty texts between "/".
+    QList<QStringView> StepViews() const { return QStringView(m_text).split(u'/', Qt::SkipEmptyParts); }
+    TAddress Steps() const { return TAddress(m_text); }
+
+    QString m_text;
+};
+
 // Cells lie apart in memory, each a node of its own, and a column's cells are read one after the
 // other: asking early for the cells a few rows on lets the reading wait less.
 constexpr int kPrefetchRows = 6;
@@ -192,7 +231,7 @@ void TNoteSum::Observe(TModelManager& manager, const TMd* node)
         return;
     m_manager = &manager;
     m_managerAlive = manager.Lifetime();
-    std::shared_ptr<IAddress> address = TMd::GetAddress(node);
+    std::shared_ptr<IAddress> address = std::make_shared<TObservedAddress>(TMd::GetAddress(node)->GetText());
     manager.AddObserver(address, shared_from_this(), false);
     m_addresses.push_back(std::move(address));
 }

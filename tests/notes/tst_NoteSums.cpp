@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 
 #include <QTest>
+#include <malloc.h>
 
 using namespace notestest;
 
@@ -332,6 +333,73 @@ private slots:
         TSumNote* sum = tree.Root->SumNotes().front();
         static_cast<TTextGroup*>(sum->Members().back()->Group(0))->SetText(QStringLiteral("A"));
         QCOMPARE(static_cast<TTextGroup*>(sum->Group(0))->GetText(), QStringLiteral("A\r\nB"));
+    }
+
+    // The links by which sums follow the cells they add up hold little beyond the address texts they
+    // are registered at: a group of many small notes keeps tens of thousands of them while it is
+    // open. A registration holds its text once (shared by the observer list and the sum object),
+    // the list's two map nodes, its entry and the registration (some 260 bytes), and the sum object
+    // its handle of it (some 80); a sum note its four or five sum objects with their lists of members
+    // (some 1 500 bytes). The links are measured as the heap they take when the sums connect again;
+    // a full address per registration, a list of its steps beside the text, takes some 2 KB more a
+    // sum note here. Connected again, the sums work, and disconnected, nothing stays registered.
+    void linksHoldLittleBeyondTheirAddresses()
+    {
+        constexpr int kNotes = 400;
+        NotesTree tree;
+        auto set = CompanySet(kSumsParentId, QStringLiteral("Moder AB"));
+        for (int n = 0; n < kNotes; ++n) {
+            std::unique_ptr<TNote> note = TNote::Create(NewNoteId(), QStringLiteral("Note %1").arg(n + 1), QStringLiteral("TYP"));
+            std::unique_ptr<TTextGroup> text = TTextGroup::Create();
+            text->SetText(QStringLiteral("Post %1").arg(n + 1));
+            note->AddChild(std::move(text));
+            std::unique_ptr<TListGroup> table = TListGroup::Create(JoinColumns(), 0, 1);
+            SetRow(*table, 0, {QStringLiteral("Byggnader"), 100.0 + n, QString()});
+            note->AddChild(std::move(table));
+            set->AddChild(std::move(note));
+        }
+        tree.Root->AttachCompanyNotes(*set);
+        tree.Root->SetCompanyOrder({kSumsParentId}, tree.Manager);
+        const std::vector<TSumNote*> sums = tree.Root->SumNotes();
+        QCOMPARE(int(sums.size()), kNotes);
+        for (TSumNote* sum : sums)
+            sum->DisconnectSums(tree.Manager);
+        QCOMPARE(tree.Manager.Observers().Count(), 0);
+
+        const size_t disconnected = mallinfo2().uordblks;
+        for (TSumNote* sum : sums)
+            sum->ConnectSums(tree.Manager);
+        const qint64 held = qint64(mallinfo2().uordblks) - qint64(disconnected);
+        qint64 registrations = 0, textBytes = 0;
+        for (int i = 0; i < tree.Manager.Observers().Count(); ++i) {
+            const TObserverOnAddress& entry = tree.Manager.Observers().Entry(i);
+            registrations += qint64(entry.Observers.size());
+            // The characters, the text's header and its terminating character, as the heap rounds them.
+            textBytes += (qint64(sizeof(QChar)) * (entry.Text.size() + 1) + 16 + 15) / 16 * 16;
+        }
+        // Every sum note observes its member's text and table and its own switches.
+        QVERIFY(registrations >= 4 * kNotes);
+        constexpr qint64 kPerRegistration = 352, kPerSumNote = 2048;
+        const qint64 bound = textBytes + kPerRegistration * registrations + kPerSumNote * kNotes;
+        QVERIFY2(held <= bound, qPrintable(QStringLiteral("%1 bytes held by %2 registrations (%3 of address texts), bound %4")
+                                               .arg(held)
+                                               .arg(registrations)
+                                               .arg(textBytes)
+                                               .arg(bound)));
+
+        TSumNote* last = sums.back();
+        TListGroup* member = MemberTable(last->Members().front(), 1);
+        auto* table = static_cast<TListGroup*>(last->Group(1));
+        QCOMPARE(SumValue(*table, nskSum, 1), 100.0 + kNotes - 1);
+        SetRow(*member, 0, {QStringLiteral("Byggnader"), 5.0, QString()});
+        QCOMPARE(SumValue(*table, nskSum, 1), 5.0);
+        // The member's text, then the group's adjustment note's, which is empty.
+        auto* memberText = static_cast<TTextGroup*>(last->Members().front()->Group(0));
+        memberText->SetText(QStringLiteral("Ny"));
+        QCOMPARE(static_cast<TTextGroup*>(last->Group(0))->GetText(), QStringLiteral("Ny\r\n"));
+        for (TSumNote* sum : sums)
+            sum->DisconnectSums(tree.Manager);
+        QCOMPARE(tree.Manager.Observers().Count(), 0);
     }
 };
 
