@@ -76,13 +76,19 @@ bool ImportParent(TCompanyList& list, IGroupRoot& root, const TVnWizardData& dat
     case kWizardSie: {
         if (data.NewGroup || !list.HasParentCompany())
             return list.ImportCompanyFile(data.MotherFile, true, kSourceCompanyFile, data.K3, false) != nullptr;
-        TJuridicalPerson* parent = list.UpdateFromCompanyFile(list.GetParentCompany()->CompanyId(), data.MotherFile,
+        // The file is read as what it is, a plain SIE file on its own chart, even where the parent
+        // came from a year-end archive before; a file that cannot be read leaves it as it was.
+        TJuridicalPerson* existing = list.GetParentCompany();
+        const auto earlierKind = existing->SourceKind;
+        existing->SourceKind = kSourceCompanyFile;
+        TJuridicalPerson* parent = list.UpdateFromCompanyFile(existing->CompanyId(), data.MotherFile,
                                                               kReadAddress | kReadAccounts);
-        if (!parent)
+        if (!parent) {
+            existing->SourceKind = earlierKind;
             return false;
+        }
         if (data.K3)
             parent->SetK3Mode(1);
-        parent->SourceKind = kSourceCompanyFile;
         return true;
     }
     default:

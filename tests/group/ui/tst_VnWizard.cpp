@@ -3,6 +3,7 @@
 #include "FieldTesting.h"
 #include "System/Base/ZolSettings.h"
 #include "common/DialogTesting.h"
+#include "group/ChartOfAccounts.h"
 #include "group/CompanyList.h"
 #include "group/CompanyListHooks.h"
 #include "group/JuridicalPerson.h"
@@ -408,6 +409,36 @@ private slots:
         QCOMPARE(list.GetChildCompany(0)->GetAcquisitionDate(), QString());
         QCOMPARE(list.GetChildCompany(1)->GetAcquisitionDate(), u"2025-01-01"_qs);
         QCOMPARE(world.EventCount(kbcGroupDataChanged), 1);
+    }
+
+    // A parent that came from a year-end archive (the Norwegian chart), read again from the SIE
+    // file chosen in the wizard, is read as that file is, on BAS: each account lands on the row
+    // its own chart means. A file that cannot be read leaves the parent as it was.
+    void parentOfAnArchiveReadAgainFromSie()
+    {
+        WizardWorld world;
+        TVnWizardData data;
+        data.MotherImportKind = kWizardSie;
+        data.MotherFile = world.Sie.path() + u"/Sie1.se"_qs;
+        data.NewGroup = true;
+        ImportWizardCompanies(world.Root, data);
+        TJuridicalPerson* parent = world.Root.List->GetParentCompany();
+        QVERIFY(parent);
+        QCOMPARE(int(parent->ChartOfAccounts), int(kChartBas));
+        parent->SourceKind = kSourceYearEnd;
+        parent->ChartOfAccounts = kChartNorwegian;
+
+        data.NewGroup = false;
+        data.MotherFile = world.Sie.path() + u"/no-such-file.se"_qs;
+        ImportWizardCompanies(world.Root, data);
+        QCOMPARE(int(parent->SourceKind), int(kSourceYearEnd));
+        QCOMPARE(int(parent->ChartOfAccounts), int(kChartNorwegian));
+
+        data.MotherFile = world.Sie.path() + u"/Sie1.se"_qs;
+        ImportWizardCompanies(world.Root, data);
+        QCOMPARE(world.Root.List->GetParentCompany(), parent);
+        QCOMPARE(int(parent->SourceKind), int(kSourceCompanyFile));
+        QCOMPARE(int(parent->ChartOfAccounts), int(kChartBas));
     }
 };
 
