@@ -210,6 +210,31 @@ double CompanyBalance(TGridManager& worksheet, const TCfCompany& company, int ro
     return sum;
 }
 
+// What the companies' own columns moved on the goodwill rows Lines: goodwill a company bought
+// with a business (cash) or amortised (the line of depreciation), read as its other intangible
+// assets are. What the group's columns moved, those of no company included, is the group's
+// change less it. False where a company holds goodwill of its own whose balance at the start
+// "Nytt år" did not carry.
+bool OwnGoodwillChange(TGridManager& worksheet, const std::vector<const TVnRMRow*>& lines, const ICfLastYear* last,
+                       double& change)
+{
+    change = 0;
+    const std::vector<TJuridicalPerson*> companies = worksheet.GroupCompanies();
+    for (size_t i = 0; i < companies.size() && int(i) < worksheet.CompanyColumnCount(); ++i) {
+        if (!companies[i])
+            continue;
+        for (const TVnRMRow* line : lines) {
+            double opening = 0;
+            const bool known = last && last->Balance(companies[i]->CompanyId(), line->GUID(), false, opening);
+            const double closing = worksheet.GetValue(TGridManager::kPartCompany, int(i), line->TableRowIndex());
+            if (!known && closing != 0)
+                return false;
+            change += closing - opening;
+        }
+    }
+    return true;
+}
+
 // A company whose own column of the balance worksheet is empty: its accounts of the year are not
 // read yet.
 bool HoldsNothing(TGridManager& worksheet, const TCfCompany& company)
@@ -290,8 +315,8 @@ bool SurplusAmortisation(int rootId, const QString& companyId, const QSet<qint32
     return any;
 }
 
-// The balance rows the line of intangible assets reads, goodwill aside.
-std::vector<const TVnRMRow*> IntangibleLines(const TRMRow& intangibles)
+// The balance rows the line of intangible assets reads, goodwill aside unless asked for.
+std::vector<const TVnRMRow*> IntangibleLines(const TRMRow& intangibles, bool withGoodwill = false)
 {
     QSet<const TRMRow*> read{&intangibles};
     if (intangibles.RowType() == kStatementSum)
@@ -300,14 +325,14 @@ std::vector<const TVnRMRow*> IntangibleLines(const TRMRow& intangibles)
     for (const TRMRow* row : read) {
         const auto* line = dynamic_cast<const TVnRMRow*>(row);
         if (line && line->RowType() == kStatementText && line->TableRowIndex() >= 0 && !line->GUID().isEmpty()
-            && KindOf(*line) != TCfLineKind::Goodwill)
+            && (withGoodwill || KindOf(*line) != TCfLineKind::Goodwill))
             lines.push_back(line);
     }
     return lines;
 }
 
 // What the rates moved on the foreign companies' own intangible assets (their own columns, goodwill
-// aside), as on the lines whose flows are typed, where "Nytt år" carried the company's balances
+// bought with a business included), as on the lines whose flows are typed, where "Nytt år" carried the company's balances
 // and last year's closing rate. Elsewhere nothing tells: its purchases there are typed nowhere, so
 // its balance at the start in its currency is not known, and the line keeps what they moved.
 double OwnIntangibleRates(IVnGridManager* grid, const TRMRow* intangibles, const ICfLastYear* last)
@@ -315,7 +340,7 @@ double OwnIntangibleRates(IVnGridManager* grid, const TRMRow* intangibles, const
     auto* worksheet = dynamic_cast<TGridManager*>(grid);
     if (!worksheet || !intangibles || !last || !grid->HasReferenceValues())
         return 0;
-    const std::vector<const TVnRMRow*> lines = IntangibleLines(*intangibles);
+    const std::vector<const TVnRMRow*> lines = IntangibleLines(*intangibles, true);
     double rates = 0;
     for (const TCfCompany& company : GroupCompaniesOf(grid, last)) {
         if (!company.Foreign || !company.LastRateKnown)
@@ -741,7 +766,12 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         if (kind == TCfLineKind::Goodwill) {
             const bool foreign = std::any_of(companies.begin(), companies.end(),
                                              [](const TCfCompany& company) { return company.Foreign; });
-            rest.Rates = foreign ? group.Change - explanation : 0;
+            // A company's own goodwill is no acquisition's and its change no rates': where it is
+            // not known, the whole change is taken as the group's columns'.
+            double own = 0;
+            if (!OwnGoodwillChange(*worksheet, group.Rows, last, own))
+                own = 0;
+            rest.Rates = foreign ? group.Change - own - explanation : 0;
             rest.Rest = group.Change - explanation - rest.Rates;
             continue;
         }
@@ -815,6 +845,7 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
 {
     TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
     IVnGridManager* grid = balance ? balance->GridManager() : nullptr;
+    auto* worksheet = dynamic_cast<TGridManager*>(grid);
     const TRMRow* intangibles = FindStatementRow(kIntangibleAssetsSumGuid);
     if (!grid || !intangibles || !grid->HasReferenceValues())
         return 0;
@@ -825,22 +856,25 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
     const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, nullptr);
     if (std::none_of(companies.begin(), companies.end(), [](const TCfCompany& company) { return company.Foreign; }))
         return part;
-    // The goodwill rows the line of intangible assets reads: their change less what the
-    // acquisitions moved them by is what the rates moved (see LineRests).
+    // The goodwill rows the line of intangible assets reads: the change of the group's columns
+    // on them less what the acquisitions moved them by is what the rates moved (see LineRests).
+    // A company's own goodwill stays on the line: what it paid is cash.
     QSet<const TRMRow*> rows{intangibles};
     if (intangibles->RowType() == kStatementSum)
         AddSummedRows(*intangibles, rows);
+    std::vector<const TVnRMRow*> goodwill;
     double change = 0;
-    bool any = false;
     for (const TRMRow* row : rows) {
         const auto* line = dynamic_cast<const TVnRMRow*>(row);
         if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || KindOf(*line) != TCfLineKind::Goodwill)
             continue;
-        any = true;
+        goodwill.push_back(line);
         change += grid->GetGroupTotal(line->TableRowIndex()) - grid->GetReferenceValue(line->TableRowIndex());
     }
-    if (!any)
+    if (goodwill.empty())
         return part;
+    if (double own = 0; worksheet && OwnGoodwillChange(*worksheet, goodwill, LastYearOf(m_root), own))
+        change -= own;
     double explanation = 0;
     for (const TCfExplanation& source : ExplanationsOf(TCfLineKind::Goodwill))
         explanation += source.Sign

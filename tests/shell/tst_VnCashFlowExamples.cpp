@@ -58,6 +58,7 @@ using namespace shelltest;
 // The statement's lines and figures of a worked example; balance rows and their figures.
 using CashFlowExampleFigures = std::vector<std::pair<QString, double>>;
 Q_DECLARE_METATYPE(CashFlowExampleFigures)
+Q_DECLARE_METATYPE(shelltest::SieText)
 
 namespace {
 
@@ -1376,6 +1377,121 @@ private slots:
         QCOMPARE(RoundHalfEven(2, layout.AmortisedPartOfIntangibles()), amortisedOnIntangibles);
         QCOMPARE(CashFlowTableAmount(*table, layout, u"Endring i immaterielle eiendeler"_qs), 0.0);
         QCOMPARE(CashFlowTableAmount(*table, layout, u"Effekt av valutakursendringer"_qs), 652.0);
+    }
+
+    // E10's year after (foreignSaleEquitySummaryAndTheYearAfter, the machine) with goodwill in a
+    // company's own accounts beside F's acquisition goodwill, which moves with the rates alone
+    // (EUR 70 at 11.60 -> 12.00, 812 -> 840: the rates' 28). P is on the Norwegian chart.
+    // "parent": P buys a business for 1 000 in cash, all of it goodwill (1080), and amortises
+    // 200 of it on 6020, holding 800 at the end.
+    //   By the lines: result before tax 1 062 - 200 = 862; tax paid 8; depreciation 118 + 200 =
+    //   318; operating 862 + 8 + 318 = 1 188 (the cash earned, as before); intangible assets
+    //   -1 000, the purchase; exchange rates 652 as before (F's cash EUR 1 600 x 0.40 + 100 x 0.20
+    //   = 660 less the deferred tax's 8); net 1 188 - 1 000 + 652 = 840.
+    //   By the balances: cash P 3 798 - 1 000 = 2 798 + F's EUR 1 700 x 12 = 20 400, 23 198
+    //   against 22 358, 840; goodwill 812 -> 840 + 800 = 1 640, a change of 828 = the rates' 28
+    //   + P's cash 1 000 - its amortisation 200. The check 22 358 + 840 - 23 198 = 0.
+    //   Before, the whole change of goodwill less the acquisitions' (none) was taken as the
+    //   rates', 828: the line of intangible assets -828 + 828 - 200 = -200, the line of rates
+    //   652 - 800 = -148, the check still 0 (1 188 - 200 - 148 = 840).
+    // "subsidiary": F buys a business for EUR 100 in cash, all of it goodwill (1070 on BAS), not
+    // amortised; its cash EUR 1 600 at the end, its total and so its translation as before.
+    //   By the lines: operating 1 188 as before; intangible assets the cash at the average rate,
+    //   EUR 100 x 11.80 = -1 180; exchange rates F's cash EUR 1 600 x 0.40 + (1 600 - 1 600) x
+    //   0.20 = 640 less the tax's 8 = 632; net 1 188 - 1 180 + 632 = 640.
+    //   By the balances: cash 3 798 + EUR 1 600 x 12 = 19 200, 22 998 against 22 358, 640;
+    //   goodwill 812 -> 840 + 1 200 = 2 040, a change of 1 228 = the acquisition goodwill's 28 +
+    //   what the rates moved on F's own, EUR 100 x (12.00 - 11.80) = 20, + the cash 1 180; the
+    //   line of rates 652 less that 20 = 632. The check 22 358 + 640 - 22 998 = 0.
+    //   Before, the line of intangible assets -1 228 + 1 228 = 0 and the line of rates 652 -
+    //   1 200 = -548, the check still 0.
+    void ownGoodwillBesideForeignGoodwill_data()
+    {
+        QTest::addColumn<SieText>("parent");
+        QTest::addColumn<SieText>("subsidiary");
+        QTest::addColumn<CashFlowExampleFigures>("expected");
+        QTest::addColumn<double>("goodwillAtTheEnd");
+        QTest::addColumn<double>("ratesOnIntangibles");
+        const SieText parent = CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                               {{1310, 8722}, {1920, 3798}, {2081, -9000}, {2091, -3520}}, {}, 2026);
+        const SieText subsidiary = CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                                   {{1920, 1700}, {2081, -1000}, {2091, -500}, {2098, -100}, {2099, -100}},
+                                                   {{3010, -100}}, 2026);
+        QTest::newRow("parent")
+            << CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                               {{1080, 800}, {1310, 8722}, {1920, 2798}, {2081, -9000}, {2091, -3520}, {2099, 200}},
+                               {{6020, 200}}, 2026)
+            << subsidiary
+            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 862},
+                                      {u"Periodens betalte skatt"_qs, 8},
+                                      {u"Ordinære avskrivninger"_qs, 318},
+                                      {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1188},
+                                      {u"Endring i immaterielle eiendeler"_qs, -1000},
+                                      {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -1000},
+                                      {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                                      {u"Effekt av valutakursendringer"_qs, 652},
+                                      {u"Netto endring i kontanter og kontantekvivalenter"_qs, 840},
+                                      {u"Beholdning ved periodens begynnelse"_qs, 22358},
+                                      {u"Beholdning ved periodens slutt"_qs, 23198},
+                                      {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+            << 1640.0 << 28.0;
+        QTest::newRow("subsidiary")
+            << parent
+            << CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                               {{1070, 100}, {1920, 1600}, {2081, -1000}, {2091, -500}, {2098, -100}, {2099, -100}},
+                               {{3010, -100}}, 2026)
+            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 1062},
+                                      {u"Periodens betalte skatt"_qs, 8},
+                                      {u"Ordinære avskrivninger"_qs, 118},
+                                      {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1188},
+                                      {u"Endring i immaterielle eiendeler"_qs, -1180},
+                                      {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -1180},
+                                      {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                                      {u"Effekt av valutakursendringer"_qs, 632},
+                                      {u"Netto endring i kontanter og kontantekvivalenter"_qs, 640},
+                                      {u"Beholdning ved periodens begynnelse"_qs, 22358},
+                                      {u"Beholdning ved periodens slutt"_qs, 22998},
+                                      {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+            << 2040.0 << 48.0;
+    }
+    void ownGoodwillBesideForeignGoodwill()
+    {
+        QFETCH(SieText, parent);
+        QFETCH(SieText, subsidiary);
+        QFETCH(CashFlowExampleFigures, expected);
+        QFETCH(double, goodwillAtTheEnd);
+        QFETCH(double, ratesOnIntangibles);
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(15, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        NewYearFromFiles(group, *main, {parent, subsidiary});
+        if (QTest::currentTestFailed())
+            return;
+        SetCfLastYearSource({});
+        QVERIFY(root->ParentCompany());
+        root->ParentCompany()->ChartOfAccounts = kChartNorwegian;
+        root->ParentCompany()->SetAccounts(*root->ParentCompany()->CopyAccounts());
+        group.RunQueue();
+        // The total in euro is as before: EUR 1 700 x 12 - 10 000 - 5 000 - 1 140 - 1 180.
+        QCOMPARE(TranslateTheSubsidiary(group, QStringLiteral("EUR"), QStringLiteral("11.8"), QStringLiteral("12"), 11.4), 3080.0);
+        StatementOnScreenAndOnPaper(group, printing, expected, QString(),
+                                    QStringLiteral("cf6-own-goodwill-%1.png").arg(QLatin1String(QTest::currentDataTag())));
+        if (QTest::currentTestFailed())
+            return;
+        const TVnRMRow* goodwill = CashFlowBalanceRow(*root, u"Goodwill"_qs);
+        QVERIFY(goodwill);
+        auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+        QVERIFY(balance);
+        QCOMPARE(RoundHalfEven(0, balance->GetReferenceValue(goodwill->TableRowIndex())), 812.0);
+        QCOMPARE(RoundHalfEven(0, balance->GetGroupTotal(goodwill->TableRowIndex())), goodwillAtTheEnd);
+        QCOMPARE(RoundHalfEven(2, CashFlowLayout(group)->RatesPartOfIntangibles()), ratesOnIntangibles);
     }
 
 private:
