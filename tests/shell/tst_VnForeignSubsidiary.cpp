@@ -392,6 +392,24 @@ bool EliminateDividend(TVnRoot& root, const QString& incomeRow, double amount)
 }
 
 
+// Datter's translation difference typed on its "Saldo" page as the help says (the field, then
+// Return) and the page's OK: what the page showed after the booking. Look names a picture of the
+// page taken before the typing; none when empty.
+bool BookOnSaldo(ImportedGroup& group, const QString& typed, SaldoShown& shown, const QString& look = {})
+{
+    return WorkOnCompany(group, u"Datter"_qs, [&](TShowCompanyDataForm& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+        if (!look.isEmpty())
+            SaveLook(&dialog, look);
+        dialog.CurrencyRoundValueEdit->setFocus();
+        dialog.CurrencyRoundValueEdit->selectAll();
+        QTest::keyClicks(dialog.CurrencyRoundValueEdit, typed);
+        QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
+        shown = ShownOnSaldo(dialog);
+        dialog.OKButton->click();
+    });
+}
+
 // "Nytt år" from the Arkiv menu, the wizard's Next and Finish.
 bool NewYearFromTheMenu(ImportedGroup& group, QMainWindow& main)
 {
@@ -700,15 +718,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011 before the translation difference: "_qs + wrong.join(u"; "_qs)));
 
         // The Differens booked where the page takes it: -52 000 leaves none in kroner.
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
-            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-            dialog.CurrencyRoundValueEdit->setFocus();
-            dialog.CurrencyRoundValueEdit->selectAll();
-            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-52000"_qs);
-            QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
-            shown = ShownOnSaldo(dialog);
-            dialog.OKButton->click();
-        }));
+        QVERIFY(BookOnSaldo(group, u"-52000"_qs, shown));
         QCOMPARE(shown.YearResult, BalanceText(-300000));
         QCOMPARE(shown.Own, BalanceText(0));
         QCOMPARE(shown.Kroner, BalanceText(0));
@@ -770,17 +780,7 @@ private slots:
         QCOMPARE(shown.Own, BalanceText(0));
         QCOMPARE(shown.Kroner, BalanceText(-28000));
         QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-24000) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown, reversed](TShowCompanyDataForm& dialog) {
-            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-            if (!reversed)
-                SaveLook(&dialog, u"saldo-foreign-third-year.png"_qs);
-            dialog.CurrencyRoundValueEdit->setFocus();
-            dialog.CurrencyRoundValueEdit->selectAll();
-            QTest::keyClicks(dialog.CurrencyRoundValueEdit, u"-24000"_qs);
-            QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
-            shown = ShownOnSaldo(dialog);
-            dialog.OKButton->click();
-        }));
+        QVERIFY(BookOnSaldo(group, u"-24000"_qs, shown, reversed ? QString() : u"saldo-foreign-third-year.png"_qs));
         QCOMPARE(shown.Kroner, BalanceText(0));
         QVERIFY(shown.Booking.isEmpty());
         // The file's year not closed, read as its closing would book it: 2011's result moved to
