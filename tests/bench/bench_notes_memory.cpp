@@ -136,7 +136,7 @@ bool OpenInChild(const QString& fileName, OpenFigures& figures)
     if (fields.size() != 6)
         return false;
     figures = {fields[0].toLong(), fields[1].toLong(), fields[2].toLong(),
-               fields[3].toDouble(), fields[4].toInt(), fields[5].toLong()};
+               fields[3].toDouble(), fields[4].toInt(), fields[5].toLong(), QString()};
     return true;
 }
 
@@ -362,24 +362,31 @@ int MeasureShapes(TVnApp& app, const QDir& folder, benchprogram::TShownMessages&
     return failed;
 }
 
+// The groups whose notes' save the scan once made slower; the 30 MB note is what builds of before
+// the scan could save of such a note, timed only as a group file.
+struct TScanGroup
+{
+    const char* Name;
+    int Companies, Notes, Rows;
+    notesbuild::TNoteShape Shape;
+    bool CyclesOnly;
+};
+const TScanGroup kScanGroups[] = {
+    {"a sum note of 100 MB", 2, 1, 400000, notesbuild::TNoteShape::Plain, false},
+    {"a sum note of 30 MB", 2, 1, 120000, notesbuild::TNoteShape::Plain, true},
+    {"20 notes of 40 000 identical rows", 1, 20, 40000, notesbuild::TNoteShape::Identical, false},
+    {"200 companies of 20 notes of 50 rows", 200, 20, 50, notesbuild::TNoteShape::Plain, false},
+};
+
 // The notes' save alone (the text and the scan that measures it as the open reads it), the best of
 // three, for the groups whose save the scan once made slower: one company's sum note of some 100 MB
 // (2 companies of 400 000 rows), 20 notes of 40 000 identical rows, and 200 companies of 20 notes
 // of 50 rows.
 int MeasureSaveTimes(TVnApp& app)
 {
-    struct TGroupShape
-    {
-        const char* Name;
-        int Companies, Notes, Rows;
-        notesbuild::TNoteShape Shape;
-    };
-    const TGroupShape groups[] = {
-        {"a sum note of 100 MB", 2, 1, 400000, notesbuild::TNoteShape::Plain},
-        {"20 notes of 40 000 identical rows", 1, 20, 40000, notesbuild::TNoteShape::Identical},
-        {"200 companies of 20 notes of 50 rows", 200, 20, 50, notesbuild::TNoteShape::Plain},
-    };
-    for (const TGroupShape& group : groups) {
+    for (const TScanGroup& group : kScanGroups) {
+        if (group.CyclesOnly)
+            continue;
         auto* root = static_cast<TVnRoot*>(app.OpenNewRoot());
         app.SetCurrentRoot(root->RootId());
         notesbuild::AddGroupCompanies(*root, group.Companies, kAccounts);
@@ -412,23 +419,10 @@ double ProcessCpuSeconds()
 // opens and of the saves. Compares builds with and without a change of the notes' open or save.
 int MeasureCycleTimes(TVnApp& app, const QDir& folder)
 {
-    struct TGroupShape
-    {
-        const char* Name;
-        int Companies, Notes, Rows;
-        notesbuild::TNoteShape Shape;
-    };
-    const TGroupShape groups[] = {
-        {"a sum note of 100 MB", 2, 1, 400000, notesbuild::TNoteShape::Plain},
-        // What builds of before the scan could save of such a note.
-        {"a sum note of 30 MB", 2, 1, 120000, notesbuild::TNoteShape::Plain},
-        {"20 notes of 40 000 identical rows", 1, 20, 40000, notesbuild::TNoteShape::Identical},
-        {"200 companies of 20 notes of 50 rows", 200, 20, 50, notesbuild::TNoteShape::Plain},
-    };
     const QString file = folder.filePath(QStringLiteral("cycle.vtr"));
     const QString saved = folder.filePath(QStringLiteral("cycle-saved.vtr"));
     int failed = 0;
-    for (const TGroupShape& group : groups) {
+    for (const TScanGroup& group : kScanGroups) {
         {
             auto* root = static_cast<TVnRoot*>(app.OpenNewRoot());
             app.SetCurrentRoot(root->RootId());
