@@ -300,9 +300,8 @@ struct TCfAcquiredSurplus
 };
 
 // False when a surplus value there cannot be read so: a follow-up purchase of this year, whose
-// surplus values came in with no balance at the acquisition, a purchase of this year that the
-// group's balances at the acquisition leave out (one dated after the year), or a foreign one
-// whose purchase rate is missing.
+// surplus values came in with no balance at the acquisition, or a foreign purchase of this year
+// whose rate is missing.
 bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const QSet<qint32>& rows,
                               TCfAcquiredSurplus& values)
 {
@@ -328,10 +327,8 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
             values.EarlierAmortised += DcGetFloat(year);
             continue;
         }
-        TValuePath acquired;
         if (!DcChildPath(analysis, QStringLiteral("FollowUp"), followUp) || DcGetBool(followUp)
-            || !DcChildPath(company.Forms().PathOfName(QStringLiteral("KOMPKF")), QStringLiteral("AcquiredThisYear"), acquired)
-            || !DcGetBool(acquired) || !DcChildPath(analysis, QStringLiteral("AcqRate"), rate) || DcGetFloat(rate) <= 0
+            || !DcChildPath(analysis, QStringLiteral("AcqRate"), rate) || DcGetFloat(rate) <= 0
             || !DcChildPath(form, QStringLiteral("sid1 F5 value"), atPurchase))
             return false;
         values.ThisYear = true;
@@ -339,6 +336,15 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
         values.BoughtAmortised += DcGetFloat(year);
     }
     return true;
+}
+
+// A company first bought this year, up to the year's end, as the group's balances at the
+// acquisitions count it: what it brought in is its balance at the acquisition.
+bool BoughtThisYear(const TJuridicalPerson& company)
+{
+    TValuePath bought;
+    return DcChildPath(company.Forms().PathOfName(QStringLiteral("KOMPKF")), QStringLiteral("AcquiredThisYear"), bought)
+           && DcGetBool(bought);
 }
 
 // The balance rows the line of intangible assets reads, goodwill aside unless asked for.
@@ -415,8 +421,10 @@ std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridMana
             opening += carried;
         }
         TCfAcquiredSurplus acquired;
-        const bool read = AcquisitionSurplusValues(root->RootId(), *company.Company, acquisitionRows, acquired);
-        if (read && acquired.ThisYear && !acquired.Earlier) {
+        if (BoughtThisYear(*company.Company)) {
+            if (!AcquisitionSurplusValues(root->RootId(), *company.Company, acquisitionRows, acquired) || !acquired.ThisYear
+                || acquired.Earlier)
+                continue;
             // What the rates moved since the purchase: S1 C1 - S0 P + a A, the amortisation a A
             // being the line of depreciation's. A Norwegian company's rest is no rates'.
             const double amortised = RoundHalfEven(2, -acquired.BoughtAmortised * (company.Foreign ? company.Average : 1));
@@ -427,7 +435,8 @@ std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridMana
         if ((company.Foreign && !company.LastRateKnown) || (closing == 0 && opening == 0))
             continue;
         if (!known) {
-            if (!read || !acquired.Earlier || acquired.ThisYear)
+            if (!AcquisitionSurplusValues(root->RootId(), *company.Company, acquisitionRows, acquired) || !acquired.Earlier
+                || acquired.ThisYear)
                 continue;
             const double flows = RoundHalfEven(2, -acquired.EarlierAmortised * (company.Foreign ? company.Average : 1));
             parts.push_back({company.Column, company.Foreign ? RatesMovedByFlows(company, closing, flows) : 0, flows});

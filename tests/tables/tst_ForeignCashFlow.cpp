@@ -590,6 +590,10 @@ private slots:
     //   1 050 = 0, rates 1 050 + 450 - 99 - 450 = 951; net -1 800 = 18 200 - 20 000. Last year's
     //   closing rate is not known and plays no part. Before, intangible assets 600 and the check
     //   1 050.
+    // "bought this year, after Nytt år": the same, with last year's end carried for P (its cash
+    //   20 000) and last year's closing rate of F's currency, 9.80: nothing carried F, bought
+    //   since, and the rate plays no part either (taken as the rights' rate at the start it would
+    //   make their rates EUR 500 x (11.00 - 9.80) - 100 x 0.50 = 550).
     // "bought last year" (2024, every rate of 2024 10.00, typed as last year's closing rate): at the
     //   start of 2025 F's cash EUR 1 100, the rights EUR 400 (4 000) and their tax EUR 88 (880); at
     //   the end cash EUR 1 200 (13 200), the rights EUR 300 (3 300), the tax EUR 66 (726). F's
@@ -604,22 +608,23 @@ private slots:
     void k3SubsidiarysSurplusValueOnIntangibleRights_data()
     {
         QTest::addColumn<bool>("thisYear");
+        QTest::addColumn<bool>("carried");
         QTest::addColumn<ForeignStatementLines>("lines");
         QTest::addColumn<double>("rates");
-        QTest::newRow("bought this year") << true
-                                          << ForeignStatementLines{
-                                                 {u"Periodens betalte skatt"_qs, 99},
-                                                 {u"Ordinære avskrivninger"_qs, 1050},
-                                                 {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1149},
-                                                 {u"Kjøp av datterselskap, netto likvider"_qs, -3900},
-                                                 {u"Endring i immaterielle eiendeler"_qs, 0},
-                                                 {u"Effekt av valutakursendringer"_qs, 951},
-                                                 {u"Netto endring i kontanter og kontantekvivalenter"_qs, -1800},
-                                                 {u"Beholdning ved periodens begynnelse"_qs, 20000},
-                                                 {u"Beholdning ved periodens slutt"_qs, 18200},
-                                                 {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
-                                          << 450.0;
-        QTest::newRow("bought last year") << false
+        const ForeignStatementLines boughtThisYear{
+            {u"Periodens betalte skatt"_qs, 99},
+            {u"Ordinære avskrivninger"_qs, 1050},
+            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1149},
+            {u"Kjøp av datterselskap, netto likvider"_qs, -3900},
+            {u"Endring i immaterielle eiendeler"_qs, 0},
+            {u"Effekt av valutakursendringer"_qs, 951},
+            {u"Netto endring i kontanter og kontantekvivalenter"_qs, -1800},
+            {u"Beholdning ved periodens begynnelse"_qs, 20000},
+            {u"Beholdning ved periodens slutt"_qs, 18200},
+            {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+        QTest::newRow("bought this year") << true << false << boughtThisYear << 450.0;
+        QTest::newRow("bought this year, after Nytt år") << true << true << boughtThisYear << 450.0;
+        QTest::newRow("bought last year") << false << false
                                           << ForeignStatementLines{
                                                  {u"Resultat før skattekostnad"_qs, 0},
                                                  {u"Periodens betalte skatt"_qs, 77},
@@ -636,6 +641,7 @@ private slots:
     void k3SubsidiarysSurplusValueOnIntangibleRights()
     {
         QFETCH(bool, thisYear);
+        QFETCH(bool, carried);
         QFETCH(ForeignStatementLines, lines);
         QFETCH(double, rates);
         const acqgroup::Accounts subsidiary =
@@ -674,6 +680,10 @@ private slots:
         QCOMPARE(Total(Balance(), QStringLiteral("Konsesjoner, patenter, lisenser, varemerker o.l.")), thisYear ? 4400.0 : 3300.0);
         if (thisYear) {
             TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 20000}});
+            if (carried) {
+                CarryLastYear(fcf::kMor, 0, {{"Bankinnskudd, kontanter o.l.", 20000, 0}});
+                KnowLastRate(fcf::kDatter, 9.8);
+            }
         } else {
             TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 17100},
                                 {"Konsesjoner, patenter, lisenser, varemerker o.l.", 4000},
