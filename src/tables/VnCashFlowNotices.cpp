@@ -285,34 +285,66 @@ struct TCfSurplusPart
     double Amortised = 0;
 };
 
-// The year's amortisation, in the company's own currency, of the surplus values that its
-// acquisitions before this year hold on the acquisition rows Rows; false when there is none, or
-// one that cannot be read so (an acquisition of this year's, whose surplus values came in at its
-// own rate, or one of a K3 subsidiary's analysis).
-bool SurplusAmortisation(int rootId, const QString& companyId, const QSet<qint32>& rows, double& amortised)
+// What a company's acquisition analyses (its ACQ, or the analysis a K3 subsidiary's FORVARV
+// carries) hold of its surplus values on the acquisition rows Rows. Of acquisitions before this
+// year, the year's amortisation in its own currency. Of its purchase this year, what they were
+// at the purchase, in kroner at the purchase's rate (as its balance at the acquisition on its
+// page "Kontantstrøm" holds them), and their amortisation since, in its own currency.
+struct TCfAcquiredSurplus
 {
-    amortised = 0;
-    bool any = false;
+    bool Earlier = false;
+    bool ThisYear = false;
+    double EarlierAmortised = 0;
+    double BoughtKroner = 0;
+    double BoughtAmortised = 0;
+};
+
+// False when a surplus value there cannot be read so: a follow-up purchase of this year, whose
+// surplus values came in with no balance at the acquisition, or a foreign purchase of this year
+// whose rate is missing.
+bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const QSet<qint32>& rows,
+                              TCfAcquiredSurplus& values)
+{
+    values = {};
     const QString valuation = QStringLiteral("VARDE");
     TDuzoInstanceList instances;
     DcListInstances(rootId, valuation, instances);
     for (int i = 0; i < instances.Count(); ++i) {
-        TValuePath form, company, debt, row;
-        if (!DcFindFormPath(rootId, valuation, instances.Item(i), form) || !DcChildPath(form, QStringLiteral("CompanyId"), company)
-            || DcGetText(company) != companyId || !DcChildPath(form, QStringLiteral("IsDebt"), debt) || DcGetBool(debt)
+        TValuePath form, companyId, debt, row;
+        if (!DcFindFormPath(rootId, valuation, instances.Item(i), form) || !DcChildPath(form, QStringLiteral("CompanyId"), companyId)
+            || DcGetText(companyId) != company.CompanyId() || !DcChildPath(form, QStringLiteral("IsDebt"), debt) || DcGetBool(debt)
             || !DcChildPath(form, QStringLiteral("sid1 F2 value"), row) || !rows.contains(DcGetInteger(row)))
             continue;
-        TValuePath k3, acquisition, acquisitionForm, thisYear, year;
-        if (!DcChildPath(form, QStringLiteral("OfK3"), k3) || DcGetBool(k3)
-            || !DcChildPath(form, QStringLiteral("AcqInstance"), acquisition)
-            || !DcFindFormPath(rootId, QStringLiteral("ACQ"), DcGetInteger(acquisition), acquisitionForm)
-            || !DcChildPath(acquisitionForm, QStringLiteral("AcqYear"), thisYear) || DcGetBool(thisYear)
-            || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
+        // The analysis the surplus value belongs to: a K3 subsidiary's FORVARV, else its ACQ.
+        TValuePath k3, instance, analysis, thisYear, followUp, rate, atPurchase, year;
+        const bool ofK3 = DcChildPath(form, QStringLiteral("OfK3"), k3) && DcGetBool(k3);
+        if (!DcChildPath(form, ofK3 ? QStringLiteral("K3Instance") : QStringLiteral("AcqInstance"), instance)
+            || !DcFindFormPath(rootId, ofK3 ? QStringLiteral("FORVARV") : QStringLiteral("ACQ"), DcGetInteger(instance), analysis)
+            || !DcChildPath(analysis, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
             return false;
-        amortised += DcGetFloat(year);
-        any = true;
+        if (!DcGetBool(thisYear)) {
+            values.Earlier = true;
+            values.EarlierAmortised += DcGetFloat(year);
+            continue;
+        }
+        if (!DcChildPath(analysis, QStringLiteral("FollowUp"), followUp) || DcGetBool(followUp)
+            || !DcChildPath(analysis, QStringLiteral("AcqRate"), rate) || DcGetFloat(rate) <= 0
+            || !DcChildPath(form, QStringLiteral("sid1 F5 value"), atPurchase))
+            return false;
+        values.ThisYear = true;
+        values.BoughtKroner += DcGetFloat(atPurchase) * DcGetFloat(rate);
+        values.BoughtAmortised += DcGetFloat(year);
     }
-    return any;
+    return true;
+}
+
+// A company first bought this year, up to the year's end, as the group's balances at the
+// acquisitions count it: what it brought in is its balance at the acquisition.
+bool BoughtThisYear(const TJuridicalPerson& company)
+{
+    TValuePath bought;
+    return DcChildPath(company.Forms().PathOfName(QStringLiteral("KOMPKF")), QStringLiteral("AcquiredThisYear"), bought)
+           && DcGetBool(bought);
 }
 
 // The balance rows the line of intangible assets reads, goodwill aside unless asked for.
@@ -359,12 +391,14 @@ double OwnIntangibleRates(IVnGridManager* grid, const TRMRow* intangibles, const
     return rates;
 }
 
-// The parts of the companies whose balances at last year's end are carried (a company bought
-// this year has none: what its purchase brought in is an item of its own), and, of a foreign one,
-// whose last year's closing rate is known. Where nothing carried them, a company's part is read
-// from its surplus values' amortisation this year, at the average rate, the balance at the start
-// in its currency being the balance at the end plus that amortisation. Elsewhere the change stays
-// on the line.
+// The parts of the companies whose balances at last year's end are carried, and, of a foreign
+// one, whose last year's closing rate is known. Where nothing carried them, a company's part is
+// read from its surplus values' amortisation this year, at the average rate, the balance at the
+// start in its currency being the balance at the end plus that amortisation. A company bought
+// this year held nothing at the start: what its purchase brought in is its balance at the
+// acquisition, an item of its own, so its part is read from the purchase (its surplus values
+// then, at the purchase's rate, and their amortisation since, at the average rate), whatever
+// last year's rate. Elsewhere the change stays on the line.
 std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridManager* grid, const TRMRow* intangibles,
                                                    const ICfLastYear* last)
 {
@@ -378,8 +412,6 @@ std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridMana
         if (line->FmRowId() > 0)
             acquisitionRows.insert(line->FmRowId());
     for (const TCfCompany& company : GroupCompaniesOf(grid, last)) {
-        if (company.Foreign && !company.LastRateKnown)
-            continue;
         double closing = 0, opening = 0;
         bool known = last != nullptr;
         for (const TVnRMRow* line : lines) {
@@ -388,13 +420,25 @@ std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridMana
             closing += CompanyBalance(*worksheet, company, line->TableRowIndex(), true);
             opening += carried;
         }
-        if (closing == 0 && opening == 0)
+        TCfAcquiredSurplus acquired;
+        if (BoughtThisYear(*company.Company)) {
+            if (!AcquisitionSurplusValues(root->RootId(), *company.Company, acquisitionRows, acquired) || !acquired.ThisYear
+                || acquired.Earlier)
+                continue;
+            // What the rates moved since the purchase: S1 C1 - S0 P + a A, the amortisation a A
+            // being the line of depreciation's. A Norwegian company's rest is no rates'.
+            const double amortised = RoundHalfEven(2, -acquired.BoughtAmortised * (company.Foreign ? company.Average : 1));
+            const double rates = company.Foreign ? RoundHalfEven(2, closing - acquired.BoughtKroner - amortised) : 0;
+            parts.push_back({company.Column, rates, amortised});
+            continue;
+        }
+        if ((company.Foreign && !company.LastRateKnown) || (closing == 0 && opening == 0))
             continue;
         if (!known) {
-            double amortised = 0;
-            if (!SurplusAmortisation(root->RootId(), company.Company->CompanyId(), acquisitionRows, amortised))
+            if (!AcquisitionSurplusValues(root->RootId(), *company.Company, acquisitionRows, acquired) || !acquired.Earlier
+                || acquired.ThisYear)
                 continue;
-            const double flows = RoundHalfEven(2, -amortised * (company.Foreign ? company.Average : 1));
+            const double flows = RoundHalfEven(2, -acquired.EarlierAmortised * (company.Foreign ? company.Average : 1));
             parts.push_back({company.Column, company.Foreign ? RatesMovedByFlows(company, closing, flows) : 0, flows});
             continue;
         }

@@ -1494,6 +1494,182 @@ private slots:
         QCOMPARE(RoundHalfEven(2, CashFlowLayout(group)->RatesPartOfIntangibles()), ratesOnIntangibles);
     }
 
+    // A subsidiary bought this year with a surplus value on intangible rights, amortised since the
+    // purchase. P (last year's cash 20 000) buys all of F on 1 January 2025 and pays in cash. F
+    // then held cash 1 000 and share capital 1 000 in its currency; its rights are worth 500 more
+    // than their book value (none), over 5 years, with deferred tax at 22 %, 110. The net assets
+    // at fair value, 1 000 + 500 - 110 = 1 390, are the price: no goodwill. F earns 100 in cash.
+    // Its rights: 500 at the purchase, 100 amortised in the year (12 of 60 months), 400 left;
+    // their deferred tax 110 -> 88 (0.22 x 400), 22 released. F's balance at the acquisition is
+    // typed on its page "Kontantstrøm" in kroner at the purchase's rate: intangible assets 500 P,
+    // deferred tax 110 P; the cash it held, 1 000 P, on the analysis.
+    // "EUR": F in euro, P = 10.00, the average A = 10.50, the closing rate C1 = 11.00. Price 13 900
+    //   (1 390 x 10.00), F's cash 10 000 then: "Kjøp av datterselskap, netto likvider" -3 900.
+    //   In kroner: cash P 20 000 - 13 900 = 6 100 + F's EUR 1 100 x 11 = 12 100: 18 200; the
+    //   rights 400 x 11 = 4 400; deferred tax -88 x 11 = -968. F's result 100 x 10.50 = 1 050,
+    //   the amortisation 100 x 10.50 = 1 050, the tax released 22 x 10.50 = 231. F's translation
+    //   difference 12 100 - 10 000 - 1 050 = 1 050 (the other way EUR 1 000 x (11 - 10) + 100 x
+    //   (11 - 10.50) = 1 000 + 50).
+    //   What the rates moved on the rights since the purchase, S1 C1 - S0 P + a A = 4 400 - 5 000
+    //   + 1 050 = 450; the other way S0 (C1 - P) - a (C1 - A) = 500 x 1.00 - 100 x 0.50 = 450.
+    //   On their deferred tax T0 (C1 - P) - t (C1 - A) = 110 - 11 = 99 (968 - 1 100 + 231).
+    //   The group's translation differences 1 050 + 450 - 99 = 1 401.
+    //   Lines: result before tax 1 050 - 1 050 = 0; the tax paid 231 + 968 - 1 100 = 99 (the
+    //   deferred tax's rates, as the tax line reads its change); depreciation 1 050; operating
+    //   1 149. Intangible assets: -4 400 + 5 000 brought in = 600, less the amortisation 1 050
+    //   (the depreciation line's) plus the rates' 450: 0, no cash. Investing -3 900. Exchange
+    //   rates 1 401 - 450 = 951; the other way F's cash's 1 050 less the deferred tax's 99.
+    //   Net 1 149 - 3 900 + 951 = -1 800 = 18 200 - 20 000: the check 0.
+    //   Before, the line of intangible assets kept its 600 (investing -3 300), the line of rates
+    //   1 401, and the check 20 000 - 750 - 18 200 = 1 050: the amortisation counted twice,
+    //   the words naming the fixed assets for it.
+    //   Last year's closing rate plays no part: unknown, or 9.80, the same statement (taken as
+    //   the rights' rate at the start it would make their rates 100 more, 550).
+    // "NOK": F in kroner, the same figures at 1: price 1 390, F's cash 1 000, net -390; cash
+    //   18 610 + 1 100 = 19 710; the rights 400, deferred tax -88; the result 100 - 100 = 0, the
+    //   tax paid 22 + 88 - 110 = 0, depreciation 100, operating 100; intangible assets -400 +
+    //   500 - 100 = 0; net 100 - 390 = -290 = 19 710 - 20 000. Before, that line 100, the check
+    //   20 000 - 190 - 19 710 = 100, named as the fixed assets' as well.
+    void surplusValueOfAPurchaseThisYear_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<double>("lastClosingRate");
+        QTest::addColumn<CashFlowExampleFigures>("expected");
+        QTest::addColumn<double>("ratesOnIntangibles");
+        QTest::addColumn<double>("amortisedOnIntangibles");
+        const CashFlowExampleFigures euro{{u"Resultat før skattekostnad"_qs, 0},
+                                          {u"Periodens betalte skatt"_qs, 99},
+                                          {u"Ordinære avskrivninger"_qs, 1050},
+                                          {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1149},
+                                          {u"Kjøp av datterselskap, netto likvider"_qs, -3900},
+                                          {u"Endring i immaterielle eiendeler"_qs, 0},
+                                          {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -3900},
+                                          {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                                          {u"Effekt av valutakursendringer"_qs, 951},
+                                          {u"Netto endring i kontanter og kontantekvivalenter"_qs, -1800},
+                                          {u"Beholdning ved periodens begynnelse"_qs, 20000},
+                                          {u"Beholdning ved periodens slutt"_qs, 18200},
+                                          {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+        QTest::newRow("EUR, last year's rate unknown") << true << 0.0 << euro << 450.0 << -1050.0;
+        QTest::newRow("EUR, last year's closing rate 9.80") << true << 9.8 << euro << 450.0 << -1050.0;
+        QTest::newRow("NOK") << false << 0.0
+                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 0},
+                                                       {u"Periodens betalte skatt"_qs, 0},
+                                                       {u"Ordinære avskrivninger"_qs, 100},
+                                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 100},
+                                                       {u"Kjøp av datterselskap, netto likvider"_qs, -390},
+                                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -390},
+                                                       {u"Effekt av valutakursendringer"_qs, 0},
+                                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -290},
+                                                       {u"Beholdning ved periodens begynnelse"_qs, 20000},
+                                                       {u"Beholdning ved periodens slutt"_qs, 19710},
+                                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                             << 0.0 << -100.0;
+    }
+    void surplusValueOfAPurchaseThisYear()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(double, lastClosingRate);
+        QFETCH(CashFlowExampleFigures, expected);
+        QFETCH(double, ratesOnIntangibles);
+        QFETCH(double, amortisedOnIntangibles);
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        // The purchase's rate: kroner for one unit of F's currency.
+        const int rate = foreign ? 10 : 1;
+        const int price = 1390 * rate;
+        std::unique_ptr<ImportedGroup> made = std::make_unique<ImportedGroup>(
+            QStringList{},
+            std::vector<SieText>{CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                                 {{1310, price}, {1920, 20000 - price}, {2081, -20000}}, {}),
+                                 CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                                 {{1920, 1100}, {2081, -1000}, {2099, -100}}, {{3010, -100}})});
+        ImportedGroup& group = *made;
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
+        // The rights' surplus value through "Spesifiser" on the analysis.
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group));
+        auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+        QVERIFY(specify);
+        specify->click();
+        group.RunQueue();
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F2 value"), 222));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 0));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), 500));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), 5));
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        QVERIFY(EnterAcquisition(*root, "2025-1-1", price, 1000, 0));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), price));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 1000 * rate));
+        if (foreign) {
+            TCurrencyTranslationForm* currencies = root->CurrencyTable();
+            QVERIFY(currencies);
+            if (currencies->IndexOf(QStringLiteral("EUR")) < 0)
+                QVERIFY(currencies->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
+            const int euro = currencies->IndexOf(QStringLiteral("EUR"));
+            QVERIFY(euro >= 0);
+            currencies->SetRateText(euro, kRateAverage, QStringLiteral("10.5"));
+            currencies->SetRateText(euro, kRateClosing, QStringLiteral("11"));
+            currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
+            currencies->CommitTable();
+            subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
+            for (int i = 0; i < subsidiary->Accounts().Count(); ++i)
+                if (TAccountClass* account = subsidiary->Accounts().Edit(i); account->Number == 2081)
+                    account->RateKind = kRateOwn;
+            subsidiary->SetForeign(true);
+            const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+            QCOMPARE(difference, 1050.0);
+            subsidiary->Accounts().SetCurrencyDiff(-difference);
+            subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+            root->IncomeLayout()->PlaceAllCompanies();
+            root->BalanceLayout()->PlaceAllCompanies();
+            module.WriteRatesToAllCompanies();
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
+            ExampleLastYearRate().Rate = lastClosingRate;
+        }
+        // F's balance at the acquisition on its page "Kontantstrøm", in kroner at the purchase's
+        // rate: the rights' surplus value and its deferred tax.
+        TValuePath page = subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF"));
+        for (const auto& [field, amount] : {std::pair{"sid1 F33 value", 500 * rate}, std::pair{"sid1 F37 value", 110 * rate}}) {
+            TValuePath path;
+            QVERIFY(DcChildPath(page, QLatin1String(field), path) && DcSetInteger(path, amount));
+        }
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F22 value")), 0.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 101, "sid1 F13 value")), 100.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 101, "sid1 F17 value")), 88.0);
+        TypeLastYear(*root, {{u"Bankinnskudd, kontanter o.l."_qs, 20000}});
+        const TVnRMRow* rights = CashFlowBalanceRow(*root, u"Konsesjoner, patenter, lisenser, varemerker o.l."_qs);
+        auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+        QVERIFY(rights && balance);
+        QCOMPARE(RoundHalfEven(0, balance->GetGroupTotal(rights->TableRowIndex())), 400.0 * (foreign ? 11 : 1));
+
+        StatementOnScreenAndOnPaper(group, printing, expected, QString(),
+                                    QStringLiteral("cf6-purchase-this-year-%1.png").arg(foreign ? u"eur"_qs : u"nok"_qs));
+        if (QTest::currentTestFailed())
+            return;
+        TVnCashflowRowManager& layout = *CashFlowLayout(group);
+        QCOMPARE(RoundHalfEven(2, layout.RatesPartOfIntangibles()), ratesOnIntangibles);
+        QCOMPARE(RoundHalfEven(2, layout.AmortisedPartOfIntangibles()), amortisedOnIntangibles);
+    }
+
 private:
     // "Nytt räkenskapsår" from the menu, then the companies updated from their new files, written
     // where the old ones were ("Uppdatera vantrolföretag", every company; it asks before it updates).

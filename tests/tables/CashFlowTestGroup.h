@@ -91,11 +91,7 @@ public:
     };
     void CarryLastYear(const QString& companyId, double closingRate, const std::vector<CarriedRow>& rows)
     {
-        if (!m_carried) {
-            m_carried = std::make_shared<CarriedLastYear>();
-            std::shared_ptr<CarriedLastYear> carried = m_carried;
-            SetCfLastYearSource([carried](IGroupRoot*) { return carried.get(); });
-        }
+        KnowLastRate(companyId, 0);
         if (closingRate > 0)
             m_carried->Rates.insert(companyId, closingRate);
         m_carried->Known.insert(companyId);
@@ -105,6 +101,18 @@ public:
             m_carried->Balances.insert(CarriedLastYear::Key(companyId, line->GUID(), false), row.Own);
             m_carried->Balances.insert(CarriedLastYear::Key(companyId, line->GUID(), true), row.Group);
         }
+    }
+    // Last year's closing rate of a foreign company alone (0: none), as typed on the page "Valutor"
+    // in a year whose last year was typed in a period column: no company's balances are known.
+    void KnowLastRate(const QString& companyId, double closingRate)
+    {
+        if (!m_carried) {
+            m_carried = std::make_shared<CarriedLastYear>();
+            std::shared_ptr<CarriedLastYear> carried = m_carried;
+            SetCfLastYearSource([carried](IGroupRoot*) { return carried.get(); });
+        }
+        if (closingRate > 0)
+            m_carried->Rates.insert(companyId, closingRate);
     }
     // Nothing carried: the next test starts from a group that knows no last year.
     void ForgetLastYear()

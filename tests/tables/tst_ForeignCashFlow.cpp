@@ -168,6 +168,10 @@ acqgroup::Accounts SekParentAccounts(double machinery)
 
 namespace fcf = foreigncashflowtest;
 
+// A statement's lines by caption and their amounts.
+using ForeignStatementLines = std::vector<std::pair<QString, double>>;
+Q_DECLARE_METATYPE(ForeignStatementLines)
+
 // The cash-flow statement of a group with a foreign subsidiary: what the rates moved on the lines
 // whose flows are typed is no flow, so the statement ties out and names nothing.
 class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
@@ -566,6 +570,130 @@ private slots:
         QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 1100.0);
         QFETCH(QString, line);
         QTEST(Line(line), "expected");
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
+    // A K3 subsidiary's own analysis (its FORVARV) with a surplus value on intangible rights: its
+    // amortisation and what the rates moved on it are read from that analysis as from an ACQ, in a
+    // year whose last year was typed in a period column. P owns all of F, bought on 1 January for
+    // 13 900 at 10.00 when F held cash EUR 1 000 and share capital EUR 1 000; F's rights are
+    // worth EUR 500 more than their book value (none), over 5 years (100 a year), deferred tax 22 %
+    // (110): 1 000 + 500 - 110 = 1 390 x 10.00 is the price, no goodwill. F earns EUR 100 in cash a
+    // year. This year's average 10.50, closing rate 11.00.
+    // "bought this year" (2025): as the shell's worked example with an ACQ
+    //   (tst_VnCashFlowExamples, surplusValueOfAPurchaseThisYear): F's balance at the acquisition
+    //   typed on its page, rights 5 000 and deferred tax 1 100 (at 10.00); in kroner F's cash
+    //   12 100, share capital 10 000, result 1 050, translation 1 050; the rights 4 400 (EUR 400 x
+    //   11), amortised 1 050 (EUR 100 x 10.50); their rates 4 400 - 5 000 + 1 050 = 450 (EUR 500 x
+    //   1.00 - 100 x 0.50); the deferred tax's 99. Lines: tax 99, depreciation 1 050, operating
+    //   1 149, the purchase -(13 900 - 10 000) = -3 900, intangible assets -4 400 + 5 000 + 450 -
+    //   1 050 = 0, rates 1 050 + 450 - 99 - 450 = 951; net -1 800 = 18 200 - 20 000. Last year's
+    //   closing rate is not known and plays no part. Before, intangible assets 600 and the check
+    //   1 050.
+    // "bought this year, after Nytt år": the same, with last year's end carried for P (its cash
+    //   20 000) and last year's closing rate of F's currency, 9.80: nothing carried F, bought
+    //   since, and the rate plays no part either (taken as the rights' rate at the start it would
+    //   make their rates EUR 500 x (11.00 - 9.80) - 100 x 0.50 = 550).
+    // "bought last year" (2024, every rate of 2024 10.00, typed as last year's closing rate): at the
+    //   start of 2025 F's cash EUR 1 100, the rights EUR 400 (4 000) and their tax EUR 88 (880); at
+    //   the end cash EUR 1 200 (13 200), the rights EUR 300 (3 300), the tax EUR 66 (726). F's
+    //   other equity EUR 100 at 10.00, result 1 050, translation 13 200 - 10 000 - 1 000 - 1 050 =
+    //   1 150 (EUR 1 100 x 1.00 + 100 x 0.50). The rights' rates: EUR 400 x (11.00 - 10.00) - 100 x
+    //   (11.00 - 10.50) = 350; the other way 3 300 - 4 000 + 1 050 = 350. The tax's: 88 x 1.00 -
+    //   22 x 0.50 = 77 (726 - 880 + 231). Last year's group: cash 6 100 + 11 000 = 17 100.
+    //   Lines: result before tax 1 050 - 1 050 = 0; tax 231 - 154 = 77; depreciation 1 050;
+    //   operating 1 127; intangible assets 4 000 - 3 300 + 350 - 1 050 = 0; rates 1 150 + 350 - 77
+    //   - 350 = 1 073 (F's cash 1 150 less the tax's 77); net 2 200 = 19 300 - 17 100. Before,
+    //   intangible assets 700, rates 1 423 and the check 1 050.
+    void k3SubsidiarysSurplusValueOnIntangibleRights_data()
+    {
+        QTest::addColumn<bool>("thisYear");
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<ForeignStatementLines>("lines");
+        QTest::addColumn<double>("rates");
+        const ForeignStatementLines boughtThisYear{
+            {u"Periodens betalte skatt"_qs, 99},
+            {u"Ordinære avskrivninger"_qs, 1050},
+            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1149},
+            {u"Kjøp av datterselskap, netto likvider"_qs, -3900},
+            {u"Endring i immaterielle eiendeler"_qs, 0},
+            {u"Effekt av valutakursendringer"_qs, 951},
+            {u"Netto endring i kontanter og kontantekvivalenter"_qs, -1800},
+            {u"Beholdning ved periodens begynnelse"_qs, 20000},
+            {u"Beholdning ved periodens slutt"_qs, 18200},
+            {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+        QTest::newRow("bought this year") << true << false << boughtThisYear << 450.0;
+        QTest::newRow("bought this year, after Nytt år") << true << true << boughtThisYear << 450.0;
+        QTest::newRow("bought last year") << false << false
+                                          << ForeignStatementLines{
+                                                 {u"Resultat før skattekostnad"_qs, 0},
+                                                 {u"Periodens betalte skatt"_qs, 77},
+                                                 {u"Ordinære avskrivninger"_qs, 1050},
+                                                 {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1127},
+                                                 {u"Endring i immaterielle eiendeler"_qs, 0},
+                                                 {u"Effekt av valutakursendringer"_qs, 1073},
+                                                 {u"Netto endring i kontanter og kontantekvivalenter"_qs, 2200},
+                                                 {u"Beholdning ved periodens begynnelse"_qs, 17100},
+                                                 {u"Beholdning ved periodens slutt"_qs, 19300},
+                                                 {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                                          << 350.0;
+    }
+    void k3SubsidiarysSurplusValueOnIntangibleRights()
+    {
+        QFETCH(bool, thisYear);
+        QFETCH(bool, carried);
+        QFETCH(ForeignStatementLines, lines);
+        QFETCH(double, rates);
+        const acqgroup::Accounts subsidiary =
+            thisYear ? acqgroup::Accounts{{1920, 12100}, {2000, -10000}, {3000, -1050}}
+                     : acqgroup::Accounts{{1920, 13200}, {2000, -10000}, {2050, -1000}, {3000, -1050}};
+        BuildCompanies(2025, fcf::kMor, {{1300, 13900}, {1920, 6100}, {2000, -20000}}, fcf::kDatter, subsidiary,
+                       QStringLiteral("100"), {}, 1);
+        const QString forvarv = QStringLiteral("FORVARV");
+        QVERIFY(DcGetBool(Field(forvarv, 1, QStringLiteral("Carries"))));
+        TJuridicalPerson* company = m_root->FindCompany(fcf::kDatter);
+        QVERIFY(company);
+        company->SetForeign(true);
+        company->Accounts().SetCurrencyDiff(thisYear ? -1050 : -1150);
+        company->Accounts().AddCurrencyDiffAccount(company);
+        Balance()->PlaceAllCompanies();
+        for (const auto& [name, rate] : {std::pair{"Balanskurs", 11.0}, std::pair{"Genomsnittskurs", 10.5}}) {
+            TValuePath path;
+            QVERIFY(DcChildPath(CompanyForm(fcf::kDatter, forvarv), QLatin1String(name), path) && DcSetFloat(path, rate));
+        }
+        SetText(forvarv, 1, QStringLiteral("sid1 F55"), thisYear ? QStringLiteral("2025-1-1") : QStringLiteral("2024-1-1"));
+        SetShare(forvarv, 1, QStringLiteral("sid1 F11"), 1.0);
+        for (const auto& [field, amount] : {std::pair{"sid2 F3", 13900}, std::pair{"sid2 F4", thisYear ? 13900 : 0},
+                                            std::pair{"sid2 F5", thisYear ? 10000 : 0}, std::pair{"sid2 F10", 1000}})
+            SetAmount(forvarv, 1, QLatin1String(field), amount);
+        QVERIFY(DcSetFloat(Field(forvarv, 1, QStringLiteral("sid2 F7 value")), 10.0));
+        SpecifyOn(forvarv, QStringLiteral("sid2"), 1, "Assets", "evSpesifiserEiendel", 0);
+        QVERIFY(Form(QStringLiteral("VARDE"), 32601).IsValid());
+        SetValuation(32601, QStringLiteral("Rettigheter"), 222, 500, 0, 5);
+        QVERIFY(DcGetBool(Field(QStringLiteral("VARDE"), 32601, QStringLiteral("OfK3"))));
+        QCOMPARE(Value(forvarv, 1, QStringLiteral("sid2 F22")), 0.0);
+        if (thisYear) {
+            SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F33"), 5000);
+            SetCompanyAmount(fcf::kDatter, QStringLiteral("sid1 F37"), 1100);
+        }
+        Module().RecalculateRows();
+        QCOMPARE(Total(Balance(), QStringLiteral("Konsesjoner, patenter, lisenser, varemerker o.l.")), thisYear ? 4400.0 : 3300.0);
+        if (thisYear) {
+            TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 20000}});
+            if (carried) {
+                CarryLastYear(fcf::kMor, 0, {{"Bankinnskudd, kontanter o.l.", 20000, 0}});
+                KnowLastRate(fcf::kDatter, 9.8);
+            }
+        } else {
+            TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 17100},
+                                {"Konsesjoner, patenter, lisenser, varemerker o.l.", 4000},
+                                {"Utsatt skatt", -880}});
+            KnowLastRate(fcf::kDatter, 10.0);
+        }
+        for (const auto& [caption, amount] : lines)
+            QVERIFY2(Line(caption) == amount, qPrintable(caption + u' ' + QString::number(Line(caption))));
+        QCOMPARE(RoundHalfEven(2, Statement()->RatesPartOfIntangibles()), rates);
+        QCOMPARE(RoundHalfEven(2, Statement()->AmortisedPartOfIntangibles()), -1050.0);
         QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
     }
 
