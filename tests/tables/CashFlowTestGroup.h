@@ -106,6 +106,17 @@ public:
             m_carried->Balances.insert(CarriedLastYear::Key(companyId, line->GUID(), true), row.Group);
         }
     }
+    // Last year's closing rate of a foreign company typed as «Fjorårets balansekurs» in a year that
+    // "Nytt år" did not make: no company's balances at last year's end are known.
+    void TypeLastYearsRate(const QString& companyId, double closingRate)
+    {
+        if (!m_carried) {
+            m_carried = std::make_shared<CarriedLastYear>();
+            std::shared_ptr<CarriedLastYear> carried = m_carried;
+            SetCfLastYearSource([carried](IGroupRoot*) { return carried.get(); });
+        }
+        m_carried->Rates.insert(companyId, closingRate);
+    }
     // Nothing carried: the next test starts from a group that knows no last year.
     void ForgetLastYear()
     {
