@@ -248,14 +248,13 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
 {
     rates = 0;
     // The analyses of the forms ACQ, and those a K3 subsidiary's FORVARV carries itself, whose
-    // pages stand one further on.
+    // pages stand one further on: the page of the amortisation schedule.
     struct TAnalysisForm
     {
         const char* Form;
-        const char* Analysis;
         const char* Schedule;
     };
-    constexpr TAnalysisForm kForms[] = {{"ACQ", "sid1", "sid2"}, {"FORVARV", "sid2", "sid3"}};
+    constexpr TAnalysisForm kForms[] = {{"ACQ", "sid2"}, {"FORVARV", "sid3"}};
     for (const TAnalysisForm& kind : kForms) {
         const QString formId = QString::fromLatin1(kind.Form);
         const bool k3 = formId == QStringLiteral("FORVARV");
