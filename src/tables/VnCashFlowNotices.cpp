@@ -235,6 +235,96 @@ bool OwnGoodwillChange(TGridManager& worksheet, const std::vector<const TVnRMRow
     return true;
 }
 
+// What the rates moved this year on the goodwill of the companies' acquisitions, which the group's
+// columns of the goodwill row hold (a foreign company's remaining goodwill in its currency at the
+// closing rate), worked out from each acquisition analysis in the company's currency: the
+// goodwill held at the start at this year's closing rate less last year's, and the year's flows
+// at this year's closing rate less their own: the goodwill of a purchase or a sale of this year
+// at its rate, the year's amortisation at the average. A company's own goodwill is no
+// acquisition's, so nothing of it counts here. False where a foreign company held goodwill of an
+// acquisition at the start and last year's closing rate of its currency is not known, or where a
+// purchase or a sale of this year has no rate: then nothing here tells.
+bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies, double& rates)
+{
+    rates = 0;
+    // The analyses of the forms ACQ, and those a K3 subsidiary's FORVARV carries itself, whose
+    // pages stand one further on: the page of the amortisation schedule.
+    struct TAnalysisForm
+    {
+        const char* Form;
+        const char* Schedule;
+    };
+    constexpr TAnalysisForm kForms[] = {{"ACQ", "sid2"}, {"FORVARV", "sid3"}};
+    for (const TAnalysisForm& kind : kForms) {
+        const QString formId = QString::fromLatin1(kind.Form);
+        const bool k3 = formId == QStringLiteral("FORVARV");
+        TDuzoInstanceList instances;
+        DcListInstances(rootId, formId, instances);
+        for (int i = 0; i < instances.Count(); ++i) {
+            TValuePath form, id;
+            if (!DcFindFormPath(rootId, formId, instances.Item(i), form) || !DcChildPath(form, QStringLiteral("CompanyId"), id))
+                continue;
+            const QString companyId = DcGetText(id);
+            const auto company = std::find_if(companies.begin(), companies.end(), [&companyId](const TCfCompany& entry) {
+                return entry.Company->CompanyId() == companyId;
+            });
+            // The rates move nothing on a Norwegian company's goodwill.
+            if (company == companies.end() || !company->Foreign)
+                continue;
+            TValuePath carries;
+            if (k3 && (!DcChildPath(form, QStringLiteral("Carries"), carries) || !DcGetBool(carries)))
+                continue;
+            const auto field = [&form](const char* page, int number) {
+                TValuePath path;
+                return DcChildPath(form, QStringLiteral("%1 F%2 value").arg(QLatin1String(page)).arg(number), path)
+                           ? DcGetFloat(path)
+                           : 0.0;
+            };
+            // The goodwill of the acquisition (a sale's negative), amortised before this year and
+            // in it.
+            const double goodwill = field(kind.Schedule, 41);
+            const double before = field(kind.Schedule, 43);
+            const double year = field(kind.Schedule, 44);
+            TValuePath thisYear, rate;
+            if (!DcChildPath(form, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("AcqRate"), rate))
+                return false;
+            const bool made = DcGetBool(thisYear);
+            const double atStart = made ? 0 : goodwill - before;
+            if (atStart != 0 && !company->LastRateKnown)
+                return false;
+            if (made && goodwill != 0 && DcGetFloat(rate) <= 0)
+                return false;
+            rates -= year * (company->Closing - company->Average);
+            if (atStart != 0)
+                rates += atStart * (company->Closing - company->LastClosing);
+            if (made)
+                rates += goodwill * (company->Closing - DcGetFloat(rate));
+        }
+    }
+    // To the øre, as what the rates moved on the other lines.
+    rates = RoundHalfEven(2, rates);
+    return true;
+}
+
+// What the rates moved on the goodwill rows Lines, whose change is Change and whose change the
+// statement's lines explain by Explanation (the acquisitions' purchases, sales and amortisation):
+// nothing in a group without a foreign company; else what they moved on the acquisitions'
+// goodwill, worked out from the analyses. Where that cannot be worked out, the change of the
+// group's columns less the explanation: the change less the companies' own goodwill change,
+// where "Nytt år" carried it, else the whole change.
+double GoodwillRates(IGroupRoot* root, TGridManager& worksheet, const std::vector<const TVnRMRow*>& lines,
+                     const std::vector<TCfCompany>& companies, const ICfLastYear* last, double change, double explanation)
+{
+    if (std::none_of(companies.begin(), companies.end(), [](const TCfCompany& company) { return company.Foreign; }))
+        return 0;
+    if (double acquired = 0; root && AcquiredGoodwillRates(root->RootId(), companies, acquired))
+        return acquired;
+    double own = 0;
+    if (!OwnGoodwillChange(worksheet, lines, last, own))
+        own = 0;
+    return change - own - explanation;
+}
+
 // A company whose own column of the balance worksheet is empty: its accounts of the year are not
 // read yet.
 bool HoldsNothing(TGridManager& worksheet, const TCfCompany& company)
@@ -804,18 +894,12 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         bool heldAtStart = false;
         for (const TVnRMRow* line : group.Rows)
             heldAtStart = heldAtStart || grid->GetReferenceValue(line->TableRowIndex()) != 0;
-        // Goodwill moves by nothing but what the acquisitions work out (purchases, sales and
-        // amortisation, each at its own rate): what its change leaves after them is what the
-        // rates moved, where the group holds a foreign company.
+        // The acquisitions' goodwill moves by their purchases, sales and amortisation, each at
+        // its own rate, and by what the rates moved on it, worked out from the analyses. A
+        // company's own goodwill is no acquisition's and its change no rates': what is left of
+        // it is a flow no line explains.
         if (kind == TCfLineKind::Goodwill) {
-            const bool foreign = std::any_of(companies.begin(), companies.end(),
-                                             [](const TCfCompany& company) { return company.Foreign; });
-            // A company's own goodwill is no acquisition's and its change no rates': where it is
-            // not known, the whole change is taken as the group's columns'.
-            double own = 0;
-            if (!OwnGoodwillChange(*worksheet, group.Rows, last, own))
-                own = 0;
-            rest.Rates = foreign ? group.Change - own - explanation : 0;
+            rest.Rates = GoodwillRates(m_root, *worksheet, group.Rows, companies, last, group.Change, explanation);
             rest.Rest = group.Change - explanation - rest.Rates;
             continue;
         }
@@ -897,12 +981,9 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
     for (const TCfSurplusPart& surplus : IntangibleSurplusParts(m_root, grid, intangibles, LastYearOf(m_root)))
         part += surplus.Rates;
     part += OwnIntangibleRates(grid, intangibles, LastYearOf(m_root));
-    const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, nullptr);
-    if (std::none_of(companies.begin(), companies.end(), [](const TCfCompany& company) { return company.Foreign; }))
-        return part;
-    // The goodwill rows the line of intangible assets reads: the change of the group's columns
-    // on them less what the acquisitions moved them by is what the rates moved (see LineRests).
-    // A company's own goodwill stays on the line: what it paid is cash.
+    // The goodwill rows the line of intangible assets reads: what the rates moved on the
+    // acquisitions' goodwill there (see LineRests). A company's own goodwill stays on the line:
+    // what it paid is cash.
     QSet<const TRMRow*> rows{intangibles};
     if (intangibles->RowType() == kStatementSum)
         AddSummedRows(*intangibles, rows);
@@ -915,15 +996,14 @@ double TVnCashflowRowManager::RatesPartOfIntangibles() const
         goodwill.push_back(line);
         change += grid->GetGroupTotal(line->TableRowIndex()) - grid->GetReferenceValue(line->TableRowIndex());
     }
-    if (goodwill.empty())
+    if (goodwill.empty() || !worksheet)
         return part;
-    if (double own = 0; worksheet && OwnGoodwillChange(*worksheet, goodwill, LastYearOf(m_root), own))
-        change -= own;
     double explanation = 0;
     for (const TCfExplanation& source : ExplanationsOf(TCfLineKind::Goodwill))
         explanation += source.Sign
                        * (source.Item ? ItemAmount(QString::fromUtf8(source.Source)) : LineAmount(QString::fromLatin1(source.Source)));
-    return part + change - explanation;
+    const ICfLastYear* last = LastYearOf(m_root);
+    return part + GoodwillRates(m_root, *worksheet, goodwill, GroupCompaniesOf(grid, last), last, change, explanation);
 }
 
 std::vector<double> TVnCashflowRowManager::OwnAmortisedIntangiblesByColumn() const

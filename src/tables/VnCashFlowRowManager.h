@@ -340,8 +340,11 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // exchange rates leaves it out.
     double RatesPartOfTypedLines() const;
     // What the exchange rates moved on the intangible assets that the line of intangible assets
-    // reads: on the group's goodwill its change less what the acquisitions moved it by
-    // (purchases, sales, amortisation), where the group holds a foreign company; on the group's
+    // reads: on the goodwill of the foreign companies' acquisitions, what each analysis held at
+    // the start at this year's closing rate less last year's, and the year's purchases and sales
+    // and amortisation at this year's closing rate less their own rate (the amortisation's the
+    // average); where last year's closing rate is not known, the change of the group's columns
+    // on goodwill less what the acquisitions moved it by. On the group's
     // columns of a foreign company there (its surplus values) as on the lines whose flows are
     // typed, from its balances at last year's end where they were carried, else from its surplus
     // values' amortisation this year. No flow, so that line leaves it out and the line of exchange

@@ -22,6 +22,7 @@
 #include "group/GroupMessages.h"
 #include "group/GroupUtils.h"
 #include "notes/NotesLibrary.h"
+#include "platform/FormatSettings.h"
 #include "reports/PrinterOption.h"
 #include "reports/ReportsLibrary.h"
 #include "reports/ZolPrinter.h"
@@ -1670,6 +1671,93 @@ private slots:
         QCOMPARE(RoundHalfEven(2, layout.AmortisedPartOfIntangibles()), amortisedOnIntangibles);
     }
 
+    // E10 (see E10Figures) as a user has it without "Nytt år": its last year typed in a period
+    // column, so nothing carried any company's balances, and «Fjorårets balansekurs» 11.20 typed
+    // for EUR on the currency page of "Inställningar..." from the menu. P, on the Norwegian chart,
+    // bought a business for 1 000 in cash during the year, all of it goodwill (1080), and amortised
+    // 200 of it (6020): it holds 800 of it and 2 798 of cash at the end, its result 200 lower. F's
+    // goodwill from its purchase of 2015 (EUR 80, not amortised; EUR 10 of it sold on 1 July at
+    // 11.50) moves with the rates 11.20 -> 11.60 (average 11.40).
+    //   By the lines: result before tax 2 126 - 200 = 1 926; the tax paid 9; depreciation 114 +
+    //   200 = 314; the loss 40; operating 1 926 + 9 + 314 + 40 = 2 289 (as E10: the amortisation
+    //   is no cash); intangible assets -1 000, P's payment; investing -1 000; financing -342 +
+    //   2 000 = 1 658; exchange rates 611 as in E10 (F's cash EUR 1 500 x 0.40 + 100 x 0.20 = 620
+    //   less the deferred tax's 9); net 2 289 - 1 000 + 1 658 + 611 = 3 558.
+    //   By the balances: cash 17 800 at the start (the business was bought in the year), at the
+    //   end P 3 798 - 1 000 = 2 798 + F's EUR 1 600 x 11.60 = 18 560: 21 358, a change of 3 558.
+    //   The check 17 800 + 3 558 - 21 358 = 0.
+    //   What the rates moved on F's goodwill: EUR 80 held at the start x (11.60 - 11.20) = 32 less
+    //   the EUR 10 sold x (11.60 - 11.50) = 1: 31; the other way, F's goodwill 896 -> EUR 70 x
+    //   11.60 = 812, a change of -84, less the EUR 10 sold at 11.50 (-115): 31. The group's
+    //   goodwill 896 -> 812 + 800 = 1 612, a change of 716 = 31 - 115 + P's 1 000 - its 200. The
+    //   line of intangible assets: -716 (the change) + 31 (the rates', on the line of rates) -
+    //   200 (P's amortisation, on the line of depreciation) - 115 (the goodwill sold with the
+    //   shares, which the sale's gain holds) = -1 000; the other way, the cash P paid for the
+    //   business, 1 000.
+    //   Before, P's goodwill counted as the rates' with F's (nothing carried P's balance at the
+    //   start): the rates' part 716 + 115 = 831, the line of intangible assets -716 + 831 - 200 -
+    //   115 = -200 and the line of rates 611 + 31 - 831 = -189, the check still 0 (2 289 - 200 +
+    //   1 658 - 189 = 3 558).
+    void parentsGoodwillWithoutCarriedBalances()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(17, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot* root = group.Root();
+        SetCfLastYearSource({});
+        QVERIFY(root->ParentCompany());
+        root->ParentCompany()->ChartOfAccounts = kChartNorwegian;
+        root->ParentCompany()->SetAccounts(*root->ParentCompany()->CopyAccounts());
+        group.RunQueue();
+        root->IncomeLayout()->PlaceAllCompanies();
+        root->BalanceLayout()->PlaceAllCompanies();
+        root->GetAcquisitionModule()->RecalculateRows();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        bool typed = false;
+        vntest::WhenModal<TPropertyForm>([&typed](TPropertyForm& form) {
+            form.PropertyPageControl->setCurrentIndex(TPropertyForm::kCurrencyPage);
+            TCurrencyTranslationDialog& currency = *form.CurrencyForm();
+            if (!currency.SelectCurrency(QStringLiteral("EUR")))
+                return;
+            QTest::keyClicks(currency.LastClosingRateEdit,
+                             QStringLiteral("11") + vn::FormatSettings::Current().DecimalSeparator + u'2');
+            emit currency.LastClosingRateEdit->editingFinished();
+            typed = true;
+            QTest::mouseClick(form.OKButton, Qt::LeftButton);
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Verktyg"), QString::fromUtf8("&Inställningar...")));
+        QVERIFY(typed);
+        QCOMPARE(root->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("EUR")), 11.2);
+        StatementOnScreenAndOnPaper(group, printing,
+                                    {{u"Resultat før skattekostnad"_qs, 1926},
+                                     {u"Periodens betalte skatt"_qs, 9},
+                                     {u"Ordinære avskrivninger"_qs, 314},
+                                     {u"Gevinst ved salg av aksjer i datterselskap"_qs, 40},
+                                     {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2289},
+                                     {u"Endring i immaterielle eiendeler"_qs, -1000},
+                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -1000},
+                                     {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 1658},
+                                     {u"Effekt av valutakursendringer"_qs, 611},
+                                     {u"Netto endring i kontanter og kontantekvivalenter"_qs, 3558},
+                                     {u"Beholdning ved periodens begynnelse"_qs, 17800},
+                                     {u"Beholdning ved periodens slutt"_qs, 21358},
+                                     {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                                    QString(), QStringLiteral("cf6-parents-goodwill-typed-year.png"));
+        if (QTest::currentTestFailed())
+            return;
+        const TVnRMRow* goodwill = CashFlowBalanceRow(*root, u"Goodwill"_qs);
+        auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+        QVERIFY(goodwill && balance);
+        QCOMPARE(RoundHalfEven(0, balance->GetReferenceValue(goodwill->TableRowIndex())), 896.0);
+        QCOMPARE(RoundHalfEven(0, balance->GetGroupTotal(goodwill->TableRowIndex())), 1612.0);
+        QCOMPARE(RoundHalfEven(2, CashFlowLayout(group)->RatesPartOfIntangibles()), 31.0);
+    }
+
 private:
     // "Nytt räkenskapsår" from the menu, then the companies updated from their new files, written
     // where the old ones were ("Uppdatera vantrolföretag", every company; it asks before it updates).
@@ -1799,15 +1887,18 @@ private:
         const bool goodwill = example == 12;
         const bool e5 = example == 8 || example == 11;
         // E5 with a minority: P holds 80 % of F, bought for 1 600.
-        const double share = example == 11 || example == 14 || example == 15 || example == 16 ? 0.8 : 1;
+        const double share = example == 11 || (example >= 14 && example <= 17) ? 0.8 : 1;
         const int price = example == 11 ? 1600 : 2000;
         const bool e4 = example == 9 || example == 10;
         const bool e8 = example == 13;
-        const bool e9 = example == 14 || example == 15 || example == 16;
+        const bool e9 = example >= 14 && example <= 17;
         // E9 with a surplus value on F's machine and a dividend from F eliminated in a group column;
-        // E10 with the surplus value on F's intangible rights instead of its machine.
-        const bool e10 = example == 15 || example == 16;
+        // E10 with the surplus value on F's intangible rights instead of its machine; E10 with a
+        // business P bought for 1 000 in cash during the year, all of it goodwill (1080), of which
+        // it amortised 200 (6020).
+        const bool e10 = example >= 15 && example <= 17;
         const bool rights = example == 16;
+        const bool business = example == 17;
         const QString surplusCaption = rights ? u"Konsesjoner, patenter, lisenser, varemerker o.l."_qs : u"Maskiner og anlegg"_qs;
         std::vector<SieText> files;
         CashFlowExampleFigures lastYear;
@@ -1855,9 +1946,13 @@ private:
                                      {{3010, -250}, {4010, 200}})};
             lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3000}, {u"Kundefordringer"_qs, 1000}};
         } else if (e10) {
-            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                     {{1310, 8722}, {1920, 3798}, {2081, -9000}, {2091, -1968}, {2099, -1552}},
-                                     {{8070, -754}, {8012, -798}}),
+            files = {business ? CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                                {{1080, 800}, {1310, 8722}, {1920, 2798}, {2081, -9000}, {2091, -1968},
+                                                 {2099, -1352}},
+                                                {{6020, 200}, {8070, -754}, {8012, -798}})
+                              : CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                                {{1310, 8722}, {1920, 3798}, {2081, -9000}, {2091, -1968}, {2099, -1552}},
+                                                {{8070, -754}, {8012, -798}}),
                      CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
                                      {{1920, 1600}, {2081, -1000}, {2091, -500}, {2098, 100}, {2099, -200}}, {{3010, -200}})};
             lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 17800}, {u"Goodwill"_qs, 896},

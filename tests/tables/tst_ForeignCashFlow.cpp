@@ -697,6 +697,73 @@ private slots:
         QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
     }
 
+    // The EUR example with goodwill (euroSubsidiaryWithGoodwillAndSurplusValue) amortised over ten
+    // years: EUR 100 bought on 1 January 2024, EUR 10 amortised in 2024 and 10 in 2025, so EUR 90
+    // at the start (900 at 10.00) and 80 at the end (880 at 11.00), the year's EUR 10 at the
+    // average 10.50: 105 on the line of goodwill amortisation. Beside it P bought a business for
+    // 500 in cash during the year, all of it goodwill on its own 1080: its cash 9 000 -> 8 500.
+    // What the rates moved on F's goodwill: EUR 90 x (11.00 - 10.00) - 10 x (11.00 - 10.50) = 90 -
+    // 5 = 85; the other way, 880 - 900 + 105 = 85.
+    // The statement: result before tax 26 250 - 105 = 26 145, the goodwill's amortisation 105
+    // added back: operating 42 275 as before; intangible assets: the group's goodwill 900 -> 880
+    // + 500 = 1 380, the line -480 + 85 (the rates') - 105 (amortised) = -500, P's payment;
+    // investing -500; rates 4 725 as without goodwill (the elimination's translation differences
+    // 85 higher, less the goodwill's 85); net change 42 275 - 500 + 4 725 = 46 500 = 85 500 (P's
+    // 8 500 and F's 77 000) - 39 000. The same whether last year was typed with its rate 10.00
+    // («Fjorårets balansekurs»; F's balances at the start then worked out from its flows) or
+    // "Nytt år" carried the companies' balances.
+    // Before, with last year typed, P's goodwill counted as the rates' with F's: the rates' part
+    // 480 + 105 = 585, the line of intangible assets -480 + 585 - 105 = 0 and the line of rates
+    // 4 725 + 85 - 585 = 4 225 (the check still 0).
+    void euroGoodwillAmortisedBesideTheParentsOwn_data()
+    {
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("last year typed, its rate known") << false;
+        QTest::newRow("carried by Nytt år") << true;
+    }
+    void euroGoodwillAmortisedBesideTheParentsOwn()
+    {
+        QFETCH(bool, carried);
+        BuildForeignGroup({{{1080, 500}, {1300, 37480}, {1920, 8500}, {2000, -46480}}, fcf::EuroSubsidiaryAccounts(),
+                           QStringLiteral("80"), 7500, 11.0, 10.5, QStringLiteral("2024-1-1"), 37480, 1000, 2000, 10.0});
+        if (QTest::currentTestFailed())
+            return;
+        Specify(1, "Assets", "evSpesifiserEiendel", 0);
+        SetValuation(101, QStringLiteral("Maskin"), 223, 3000, 1000, 4);
+        SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F23"), 10);
+        Module().RecalculateRows();
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid2 F46")), 80.0);
+        if (carried) {
+            CarryLastYear(fcf::kDatter, 10.0, {{"Maskiner og anlegg", 30000, 15000}, {"Goodwill", 0, 900}});
+            CarryLastYear(fcf::kMor, 0, {});
+        } else {
+            KnowLastRate(fcf::kDatter, 10.0);
+        }
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 39000},
+                            {"Maskiner og anlegg", 45000},
+                            {"Goodwill", 900},
+                            {"Utsatt skatt", -3300},
+                            {"Minoritetsinteresser", -14340}});
+        QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 1380.0);
+        const std::vector<std::pair<const char*, double>> lines{
+            {"Resultat før skattekostnad", 26145},
+            {"Avskrivning på goodwill", 105},
+            {"Netto kontantstrøm fra operasjonelle aktiviteter", 42275},
+            {"Endring i immaterielle eiendeler", -500},
+            {"Netto kontantstrøm fra investeringsaktiviteter", -500},
+            {"Effekt av valutakursendringer", 4725},
+            {"Netto endring i kontanter og kontantekvivalenter", 46500},
+            {"Beholdning ved periodens begynnelse", 39000},
+            {"Beholdning ved periodens slutt", 85500},
+            {"Avvik: begynnelse + endring - slutt", 0},
+        };
+        for (const auto& [line, expected] : lines)
+            QVERIFY2(Line(QString::fromUtf8(line)) == expected,
+                     qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(line)).arg(Line(QString::fromUtf8(line)))));
+        QCOMPARE(RoundHalfEven(2, Statement()->RatesPartOfIntangibles()), 85.0);
+        QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
     // A statement that ties to the øre whose rounded lines are a krone off. P alone moves: it
     // earns 20.80 in cash, depreciates its machinery by 10.40 (100 -> 89.60) and owes its
     // suppliers 10.40 more (50 -> 60.40); S holds its 100 of cash. Result 10.40, depreciation

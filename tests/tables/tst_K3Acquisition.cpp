@@ -1,7 +1,8 @@
-#include "AcquisitionTestGroup.h"
+#include "CashFlowTestGroup.h"
 
 #include "group/CurrencyTranslationForm.h"
 #include "group/SortedAccountList.h"
+#include "System/Base/DecimalRounding.h"
 
 namespace k3acquisitiontest {
 
@@ -43,7 +44,7 @@ namespace k3t = k3acquisitiontest;
 //   minority interests, and 0.2 x the result (-150 in the account sign) = -30 to its share of the
 //   result, which the income statement's cell holds negated
 //   cash flow: -(2 600 - 260) = -2 340
-class TstK3Acquisition : public QObject, acqgroup::AcquisitionTestGroup
+class TstK3Acquisition : public QObject, acqgroup::CashFlowTestGroup
 {
     Q_OBJECT
 
@@ -220,6 +221,14 @@ private slots:
         QCOMPARE(IncomeCell(QStringLiteral("Avskrivning på goodwill")), -170.0);
         QCOMPARE(BalanceCell(QStringLiteral("Goodwill")), 1582.0);
         QCOMPARE(GroupValue(QStringLiteral("SUMVARDE"), 53), 1582.0);
+        // What the rates moved on that goodwill in the year, which the cash flow's line of exchange
+        // rates holds: the SEK 1 890 bought at 0,80 x (0,93 - 0,80) = 245,70, less the year's
+        // SEK 189 amortised x (0,93 - 0,90) = 5,67: 240,03. The other way: 1 581,93 at the end,
+        // less 1 512 bought (1 890 x 0,80), plus 170,10 amortised: 240,03.
+        TypeLastYear(2022, {{"Bankinnskudd, kontanter o.l.", 1000}});
+        // After a pass of the statement, whose lines of amortisation and purchases are read.
+        QVERIFY(!std::isnan(Line(QStringLiteral("Effekt av valutakursendringer"))));
+        QCOMPARE(RoundHalfEven(2, Statement()->RatesPartOfIntangibles()), 240.03);
     }
 };
 
