@@ -13,6 +13,7 @@
 #include "group/VnRowManager.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QPair>
 #include <QSet>
 
@@ -257,6 +258,7 @@ void TAcquisitionModule::RecalculateRows()
 
 void TAcquisitionModule::RecalculateRowsOnce()
 {
+    TDcUpdateBracket bracket(m_root->RootId());
     // A group whose parent came before its forms-engine root gets its base form now.
     if (!m_basPath.IsValid() && m_root->ParentCompany())
         WriteGroupFacts();
@@ -313,11 +315,17 @@ void TAcquisitionModule::WriteYearResults()
     const QHash<QString, double> results = income ? IncomeYearResults(*income) : QHash<QString, double>();
     TVnRowManager* balance = m_root->BalanceLayout();
     const QHash<QString, double> balanceSums = balance ? BalanceSums(*balance) : QHash<QString, double>();
-    const QHash<QString, double> unplacedBalance = balance ? UnplacedSums(*balance) : QHash<QString, double>();
-    const QHash<QString, double> unplacedIncome =
-        m_root->IncomeLayout() ? UnplacedSums(*m_root->IncomeLayout()) : QHash<QString, double>();
     const TCurrencyTranslationForm* table = m_root->CurrencyTable();
     const std::vector<TJuridicalPerson*> companies = GroupCompanies(*m_root);
+    // Only a foreign company's fault needs the accounts on no row; summing them goes through every
+    // company's, so a group of none foreign does not (it made each added company cost as much as
+    // the whole group).
+    const bool anyForeign =
+        std::any_of(companies.begin(), companies.end(), [](const TJuridicalPerson* c) { return c && c->IsForeign(); });
+    const QHash<QString, double> unplacedBalance =
+        anyForeign && balance ? UnplacedSums(*balance) : QHash<QString, double>();
+    const QHash<QString, double> unplacedIncome =
+        anyForeign && m_root->IncomeLayout() ? UnplacedSums(*m_root->IncomeLayout()) : QHash<QString, double>();
     for (TJuridicalPerson* company : companies) {
         if (!company)
             continue;
