@@ -13,9 +13,9 @@
 #include "group/VnRowManager.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QPair>
 #include <QSet>
+#include <algorithm>
 
 #include <cmath>
 
@@ -258,6 +258,8 @@ void TAcquisitionModule::RecalculateRows()
 
 void TAcquisitionModule::RecalculateRowsOnce()
 {
+    // Every company's figures are written here: the group's sums over their forms are computed
+    // once they are all written (or when a value read needs them), not at each write.
     TDcUpdateBracket bracket(m_root->RootId());
     // A group whose parent came before its forms-engine root gets its base form now.
     if (!m_basPath.IsValid() && m_root->ParentCompany())
