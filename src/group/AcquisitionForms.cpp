@@ -363,6 +363,10 @@ void TAcquisitionModule::CompanyAdded(const QString& companyId)
     if (!company)
         return;
     if (company != parent) {
+        // The new company's forms are written field by field: the group's sums over every
+        // company's forms are computed once, when they are all written, not at each write (at
+        // each, they made an addition cost as much as the group is large).
+        TDcUpdateBracket bracket(m_root->RootId());
         const QString acquired = company->GetAcquisitionDate();
         CreateFormsFor(company, ChildList(*company));
         if (IsK3Group() && !acquired.isEmpty())

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
+#include <algorithm>
 
 #include <cmath>
 
@@ -257,6 +258,9 @@ void TAcquisitionModule::RecalculateRows()
 
 void TAcquisitionModule::RecalculateRowsOnce()
 {
+    // Every company's figures are written here: the group's sums over their forms are computed
+    // once they are all written (or when a value read needs them), not at each write.
+    TDcUpdateBracket bracket(m_root->RootId());
     // A group whose parent came before its forms-engine root gets its base form now.
     if (!m_basPath.IsValid() && m_root->ParentCompany())
         WriteGroupFacts();
@@ -313,11 +317,17 @@ void TAcquisitionModule::WriteYearResults()
     const QHash<QString, double> results = income ? IncomeYearResults(*income) : QHash<QString, double>();
     TVnRowManager* balance = m_root->BalanceLayout();
     const QHash<QString, double> balanceSums = balance ? BalanceSums(*balance) : QHash<QString, double>();
-    const QHash<QString, double> unplacedBalance = balance ? UnplacedSums(*balance) : QHash<QString, double>();
-    const QHash<QString, double> unplacedIncome =
-        m_root->IncomeLayout() ? UnplacedSums(*m_root->IncomeLayout()) : QHash<QString, double>();
     const TCurrencyTranslationForm* table = m_root->CurrencyTable();
     const std::vector<TJuridicalPerson*> companies = GroupCompanies(*m_root);
+    // Only a foreign company's fault needs the accounts on no row; summing them goes through every
+    // company's, so a group of none foreign does not (it made each added company cost as much as
+    // the whole group).
+    const bool anyForeign =
+        std::any_of(companies.begin(), companies.end(), [](const TJuridicalPerson* c) { return c && c->IsForeign(); });
+    const QHash<QString, double> unplacedBalance =
+        anyForeign && balance ? UnplacedSums(*balance) : QHash<QString, double>();
+    const QHash<QString, double> unplacedIncome =
+        anyForeign && m_root->IncomeLayout() ? UnplacedSums(*m_root->IncomeLayout()) : QHash<QString, double>();
     for (TJuridicalPerson* company : companies) {
         if (!company)
             continue;

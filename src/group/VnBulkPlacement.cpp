@@ -698,5 +698,6 @@ bool TVnRowManager::PlaceAllInBulk(TJuridicalPerson* parent)
         return false;
     }
     bulk.Commit();
+    m_companyPlacements += companies.size();
     return true;
 }

@@ -533,6 +533,7 @@ void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
 {
     if (!company)
         return;
+    ++m_companyPlacements;
     InBracket(*this, [&] {
         InPlacement([&] {
             // Placement sends no events until the bracket closes, so the list cannot change under us.
@@ -552,6 +553,23 @@ void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
         if (warnings && !m_translationFailed)
             warnings->ClearCompany(company->CompanyId());
     });
+}
+
+bool TVnRowManager::PlaceAddedCompany(const QString& companyId)
+{
+    // Placing the whole group again puts a company added after all the others after them, into
+    // what the others made: placing only it does the same, at the cost of one company and not of
+    // the whole group at each addition. A company placed already (an id twice), the parent or an
+    // empty placement (placed at once, in bulk) take the whole placement again.
+    if (!m_root || m_placedCompanies.empty() || FindPlacedCompany(companyId) >= 0)
+        return false;
+    const std::vector<TJuridicalPerson*> owned = m_root->OwnedCompanies();
+    const TJuridicalPerson* parent = m_root->ParentCompany();
+    const TJuridicalPerson* added = owned.empty() ? nullptr : owned.back();
+    if (!parent || !added || added->CompanyId() != companyId || parent->CompanyId() == companyId)
+        return false;
+    PlaceCompany(added);
+    return true;
 }
 
 void TVnRowManager::PlaceAllAgain()

@@ -823,8 +823,11 @@ void TVnRowManager::OnBroadcast(int event, void* data)
     case kbcCompanyAdded:
     case kbcCompanyDeleted:
         BeginUpdate();
-        ClearPlacement();
-        PlaceAllCompanies();
+        if (event != kbcCompanyAdded || !data
+            || !PlaceAddedCompany(static_cast<const TbcCompanyAddedRec*>(data)->CompanyId)) {
+            ClearPlacement();
+            PlaceAllCompanies();
+        }
         EndUpdate();
         break;
     case kbcCompanyMoved:

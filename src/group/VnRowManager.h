@@ -519,6 +519,12 @@ class TVnRowManager : public TRowManager
     void PlaceAccount(const TAccountClass* account, const TJuridicalPerson* company, int companyIndex);
     void PlaceCompany(const TJuridicalPerson* company);
     void PlaceAllCompanies();
+    // Places the company just added after all the others alone, as placing the whole group again
+    // would; false, with nothing changed, where the whole group must be placed again.
+    bool PlaceAddedCompany(const QString& companyId);
+    // How many times a company was placed in this layout (once for each company a placement of
+    // the whole group places): what a change cost in placement, whatever the machine's speed.
+    quint64 CompanyPlacements() const { return m_companyPlacements; }
     // Places Parent and the owned companies into an empty placement at once, as PlaceCompany
     // would one after another; false, with nothing changed, where that needs the general path (a
     // placement already there, an account row emptied on the way, more companies or captions
@@ -794,6 +800,7 @@ private:
     std::unique_ptr<TVnRMPosNegList> m_posNeg;
     AccountIndex m_accountIndex;
     std::vector<PlacedCompany> m_placedCompanies;
+    quint64 m_companyPlacements = 0;
     QHash<QString, quint32> m_placedCompanySlots;
     // Filled (and grown) by lookups, which are const.
     mutable std::vector<AccountCacheSlot> m_accountCache;

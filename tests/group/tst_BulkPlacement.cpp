@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "group/BalansAvsInd.h"
+#include "group/Broadcast.h"
 #include "group/GroupLibrary.h"
 #include "group/PlacementRules.h"
 #include "PlacementTestSupport.h"
@@ -209,6 +210,16 @@ void RowEmptiedOnTheWay(BulkGroup& g)
     g.List.Add("S", {{1010, 9}});
 }
 
+// A group of many subsidiaries, each with accounts on the rows of both signs: an addition to it
+// places no more than an addition to a group of two.
+void ManySubsidiaries(BulkGroup& g)
+{
+    SignsAndMerges(g);
+    for (int c = 3; c < 28; ++c)
+        g.List.Add(QStringLiteral("S%1").arg(c), {{1010, 10.0 + c}, {1410, c % 2 ? -1.25 * c : 0.5 * c}, {2410, -3.0},
+                                                  {1700, 0.01 * c}});
+}
+
 } // namespace
 
 class TstBulkPlacement : public QObject
@@ -271,6 +282,40 @@ private slots:
             bulk.Layout.PlaceAllCompanies();
         }
         QCOMPARE(bulk.State(), oneByOne.State());
+    }
+
+    // A company added after all the others is placed alone, into what the others made, and leaves
+    // what placing the whole group again would: one company placed, however large the group (placing
+    // the whole group at each addition made adding companies one by one cost the square of their
+    // number). A company whose id the group holds already takes the whole placement again.
+    void anAddedCompanyIsPlacedAlone_data()
+    {
+        sameAsOneCompanyAfterAnother_data();
+        QTest::newRow("many subsidiaries") << GroupShape(ManySubsidiaries) << true;
+    }
+    void anAddedCompanyIsPlacedAlone()
+    {
+        QFETCH(GroupShape, shape);
+        BulkGroup whole;
+        shape(whole);
+        whole.PlaceOneByOne();
+
+        BulkGroup added;
+        shape(added);
+        QVERIFY(!added.Root.Owned.empty());
+        TJuridicalPerson* last = added.Root.Owned.back();
+        added.Root.Owned.pop_back();
+        added.Layout.PlaceAllCompanies();
+        added.Root.Owned.push_back(last);
+        int sameId = 0;
+        for (const TJuridicalPerson* company : added.Root.Owned)
+            sameId += company->CompanyId() == last->CompanyId() ? 1 : 0;
+        const quint64 before = added.Layout.CompanyPlacements();
+        TbcCompanyAddedRec rec{last->CompanyId()};
+        added.Layout.OnBroadcast(kbcCompanyAdded, &rec);
+        QCOMPARE(added.State(), whole.State());
+        const quint64 expected = sameId == 1 ? 1 : 1 + added.Root.Owned.size();
+        QCOMPARE(added.Layout.CompanyPlacements() - before, expected);
     }
 
     // An account changed in place after a placement is placed as it now is by the next one at
