@@ -4,6 +4,7 @@
 #include "group/VnRowDrawing.h"
 #include "tables/VnCashFlowRowManager.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -87,4 +88,23 @@ void TVnCashflowRowManager::PaintTableRow(int index, const QRect& rect, int stat
     m_drawingInTable = true;
     row->Draw(rect, canvas, state);
     m_drawingInTable = false;
+}
+
+int TVnCashflowRowManager::TableCaptionWidth(const QFont& font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    QFont boldItalic = bold;
+    boldItalic.setItalic(true);
+    const QFontMetrics upright(bold);
+    const QFontMetrics slanted(boldItalic);
+    int widest = 0;
+    for (int i = 0; i < TableRowCount(); ++i) {
+        const TVnCashflowRow* row = RowAtTableRow(i);
+        if (!row)
+            continue;
+        const QFontMetrics& metrics = LookOf(row->RowType(), true).Italic ? slanted : upright;
+        widest = std::max(widest, row->LevelWidth() * std::max(0, row->Level()) + metrics.horizontalAdvance(row->Caption()));
+    }
+    return widest;
 }

@@ -59,6 +59,53 @@ inline QStringList CutAmounts(TCashFlowTableForm& form)
     return cut;
 }
 
+// The row captions of the table's row list that do not show whole, as "row: caption": a caption
+// stands two pixels in from the list's edge after its indent, and in the widest font a row is
+// drawn in (bold, or bold italic) it must end inside its row and inside the list's viewport.
+inline QStringList CutCaptions(TCashFlowTableForm& form, TVnCashflowRowManager& layout)
+{
+    QListView* list = form.RowList();
+    QFont bold = list->font();
+    bold.setBold(true);
+    QFont boldItalic = bold;
+    boldItalic.setItalic(true);
+    const QFontMetrics upright(bold);
+    const QFontMetrics slanted(boldItalic);
+    QStringList cut;
+    for (int row = 0; row < layout.TableRowCount(); ++row) {
+        const TVnCashflowRow* line = layout.RowAtTableRow(row);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const int needed = qMax(upright.horizontalAdvance(line->Caption()), slanted.horizontalAdvance(line->Caption()));
+        const int right = rect.left() + 2 + line->LevelWidth() * qMax(0, line->Level()) + needed;
+        if (rect.isEmpty() || right > qMin(rect.right() + 1, list->viewport()->width()))
+            cut << QStringLiteral("%1: %2 (ends at %3 of %4)").arg(row).arg(line->Caption()).arg(right).arg(rect.right() + 1);
+    }
+    return cut;
+}
+
+// The headings of the table's panes and columns that do not show whole: a pane's heading in its
+// label, a column's in its column, two pixels in from each edge, bold as while its column is active.
+inline QStringList CutHeadings(TCashFlowTableForm& form)
+{
+    QStringList cut;
+    for (int part = TCashFlowTableForm::kBase; part <= TCashFlowTableForm::kSums; ++part) {
+        TTkOvcTable* table = form.Table(part);
+        for (const QLabel* label : table->parentWidget()->findChildren<QLabel*>()) {
+            if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                cut << QStringLiteral("%1: %2").arg(part).arg(label->text());
+        }
+        QFont bold = table->font();
+        bold.setBold(true);
+        QAbstractItemModel* model = table->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (QFontMetrics(bold).horizontalAdvance(heading) + 4 > table->columnWidth(column))
+                cut << QStringLiteral("%1/%2: %3").arg(part).arg(column).arg(heading);
+        }
+    }
+    return cut;
+}
+
 // The text of a PDF file with its lines as printed (pdftotext -layout); empty when unreadable.
 inline QString PdfLaidOutText(const QString& file)
 {
