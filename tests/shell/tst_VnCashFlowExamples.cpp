@@ -1501,9 +1501,9 @@ private slots:
     // column whole and the table's own bar stays in the main window. At 1 400 pixels every pane
     // shows all its columns; at 800 the body scrolls sideways to the totals. A heading with a
     // longer caption than any, added in the layout editor while the table is open, widens the list
-    // as the table comes back. Before, the list took a quarter of the body: at 1 400 pixels the
-    // section headings and the sums' captions ended in "…", at 800 nearly every caption did, and
-    // the totals and the table's bar were cut off at the main window's edge.
+    // as the table comes back, and F6 prints it whole. Before, the list took a quarter of the body:
+    // at 1 400 pixels the section headings and the sums' captions ended in "…", at 800 nearly every
+    // caption did, and the printout cut the long caption at 60 mm ("... kontanter og ko").
     void captionsReadWholeAtEachWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -1513,6 +1513,8 @@ private slots:
     void captionsReadWholeAtEachWidth()
     {
         QFETCH(int, width);
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
         std::unique_ptr<ImportedGroup> made;
         MakeWorkedExample(13, true, made);
         if (QTest::currentTestFailed())
@@ -1594,6 +1596,16 @@ private slots:
         open("V&antroltablå kassaflöde");
         QCOMPARE(Shown<TCashFlowTableForm>(group), table);
         everythingWhole(*table, QStringLiteral("cf-captions-%1-longest.png").arg(width));
+        if (QTest::currentTestFailed())
+            return;
+
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F6);
+        const QString printed = printing.TakePrinted(true, QStringLiteral("cf-captions-%1-longest.pdf").arg(width));
+        QVERIFY2(printed.contains(longest), qPrintable(printed));
+        QVERIFY2(PrintedOnItsLine(printed, u"Beholdning ved periodens slutt"_qs, 13550), qPrintable(printed));
     }
 
 private:
