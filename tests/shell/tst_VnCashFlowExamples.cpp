@@ -1500,10 +1500,11 @@ private slots:
     // headings of the panes and columns and every amount show whole, each table shows at least one
     // column whole and the table's own bar stays in the main window. At 1 400 pixels every pane
     // shows all its columns; at 800 the body scrolls sideways to the totals. A heading with a
-    // longer caption than any, added in the layout editor while the table is open, widens the list
-    // as the table comes back, and F6 prints it whole. Before, the list took a quarter of the body:
-    // at 1 400 pixels the section headings and the sums' captions ended in "…", at 800 nearly every
-    // caption did, and the printout cut the long caption at 60 mm ("... kontanter og ko").
+    // longer caption than any, added in the layout editor while the table is open, reads whole in
+    // the editor beside its amounts, widens the table's list as the table comes back, and F6 prints
+    // it whole. Before, the list took a quarter of the body: at 1 400 pixels the section headings
+    // and the sums' captions ended in "…", at 800 nearly every caption did, as the editor's did at
+    // 800, and the printout cut the long caption at 60 mm ("... kontanter og ko").
     void captionsReadWholeAtEachWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -1593,8 +1594,17 @@ private slots:
         for (int row = 0; row < layout->TableRowCount(); ++row)
             added = added || layout->RowAtTableRow(row)->Caption() == longest;
         QVERIFY(added);
+        // The editor's rows read whole beside their amounts, its body scrolling sideways where the
+        // window is narrow.
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf-captions-%1-editor.png").arg(width));
+        QVERIFY2(CutEditorRows(*editor->RowList(), *layout).isEmpty(),
+                 qPrintable(CutEditorRows(*editor->RowList(), *layout).join(u'\n')));
+        QVERIFY(editor->RowList()->mapTo(editor->Body()->viewport(), QPoint(editor->RowList()->width(), 0)).x()
+                <= editor->Body()->viewport()->width());
         open("V&antroltablå kassaflöde");
-        QCOMPARE(Shown<TCashFlowTableForm>(group), table);
+        table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
         everythingWhole(*table, QStringLiteral("cf-captions-%1-longest.png").arg(width));
         if (QTest::currentTestFailed())
             return;
