@@ -1508,12 +1508,15 @@ private slots:
     void captionsReadWholeAtEachWidth_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("1 400 pixels") << 1400;
-        QTest::newRow("800 pixels") << 800;
+        QTest::addColumn<int>("height");
+        QTest::newRow("1 400 pixels") << 1400 << 900;
+        QTest::newRow("800 pixels") << 800 << 900;
+        QTest::newRow("800 pixels, 500 high") << 800 << 500;
     }
     void captionsReadWholeAtEachWidth()
     {
         QFETCH(int, width);
+        QFETCH(int, height);
         PdfPrinting printing;
         QVERIFY(printing.Ready);
         std::unique_ptr<ImportedGroup> made;
@@ -1523,7 +1526,7 @@ private slots:
         ImportedGroup& group = *made;
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        main->resize(width, 900);
+        main->resize(width, height);
         TVnCashflowRowManager* layout = CashFlowLayout(group);
         QVERIFY(layout);
         const auto open = [&](const char* item) {
@@ -1556,6 +1559,19 @@ private slots:
                     QVERIFY2(cells->visualRect(cells->model()->index(0, shown)).right() < cells->viewport()->width(),
                              qPrintable(QStringLiteral("%1/%2").arg(part).arg(shown)));
             }
+            // The window's bar reaches the last row in the list and in every table, under the
+            // body's own bar where it has one.
+            QCOMPARE(bar->maximum() > 0, height < 900);
+            bar->setValue(bar->maximum());
+            const int last = layout->TableRowCount() - 1;
+            QVERIFY(list->visualRect(list->model()->index(last, 0)).bottom() < list->viewport()->height());
+            for (int part = TCashFlowTableForm::kBase; part <= TCashFlowTableForm::kSums; ++part) {
+                TTkOvcTable* cells = table.Table(part);
+                if (cells->model()->columnCount() > 0)
+                    QVERIFY2(cells->visualRect(cells->model()->index(last, 0)).bottom() < cells->viewport()->height(),
+                             qPrintable(QString::number(part)));
+            }
+            bar->setValue(0);
             TTkOvcTable* totals = table.Table(TCashFlowTableForm::kSums);
             const auto totalsEnd = [&] { return totals->mapTo(body, QPoint(totals->width(), 0)).x(); };
             if (width >= 1400) {
@@ -1572,7 +1588,7 @@ private slots:
         auto* table = Shown<TCashFlowTableForm>(group);
         QVERIFY(table);
         QVERIFY(layout->TableRowCount() > 20);
-        everythingWhole(*table, QStringLiteral("cf-captions-%1.png").arg(width));
+        everythingWhole(*table, QStringLiteral("cf-captions-%1x%2.png").arg(width).arg(height));
         if (QTest::currentTestFailed())
             return;
 
@@ -1597,7 +1613,7 @@ private slots:
         // The editor's rows read whole beside their amounts, its body scrolling sideways where the
         // window is narrow.
         QTest::qWait(50);
-        SaveLook(main, QStringLiteral("cf-captions-%1-editor.png").arg(width));
+        SaveLook(main, QStringLiteral("cf-captions-%1x%2-editor.png").arg(width).arg(height));
         QVERIFY2(CutEditorRows(*editor->RowList(), *layout).isEmpty(),
                  qPrintable(CutEditorRows(*editor->RowList(), *layout).join(u'\n')));
         QVERIFY(editor->RowList()->mapTo(editor->Body()->viewport(), QPoint(editor->RowList()->width(), 0)).x()
@@ -1605,7 +1621,7 @@ private slots:
         open("V&antroltablå kassaflöde");
         table = Shown<TCashFlowTableForm>(group);
         QVERIFY(table);
-        everythingWhole(*table, QStringLiteral("cf-captions-%1-longest.png").arg(width));
+        everythingWhole(*table, QStringLiteral("cf-captions-%1x%2-longest.png").arg(width).arg(height));
         if (QTest::currentTestFailed())
             return;
 
@@ -1613,7 +1629,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(main));
         VnResourceDataModule().UpdateActions();
         QTest::keyClick(main, Qt::Key_F6);
-        const QString printed = printing.TakePrinted(true, QStringLiteral("cf-captions-%1-longest.pdf").arg(width));
+        const QString printed = printing.TakePrinted(true, QStringLiteral("cf-captions-%1x%2-longest.pdf").arg(width).arg(height));
         QVERIFY2(printed.contains(longest), qPrintable(printed));
         QVERIFY2(PrintedOnItsLine(printed, u"Beholdning ved periodens slutt"_qs, 13550), qPrintable(printed));
     }
