@@ -4,9 +4,13 @@
 #include "group/VnRowDrawing.h"
 #include "tables/VnCashFlowRowManager.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
+
+// Room between a caption and the amount after it in the layout editor's list.
+constexpr int kAmountGap = 8;
 
 // How a kind of row draws itself.
 struct TCfRowLook
@@ -65,7 +69,7 @@ void TVnCashflowRow::Draw(const QRect& itemRect, QPainter* canvas, int state)
     QString text;
     if (amount) {
         text = FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0, GetUB());
-        captionRect.setRight(layout->AmountRight() - canvas->fontMetrics().horizontalAdvance(text) - 8);
+        captionRect.setRight(layout->AmountRight() - canvas->fontMetrics().horizontalAdvance(text) - kAmountGap);
     }
     const QString caption = canvas->fontMetrics().elidedText(Caption(), Qt::ElideRight, std::max(0, captionRect.width()));
     canvas->drawText(captionRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), caption);
@@ -87,4 +91,47 @@ void TVnCashflowRowManager::PaintTableRow(int index, const QRect& rect, int stat
     m_drawingInTable = true;
     row->Draw(rect, canvas, state);
     m_drawingInTable = false;
+}
+
+int TVnCashflowRowManager::TableCaptionWidth(const QFont& font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    QFont boldItalic = bold;
+    boldItalic.setItalic(true);
+    const QFontMetrics upright(bold);
+    const QFontMetrics slanted(boldItalic);
+    int widest = 0;
+    for (int i = 0; i < TableRowCount(); ++i) {
+        const TVnCashflowRow* row = RowAtTableRow(i);
+        if (!row)
+            continue;
+        const QFontMetrics& metrics = LookOf(row->RowType(), true).Italic ? slanted : upright;
+        widest = std::max(widest, row->LevelWidth() * std::max(0, row->Level()) + metrics.horizontalAdvance(row->Caption()));
+    }
+    return widest;
+}
+
+int TVnCashflowRowManager::EditorRowWidth(const QFont& font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    QFont boldItalic = bold;
+    boldItalic.setItalic(true);
+    const QFontMetrics upright(bold);
+    const QFontMetrics slanted(boldItalic);
+    int widest = 0;
+    for (int i = 0; i < VisibleRowCount(); ++i) {
+        const auto* row = dynamic_cast<const TVnCashflowRow*>(GetVisibleRow(i));
+        if (!row)
+            continue;
+        const TCfRowLook look = LookOf(row->RowType(), false);
+        const QFontMetrics& metrics = look.Italic ? slanted : upright;
+        int width = row->LevelWidth() * std::max(0, row->Level()) + metrics.horizontalAdvance(row->Caption());
+        if (look.ShowAmount)
+            width += kAmountGap
+                     + metrics.horizontalAdvance(FormatScreenAmount(row->WithDecimals() ? kAmountTwoDecimals : 0, row->GetUB()));
+        widest = std::max(widest, width);
+    }
+    return widest;
 }

@@ -314,6 +314,12 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     void PrintLayout(int mode, int copies);
     // Paints the row of the table row at Index as the table view's row list shows it.
     void PaintTableRow(int index, const QRect& rect, int state, QPainter* canvas);
+    // The width the widest row caption of the table takes with its indent, in Font as the rows
+    // draw in it; bold for every row, since the check row turns bold when it shows a difference.
+    int TableCaptionWidth(const QFont& font);
+    // The width the widest row of the layout editor's list takes with its indent, its caption and,
+    // where it shows one, its amount beside it, in Font's bold as headings and sums draw in it.
+    int EditorRowWidth(const QFont& font);
     bool DrawingInTable() const { return m_drawingInTable; }
     // The printout of the table (TCfGridManager::PrintTable).
     void PrintTablePages(int mode, int copies);

@@ -10,6 +10,7 @@
 #include "reports/PrinterOption.h"
 #include "reports/ReportsLibrary.h"
 #include "reports/ZolPrinter.h"
+#include "group/GroupUtils.h"
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "tables/VnCashFlowRowManager.h"
@@ -54,6 +55,87 @@ inline QStringList CutAmounts(TCashFlowTableForm& form)
                 if (tooWide)
                     cut << QStringLiteral("%1/%2: %3").arg(part).arg(row).arg(text);
             }
+        }
+    }
+    return cut;
+}
+
+// The row captions of the table's row list that do not show whole, as "row: caption": a caption
+// stands two pixels in from the list's edge after its indent, and in the widest font a row is
+// drawn in (bold, or bold italic) it must end inside its row and inside the list's viewport.
+inline QStringList CutCaptions(TCashFlowTableForm& form, TVnCashflowRowManager& layout)
+{
+    QListView* list = form.RowList();
+    QFont bold = list->font();
+    bold.setBold(true);
+    QFont boldItalic = bold;
+    boldItalic.setItalic(true);
+    const QFontMetrics upright(bold);
+    const QFontMetrics slanted(boldItalic);
+    QStringList cut;
+    for (int row = 0; row < layout.TableRowCount(); ++row) {
+        const TVnCashflowRow* line = layout.RowAtTableRow(row);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const int needed = qMax(upright.horizontalAdvance(line->Caption()), slanted.horizontalAdvance(line->Caption()));
+        const int right = rect.left() + 2 + line->LevelWidth() * qMax(0, line->Level()) + needed;
+        if (rect.isEmpty() || right > qMin(rect.right() + 1, list->viewport()->width()))
+            cut << QStringLiteral("%1: %2 (ends at %3 of %4)").arg(row).arg(line->Caption()).arg(right).arg(rect.right() + 1);
+    }
+    return cut;
+}
+
+// The rows of the layout editor's list whose caption does not end before its amount, or whose
+// amount does not end inside the list, as "row: caption": the caption stands two pixels in from
+// the list's edge after its indent, in bold (or bold italic), the amount (whole, or with two
+// decimals) eight pixels after it and ends at the layout's amount edge.
+inline QStringList CutEditorRows(QListView& list, TVnCashflowRowManager& layout)
+{
+    QFont bold = list.font();
+    bold.setBold(true);
+    QFont boldItalic = bold;
+    boldItalic.setItalic(true);
+    const QFontMetrics upright(bold);
+    const QFontMetrics slanted(boldItalic);
+    const auto advance = [&](const QString& text) {
+        return qMax(upright.horizontalAdvance(text), slanted.horizontalAdvance(text));
+    };
+    QStringList cut;
+    if (layout.AmountRight() >= list.viewport()->width())
+        cut << QStringLiteral("amounts end at %1 of %2").arg(layout.AmountRight()).arg(list.viewport()->width());
+    for (int index = 0; index < layout.VisibleRowCount(); ++index) {
+        const auto* row = dynamic_cast<const TVnCashflowRow*>(layout.GetVisibleRow(index));
+        if (!row)
+            continue;
+        const QRect rect = list.visualRect(list.model()->index(index, 0));
+        const QString amount = FormatScreenAmount(row->WithDecimals() ? kAmountTwoDecimals : 0, row->GetUB());
+        const int end = rect.left() + 2 + row->LevelWidth() * qMax(0, row->Level()) + advance(row->Caption());
+        const bool heading = row->RowType() == kCfHeader;
+        const int room = heading ? qMin(rect.right() + 1, list.viewport()->width())
+                                 : layout.AmountRight() - advance(amount) - 8;
+        if (end > room)
+            cut << QStringLiteral("%1: %2 (ends at %3 of %4)").arg(index).arg(row->Caption()).arg(end).arg(room);
+    }
+    return cut;
+}
+
+// The headings of the table's panes and columns that do not show whole: a pane's heading in its
+// label, a column's in its column, two pixels in from each edge, bold as while its column is active.
+inline QStringList CutHeadings(TCashFlowTableForm& form)
+{
+    QStringList cut;
+    for (int part = TCashFlowTableForm::kBase; part <= TCashFlowTableForm::kSums; ++part) {
+        TTkOvcTable* table = form.Table(part);
+        for (const QLabel* label : table->parentWidget()->findChildren<QLabel*>()) {
+            if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                cut << QStringLiteral("%1: %2").arg(part).arg(label->text());
+        }
+        QFont bold = table->font();
+        bold.setBold(true);
+        QAbstractItemModel* model = table->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (QFontMetrics(bold).horizontalAdvance(heading) + 4 > table->columnWidth(column))
+                cut << QStringLiteral("%1/%2: %3").arg(part).arg(column).arg(heading);
         }
     }
     return cut;

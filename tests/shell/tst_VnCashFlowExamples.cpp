@@ -50,6 +50,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
@@ -1756,6 +1757,145 @@ private slots:
         QCOMPARE(RoundHalfEven(0, balance->GetReferenceValue(goodwill->TableRowIndex())), 896.0);
         QCOMPARE(RoundHalfEven(0, balance->GetGroupTotal(goodwill->TableRowIndex())), 1612.0);
         QCOMPARE(RoundHalfEven(2, CashFlowLayout(group)->RatesPartOfIntangibles()), 31.0);
+    }
+
+    // The cash-flow table of a group with a foreign subsidiary (E8), opened from the menu in a main
+    // window of 1 400 pixels and of 800: every row caption reads whole in the row list, the
+    // headings of the panes and columns and every amount show whole, each table shows at least one
+    // column whole and the table's own bar stays in the main window. At 1 400 pixels every pane
+    // shows all its columns; at 800 the body scrolls sideways to the totals. A heading with a
+    // longer caption than any, added in the layout editor while the table is open, reads whole in
+    // the editor beside its amounts, widens the table's list as the table comes back, and F6 prints
+    // it whole. Before, the list took a quarter of the body: at 1 400 pixels the section headings
+    // and the sums' captions ended in "…", at 800 nearly every caption did, as the editor's did at
+    // 800, and the printout cut the long caption at 60 mm ("... kontanter og ko").
+    void captionsReadWholeAtEachWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1 400 pixels") << 1400 << 900;
+        QTest::newRow("800 pixels") << 800 << 900;
+        QTest::newRow("800 pixels, 500 high") << 800 << 500;
+    }
+    void captionsReadWholeAtEachWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(13, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(width, height);
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(layout);
+        const auto open = [&](const char* item) {
+            group.Module.UpdateActions();
+            QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8(item)));
+        };
+        const auto everythingWhole = [&](TCashFlowTableForm& table, const QString& look) {
+            QTest::qWait(50);
+            SaveLook(main, look);
+            QVERIFY2(CutCaptions(table, *layout).isEmpty(), qPrintable(CutCaptions(table, *layout).join(u'\n')));
+            QVERIFY2(CutHeadings(table).isEmpty(), qPrintable(CutHeadings(table).join(u'\n')));
+            QVERIFY2(CutAmounts(table).isEmpty(), qPrintable(CutAmounts(table).join(u'\n')));
+            QScrollBar* bar = table.VScrollBar();
+            QVERIFY(bar->isVisible());
+            QVERIFY2(bar->mapTo(main, QPoint(bar->width(), 0)).x() <= main->width(),
+                     qPrintable(QString::number(bar->mapTo(main, QPoint(bar->width(), 0)).x())));
+            QWidget* body = table.Body()->viewport();
+            QScrollBar* sideways = table.Body()->horizontalScrollBar();
+            QCOMPARE(sideways->value(), 0);
+            QListView* list = table.RowList();
+            QVERIFY(list->mapTo(body, QPoint(list->width(), 0)).x() <= body->width());
+            // Where the window is wide, every column of every table; else each table's first
+            // column in sight whole, and the body scrolls to the totals' last.
+            for (int part = TCashFlowTableForm::kBase; part <= TCashFlowTableForm::kSums; ++part) {
+                TTkOvcTable* cells = table.Table(part);
+                const int columns = cells->model()->columnCount();
+                QVERIFY(part == TCashFlowTableForm::kAdjustments || columns > 0);
+                const int shown = width >= 1400 ? columns - 1 : cells->LeftCol();
+                if (columns > 0)
+                    QVERIFY2(cells->visualRect(cells->model()->index(0, shown)).right() < cells->viewport()->width(),
+                             qPrintable(QStringLiteral("%1/%2").arg(part).arg(shown)));
+            }
+            // The window's bar reaches the last row in the list and in every table, under the
+            // body's own bar where it has one.
+            QCOMPARE(bar->maximum() > 0, height < 900);
+            bar->setValue(bar->maximum());
+            const int last = layout->TableRowCount() - 1;
+            QVERIFY(list->visualRect(list->model()->index(last, 0)).bottom() < list->viewport()->height());
+            for (int part = TCashFlowTableForm::kBase; part <= TCashFlowTableForm::kSums; ++part) {
+                TTkOvcTable* cells = table.Table(part);
+                if (cells->model()->columnCount() > 0)
+                    QVERIFY2(cells->visualRect(cells->model()->index(last, 0)).bottom() < cells->viewport()->height(),
+                             qPrintable(QString::number(part)));
+            }
+            bar->setValue(0);
+            TTkOvcTable* totals = table.Table(TCashFlowTableForm::kSums);
+            const auto totalsEnd = [&] { return totals->mapTo(body, QPoint(totals->width(), 0)).x(); };
+            if (width >= 1400) {
+                QCOMPARE(sideways->maximum(), 0);
+                QVERIFY(totalsEnd() <= body->width());
+            } else {
+                QVERIFY(totalsEnd() > body->width());
+                sideways->setValue(sideways->maximum());
+                QVERIFY2(totalsEnd() <= body->width(), qPrintable(QString::number(totalsEnd())));
+                sideways->setValue(0);
+            }
+        };
+        open("V&antroltablå kassaflöde");
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        QVERIFY(layout->TableRowCount() > 20);
+        everythingWhole(*table, QStringLiteral("cf-captions-%1x%2.png").arg(width).arg(height));
+        if (QTest::currentTestFailed())
+            return;
+
+        open("Avsnittsindelning &kassaflöde");
+        auto* editor = Shown<TCashFlowRMForm>(group);
+        QVERIFY(editor);
+        editor->SetCurrentIndex(0);
+        const QString longest = u"Effekt av valutakursendringer på kontanter og kontantekvivalenter i utlandet"_qs;
+        vntest::WhenModal<TCfAddRowForm>([&longest](TCfAddRowForm& form) {
+            form.KindButton(kCfHeader)->setChecked(true);
+            form.CaptionEdit()->setText(longest);
+            form.accept();
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        editor->RowList()->setFocus();
+        QTest::keyClick(editor->RowList(), Qt::Key_Insert, Qt::ControlModifier);
+        bool added = false;
+        for (int row = 0; row < layout->TableRowCount(); ++row)
+            added = added || layout->RowAtTableRow(row)->Caption() == longest;
+        QVERIFY(added);
+        // The editor's rows read whole beside their amounts, its body scrolling sideways where the
+        // window is narrow.
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf-captions-%1x%2-editor.png").arg(width).arg(height));
+        QVERIFY2(CutEditorRows(*editor->RowList(), *layout).isEmpty(),
+                 qPrintable(CutEditorRows(*editor->RowList(), *layout).join(u'\n')));
+        QVERIFY(editor->RowList()->mapTo(editor->Body()->viewport(), QPoint(editor->RowList()->width(), 0)).x()
+                <= editor->Body()->viewport()->width());
+        open("V&antroltablå kassaflöde");
+        table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        everythingWhole(*table, QStringLiteral("cf-captions-%1x%2-longest.png").arg(width).arg(height));
+        if (QTest::currentTestFailed())
+            return;
+
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F6);
+        const QString printed = printing.TakePrinted(true, QStringLiteral("cf-captions-%1x%2-longest.pdf").arg(width).arg(height));
+        QVERIFY2(printed.contains(longest), qPrintable(printed));
+        QVERIFY2(PrintedOnItsLine(printed, u"Beholdning ved periodens slutt"_qs, 13550), qPrintable(printed));
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "tables/VnCashFlowRowManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,25 +21,33 @@ constexpr int kMsgCfTableTitle = 258;
 constexpr int kMsgCfFooter = 373;
 constexpr int kCfRowHeight = 12;
 constexpr int kCfShade = 15;
-constexpr int kCaptionFrame = 65;
+// The caption's cell reaches this far beyond the caption's own width, where the first column starts.
+constexpr double kCaptionCellExtra = 5;
 const QString kCfComments = QStringLiteral("Kolumnkommentarer");
 
-// The frame of a heading or table row: cells from 65 mm in steps of 25 mm, the last one closing
-// the row with its left border.
-std::unique_ptr<TZolRowFrame> CfRowFrame(int columnCount, TBorderSet borders, bool shaded)
+// The frame of a heading or table row: cells from the caption cell's edge (mm) in steps of 25 mm,
+// the last one closing the row with its left border.
+std::unique_ptr<TZolRowFrame> CfRowFrame(double captionEdge, int columnCount, TBorderSet borders, bool shaded)
 {
     auto frame = std::make_unique<TZolRowFrame>();
     const int cells = columnCount + 2;
     frame->SetCellCount(cells);
     for (int i = 0; i < cells - 1; ++i) {
         TCell& cell = frame->GetCell(i);
-        cell.SetEdge(kCaptionFrame + i * TPrintCfGridManager::kColumnWidth);
+        cell.SetEdge(captionEdge + i * TPrintCfGridManager::kColumnWidth);
         cell.SetBorders(borders);
         if (shaded)
             cell.SetGrayBackground(kCfShade);
     }
     frame->GetCell(cells - 1).SetBorders(TBorderSet(1));
     return frame;
+}
+
+// The font a table row's caption prints in: a check that does not tie out prints in bold.
+QString CaptionFont(const TVnCashflowRow* row)
+{
+    const auto* check = dynamic_cast<const TVnCustomCfRow*>(row);
+    return check && check->IsCheckDifference() ? QStringLiteral("BS") : QStringLiteral("NS");
 }
 
 } // namespace
@@ -107,16 +116,38 @@ void TPrintCfGridManager::NameColumns()
         m_captions.push_back(m_table.ColumnCaption(*column));
 }
 
+void TPrintCfGridManager::FitCaptions()
+{
+    m_captionWidth = kCaptionWidth;
+    m_columnsPerPage = kColumnsPerPage;
+    IMeasuringCanvas* canvas = MeasuringCanvas();
+    if (!canvas)
+        return;
+    int widest = 0;
+    for (int row = 0; row < m_table.RowCount(); ++row) {
+        const TVnCashflowRow* layoutRow = m_table.Layout().RowAtTableRow(row);
+        // A pixel's rounding on top.
+        if (layoutRow && ApplyFont(canvas, CaptionFont(layoutRow)))
+            widest = std::max(widest, canvas->TextWidth(layoutRow->Caption()) + 1);
+    }
+    // A caption wider than the page less one column is cut there.
+    const double room = GetPrintableWidth() - kCaptionCellExtra - kColumnWidth;
+    m_captionWidth = std::clamp(std::ceil(PixelsToMm(widest)), kCaptionWidth, std::max(kCaptionWidth, room));
+    const double beside = GetPrintableWidth() - m_captionWidth - kCaptionCellExtra;
+    m_columnsPerPage = std::clamp(int(beside / kColumnWidth), 1, kColumnsPerPage);
+}
+
 void TPrintCfGridManager::PrintBody()
 {
     m_columns = m_table.AllColumns();
     NameColumns();
+    FitCaptions();
     m_tablePages = 0;
     const int columnCount = int(m_columns.size());
     const int rowCount = m_table.RowCount();
     PrintNotices();
-    for (int first = 0; first < columnCount; first += kColumnsPerPage) {
-        const int count = std::min(kColumnsPerPage, columnCount - first);
+    for (int first = 0; first < columnCount; first += m_columnsPerPage) {
+        const int count = std::min(m_columnsPerPage, columnCount - first);
         for (int top = 0; top < std::max(rowCount, 1); top += kRowsPerPage) {
             if (m_tablePages > 0)
                 NewPage();
@@ -156,11 +187,12 @@ void TPrintCfGridManager::PrintNotices()
 
 void TPrintCfGridManager::PrintHeadingRow(int firstColumn, int count)
 {
-    PrintText(GroupMessageText(kMsgCfTableTitle), QStringLiteral("BS"), false, nullptr, 65, tabLeft, 1);
+    const double edge = m_captionWidth + kCaptionCellExtra;
+    PrintText(GroupMessageText(kMsgCfTableTitle), QStringLiteral("BS"), false, nullptr, edge, tabLeft, 1);
     for (int c = 0; c < count; ++c)
         PrintText(m_captions[size_t(firstColumn + c)], QStringLiteral("BS"), false, nullptr, kColumnWidth, tabLeft,
-                  66 + kColumnWidth * c);
-    const auto frame = CfRowFrame(count, TBorderSet(15), true);
+                  edge + 1 + kColumnWidth * c);
+    const auto frame = CfRowFrame(edge, count, TBorderSet(15), true);
     NewRow(rs1, 0, frame.get());
 }
 
@@ -169,9 +201,8 @@ void TPrintCfGridManager::PrintTableRow(int row, int firstColumn, int count)
     const TVnCashflowRow* layoutRow = m_table.Layout().RowAtTableRow(row);
     // A check that does not tie out prints in bold: the caption for the year's, each figure for
     // its column's own.
-    const auto* check = dynamic_cast<const TVnCustomCfRow*>(layoutRow);
-    const QString font = check && check->IsCheckDifference() ? QStringLiteral("BS") : QStringLiteral("NS");
-    PrintText(layoutRow ? layoutRow->Caption() : QString(), font, false, nullptr, 60, tabLeft, 1);
+    PrintText(layoutRow ? layoutRow->Caption() : QString(), CaptionFont(layoutRow), false, nullptr, m_captionWidth,
+              tabLeft, 1);
     // A heading row heads the rows below it and holds no amount.
     const bool heading = layoutRow && layoutRow->RowType() == kCfHeader;
     const bool checkRow = m_table.IsCheckRow(row);
@@ -183,9 +214,9 @@ void TPrintCfGridManager::PrintTableRow(int row, int firstColumn, int count)
         value = RoundHalfEven(0, value);
         const QString figureFont = checkRow && value != 0 ? QStringLiteral("BS") : QStringLiteral("NS");
         PrintFloat(value, TFormatFloat(szAlways, 0, 0, dsDefault, false, QString(), stoDefault), figureFont,
-                   true, nullptr, tabRight, 89 + kColumnWidth * c);
+                   true, nullptr, tabRight, m_captionWidth + kCaptionCellExtra + kColumnWidth - 1 + kColumnWidth * c);
     }
-    const auto frame = CfRowFrame(count, TBorderSet(13), false);
+    const auto frame = CfRowFrame(m_captionWidth + kCaptionCellExtra, count, TBorderSet(13), false);
     NewRow(rs1, 0, frame.get());
 }
 

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -90,6 +91,7 @@ void TCashFlowRMForm::BuildForm()
     connect(m_switch, &QComboBox::activated, this, &TCashFlowRMForm::SwitchChosen);
 
     auto* listPanel = new QWidget(this);
+    m_listPanel = listPanel;
     auto* listLayout = new QVBoxLayout(listPanel);
     listLayout->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QHBoxLayout();
@@ -127,10 +129,21 @@ void TCashFlowRMForm::BuildForm()
     splitter->addWidget(m_tabs);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // Dragged to nothing, the list would hide the captions and amounts the user edits.
+    splitter->setChildrenCollapsible(false);
+    m_body = new QScrollArea(this);
+    m_body->setObjectName(QStringLiteral("Body"));
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setWidgetResizable(true);
+    m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body->setWidget(splitter);
+    // The amounts stand at the list's right edge however its width changes, by the window or by
+    // the splitter.
+    m_list->viewport()->installEventFilter(this);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->addWidget(m_toolBar);
-    main->addWidget(splitter, 1);
+    main->addWidget(m_body, 1);
     BuildActions();
     m_typeBox = new QComboBox(m_toolBar);
     m_typeBox->addItems({QStringLiteral("Kostnadslagsindelad"), QStringLiteral("Funktionsindelad")});

@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QScrollArea;
 class QTabWidget;
 class QToolBar;
 class TCfRowListModel;
@@ -62,9 +63,14 @@ public:
     void Apply();
     void Undo();
 
+    // The list and the details side by side; scrolls sideways where the window is narrower than
+    // the list's rows whole and the details.
+    QScrollArea* Body() const { return m_body; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
@@ -83,6 +89,8 @@ private:
     void UpdateTypeBox();
     void FillFieldBoxes();
     void SetAmountEdge();
+    // The list at least as wide as its widest row with its amount.
+    void FitList();
     QLineEdit* CaptionEditOf(int kind) const;
     TRMRow* SelectedRow() const;
 
@@ -90,6 +98,8 @@ private:
     TVnCashflowRowManager* m_layout = nullptr;
     TCfRowListView* m_list = nullptr;
     TCfRowListModel* m_model = nullptr;
+    QWidget* m_listPanel = nullptr;
+    QScrollArea* m_body = nullptr;
     QTabWidget* m_tabs = nullptr;
     QWidget* m_details = nullptr;
     QMetaObject::Connection m_focusWatch;

@@ -110,6 +110,7 @@ void TCashFlowRMForm::showEvent(QShowEvent* event)
     TProtoMonitor::showEvent(event);
     FillFieldBoxes();
     UpdateTypeBox();
+    FitList();
     SetAmountEdge();
     m_list->setFocus();
 }
@@ -118,6 +119,24 @@ void TCashFlowRMForm::resizeEvent(QResizeEvent* event)
 {
     TProtoMonitor::resizeEvent(event);
     SetAmountEdge();
+}
+
+bool TCashFlowRMForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_list && watched == m_list->viewport())
+        SetAmountEdge();
+    return TProtoMonitor::eventFilter(watched, event);
+}
+
+void TCashFlowRMForm::FitList()
+{
+    if (!m_layout)
+        return;
+    // The row stands two pixels in from the list's edge, its amount a pixel before the edge; the
+    // list's bar and frame come on top.
+    const int rows = m_layout->EditorRowWidth(m_list->font()) + 4 + m_list->verticalScrollBar()->sizeHint().width()
+                     + 2 * m_list->frameWidth();
+    m_listPanel->setMinimumWidth(qMax(rows, m_listPanel->minimumSizeHint().width()));
 }
 
 void TCashFlowRMForm::SetAmountEdge()
@@ -149,6 +168,7 @@ void TCashFlowRMForm::RefreshList()
     m_model->Reset();
     SetCurrentIndex(std::min(current, m_model->rowCount() - 1));
     m_showing = showing;
+    FitList();
     m_list->viewport()->update();
 }
 

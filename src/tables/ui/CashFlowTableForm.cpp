@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QHBoxLayout>
@@ -94,7 +95,10 @@ void TCashFlowTableForm::BuildForm()
     });
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
+    // Dragged to nothing, a pane would hide the captions or figures the user needs.
+    m_splitter->setChildrenCollapsible(false);
     auto* listPane = new QWidget(m_splitter);
+    m_listPane = listPane;
     auto* listLayout = new QVBoxLayout(listPane);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
@@ -125,6 +129,12 @@ void TCashFlowTableForm::BuildForm()
     for (int part = kBase; part <= kSums; ++part)
         m_splitter->addWidget(BuildTablePane(part, QString::fromUtf8(captions[part])));
     m_splitter->setSizes({200, 200, 200, 200});
+    m_body = new QScrollArea(this);
+    m_body->setObjectName(QStringLiteral("Body"));
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setWidgetResizable(true);
+    m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body->setWidget(m_splitter);
     m_vScroll = new QScrollBar(Qt::Vertical, this);
     m_vScroll->setObjectName(QStringLiteral("VScrollBar"));
     connect(m_vScroll, &QScrollBar::valueChanged, this, &TCashFlowTableForm::SyncTop);
@@ -135,7 +145,7 @@ void TCashFlowTableForm::BuildForm()
 
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
-    body->addWidget(m_splitter, 1);
+    body->addWidget(m_body, 1);
     body->addWidget(m_vScroll);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -150,6 +160,11 @@ void TCashFlowTableForm::BuildForm()
     m_notices->hide();
     main->addWidget(m_notices);
     main->addLayout(body, 1);
+    // The body's bar taking its height from the tables, or giving it back, changes how many rows
+    // show.
+    m_tables[kSums]->viewport()->installEventFilter(this);
+    // The panes fit the room the body gives the splitter whenever that changes.
+    m_splitter->installEventFilter(this);
     BuildActions();
 }
 
@@ -176,6 +191,7 @@ QWidget* TCashFlowTableForm::BuildTablePane(int part, const QString& caption)
             model->SetWidth(t->columnWidth(column));
             model->SetSizedByUser(true);
         }
+        FitPanes();
         UpdateScrollBars();
     };
     auto* bar = new QScrollBar(Qt::Horizontal, pane);
@@ -190,6 +206,7 @@ QWidget* TCashFlowTableForm::BuildTablePane(int part, const QString& caption)
     layout->addWidget(bar);
     m_tables[size_t(part)] = table;
     m_hScrolls[size_t(part)] = bar;
+    m_panes[size_t(part)] = pane;
     table->installEventFilter(this);
     return pane;
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QFontMetrics;
 class QListView;
 class QMenu;
+class QScrollArea;
 class QScrollBar;
 class QSplitter;
 class QToolBar;
@@ -56,6 +57,9 @@ public:
     QScrollBar* VScrollBar() const { return m_vScroll; }
     QScrollBar* HScrollBar(int part) const { return m_hScrolls[size_t(part)]; }
     QComboBox* SwitchBox() const { return m_switch; }
+    // The row list and the three tables side by side; scrolls sideways where the window is
+    // narrower than the captions whole and a column of each table.
+    QScrollArea* Body() const { return m_body; }
     // The statement's words on what it lacks (hidden when it lacks nothing).
     QLabel* NoticeLabel() const { return m_notices; }
     QAction* Action(const QString& name) const;
@@ -79,6 +83,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();
@@ -86,6 +91,11 @@ private:
     void BuildActions();
     void ShowDocument(TVnCashFlowTableDoc* document);
     void BuildColumns();
+    // Widths of the row list and the tables' panes: the list as wide as its widest caption, each
+    // table at least its widest column and its heading, then, as far as the window has room, all
+    // its columns (the totals first, the adjustments last); what is left goes to the adjustments.
+    // Where even the least widths do not fit, the body scrolls sideways.
+    void FitPanes();
     // The width that shows each amount of the column whole; 0 for a column of no amounts.
     int WidestAmountWidth(const TTkOvcTable* table, int column) const;
     void RefreshRows();
@@ -108,6 +118,9 @@ private:
     QLabel* m_notices = nullptr;
     QComboBox* m_switch = nullptr;
     QSplitter* m_splitter = nullptr;
+    QScrollArea* m_body = nullptr;
+    QWidget* m_listPane = nullptr;
+    std::array<QWidget*, 3> m_panes{};
     QListView* m_list = nullptr;
     TCfRowListModel* m_model = nullptr;
     std::array<TTkOvcTable*, 3> m_tables{};

@@ -18,7 +18,9 @@
 #include <QMenu>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 
 namespace {
 constexpr QRgb kCfGrayCells = 0xE6E6E6;
@@ -27,6 +29,9 @@ constexpr int kCfTotalEditColumn = 2;
 constexpr int kCfFirstPeriodToDelete = 2;
 // Cells take amounts of at most 11 characters.
 constexpr int kCfCellCharacters = 11;
+// Room beside a row caption: the list draws it two pixels in from its edge, and a margin after it
+// keeps it off the first table.
+constexpr int kCfCaptionMargins = 8;
 } // namespace
 
 void TCashFlowTableForm::ShowDocument(TVnCashFlowTableDoc* document)
@@ -77,6 +82,17 @@ void TCashFlowTableForm::resizeEvent(QResizeEvent* event)
     UpdateScrollBars();
 }
 
+bool TCashFlowTableForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_splitter)
+            FitPanes();
+        else if (watched == m_tables[kSums]->viewport())
+            UpdateScrollBars();
+    }
+    return TProtoMonitor::eventFilter(watched, event);
+}
+
 TVnGrid* TCashFlowTableForm::GridOf(int part) const
 {
     if (!m_table)
@@ -101,7 +117,47 @@ void TCashFlowTableForm::BuildColumns()
         }
         table->setUpdatesEnabled(true);
     }
+    FitPanes();
     UpdateScrollBars();
+}
+
+void TCashFlowTableForm::FitPanes()
+{
+    constexpr int kPanes = 4;
+    std::array<QWidget*, kPanes> panes{m_listPane, m_panes[kBase], m_panes[kAdjustments], m_panes[kSums]};
+    std::array<int, kPanes> least{};
+    std::array<int, kPanes> whole{};
+    const int captions = m_layout ? m_layout->TableCaptionWidth(m_list->font()) + kCfCaptionMargins : 0;
+    least[0] = whole[0] = qMax(captions, m_listPane->minimumSizeHint().width());
+    for (int part = kBase; part <= kSums; ++part) {
+        const TTkOvcTable* table = m_tables[size_t(part)];
+        int widest = 0;
+        int all = 0;
+        for (int c = 0; c < table->PartModel()->columnCount(); ++c) {
+            widest = qMax(widest, table->columnWidth(c));
+            all += table->columnWidth(c);
+        }
+        const int frame = 2 * table->frameWidth();
+        // The pane's heading and bar set its least width too.
+        least[size_t(part + 1)] = qMax(m_panes[size_t(part)]->minimumSizeHint().width(), widest + frame);
+        whole[size_t(part + 1)] = qMax(least[size_t(part + 1)], all + frame);
+    }
+    QList<int> widths;
+    int room = m_splitter->width() - m_splitter->handleWidth() * (kPanes - 1);
+    for (int i = 0; i < kPanes; ++i) {
+        panes[size_t(i)]->setMinimumWidth(least[size_t(i)]);
+        widths << least[size_t(i)];
+        room -= least[size_t(i)];
+    }
+    for (const int part : {kSums, kBase, kAdjustments}) {
+        const int grow = qMax(0, qMin(whole[size_t(part + 1)] - widths[part + 1], room));
+        widths[part + 1] += grow;
+        room -= grow;
+    }
+    // The rest goes to the adjustments, where the user adds columns, as the worksheets do.
+    widths[kAdjustments + 1] += qMax(0, room);
+    if (widths != m_splitter->sizes())
+        m_splitter->setSizes(widths);
 }
 
 int TCashFlowTableForm::WidestAmountWidth(const TTkOvcTable* table, int column) const

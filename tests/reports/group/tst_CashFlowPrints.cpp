@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "System/Base/DateRules.h"
 #include "System/Data/DataProvider.h"
+#include "reports/PrnObj.h"
 #include "reports/group/CashFlowPrints.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
@@ -53,6 +54,61 @@ private slots:
         page->Generate();
         QCOMPARE(page->TablePageCount(), 1);
         QCOMPARE(int(page->Pages().size()), 2);
+    }
+
+    // A caption longer than the captions' 60 mm prints whole: the column widens to it, and a page
+    // takes the columns that still fit beside it; a caption as long as the statement's own keeps
+    // 60 mm and 7 columns; one wider than the page less a column is cut there, and each page still
+    // holds a column. Before, every caption was cut at 60 mm ("... på kontanter og ko").
+    void captionsColumnFitsItsWidestCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("wider");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("the statement's longest") << u"Endring i kortsiktig gjeld til kredittinstitusjoner"_qs << false << true;
+        QTest::newRow("longer") << u"Effekt av valutakursendringer på kontanter og kontantekvivalenter i utlandet"_qs << true
+                                << true;
+        QTest::newRow("wider than the page") << QStringLiteral("Effekt av valutakursendringer ").repeated(8) << true << false;
+    }
+    void captionsColumnFitsItsWidestCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, wider);
+        QFETCH(bool, whole);
+        TVnCashflowRowManager layout;
+        for (const QString& text : {u"Kontanter og kontantekvivalenter"_qs, caption}) {
+            TRMRow* row = layout.Root()->AddChild(std::make_unique<TVnHeaderCfRow>(&layout));
+            row->SetCaption(text);
+        }
+        TCfColumnDialog previous = SetCfColumnDialog([](TVnColumn&, TCfColumnDialogKind) { return true; });
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(layout.Table()->NewAdjustmentColumn());
+        SetCfColumnDialog(std::move(previous));
+        QCOMPARE(int(layout.Table()->AllColumns().size()), 10);
+
+        auto page = MakeReport<TPrintCfGridManager>(std::make_shared<TDataProvider>(), *layout.Table(),
+                                                    QStringLiteral("Kontantstrømoppstilling"));
+        page->Generate();
+        QString printed;
+        for (const auto& row : page->Page(1).BodyRows) {
+            for (int i = 0; i < row->Items().Count(); ++i) {
+                const auto* text = dynamic_cast<const TPrnTextObj*>(row->Items().Item(i));
+                if (text && !text->DisplayText.isEmpty() && caption.startsWith(text->DisplayText)
+                    && text->DisplayText.size() > printed.size())
+                    printed = text->DisplayText;
+            }
+        }
+        QCOMPARE(printed == caption, whole);
+        QVERIFY2(printed.size() > 30, qPrintable(printed));
+        QCOMPARE(page->CaptionWidth() > TPrintCfGridManager::kCaptionWidth, wider);
+        // The columns beside the captions fit the landscape page, at least one of them.
+        const int columns = page->ColumnsPerPage();
+        QVERIFY(columns >= 1 && columns <= TPrintCfGridManager::kColumnsPerPage);
+        QVERIFY(page->CaptionWidth() + 5 + columns * TPrintCfGridManager::kColumnWidth <= page->GetPrintableWidth());
+        if (!wider)
+            QCOMPARE(columns, TPrintCfGridManager::kColumnsPerPage);
+        // Each column page prints: 10 columns in pages of Columns.
+        QCOMPARE(page->TablePageCount(), (10 + columns - 1) / columns);
     }
 
     void layoutPrintsOnePageForAFewRows()
