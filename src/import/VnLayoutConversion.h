@@ -1,14 +1,14 @@
 #pragma once
 
+#include "tables/VnColumn.h"
+#include "tables/VnGrid.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
 
 class TGridManager;
 class TJuridicalPerson;
-class TVnColumn;
-class TVnGrid;
-class TVnGroupGrid;
 class TVnRoot;
 class TVnRowManager;
 

@@ -488,7 +488,7 @@ private slots:
             TFieldObject field;
             field.SetField(QStringLiteral("f"), TXMLAddress::CreateFromDescription(QStringLiteral("{DC,F1,2,4,1,0}")), false,
                            QString());
-            InsertFieldObject(cursor, field);
+            vn::richtext::InsertFieldObject(cursor, field);
             table.Table().StoreCellText(body.Cell(0, 0), text);
             table.SaveNode();
         }
@@ -518,7 +518,7 @@ private slots:
         again.Table().LoadCellText(body.Cell(0, 0), cellText);
         QTextCursor cursor(&cellText);
         cursor.setPosition(1);
-        const std::unique_ptr<TAbstractFieldObject> object = FieldObjectOf(cursor.charFormat());
+        const std::unique_ptr<TAbstractFieldObject> object = vn::richtext::FieldObjectOf(cursor.charFormat());
         QVERIFY(object);
         QCOMPARE(static_cast<TFieldObject&>(*object).Address()->ToString(), QStringLiteral("{DC,F1,2,4,3,0}"));
         // The row loops over a DC address with a page (loop kind 1): its cells and its condition are

@@ -8,6 +8,7 @@
 #include "common/TestSupport.h"
 #include "import/ImportTestSupport.h"
 #include "framework/ui/WindowManager.h"
+#include "group/VnSettings.h"
 #include "import/ui/ImportSieForm.h"
 #include "shell/VnResourceDataModule.h"
 

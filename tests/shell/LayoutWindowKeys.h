@@ -7,6 +7,7 @@
 #include "ImportedGroup.h"
 
 #include "common/DialogTesting.h"
+#include "group/ResultatAvsInd.h"
 #include "group/VnRowManager.h"
 #include "shell/VnMainForm.h"
 #include "tables/ui/AvsIndMonitor.h"

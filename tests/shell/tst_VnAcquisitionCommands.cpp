@@ -34,6 +34,7 @@
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
 #include "framework/QovDocument.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/ForeignCarry.h"

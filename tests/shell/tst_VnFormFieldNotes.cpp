@@ -25,6 +25,7 @@
 #include "reports/PdfTestSupport.h"
 #include "reports/ReportsLibrary.h"
 #include "reports/group/FieldNotePrintTree.h"
+#include "reports/group/GroupPrintTree.h"
 #include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeFrame.h"
 #include "reports/group/ReportsGroupLibrary.h"
@@ -33,8 +34,10 @@
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>

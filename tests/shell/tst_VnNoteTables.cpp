@@ -21,6 +21,7 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolSettings.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>

@@ -6,6 +6,7 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/ZipFile.h"
 #include "framework/DefaultStorageManager.h"
+#include "group/AcquisitionModule.h"
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/LayoutFile.h"

@@ -2,6 +2,7 @@
 #include "Engines/DuzoApi/DuzoExceptions.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoStackObjects.h"
+#include "Engines/DuzoCore/DuzoCppCliInterface.h"
 #include "platform/FolderRoles.h"
 
 #include <QTest>

@@ -16,6 +16,7 @@
 #include "docgen/ui/XmlTableFrame.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontComboBox>

@@ -4,6 +4,7 @@
 #include "framework/legacy/LegacyStream.h"
 #include "framework/legacy/ProtoDocument.h"
 #include "platform/FormatSettings.h"
+#include "platform/Text8.h"
 
 #include <QBuffer>
 #include <QTest>

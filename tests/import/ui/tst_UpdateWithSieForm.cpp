@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 

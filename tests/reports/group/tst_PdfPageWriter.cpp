@@ -45,7 +45,7 @@ QImage Rendered(const QString& pdf, const QString& stem)
 // The worksheet page of the group income statement, as printed.
 void WorksheetPage(QPainter& painter)
 {
-    Example example;
+    grouppages::Example example;
     TGridManager& gm = example.Income();
     TTablePrintOptions options(1, &gm);
     options.EmptyRows = true;

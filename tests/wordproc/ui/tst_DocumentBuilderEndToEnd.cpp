@@ -7,6 +7,7 @@
 #include "System/Base/storage/StorageManager.h"
 #include "System/Base/ui/ZolViewManager.h"
 #include "docgen/DocgenLibrary.h"
+#include "docgen/FieldObjects.h"
 #include "docgen/StyleModelManager.h"
 #include "docgen/ui/DocgenUiLibrary.h"
 #include "docgen/ui/DocumentBuilderDialogs.h"
