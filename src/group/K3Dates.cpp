@@ -160,10 +160,15 @@ bool CheckK3DatesWith(TCompanyList& list, TJuridicalPerson* edited, bool interac
 
 bool SwitchGroupToK3With(TCompanyList& list, const TAskDateText& input, const QDate& today)
 {
+    // The group follows K3 through its parent company: without one there is nothing to switch,
+    // and a parent on the earlier rules is switched even when every subsidiary (or none) already
+    // follows K3, so that the K3 layouts the caller then reads never go with a group that is not K3.
     TJuridicalPerson* parent = list.GetParentCompany();
-    if (!parent || list.AllOwnedAreK3()) {
+    if (!parent)
+        return false;
+    if (list.IsK3Group() && list.AllOwnedAreK3()) {
         std::vector<TDaughter> daughters = BuildDaughterList(list, nullptr);
-        return !list.IsK3Group() || ValidateK3Daughters(daughters, true, input, today);
+        return ValidateK3Daughters(daughters, true, input, today);
     }
     std::vector<TDaughter> daughters = BuildDaughterList(list, nullptr);
     for (TDaughter& d : daughters)

@@ -49,6 +49,7 @@ bool ValidateK3Daughters(std::vector<TDaughter>& list, bool interactive, const T
 bool CheckK3DatesWith(TCompanyList& list, TJuridicalPerson* edited, bool interactive, const TAskDateText& input,
                       const QDate& today);
 // Switches the group and every subsidiary to K3 (a subsidiary that keeps the earlier rules gets mode
-// 2); the acquisition module takes the K3 forms. A group already all in K3 is only checked.
+// 2); the acquisition module takes the K3 forms. A group already all in K3 is only checked; a group
+// without a parent company is not switched (false).
 bool SwitchGroupToK3With(TCompanyList& list, const TAskDateText& input, const QDate& today);
 bool CheckWizardK3DatesAt(const std::vector<TK3DateEntry>& entries, bool showMessage, const QDate& today);

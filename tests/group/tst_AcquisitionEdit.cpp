@@ -215,6 +215,57 @@ private slots:
         QCOMPARE(questions.Asked.size(), 1);
     }
 
+    // The switch always leaves the parent company in K3, the group with it: also when the group
+    // holds its parent alone or every subsidiary already follows K3. A group already in K3 is
+    // only checked, and a group without a parent company is not switched.
+    void switchReachesTheParent_data()
+    {
+        QTest::addColumn<bool>("withParent");
+        QTest::addColumn<int>("parentBefore");
+        QTest::addColumn<QList<int>>("subsidiariesBefore");
+        QTest::addColumn<bool>("switched");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("parent alone") << true << 0 << QList<int>{} << true << "K3 group, parent 1";
+        QTest::newRow("subsidiaries already in K3") << true << 0 << QList<int>{1, 1} << true << "K3 group, parent 1, 1, 1";
+        QTest::newRow("subsidiaries on the earlier rules") << true << 0 << QList<int>{0, 2} << true << "K3 group, parent 1, 1, 1";
+        QTest::newRow("group already in K3") << true << 1 << QList<int>{1} << true << "K3 group, parent 1, 1";
+        QTest::newRow("no parent company") << false << 0 << QList<int>{0} << false << "not K3, 0";
+    }
+    void switchReachesTheParent()
+    {
+        QFETCH(bool, withParent);
+        QFETCH(int, parentBefore);
+        QFETCH(QList<int>, subsidiariesBefore);
+        QFETCH(bool, switched);
+        QFETCH(QString, after);
+        grouptest::ListRoot root;
+        grouptest::QuestionScript questions(kGroupAnswerNo);
+        if (withParent) {
+            root.List->AddGroupCompany(grouptest::MakeCompany(&root, "M1", "Mor"));
+            root.List->GetParentCompany()->K3Mode = uint8_t(parentBefore);
+        }
+        std::vector<TJuridicalPerson*> subsidiaries;
+        for (int i = 0; i < subsidiariesBefore.size(); ++i) {
+            const QString id = QStringLiteral("D%1").arg(i + 1);
+            TJuridicalPerson* company =
+                root.List->AddOwnedCompany(grouptest::MakeCompany(&root, id, QStringLiteral("Datter ") + id), false);
+            QVERIFY(company);
+            company->K3Mode = uint8_t(subsidiariesBefore.at(i));
+            company->SetAcquisitionDate(QStringLiteral("0%1.01.2020").arg(i + 1));
+            subsidiaries.push_back(company);
+        }
+        InputScript input;
+        QCOMPARE(SwitchGroupToK3With(*root.List, input.Box(), kToday), switched);
+        QStringList state{root.List->IsK3Group() ? QStringLiteral("K3 group") : QStringLiteral("not K3")};
+        if (TJuridicalPerson* parent = root.List->GetParentCompany())
+            state << QStringLiteral("parent %1").arg(parent->K3Mode);
+        for (const TJuridicalPerson* company : subsidiaries)
+            state << QString::number(company->K3Mode);
+        QCOMPARE(state.join(QStringLiteral(", ")), after);
+        QVERIFY(questions.Asked.isEmpty());
+        QVERIFY(input.Asked.isEmpty());
+    }
+
     void wizardDates_data()
     {
         QTest::addColumn<QString>("earlierRules");

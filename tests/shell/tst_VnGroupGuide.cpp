@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "ImportedGroup.h"
+#include "ShellTesting.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
@@ -12,10 +13,14 @@
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
 #include "group/AcquisitionModule.h"
+#include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/DcForms.h"
 #include "group/JuridicalPerson.h"
+#include "group/SortedAccountList.h"
+#include "group/VnRoot.h"
 #include "group/ui/GroupUiLibrary.h"
+#include "group/ui/VnBasDialogForm.h"
 #include "shell/VnMainForm.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
@@ -64,6 +69,19 @@ TValuePath GuideCompanyField(TJuridicalPerson& company, const char* form, const 
     TValuePath field;
     DcChildPath(company.Forms().PathOfName(QLatin1String(form)), QLatin1String(child), field);
     return field;
+}
+
+// What makes a group follow K3, as one line: the parent's K3 mode, the group's K3 state and the K3
+// pseudo account on the balance row of earned equity.
+QString GroupK3State(TVnRoot& root)
+{
+    TCompanyList& list = *root.FindCompanyList();
+    const TRMRow* row = root.GetBalanceLayout()->FindRowByGuid(kBalanceK3AccountRowGuid);
+    const bool pseudo = row && row->GetIntervalSet(0).join(u',').split(u',').contains(QString::number(kK3PseudoAccountNumber));
+    return QStringLiteral("parent mode %1, %2, pseudo account %3")
+        .arg(list.GetParentCompany()->K3Mode)
+        .arg(list.IsK3Group() ? QStringLiteral("K3 group") : QStringLiteral("not K3"))
+        .arg(pseudo ? QStringLiteral("on its row") : QStringLiteral("missing"));
 }
 
 // An imported group with the acquisition module on and its main window shown; the first
@@ -306,6 +324,66 @@ private slots:
         QCOMPARE(DcGetFloat(GuideCompanyField(*k3, "FORVARV", "sid6 F201 value")), -2600.0);
         QCOMPARE(DcGetFloat(GuideCompanyField(*k3, "FORVARV", "sid2 F22 value")), 2600.0);
         GuideSaveLook(group.Main, QStringLiteral("forvarv-2.png"));
+    }
+
+    // Turning the acquisition analysis on in the base data switches the group to K3 with the real
+    // command: the parent company then follows K3 together with the K3 layouts the switch reads,
+    // also when the group holds its parent alone, and the saved group opens again as K3.
+    void switchingToK3FromTheBaseData_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("parent alone") << QStringList{QStringLiteral("Sie1.se")};
+        QTest::newRow("parent and subsidiary") << QStringList{QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")};
+    }
+    void switchingToK3FromTheBaseData()
+    {
+        QFETCH(QStringList, files);
+        ImportedGroup group(files);
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1200, 800);
+        main->show();
+        TCompanyList& list = *group.Root()->FindCompanyList();
+        QCOMPARE(list.GetChildCount(), files.size() - 1);
+        QVERIFY(list.GetParentCompany());
+        // A group whose acquisition analysis is off; the parent keeps the earlier rules and the
+        // layouts carry nothing of K3.
+        group.Root()->GetAcquisitionModule()->SetActive(false);
+        QCOMPARE(GroupK3State(*group.Root()), QStringLiteral("parent mode 0, not K3, pseudo account missing"));
+
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Konsern.vtr"));
+        // Yes to turning the analysis on.
+        group.Recorder.Questions.Answers = {kGroupAnswerYes};
+        vntest::WhenModal<TVnBasDialogForm>([](TVnBasDialogForm& form) {
+            QVERIFY(!form.AmModuleOnCheckBox->isChecked());
+            form.AmModuleOnCheckBox->click();
+            form.OkButton->click();
+        });
+        // The switch saves the group as a new file.
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("&Basuppgifter för vantrolen...")));
+        group.RunQueue();
+        QVERIFY(QFile::exists(file));
+
+        // After: the parent follows K3 with the K3 layouts, every subsidiary with it.
+        QVERIFY(group.Root()->GetAcquisitionModule()->Active());
+        const QString k3 = QStringLiteral("parent mode 1, K3 group, pseudo account on its row");
+        QCOMPARE(GroupK3State(*group.Root()), k3);
+        for (int i = 0; i < list.GetChildCount(); ++i)
+            QCOMPARE(int(list.GetChildCompany(i)->K3Mode), 1);
+        group.Module.UpdateActions();
+        QVERIFY(!group.Module.Action(QStringLiteral("HandleK3Action"))->isEnabled());
+        GuideSaveLook(main, QStringLiteral("k3-switch-%1.png").arg(list.GetChildCount()));
+
+        // The saved group comes back as K3.
+        QVERIFY(group.Run("CloseAction"));
+        QVERIFY(!group.Root());
+        QVERIFY(group.Run("MRUAction1"));
+        group.RunQueue();
+        QVERIFY(group.Root());
+        QCOMPARE(GroupK3State(*group.Root()), k3);
     }
 };
 
