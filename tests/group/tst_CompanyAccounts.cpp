@@ -3,6 +3,7 @@
 #include "PlacementTestSupport.h"
 
 #include "group/AccountClass.h"
+#include "group/AcquisitionModule.h"
 #include "group/CurrencyWarnings.h"
 #include "group/GroupStream.h"
 #include "group/SortedAccountList.h"
@@ -379,6 +380,16 @@ private slots:
         TestLayout::SetIntervals(sales, "3000-3999,9999");
         QCOMPARE(NotConnectedText(income), QString());
         QCOMPARE(Placed(sales, 9999, "A1"), QStringLiteral("50"));
+        // A consolidation row connected to the row reads each account row's own balance: the
+        // row's entry and 9999 once each, -1 000 + 50 = -950 shown as a profit of 950 (before,
+        // the entry's -1 000 twice, 2 000).
+        TAcquisitionModule module(&root);
+        TAmRow consolidation;
+        consolidation.Connect(TAmLayout::Income, QStringLiteral("{R1}"));
+        const std::vector<TAmCompanyAmount> amounts = module.CompanyAmounts(consolidation);
+        QCOMPARE(int(amounts.size()), 1);
+        QCOMPARE(amounts[0].LayoutAmount, 950.0);
+        QCOMPARE(amounts[0].AccountAmount, 950.0);
 
         std::unique_ptr<TSortedAccountList> again = company->CopyAccounts();
         again->SortByLayoutRows();
