@@ -68,8 +68,9 @@ void AddRowAmounts(const TVnRowManager& layout, bool income, const TVnRMRow& row
             sums.LayoutAmount += incomeSign * ub;
             // An account by number beside a row's own entry (one placed from the accounts on no
             // row) has its own balance.
-            double amount = rowMode && accountRow->AccountNo() == 0 ? accounts.Items(rowModeIndex)->Balance
-                                                                    : accounts.BalanceOf(accountRow->AccountNo());
+            const bool numbered = IsValidAccountNumber(accountRow->AccountNo());
+            double amount = rowMode && !numbered ? accounts.Items(rowModeIndex)->Balance
+                                                 : accounts.BalanceOf(accountRow->AccountNo());
             if (reversed)
                 amount = -amount;
             sums.AccountAmount += incomeSign * amount;
@@ -519,9 +520,10 @@ void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPer
             accountRow->ForEachCompanyUB([&](int, const QString& companyId, double) {
                 placed = placed || companyId == company.CompanyId();
             });
-            const int index = !placed                                  ? -1
-                              : rowMode && accountRow->AccountNo() == 0 ? rowModeIndex
-                                                                        : accounts.IndexOfNumber(accountRow->AccountNo());
+            const int index = !placed ? -1
+                              : rowMode && !IsValidAccountNumber(accountRow->AccountNo())
+                                  ? rowModeIndex
+                                  : accounts.IndexOfNumber(accountRow->AccountNo());
             if (index >= 0 && std::find(indexes.begin(), indexes.end(), index) == indexes.end())
                 indexes.push_back(index);
         }
