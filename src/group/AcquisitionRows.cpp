@@ -67,7 +67,11 @@ void AddRowAmounts(const TVnRowManager& layout, bool income, const TVnRMRow& row
             if (companyId != company.CompanyId())
                 return;
             sums.LayoutAmount += incomeSign * ub;
-            double amount = rowMode ? accounts.Items(rowModeIndex)->Balance : accounts.BalanceOf(accountRow->AccountNo());
+            // An account by number beside a row's own entry (one placed from the accounts on no
+            // row) has its own balance.
+            const bool numbered = IsValidAccountNumber(accountRow->AccountNo());
+            double amount = rowMode && !numbered ? accounts.Items(rowModeIndex)->Balance
+                                                 : accounts.BalanceOf(accountRow->AccountNo());
             if (reversed)
                 amount = -amount;
             sums.AccountAmount += incomeSign * amount;
@@ -526,7 +530,10 @@ void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPer
             accountRow->ForEachCompanyUB([&](int, const QString& companyId, double) {
                 placed = placed || companyId == company.CompanyId();
             });
-            const int index = !placed ? -1 : rowMode ? rowModeIndex : accounts.IndexOfNumber(accountRow->AccountNo());
+            const int index = !placed ? -1
+                              : rowMode && !IsValidAccountNumber(accountRow->AccountNo())
+                                  ? rowModeIndex
+                                  : accounts.IndexOfNumber(accountRow->AccountNo());
             if (index >= 0 && std::find(indexes.begin(), indexes.end(), index) == indexes.end())
                 indexes.push_back(index);
         }

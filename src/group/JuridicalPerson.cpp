@@ -206,7 +206,9 @@ void TJuridicalPerson::NotifyAccountsReplaced()
 namespace {
 int IndexOfAccountNumber(const TSortedAccountList& accounts, int32_t number)
 {
-    if (accounts.RowMode() || !(IsValidAccountNumber(number) || number == kK3PseudoAccountNumber))
+    // In row mode only the accounts by number that stand on no row (the pseudo account is a row's).
+    const bool pseudo = number == kK3PseudoAccountNumber && !accounts.RowMode();
+    if (!(IsValidAccountNumber(number) || pseudo))
         return -1;
     return accounts.IndexOfNumber(number);
 }

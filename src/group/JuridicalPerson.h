@@ -54,7 +54,8 @@ public:
     void SetAccounts(const TSortedAccountList& list);
     void AddAccount(std::unique_ptr<TAccountClass> account);
     void NotifyAccountsReplaced();
-    // Account mode only, for 100..999999999 or the K3 pseudo number 22; nullptr when absent.
+    // For 100..999999999, or the K3 pseudo number 22 in account mode; in row mode the accounts by
+    // number kept beside the rows. nullptr when absent.
     const TAccountClass* FindAccountByNumber(int32_t number) const;
     // The same account, to change in place.
     TAccountClass* EditAccountByNumber(int32_t number);

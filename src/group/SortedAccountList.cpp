@@ -5,8 +5,13 @@
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/JuridicalPerson.h"
+#include "group/VnRowManager.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <cmath>
+#include <optional>
 
 const QString kTranslationReserveRowGuid = QStringLiteral("{9BD460E2-3A06-49AF-A763-CF0BF7F424B0}");
 
@@ -123,11 +128,54 @@ void TSortedAccountList::SetRowMode(bool value)
     if (value == m_rowMode)
         return;
     m_rowMode = value;
-    Clear();
-    if (m_rowMode)
-        SortByLayoutRows();
-    else
+    if (!m_rowMode) {
+        Clear();
         m_ordering = Ordering::ByNumber;
+        return;
+    }
+    // The rows take the amounts of the accounts placed on them; an account that stands on no row
+    // is kept as it is (SortByLayoutRows), or its amount would be gone from the company.
+    std::erase_if(m_items, [](const auto& account) { return !IsValidAccountNumber(account->Number); });
+    m_keysStale = true;
+    SortByLayoutRows();
+}
+
+QSet<int32_t> TSortedAccountList::NumbersOnNoRow() const
+{
+    QSet<int32_t> numbers;
+    if (!m_root)
+        return numbers;
+    for (TVnRowManager* layout : {m_root->IncomeLayout(), m_root->BalanceLayout()}) {
+        if (!layout)
+            continue;
+        const TVnRMNotConnectedList& list = layout->NotConnected();
+        for (int i = 0; i < list.Count(); ++i) {
+            if (list.Items(i).CompanyId == m_companyId)
+                numbers.insert(list.Items(i).AccountNo);
+        }
+    }
+    return numbers;
+}
+
+QHash<int32_t, QString> TSortedAccountList::RowsOfNumberedAccounts() const
+{
+    QHash<int32_t, QString> rows;
+    if (!m_root)
+        return rows;
+    for (TVnRowManager* layout : {m_root->IncomeLayout(), m_root->BalanceLayout()}) {
+        if (!layout)
+            continue;
+        layout->ForEachRowButCompanyRows([&](TRMRow* row) {
+            const TVnAccountRow* account = AsAccountRow(row);
+            if (!account || account->AccountNo() == 0 || !account->GetParentRow())
+                return;
+            bool ours = false;
+            account->ForEachCompanyUB([&](int, const QString& id, double) { ours = ours || id == m_companyId; });
+            if (ours)
+                rows.insert(account->AccountNo(), account->GetParentRow()->GUID());
+        });
+    }
+    return rows;
 }
 
 void TSortedAccountList::SetBalance(int index, double value)
@@ -157,8 +205,16 @@ bool TSortedAccountList::FindById(const QString& id, int& index) const
 
 int TSortedAccountList::IndexOfNumber(int32_t number) const
 {
-    if (m_rowMode)
+    if (m_rowMode) {
+        // The few accounts by number stand after the rows, in no order of their own.
+        if (number == 0)
+            return -1;
+        for (int i = Count() - 1; i >= 0; --i) {
+            if (m_items[size_t(i)]->Number == number)
+                return i;
+        }
         return -1;
+    }
     auto pos = std::lower_bound(m_items.begin(), m_items.end(), number,
                                 [](const auto& a, int32_t n) { return a->Number < n; });
     return pos != m_items.end() && (*pos)->Number == number ? int(pos - m_items.begin()) : -1;
@@ -259,9 +315,19 @@ void TSortedAccountList::SortByLayoutRows()
 
     std::vector<std::unique_ptr<TAccountClass>> old = std::move(m_items);
     m_items.clear();
+    // Accounts by number: a company's accounts brought into row mode, and one connected later to a
+    // row from the list of accounts on no row.
+    std::vector<std::unique_ptr<TAccountClass>> numbered;
+    for (auto& account : old) {
+        if (IsValidAccountNumber(account->Number))
+            numbered.push_back(std::move(account));
+    }
+    std::erase(old, nullptr);
     std::stable_sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
     const QString diffRowId = GetDiffRowId();
     const TCurrencyTranslationForm* table = m_root ? m_root->CurrencyTable() : nullptr;
+    // The rows whose entry is kept from before, not made from the row's amount.
+    QSet<QString> keptRows;
 
     for (int i = 0; i < rows.Count(); ++i) {
         const TAvsIndSaldoRowInfoObj& row = rows[i];
@@ -272,6 +338,7 @@ void TSortedAccountList::SortByLayoutRows()
         if (found != old.end()) {
             account = std::move(*found);
             old.erase(found);
+            keptRows.insert(row.RowGuid);
         } else {
             account = std::make_unique<TAccountClass>(m_root);
             account->Id = row.RowGuid;
@@ -294,6 +361,29 @@ void TSortedAccountList::SortByLayoutRows()
         }
         account->Name = row.Caption;
         account->Order = i;
+        m_items.push_back(std::move(account));
+    }
+    // An account by number stays while it stands on no row (the layouts list it among the accounts
+    // on no row for the user to place; one of neither class no layout takes): nothing else holds
+    // its amount. On a row it stays only beside that row's own entry kept from before; a row whose
+    // entry was made here from the row's amount holds the account's amount already.
+    const QSet<int32_t> onNoRow = numbered.empty() ? QSet<int32_t>() : NumbersOnNoRow();
+    std::optional<QHash<int32_t, QString>> placedOn;
+    int order = rows.Count();
+    for (auto& account : numbered) {
+        if (std::fabs(account->Balance) < 0.005)
+            continue;
+        bool kept = account->AccountClass == kAccountNeither || onNoRow.contains(account->Number);
+        if (!kept && !keptRows.isEmpty()) {
+            // Read only when a list already in row mode is rebuilt: a walk of both layouts.
+            if (!placedOn)
+                placedOn = RowsOfNumberedAccounts();
+            const auto placed = placedOn->constFind(account->Number);
+            kept = placed == placedOn->cend() || keptRows.contains(placed.value());
+        }
+        if (!kept)
+            continue;
+        account->Order = order++;
         m_items.push_back(std::move(account));
     }
     m_ordering = Ordering::ByOrder;

@@ -2,7 +2,9 @@
 
 #include "group/AccountClass.h"
 
+#include <QHash>
 #include <QIODevice>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -108,15 +110,18 @@ public:
     void SetSorted(bool sorted);
 
     bool RowMode() const { return m_rowMode; }
-    // A change frees all accounts; row mode then rebuilds from the layouts.
+    // A change to account mode frees all accounts; row mode rebuilds from the layouts, keeping
+    // the accounts that stand on no row.
     void SetRowMode(bool value);
 
     void SetBalance(int index, double value);
     void AddPseudoAccount(const QString& id, const QString& name, double balance, uint8_t accountClass);
     bool FindById(const QString& id, int& index) const;
-    // Balance of the account with that number (account mode: binary search); 0 when none.
+    // Balance of the account with that number (account mode: binary search; row mode: the
+    // accounts by number after the rows); 0 when none.
     double BalanceOf(int32_t number) const;
-    // Index of the account with that number (account mode: binary search); -1 when none.
+    // Index of the account with that number (account mode: binary search; row mode: the accounts
+    // by number after the rows); -1 when none.
     int IndexOfNumber(int32_t number) const;
 
     double BalanceSheetSum() const;
@@ -134,6 +139,8 @@ public:
     void RemoveCurrencyDiffAccount(const TJuridicalPerson* company);
     void AddCurrencyDiffAccount(const TJuridicalPerson* company);
 
+    // Row mode: one entry per saldo row of the layouts, in their order, then the accounts by number
+    // that stand on no row.
     void SortByLayoutRows();
 
     void SaveToStream(QIODevice& stream) const;
@@ -161,6 +168,10 @@ private:
     void Subscribe();
     TAccountKey KeyOf(const TAccountClass& account) const;
     void RebuildKeys() const;
+    // The numbers of the list's company that the layouts list among the accounts on no row.
+    QSet<int32_t> NumbersOnNoRow() const;
+    // The GUID of the row on which the layouts place each numbered account of the list's company.
+    QHash<int32_t, QString> RowsOfNumberedAccounts() const;
 
     std::vector<std::unique_ptr<TAccountClass>> m_items;
     // Kept with every insertion and deletion; an account changed in place or a list reordered

@@ -296,6 +296,12 @@ void TImportSubGroup::TransferBalances(TJuridicalPerson& company)
     {
         const TGroupUpdate update(&m_target);
         std::unique_ptr<TSortedAccountList> accounts = company.CopyAccounts();
+        // The sub-group's totals replace the company's balances: an account by number it kept on
+        // no row is none of the sub-group's.
+        for (int i = accounts->Count() - 1; i >= 0; --i) {
+            if (IsValidAccountNumber(accounts->Items(i)->Number))
+                accounts->Delete(i);
+        }
         if (accounts->RowMode())
             accounts->SortByLayoutRows();
         else

@@ -88,6 +88,15 @@ namespace {
 constexpr int32_t kBasYearResultAccount = 2099;
 constexpr int32_t kBasPreviousResultAccount = 2098;
 constexpr int32_t kBasClosingResultAccount = 8999;
+
+// BAS keeps internal (cost) accounting in class 9, outside the external accounts: the closing's
+// year result (8999 against 2099) is what classes 3 to 8 sum to.
+bool InExternalResult(int32_t number)
+{
+    while (number >= 10)
+        number /= 10;
+    return number != 9;
+}
 } // namespace
 
 void TBokItemList::CloseOpenYear()
@@ -95,13 +104,15 @@ void TBokItemList::CloseOpenYear()
     // A year not closed: the balance accounts lack the year's result, so they leave what the
     // result accounts sum to, and the year-result account still holds last year's result. The
     // group's balance sheet would lack the year's result, and last year's would count as this
-    // year's; booked as the closing would book them, the file stands as a closed one.
+    // year's; booked as the closing would book them, the file stands as a closed one. A result
+    // account of class 9 stays as read: in neither the year's result nor the test whether the year
+    // is closed, so that a closed file whose class 9 holds an amount is not booked again.
     double balance = 0, result = 0;
     for (const auto& [number, item] : m_items) {
         if (!IsValidAccountNumber(number))
             continue;
         if (item.AccountKind == TBokItem::kResultAccount)
-            result += item.Result;
+            result += InExternalResult(number) ? item.Result : 0;
         else
             balance += item.ClosingBalance;
     }

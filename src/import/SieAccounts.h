@@ -46,8 +46,8 @@ public:
     // and a balance (or every one, with the setting Import/BalanceZero): result accounts as class
     // R at the average rate, the others as class B at the closing rate. A missing name is asked.
     // A file on the current BAS chart whose year is not closed (its balance accounts leave the
-    // year's result) is stored as closed: last year's result from 2099 to 2098, this year's on
-    // 2099 against 8999.
+    // year's result) is stored as closed: last year's result from 2099 to 2098, this year's (classes
+    // 3 to 8; class 9 is internal accounting) on 2099 against 8999.
     void StoreAccounts(TJuridicalPerson& company);
 
     const std::map<int32_t, TBokItem>& Items() const { return m_items; }

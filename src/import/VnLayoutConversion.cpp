@@ -166,6 +166,9 @@ QString TVnLayoutConversion::ConvertAccounts()
         }
         for (int i = 0; i < accounts->Count(); ++i) {
             TAccountClass* account = accounts->Edit(i);
+            // An account by number that stands on no row goes by its number, not by a row.
+            if (IsValidAccountNumber(account->Number))
+                continue;
             const QString guid = MapLayoutRowGuid(account->Id, false);
             if (!guid.isEmpty())
                 account->Id = guid;

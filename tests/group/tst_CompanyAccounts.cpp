@@ -1,7 +1,9 @@
 #include "common/TestSupport.h"
 #include "GroupTestSupport.h"
+#include "PlacementTestSupport.h"
 
 #include "group/AccountClass.h"
+#include "group/AcquisitionModule.h"
 #include "group/CurrencyWarnings.h"
 #include "group/GroupStream.h"
 #include "group/SortedAccountList.h"
@@ -335,6 +337,67 @@ private slots:
         noRate.SetCurrency("SEK");
         noRate.SortByLayoutRows();
         QCOMPARE(noRate.Items(2)->Balance, 190.0); // rate 0: the amount as it stands
+    }
+
+    // A company's list brought into row mode (its dialog does it each time it opens) keeps the
+    // accounts that stand on no row, after the rows and by number: the rows take only the amounts
+    // of the accounts placed on them, so 9999's 50 would be gone (as it was before). Connected to
+    // a row later, the account stays beside the row's own entry when the list is rebuilt; a row
+    // whose entry is made anew from the row's amount (-950 = 3010's -1 000 + 9999's 50) holds it
+    // already, and the account goes rather than count twice.
+    void rowModeKeepsAccountsOnNoRow()
+    {
+        PlacementRoot root;
+        TestLayout income{&root, kLayoutIncome};
+        root.Income = &income;
+        TRMRow* sales = income.AddTextRow("{R1}", "3000-3999");
+        Companies companies(root);
+        TJuridicalPerson* company = companies.Add("A1", {{3010, -1000}, {9999, 50}});
+        income.PlaceAllCompanies();
+        QCOMPARE(NotConnectedText(income), QStringLiteral("9999:0:A1"));
+        const auto texts = [](const TSortedAccountList& list) {
+            QStringList lines;
+            for (int i = 0; i < list.Count(); ++i)
+                lines << QStringLiteral("%1 %2 %3 %4")
+                             .arg(list.Items(i)->Number)
+                             .arg(list.Items(i)->Id)
+                             .arg(list.Items(i)->Balance, 0, 'f', 2)
+                             .arg(list.Items(i)->Order);
+            return lines;
+        };
+        root.SaldoRows = {{"Sales", "{R1}", -1000, true}};
+        std::unique_ptr<TSortedAccountList> rows = company->CopyAccounts();
+        rows->SetRowMode(true);
+        const QStringList kept{u"0 {R1} -1000.00 0"_qs, u"9999  50.00 1"_qs};
+        QCOMPARE(texts(*rows), kept);
+
+        // Stored so, the row's entry goes to its row by GUID and 9999 is listed on no row again.
+        company->SetAccounts(*rows);
+        QCOMPARE(Placed(sales, 0, "A1"), QStringLiteral("-1000"));
+        QCOMPARE(NotConnectedText(income), QStringLiteral("9999:0:A1"));
+        QCOMPARE(company->FindAccountByNumber(9999)->Balance, 50.0);
+        // Connected to the row, as a drop of the page's line does: the row takes it.
+        TestLayout::SetIntervals(sales, "3000-3999,9999");
+        QCOMPARE(NotConnectedText(income), QString());
+        QCOMPARE(Placed(sales, 9999, "A1"), QStringLiteral("50"));
+        // A consolidation row connected to the row reads each account row's own balance: the
+        // row's entry and 9999 once each, -1 000 + 50 = -950 shown as a profit of 950 (before,
+        // the entry's -1 000 twice, 2 000).
+        TAcquisitionModule module(&root);
+        TAmRow consolidation;
+        consolidation.Connect(TAmLayout::Income, QStringLiteral("{R1}"));
+        const std::vector<TAmCompanyAmount> amounts = module.CompanyAmounts(consolidation);
+        QCOMPARE(int(amounts.size()), 1);
+        QCOMPARE(amounts[0].LayoutAmount, 950.0);
+        QCOMPARE(amounts[0].AccountAmount, 950.0);
+
+        std::unique_ptr<TSortedAccountList> again = company->CopyAccounts();
+        again->SortByLayoutRows();
+        QCOMPARE(texts(*again), kept);
+        again->Delete(0);
+        root.SaldoRows = {{"Sales", "{R1}", -950, true}};
+        again->SortByLayoutRows();
+        QCOMPARE(texts(*again), QStringList{u"0 {R1} -950.00 0"_qs});
     }
 
     void copyIsIndependent()

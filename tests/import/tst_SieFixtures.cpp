@@ -41,14 +41,16 @@ ExpectedSums PlainSums(const QString& path)
 // "number class balance rate-kind" of the accounts the plain sums expect, in number order. A file
 // on the current BAS chart whose year is not closed (its balance accounts leave what its result
 // accounts sum to) is stored as its closing would book it: 2099's balance on 2098, the year's
-// result on 2099 against 8999.
+// result on 2099 against 8999. The year's result is that of classes 3 to 8: a result account of
+// class 9 (internal accounting; BL0001's suspense account 9999) stays as read.
 QStringList ExpectedAccounts(ExpectedSums sums, bool bas)
 {
+    const auto classNine = [](int32_t number) { return QString::number(number).startsWith(u'9'); };
     double balance = 0, result = 0;
     for (auto [number, sum] : sums.Closing)
         balance += number >= 100 && number <= 999999999 ? sum : 0;
     for (auto [number, sum] : sums.Result)
-        result += number >= 100 && number <= 999999999 ? sum : 0;
+        result += number >= 100 && number <= 999999999 && !classNine(number) ? sum : 0;
     if (bas && std::fabs(balance) >= 0.005 && std::fabs(balance + result) < std::fabs(balance)) {
         sums.Closing[2098] += sums.Closing[2099];
         sums.Closing[2099] = result;

@@ -321,7 +321,9 @@ private slots:
     // A file whose year is not closed (its balance accounts leave what its result accounts sum to)
     // is stored as its closing would book it: what 2099 held, earlier years' result, on 2098, the
     // year's result on 2099 against 8999. A closed file, a file on the older BAS chart, and one
-    // whose own 2098 is a result account are stored as read.
+    // whose own 2098 is a result account are stored as read. A result account of class 9 (internal
+    // accounting) is stored as read, outside the year's result and outside the test whether the
+    // year is closed.
     void yearNotClosedStoredAsClosed_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -350,6 +352,33 @@ private slots:
                            u"#RES 0 8999 200"_qs}
             << QStringList{u"1930 B 700.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs, u"2099 B -200.00 0 Resultat"_qs,
                            u"3010 R -200.00 0 Sales"_qs, u"8999 R 200.00 0 Resultat"_qs};
+        // 1 000 = 500 + 300 + the year's 200 not booked, of which 50 on the suspense account 9999
+        // against a sale: the closing books 2099 and 8999 with classes 3 to 8 alone, 250 (3010's
+        // -250; with 9999, -250 + 50 = -200), and 9999 keeps its 50. Before, 2099 took -200.
+        QTest::newRow("class 9 outside the year's result")
+            << QStringList{u"#KONTO 1930 Bank"_qs,      u"#UB 0 1930 1000"_qs,
+                           u"#KONTO 2081 Aktiekapital"_qs, u"#UB 0 2081 -500"_qs,
+                           u"#KONTO 2099 \"Årets resultat\""_qs, u"#UB 0 2099 -300"_qs,
+                           u"#KONTO 3010 Sales"_qs,     u"#RES 0 3010 -250"_qs,
+                           u"#KONTO 9999 Obs-konto"_qs,  u"#RES 0 9999 50"_qs}
+            << QStringList{u"1930 B 1000.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2098 B -300.00 1 Vinst eller förlust från föregående år"_qs,
+                           u"2099 B -250.00 0 Årets resultat"_qs, u"3010 R -250.00 0 Sales"_qs,
+                           u"8999 R 250.00 0 Årets resultat"_qs, u"9999 R 50.00 0 Obs-konto"_qs};
+        // Closed by BAS (8999 = -3010's -250 onto 2099) while 9999 holds 50 booked against the
+        // bank: the balance accounts sum to 700 - 500 - 250 = -50, which the result accounts of
+        // classes 3 to 8 do not leave (-250 + 250 = 0). Before, 9999's 50 made the year look open
+        // and 2099's result was booked again, onto 2098.
+        QTest::newRow("closed, class 9 holding an amount")
+            << QStringList{u"#KONTO 1930 Bank"_qs,        u"#UB 0 1930 700"_qs,
+                           u"#KONTO 2081 Aktiekapital"_qs, u"#UB 0 2081 -500"_qs,
+                           u"#KONTO 2099 Resultat"_qs,     u"#UB 0 2099 -250"_qs,
+                           u"#KONTO 3010 Sales"_qs,        u"#RES 0 3010 -250"_qs,
+                           u"#KONTO 8999 Resultat"_qs,     u"#RES 0 8999 250"_qs,
+                           u"#KONTO 9999 Obs-konto"_qs,    u"#RES 0 9999 50"_qs}
+            << QStringList{u"1930 B 700.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,
+                           u"2099 B -250.00 0 Resultat"_qs, u"3010 R -250.00 0 Sales"_qs,
+                           u"8999 R 250.00 0 Resultat"_qs, u"9999 R 50.00 0 Obs-konto"_qs};
         QTest::newRow("older BAS chart")
             << (QStringList{u"#KPTYP BAS96"_qs} + open)
             << QStringList{u"1930 B 1000.00 1 Bank"_qs, u"2081 B -500.00 1 Aktiekapital"_qs,

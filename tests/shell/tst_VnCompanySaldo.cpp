@@ -35,8 +35,8 @@ qint64 SaldoCents(double value)
     return qint64(vn::RoundHalfToEven((long double)value * 100));
 }
 
-// The company's accounts that no row of either layout takes, translated, in cents.
-qint64 AccountsOnNoRow(TVnRoot& root, const TJuridicalPerson& company)
+// The numbers of the company's accounts that the layouts list among the accounts on no row.
+QSet<int> UnplacedNumbers(TVnRoot& root, const TJuridicalPerson& company)
 {
     QSet<int> unplaced;
     for (TVnRowManager* layout : {static_cast<TVnRowManager*>(root.ResultLayout()),
@@ -46,6 +46,13 @@ qint64 AccountsOnNoRow(TVnRoot& root, const TJuridicalPerson& company)
             if (list.Items(i).CompanyId == company.CompanyId())
                 unplaced << list.Items(i).AccountNo;
     }
+    return unplaced;
+}
+
+// The company's accounts that no row of either layout takes, translated, in cents.
+qint64 AccountsOnNoRow(TVnRoot& root, const TJuridicalPerson& company)
+{
+    const QSet<int> unplaced = UnplacedNumbers(root, company);
     qint64 sum = 0;
     const TSortedAccountList& accounts = company.Accounts();
     for (int i = 0; i < accounts.Count(); ++i)
@@ -121,7 +128,7 @@ SieText SwedishBalances(const QString& orgNo, const QString& name, const std::ve
 } // namespace
 
 // The company data dialog's balance page on a group made by importing SIE files: its "Differens"
-// sums the layout rows, the account printout every account.
+// sums the layout rows and the accounts on no row, as the account printout sums every account.
 class TstVnCompanySaldo : public QObject
 {
     Q_OBJECT
@@ -136,8 +143,10 @@ private slots:
     void init() { ResetGroupFileGlobals(); }
 
     // Test4.SE beside Sie1.se, held in SEK at average rate 96 and closing rate 95: "Differens" is the
-    // account printout's checksum less the translated accounts that no layout row takes.
-    void differenceIsTheAccountsOnNoRow()
+    // account printout's checksum, the accounts that no layout row takes counted too: they stand on
+    // the page after the rows, each by its number. (Before, the page's rows left them out, so the
+    // figure was the checksum less their translated balances, and the dialog's OK dropped them.)
+    void accountsOnNoRowCountInTheDifference()
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test4.SE")});
         QVERIFY(group.Imported);
@@ -163,9 +172,13 @@ private slots:
         const TAccountTotals all = ComputeAccountTotals(company->Accounts(), root);
         const qint64 onNoRow = AccountsOnNoRow(*root, *company);
         QString shown;
+        QSet<int> listed;
         vntest::WhenModal<TShowCompanyDataForm>([&](TShowCompanyDataForm& dialog) {
             dialog.PageControl1->setCurrentIndex(1);
             shown = dialog.SekTotLabel->text();
+            const QAbstractItemModel& model = dialog.SaldoModel();
+            for (int row = 0; row < model.rowCount(); ++row)
+                listed << model.index(row, TAccountSaldoModel::kNameColumn).data().toString().section(u' ', 0, 0).toInt();
             dialog.reject();
         });
         QVERIFY(group.Run("ShowCompanyListAction"));
@@ -176,9 +189,13 @@ private slots:
                 || list->ListView()->topLevelItem(row)->text(1).contains(QStringLiteral("44")))
                 list->ListView()->setCurrentItem(list->ListView()->topLevelItem(row));
         list->Action(QStringLiteral("ShowCompanyAction"))->trigger();
-        // The accounts on no row are far from nothing here, so the figure is far from the checksum.
+        // The accounts on no row are far from nothing here: left out, the figure would be far from
+        // the checksum.
         QVERIFY(onNoRow != 0);
-        QCOMPARE(shown, BalanceText(double(SaldoCents(all.Group) - onNoRow) / 100));
+        QCOMPARE(shown, BalanceText(double(SaldoCents(all.Group)) / 100));
+        const QSet<int> unplaced = UnplacedNumbers(*root, *company);
+        QVERIFY(!unplaced.isEmpty());
+        QVERIFY2(listed.contains(unplaced), qPrintable(QString::number(unplaced.size())));
     }
 
     // A subsidiary set to SEK while the currency table has SEK without rates: choosing the

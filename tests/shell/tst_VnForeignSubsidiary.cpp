@@ -1,4 +1,6 @@
 #include "AcquisitionFormsSupport.h"
+#include "LayoutWindowKeys.h"
+#include "common/DragTesting.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
@@ -19,6 +21,8 @@
 #include "platform/Text8.h"
 #include "tables/GridManager.h"
 #include "tables/VnColumn.h"
+#include "tables/ui/AvsIndMonitor.h"
+#include "tables/ui/LayoutAccountsPage.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
 
@@ -26,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 
 using namespace shelltest;
@@ -980,6 +985,112 @@ private slots:
         QCOMPARE(carried->PaidInKr, -440000.0);
         QCOMPARE(carried->EarnedOwn, -500000.0);
         QCOMPARE(carried->EarnedKr, -440000.0);
+    }
+
+    // A subsidiary whose SIE file (BL0001_typ4.SE of the shared fixtures, its year not closed)
+    // books 11 120 SEK on the suspense account 9999 "Obs-konto" against a sale, made SEK in its
+    // dialog as the help tells. Opening the income worksheet (Ctrl+E) asks question 74 and shows
+    // the account on the page "Kontoer uten rad": 11 120 x 0,88 = 9 785,60 kroner. Before, the
+    // dialog's OK put the company's amounts on the layout rows and dropped 9999 (on no row), so
+    // the page named nothing while the worksheet's control row held its 9 785,60.
+    //   The closing the reader books for the open year takes classes 3 to 8 alone (class 9 is
+    // internal accounting): the year's result -223 703,47 SEK (the result accounts' -212 583,47
+    // less 9999's 11 120) stands on 2099 and is the income statement's, -196 859,05 kroner at
+    // 0,88 both (223 703,47 x 0,88 = 196 859,0536); the balance sheet's column then lacks 9999's
+    // amount: its accounts 212 583,47 x 0,88 = 187 073,45 less 196 859,05 = -9 785,60.
+    void suspenseAccountNamedOnTheAccountsPage()
+    {
+        ImportedGroup group({}, {FixtureParent(2010), FixtureInYear(u"BL0001_typ4.SE"_qs, 2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        const QString name = u"SEEE Speak Easy Executive English AB"_qs;
+        QVERIFY(WorkOnCompany(group, name, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* company = CompanyNamed(*root, name);
+        QVERIFY(company && company->IsForeign() && company->Accounts().RowMode());
+
+        // The page as the worksheet's key brings it up; the same after the group is saved and
+        // opened again.
+        const auto pageLines = [&group](const QString& look) {
+            QStringList lines;
+            QWidget* main = ActiveMainWindow(group);
+            if (!main)
+                return lines;
+            group.Recorder.Questions.Asked.clear();
+            group.Recorder.Questions.Answers = {kGroupAnswerYes};
+            PressInMainWindow(main, QKeySequence(u"Ctrl+E"_qs));
+            auto* view = MonitorInFront<TvnResultatAvsIndMonitor>(group);
+            if (!view || group.Recorder.Questions.Asked != QStringList{u"74 "_qs})
+                return lines;
+            if (!look.isEmpty())
+                SaveLook(main, look);
+            QTreeView* list = view->AccountsPage()->NotConnectedView();
+            if (!view->Pages()->isVisible() || QApplication::focusWidget() != list)
+                return lines;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < list->model()->columnCount(); ++column)
+                    cells << list->model()->index(row, column).data().toString();
+                lines << cells.join(u'|');
+            }
+            return lines;
+        };
+        const QStringList named{u"9999|Obs-konto|"_qs + name + u"|9 785,60"_qs};
+        QCOMPARE(pageLines(u"suspense-account-on-no-row.png"_qs), named);
+
+        const auto grid = [root](bool income) {
+            return dynamic_cast<TGridManager*>((income ? root->IncomeLayout() : root->BalanceLayout())->GridManager());
+        };
+        QVERIFY(grid(true) && grid(false));
+        const auto near = [](double found, double expected) { return std::fabs(found - expected) < 0.005; };
+        // The subsidiary's column (the parent's is column 0): the income statement's result and
+        // the balance sheet's year result agree; the balance sheet's own control row shows 9999.
+        QVERIFY2(near(grid(true)->GetColumnCheck(0, 1), -196859.05), qPrintable(QString::number(grid(true)->GetColumnCheck(0, 1), 'f', 2)));
+        QVERIFY2(near(grid(true)->GetCrossCheck(0, 1), -196859.05), qPrintable(QString::number(grid(true)->GetCrossCheck(0, 1), 'f', 2)));
+        QVERIFY2(near(grid(false)->GetColumnCheck(0, 1), -9785.60), qPrintable(QString::number(grid(false)->GetColumnCheck(0, 1), 'f', 2)));
+
+        QTemporaryDir saved;
+        QVERIFY2(group.SaveCloseAndReopen(saved.filePath(u"Konsern.vtr"_qs)), qPrintable(group.Messages.entries.join(u' ')));
+        root = group.Root();
+        QCOMPARE(pageLines({}), named);
+
+        // Dragged onto "Annen driftskostnad" the account stands there; the company's dialog opened
+        // and closed by OK again neither drops it nor counts it twice on the row's total.
+        auto* view = dynamic_cast<TvnResultatAvsIndMonitor*>(group.Windows()->ActiveMonitor());
+        QVERIFY(view);
+        TVnRowManager& layout = *view->Layout();
+        int target = -1;
+        for (int i = 0; i < layout.VisibleRowCount() && target < 0; ++i)
+            target = layout.GetVisibleRow(i)->Caption() == u"Annen driftskostnad" && layout.RowAcceptsAccounts(i) ? i : -1;
+        QVERIFY(target >= 0);
+        const double before = WorksheetTotal(layout, u"Annen driftskostnad"_qs);
+        QVERIFY(vntest::DragItemOnto(*view->AccountsPage()->NotConnectedView(), 0, *view->RowList(), target));
+        QCOMPARE(layout.NotConnected().Count(), 0);
+        const double connected = WorksheetTotal(layout, u"Annen driftskostnad"_qs);
+        QVERIFY2(near(connected, before + 9785.60), qPrintable(QString::number(connected - before, 'f', 2)));
+        // The "Saldo" page lists it after the rows, by number and name, at its own balance.
+        QString shown;
+        QVERIFY(WorkOnCompany(group, name, [&shown](TShowCompanyDataForm& dialog) {
+            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+            const QAbstractItemModel& model = dialog.SaldoModel();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex cell = model.index(row, TAccountSaldoModel::kNameColumn);
+                if (!cell.data().toString().startsWith(u"9999"))
+                    continue;
+                shown = cell.data().toString() + u'|' + model.index(row, TAccountSaldoModel::kBalanceColumn).data().toString();
+                dialog.AccountSaldoTkOvcTable->scrollTo(cell);
+            }
+            SaveLook(&dialog, u"suspense-account-on-the-saldo-page.png"_qs);
+            dialog.OKButton->click();
+        }));
+        QCOMPARE(shown, u"9999 Obs-konto|"_qs + BalanceText(11120));
+        TVnRowManager& income = *group.Root()->IncomeLayout();
+        QCOMPARE(income.NotConnected().Count(), 0);
+        const double after = WorksheetTotal(income, u"Annen driftskostnad"_qs);
+        QVERIFY2(near(after, connected), qPrintable(QString::number(after - connected, 'f', 2)));
     }
 };
 

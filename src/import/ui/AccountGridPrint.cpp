@@ -112,7 +112,10 @@ void TAccountGridPrint::PrintBody()
         if (account.Balance == 0)
             continue;
         if (rowMode) {
-            PrintText(account.Name, kNormal, false, nullptr, kCaptionWidth, tabLeft, 0);
+            // An account that stands on no row is told by its number, as on the page.
+            const QString caption =
+                account.Number != 0 ? QString::number(account.Number) + u' ' + account.Name : account.Name;
+            PrintText(caption, kNormal, false, nullptr, kCaptionWidth, tabLeft, 0);
         } else {
             PrintText(QString::number(account.Number), kNormal, false, nullptr, TPrnTextObj::kTextWidth, tabRight,
                       kNumberX);

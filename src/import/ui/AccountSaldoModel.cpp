@@ -78,7 +78,12 @@ QVariant TAccountSaldoModel::data(const QModelIndex& index, int role) const
         return {};
     switch (index.column()) {
     case kNumberColumn: return account.Number == 0 ? QString() : QString::number(account.Number);
-    case kNameColumn: return account.Name;
+    case kNameColumn:
+        // Among the rows an account that stands on no row is told by its number, which the rows'
+        // grid does not show in a column of its own.
+        if (role == Qt::DisplayRole && m_accounts->RowMode() && account.Number != 0)
+            return QString::number(account.Number) + u' ' + account.Name;
+        return account.Name;
     case kBalanceColumn: return BalanceText(account.Balance);
     case kRateColumn:
         return role == Qt::EditRole ? RateEntryText(account.ExplicitRate, account.RateKind) : RateShownText(account);
