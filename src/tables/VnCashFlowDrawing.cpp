@@ -93,7 +93,10 @@ void TVnCashflowRowManager::PaintTableRow(int index, const QRect& rect, int stat
     m_drawingInTable = false;
 }
 
-int TVnCashflowRowManager::TableCaptionWidth(const QFont& font)
+namespace {
+// The widest of Rows' widths as each row's own look draws it: bold, and italic where its look is.
+template <typename TWidth>
+int WidestRow(const QFont& font, int count, TWidth&& width)
 {
     QFont bold = font;
     bold.setBold(true);
@@ -102,36 +105,35 @@ int TVnCashflowRowManager::TableCaptionWidth(const QFont& font)
     const QFontMetrics upright(bold);
     const QFontMetrics slanted(boldItalic);
     int widest = 0;
-    for (int i = 0; i < TableRowCount(); ++i) {
+    for (int i = 0; i < count; ++i)
+        widest = std::max(widest, width(i, upright, slanted));
+    return widest;
+}
+} // namespace
+
+int TVnCashflowRowManager::TableCaptionWidth(const QFont& font)
+{
+    return WidestRow(font, TableRowCount(), [this](int i, const QFontMetrics& upright, const QFontMetrics& slanted) {
         const TVnCashflowRow* row = RowAtTableRow(i);
         if (!row)
-            continue;
+            return 0;
         const QFontMetrics& metrics = LookOf(row->RowType(), true).Italic ? slanted : upright;
-        widest = std::max(widest, row->LevelWidth() * std::max(0, row->Level()) + metrics.horizontalAdvance(row->Caption()));
-    }
-    return widest;
+        return row->LevelWidth() * std::max(0, row->Level()) + metrics.horizontalAdvance(row->Caption());
+    });
 }
 
 int TVnCashflowRowManager::EditorRowWidth(const QFont& font)
 {
-    QFont bold = font;
-    bold.setBold(true);
-    QFont boldItalic = bold;
-    boldItalic.setItalic(true);
-    const QFontMetrics upright(bold);
-    const QFontMetrics slanted(boldItalic);
-    int widest = 0;
-    for (int i = 0; i < VisibleRowCount(); ++i) {
+    return WidestRow(font, VisibleRowCount(), [this](int i, const QFontMetrics& upright, const QFontMetrics& slanted) {
         const auto* row = dynamic_cast<const TVnCashflowRow*>(GetVisibleRow(i));
         if (!row)
-            continue;
+            return 0;
         const TCfRowLook look = LookOf(row->RowType(), false);
         const QFontMetrics& metrics = look.Italic ? slanted : upright;
         int width = row->LevelWidth() * std::max(0, row->Level()) + metrics.horizontalAdvance(row->Caption());
         if (look.ShowAmount)
             width += kAmountGap
                      + metrics.horizontalAdvance(FormatScreenAmount(row->WithDecimals() ? kAmountTwoDecimals : 0, row->GetUB()));
-        widest = std::max(widest, width);
-    }
-    return widest;
+        return width;
+    });
 }
