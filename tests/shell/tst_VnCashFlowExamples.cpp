@@ -1590,14 +1590,10 @@ private slots:
         ImportedGroup& group = *made;
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
-        auto* main = ShownMainWindow(group);
-        QVERIFY(main);
-        main->resize(1600, 1000);
+        TVnMainForm* main = nullptr;
+        TJuridicalPerson* subsidiary = ShownWithAcquisitions(group, main);
+        QVERIFY(main && subsidiary);
         TAcquisitionModule& module = *root->GetAcquisitionModule();
-        module.SetActive(true);
-        module.Synchronize();
-        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
-        QVERIFY(subsidiary);
         QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
         // The rights' surplus value through "Spesifiser" on the analysis.
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
@@ -1619,16 +1615,7 @@ private slots:
         QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), price));
         QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 1000 * rate));
         if (foreign) {
-            TCurrencyTranslationForm* currencies = root->CurrencyTable();
-            QVERIFY(currencies);
-            if (currencies->IndexOf(QStringLiteral("EUR")) < 0)
-                QVERIFY(currencies->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
-            const int euro = currencies->IndexOf(QStringLiteral("EUR"));
-            QVERIFY(euro >= 0);
-            currencies->SetRateText(euro, kRateAverage, QStringLiteral("10.5"));
-            currencies->SetRateText(euro, kRateClosing, QStringLiteral("11"));
-            currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
-            currencies->CommitTable();
+            QVERIFY(SetEuroRates(*root, u"10.5"_qs, u"11"_qs, u"10"_qs, true));
             subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
             for (int i = 0; i < subsidiary->Accounts().Count(); ++i)
                 if (TAccountClass* account = subsidiary->Accounts().Edit(i); account->Number == 2081)
@@ -1899,6 +1886,45 @@ private slots:
     }
 
 private:
+    // The group's main window shown at 1 600 x 1 000 with the acquisition module on, and the
+    // subsidiary whose acquisition forms that made (null when either failed).
+    static TJuridicalPerson* ShownWithAcquisitions(ImportedGroup& group, TVnMainForm*& main)
+    {
+        main = ShownMainWindow(group);
+        if (!main)
+            return nullptr;
+        main->resize(1600, 1000);
+        TAcquisitionModule& module = *group.Root()->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        return SubsidiaryWithForms(*group.Root());
+    }
+    // A currency (Code, its Unit of units per rate) in the group's currency table, added as Name
+    // where it is missing, with the year's average, closing and own rates; the table committed
+    // where asked.
+    static bool SetCurrencyRates(TVnRoot& root, const QString& name, const QString& code, int unit, const QString& average,
+                                 const QString& closing, const QString& own, bool commit)
+    {
+        TCurrencyTranslationForm* currencies = root.CurrencyTable();
+        if (!currencies)
+            return false;
+        if (currencies->IndexOf(code) < 0 && !currencies->AddCurrency(name, code, unit))
+            return false;
+        const int index = currencies->IndexOf(code);
+        if (index < 0)
+            return false;
+        currencies->SetRateText(index, kRateAverage, average);
+        currencies->SetRateText(index, kRateClosing, closing);
+        currencies->SetRateText(index, kRateOwn, own);
+        if (commit)
+            currencies->CommitTable();
+        return true;
+    }
+    static bool SetEuroRates(TVnRoot& root, const QString& average, const QString& closing, const QString& own, bool commit)
+    {
+        return SetCurrencyRates(root, u"Euro"_qs, u"EUR"_qs, 1, average, closing, own, commit);
+    }
+
     // "Nytt räkenskapsår" from the menu, then the companies updated from their new files, written
     // where the old ones were ("Uppdatera vantrolföretag", every company; it asks before it updates).
     static void NewYearFromFiles(ImportedGroup& group, TVnMainForm& main, const std::vector<SieText>& files)
@@ -2140,14 +2166,10 @@ private:
         ImportedGroup& group = *made;
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
-        auto* main = ShownMainWindow(group);
-        QVERIFY(main);
-        main->resize(1600, 1000);
+        TVnMainForm* main = nullptr;
+        TJuridicalPerson* subsidiary = ShownWithAcquisitions(group, main);
+        QVERIFY(main && subsidiary);
         TAcquisitionModule& module = *root->GetAcquisitionModule();
-        module.SetActive(true);
-        module.Synchronize();
-        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
-        QVERIFY(subsidiary);
         QCOMPARE(subsidiary->Name(), u"Datter AB"_qs);
         TJuridicalPerson* parent = root->ParentCompany();
         QVERIFY(parent);
@@ -2181,15 +2203,7 @@ private:
             // F in euro: the equity bought at its own rate 10.00, the other balances at the closing
             // rate 11.00, the result at the average 10.50; its translation difference 2 750 -
             // (1 000 + 1 000 + 525) typed with its accounts.
-            TCurrencyTranslationForm* currencies = root->CurrencyTable();
-            QVERIFY(currencies);
-            if (currencies->IndexOf(QStringLiteral("EUR")) < 0)
-                QVERIFY(currencies->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
-            const int euro = currencies->IndexOf(QStringLiteral("EUR"));
-            QVERIFY(euro >= 0);
-            currencies->SetRateText(euro, kRateAverage, QStringLiteral("10.5"));
-            currencies->SetRateText(euro, kRateClosing, QStringLiteral("11"));
-            currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
+            QVERIFY(SetEuroRates(*root, u"10.5"_qs, u"11"_qs, u"10"_qs, false));
             QVERIFY(EnterAcquisition(*root, "2015-1-1", price, 100, 100));
             subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
             for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
@@ -2207,16 +2221,7 @@ private:
             module.WriteRatesToAllCompanies();
             QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
         } else if (e9) {
-            TCurrencyTranslationForm* currencies = root->CurrencyTable();
-            QVERIFY(currencies);
-            if (currencies->IndexOf(QStringLiteral("EUR")) < 0)
-                QVERIFY(currencies->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
-            const int euro = currencies->IndexOf(QStringLiteral("EUR"));
-            QVERIFY(euro >= 0);
-            currencies->SetRateText(euro, kRateAverage, QStringLiteral("11.4"));
-            currencies->SetRateText(euro, kRateClosing, QStringLiteral("11.6"));
-            currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
-            currencies->CommitTable();
+            QVERIFY(SetEuroRates(*root, u"11.4"_qs, u"11.6"_qs, u"10"_qs, true));
             if (e10) {
                 // The machine's surplus value through "Spesifiser" on the analysis.
                 QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
@@ -2283,16 +2288,7 @@ private:
             // purchase and earned since at the own rate, as it was eliminated; the rest as read from
             // its file (balances at the closing rate, results and 2099 at the average). The
             // difference the program then shows is booked as S's translation difference.
-            TCurrencyTranslationForm* currencies = root->CurrencyTable();
-            QVERIFY(currencies);
-            if (currencies->IndexOf(QStringLiteral("SEK")) < 0)
-                QVERIFY(currencies->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100));
-            const int sek = currencies->IndexOf(QStringLiteral("SEK"));
-            QVERIFY(sek >= 0);
-            currencies->SetRateText(sek, kRateAverage, QStringLiteral("92"));
-            currencies->SetRateText(sek, kRateClosing, QStringLiteral("95"));
-            currencies->SetRateText(sek, kRateOwn, QStringLiteral("100"));
-            currencies->CommitTable();
+            QVERIFY(SetCurrencyRates(*root, u"Svenska kronor"_qs, u"SEK"_qs, 100, u"92"_qs, u"95"_qs, u"100"_qs, true));
             QVERIFY(EnterAcquisition(*root, "2015-1-1", 10000, 10000, 0));
             subsidiary->Accounts().SetCurrency(QStringLiteral("SEK"));
             for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
