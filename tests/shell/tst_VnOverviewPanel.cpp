@@ -1,9 +1,11 @@
 #include "AcquisitionFormsSupport.h"
+#include "FreshHome.h"
 #include "ImportedGroup.h"
 #include "TreeWidgetLines.h"
 
 #include "group/AcquisitionModule.h"
 #include "group/ui/AmGfoMonitor.h"
+#include "System/Base/ZolSettings.h"
 #include "shell/VnMainForm.h"
 
 #include <QAbstractItemDelegate>
@@ -72,6 +74,48 @@ QStringList OverviewEntriesNotShownWhole(QTreeWidget& tree)
     return faults;
 }
 
+// A new user's program with the long-named group imported, the main window shown at Width with
+// the overview of Workflow, every company opened as a user opens them to reach their forms.
+struct OverviewRun
+{
+    OverviewRun(int width, int workflow) : Group({}, LongNamedGroup())
+    {
+        if (!Group.Imported || !Group.Root() || !SubsidiaryWithForms(*Group.Root()))
+            return;
+        Main = dynamic_cast<TVnMainForm*>(Group.Windows()->MainForm());
+        if (!Main)
+            return;
+        Main->resize(width, 800);
+        Main->show();
+        if (!Main->AcqVisible() && !Group.Run("ToggleAcqAction"))
+            return;
+        Group.Root()->GetAcquisitionModule()->SetWorkflowKind(workflow);
+        Rebuild();
+        Overview = Main->AcquisitionOverview();
+    }
+    // The tree built again, as the program does after a change, and every company opened.
+    void Rebuild()
+    {
+        Group.Root()->GetAcquisitionModule()->Notify(1);
+        Group.RunQueue();
+        if (TAmGfoMonitor* overview = Main->AcquisitionOverview()) {
+            QTreeWidget& tree = *overview->GfoTreeView();
+            for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+                tree.topLevelItem(i)->setExpanded(true);
+                for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
+                    tree.topLevelItem(i)->child(j)->setExpanded(true);
+            }
+        }
+        QApplication::processEvents();
+    }
+    int PanelWidth() const { return Main->findChild<QWidget*>(u"NavPanel"_qs)->width(); }
+
+    FreshHome Home;
+    ImportedGroup Group;
+    TVnMainForm* Main = nullptr;
+    TAmGfoMonitor* Overview = nullptr;
+};
+
 } // namespace
 
 // The overview in the main window's side panel: every entry of a group with long company names is
@@ -105,30 +149,10 @@ private slots:
         QFETCH(int, windowWidth);
         QFETCH(int, workflow);
         QFETCH(bool, fitsWithoutScrolling);
-        ImportedGroup group({}, LongNamedGroup());
-        QVERIFY(group.Imported);
-        TVnRoot* root = group.Root();
-        QVERIFY(root);
-        QVERIFY(SubsidiaryWithForms(*root));
-        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
-        QVERIFY(main);
-        main->resize(windowWidth, 800);
-        main->show();
-        if (!main->AcqVisible())
-            QVERIFY(group.Run("ToggleAcqAction"));
-        root->GetAcquisitionModule()->SetWorkflowKind(workflow);
-        root->GetAcquisitionModule()->Notify(1);
-        group.RunQueue();
-        TAmGfoMonitor* overview = main->AcquisitionOverview();
-        QVERIFY(overview);
-        QTreeWidget& tree = *overview->GfoTreeView();
-        // Every company open, as a user opens them to reach their forms.
-        for (int i = 0; i < tree.topLevelItemCount(); ++i) {
-            tree.topLevelItem(i)->setExpanded(true);
-            for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
-                tree.topLevelItem(i)->child(j)->setExpanded(true);
-        }
-        QApplication::processEvents();
+        OverviewRun run(windowWidth, workflow);
+        QVERIFY(run.Overview);
+        TVnMainForm* main = run.Main;
+        QTreeWidget& tree = *run.Overview->GfoTreeView();
         QVERIFY(tree.isVisible());
         // All four companies are in the tree, the first subsidiary with its forms.
         const QStringList lines = TreeLines(&tree);
@@ -140,9 +164,52 @@ private slots:
         const QStringList faults = OverviewEntriesNotShownWhole(tree);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         // The panel leaves the work area most of the window.
-        const int panel = main->findChild<QWidget*>(u"NavPanel"_qs)->width();
-        QVERIFY2(panel <= windowWidth * 35 / 100, qPrintable(QString::number(panel)));
+        QVERIFY2(run.PanelWidth() <= windowWidth * 35 / 100, qPrintable(QString::number(run.PanelWidth())));
         QCOMPARE(tree.horizontalScrollBar()->maximum() == 0, fitsWithoutScrolling);
+        if (!fitsWithoutScrolling) {
+            tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
+            SaveLook(main, u"overview-%1-%2-scrolled.png"_qs.arg(windowWidth).arg(workflow));
+        }
+    }
+
+    // A window made narrower takes the panel with it; a width the user drags the panel to stays
+    // through rebuilds of the tree and resizes of the window, stored for the next time, and the
+    // tree scrolls to the ends of the entries it no longer holds.
+    void draggedWidthStays()
+    {
+        OverviewRun run(1400, 1);
+        QVERIFY(run.Overview);
+        QTreeWidget& tree = *run.Overview->GfoTreeView();
+        const int fitted = run.PanelWidth();
+        QCOMPARE(tree.horizontalScrollBar()->maximum(), 0);
+        run.Main->resize(1024, 800);
+        QApplication::processEvents();
+        QVERIFY2(run.PanelWidth() < fitted && run.PanelWidth() <= 1024 * 35 / 100, qPrintable(QString::number(run.PanelWidth())));
+        QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
+        QStringList faults = OverviewEntriesNotShownWhole(tree);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        run.Main->resize(1400, 800);
+        QApplication::processEvents();
+        QCOMPARE(run.PanelWidth(), fitted);
+
+        // The bar right of the panel dragged 150 px to the left.
+        auto* bar = run.Main->findChild<QWidget*>(u"Splitter"_qs);
+        QVERIFY(bar && bar->isVisible());
+        const QPoint grip(bar->width() / 2, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(bar, grip - QPoint(150, 0));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(150, 0));
+        const int dragged = fitted - 150;
+        QCOMPARE(run.PanelWidth(), dragged);
+        QCOMPARE(TZOLSettings::GetInstance().ReadInteger(u"MainForm"_qs, u"OutlookWidth"_qs, false, -1), dragged);
+        run.Rebuild();
+        run.Main->resize(1300, 800);
+        QApplication::processEvents();
+        QCOMPARE(run.PanelWidth(), dragged);
+        QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
+        faults = OverviewEntriesNotShownWhole(tree);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        SaveLook(run.Main, u"overview-dragged.png"_qs);
     }
 };
 
