@@ -190,7 +190,8 @@ void TVnMainForm::FitNavPanelWidth()
     int around = m_navPanel->width() - tree->viewport()->width();
     if (!tree->verticalScrollBar()->isVisible())
         around += tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
-    const int most = std::max(kDefaultNavPanelWidth, width() * 35 / 100);
+    // The work area keeps 65 % of the window and never less than 640 px.
+    const int most = std::max(kDefaultNavPanelWidth, std::min(width() * 35 / 100, width() - 640));
     // The column's width with every shown entry and its indentation (the tree keeps it protected).
     const int column = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0);
     const int wanted = std::clamp(column + around, kDefaultNavPanelWidth, most);

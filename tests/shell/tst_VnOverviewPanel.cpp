@@ -137,18 +137,22 @@ private slots:
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<int>("workflow");
         QTest::addColumn<bool>("fitsWithoutScrolling");
-        // At 1 400 px the panel takes the longest entry; at 1 024 px it stops at about a third of
-        // the window and the tree scrolls sideways.
-        QTest::newRow("1400 group statements") << 1400 << 1 << true;
-        QTest::newRow("1400 cash flow") << 1400 << 2 << true;
-        QTest::newRow("1024 group statements") << 1024 << 1 << false;
-        QTest::newRow("1024 cash flow") << 1024 << 2 << false;
+        QTest::addColumn<int>("widest");
+        // At 1 400 px the panel takes the longest entry; at 1 024 px it stops at 35 % of the
+        // window, and at 800 px the work area keeps 640 px, the panel its own 175: the tree
+        // scrolls sideways.
+        QTest::newRow("1400 group statements") << 1400 << 1 << true << 490;
+        QTest::newRow("1400 cash flow") << 1400 << 2 << true << 490;
+        QTest::newRow("1024 group statements") << 1024 << 1 << false << 358;
+        QTest::newRow("1024 cash flow") << 1024 << 2 << false << 358;
+        QTest::newRow("800 group statements") << 800 << 1 << false << 175;
     }
     void entriesReadWhole()
     {
         QFETCH(int, windowWidth);
         QFETCH(int, workflow);
         QFETCH(bool, fitsWithoutScrolling);
+        QFETCH(int, widest);
         OverviewRun run(windowWidth, workflow);
         QVERIFY(run.Overview);
         TVnMainForm* main = run.Main;
@@ -164,7 +168,7 @@ private slots:
         const QStringList faults = OverviewEntriesNotShownWhole(tree);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         // The panel leaves the work area most of the window.
-        QVERIFY2(run.PanelWidth() <= windowWidth * 35 / 100, qPrintable(QString::number(run.PanelWidth())));
+        QVERIFY2(run.PanelWidth() <= widest, qPrintable(QString::number(run.PanelWidth())));
         QCOMPARE(tree.horizontalScrollBar()->maximum() == 0, fitsWithoutScrolling);
         if (!fitsWithoutScrolling) {
             tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
