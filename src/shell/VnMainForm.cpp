@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -252,6 +253,7 @@ void TVnMainForm::BuildPages()
     QVBoxLayout* column = NewColumn(central);
     m_notebook = new QStackedWidget(central);
     m_notebook->setObjectName(QStringLiteral("Notebook"));
+    m_notebook->installEventFilter(this);
     auto* startPage = new QWidget(m_notebook);
     startPage->setObjectName(QStringLiteral("StartPage"));
     m_startForm = new TEmbeddedStartForm(m_module, startPage);
@@ -277,7 +279,9 @@ void TVnMainForm::BuildPages()
         // The work area's sizes are read each time it comes up.
         if (index != 1)
             return;
-        m_navPanel->setFixedWidth(ReadSetting(QStringLiteral("MainForm"), QStringLiteral("OutlookWidth"), 175));
+        const int stored = ReadSetting(QStringLiteral("MainForm"), QStringLiteral("OutlookWidth"), -1);
+        m_navPanel->setFixedWidth(stored > 0 ? stored : kDefaultNavPanelWidth);
+        FitNavPanelWidth();
         RefreshNavigationLayout();
     });
     column->addWidget(m_notebook, 1);
@@ -754,8 +758,14 @@ void TVnMainForm::AcquisitionOverviewMonitor()
         return;
     ReleaseMonitorsIn<TAmGfoMonitor>(*m_acqBox);
     auto* host = m_acqBox->findChild<QWidget*>(QStringLiteral("AcqHost"));
-    if (TProtoMonitor* monitor = application->CreateDockedMonitor(module, 0, host))
-        monitor->show();
+    TProtoMonitor* monitor = application->CreateDockedMonitor(module, 0, host);
+    if (!monitor)
+        return;
+    monitor->show();
+    // The overview's column follows its longest shown entry; the panel follows the column.
+    if (auto* overview = dynamic_cast<TAmGfoMonitor*>(monitor))
+        connect(overview->GfoTreeView()->header(), &QHeaderView::sectionResized, this, [this] { FitNavPanelWidth(); });
+    FitNavPanelWidth();
 }
 
 void TVnMainForm::SetPeriodNotice(const QString& text)

@@ -178,6 +178,9 @@ private:
     int StoredTreeHeight() const;
     void AcqSplitterMoved();
     void SplitterMoved();
+    void FitNavPanelWidth();
+    // The work area's panel width until the user drags it or the overview needs more.
+    static constexpr int kDefaultNavPanelWidth = 175;
     void NavigationMonitors();
     void AcquisitionOverviewMonitor();
     void HandleWindowCommand(TMessage& message);

@@ -7,6 +7,7 @@
 #include "framework/ProtoRoot.h"
 #include "framework/ui/ProtoMonitor.h"
 #include "framework/ui/WindowManager.h"
+#include "group/ui/AmGfoMonitor.h"
 #include "group/GroupRoot.h"
 #include "group/VnGlo.h"
 #include "group/VnSettings.h"
@@ -22,6 +23,9 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -167,6 +171,34 @@ void TVnMainForm::SplitterMoved()
         WriteSetting(QStringLiteral("MainForm"), QStringLiteral("OutlookWidth"), m_navPanel->width());
 }
 
+void TVnMainForm::FitNavPanelWidth()
+{
+    // A width the user dragged stays; otherwise the panel takes the overview's longest shown
+    // entry, short of leaving the work area too little of the window, where the tree scrolls.
+    if (!m_acqOn || ReadSetting(QStringLiteral("MainForm"), QStringLiteral("OutlookWidth"), -1) > 0)
+        return;
+    TAmGfoMonitor* overview = AcquisitionOverview();
+    if (!overview)
+        return;
+    QTreeWidget* tree = overview->GfoTreeView();
+    // Until the tree is laid out its viewport says nothing of the room around it; the column's
+    // first sizing brings this back then.
+    if (!tree->isVisible())
+        return;
+    // Room for the vertical scroll bar is kept whether it shows yet or not: the rows the
+    // companies open can bring it.
+    int around = m_navPanel->width() - tree->viewport()->width();
+    if (!tree->verticalScrollBar()->isVisible())
+        around += tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    // The work area keeps 65 % of the window and never less than 640 px.
+    const int most = std::max(kDefaultNavPanelWidth, std::min(width() * 35 / 100, width() - 640));
+    // The column's width with every shown entry and its indentation (the tree keeps it protected).
+    const int column = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0);
+    const int wanted = std::clamp(column + around, kDefaultNavPanelWidth, most);
+    if (wanted != m_navPanel->width())
+        m_navPanel->setFixedWidth(wanted);
+}
+
 void TVnMainForm::AcqSplitterMoved()
 {
     const bool fills = !m_workflowOn && m_acqOn;
@@ -189,6 +221,8 @@ bool TVnMainForm::eventFilter(QObject* watched, QEvent* event)
         StatusBarResize();
     else if (watched == m_navPanel && event->type() == QEvent::Resize)
         RefreshNavigationLayout();
+    else if (watched == m_notebook && event->type() == QEvent::Resize)
+        FitNavPanelWidth();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -11,6 +11,7 @@
 #include "group/VnShellHooks.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -84,6 +85,12 @@ void TAmGfoMonitor::Build(TAcquisitionModule* module)
     m_tree->setIndentation(20);
     m_tree->setMouseTracking(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Company names run long: an entry is never cut short; the column takes its longest entry
+    // and the tree scrolls sideways where the panel is narrower.
+    m_tree->setTextElideMode(Qt::ElideNone);
+    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(m_tree);
     setFocusProxy(m_tree);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { TreeClicked(); });
@@ -105,6 +112,7 @@ QTreeWidgetItem* TAmGfoMonitor::AddNode(QTreeWidgetItem* parent, const QString& 
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
     item->setText(0, caption);
+    item->setToolTip(0, caption);
     item->setIcon(0, NodeIcon(image));
     item->setData(0, kImageRole, image);
     m_actions[item] = std::move(action);
