@@ -3,9 +3,11 @@
 #include "framework/ProtoRoot.h"
 #include "group/AmRows.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -137,6 +139,9 @@ public:
     // accounts on no row), into the company's forms that take them ("YearResult", "BalanceOpen",
     // "BalanceSum", "BalanceFault").
     void WriteYearResults();
+    // How many of the fields WriteYearResults writes it has looked up by their text so far: once
+    // per kind of form and once per instance written, however many instances the group has.
+    quint64 YearResultFieldLookups() const { return m_yearResultLookups; }
     // The group's equity, minority interests, result and the minority's share of it as the
     // worksheets total them, every group column included, into "Egenkapital i konsernet".
     void WriteWorksheetEquity();
@@ -205,6 +210,9 @@ private:
     TDcForms* FormOwner(const QString& formName, int instance) const;
     void PreselectPage(const TbcPreSelectDcPageRec& rec);
     void MarkRefresh();
+    // The paths of the fields WriteYearResults writes in one form instance (invalid where the
+    // form has no such field); all invalid when the instance is gone.
+    std::array<TValuePath, 4> YearResultFields(const TValuePath& form, const QString& formName);
 
     IGroupRoot* m_root;
     bool m_active = true;
@@ -228,4 +236,9 @@ private:
     std::vector<TValuePath> m_purchaseRateFields;
     QStringList m_parentForms, m_parentFormsK3, m_childForms, m_childFormsK3, m_childFormsK3Over;
     QStringList m_additionalForms, m_additionalFormsK3;
+    // The field numbers of those fields by form number (-1: the form has none such): a form's
+    // fields are numbered alike in every instance, so their texts are parsed once per kind of
+    // form, not at each write for every company's forms.
+    QHash<int32_t, std::array<int32_t, 4>> m_yearResultNumbers;
+    quint64 m_yearResultLookups = 0;
 };

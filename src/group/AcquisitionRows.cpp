@@ -7,6 +7,7 @@
 #include "group/Broadcast.h"
 #include "group/ForeignCarry.h"
 #include "group/CompanyList.h"
+#include "group/DcForms.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
 #include "group/ResultatAvsInd.h"
@@ -36,6 +37,13 @@ private:
     bool& m_flag;
     bool m_saved;
 };
+
+TValuePath WithField(const TValuePath& instance, int32_t field)
+{
+    TValuePath path = instance;
+    path.Words[2] = field;
+    return path;
+}
 
 TVnRowManager* LayoutOf(IGroupRoot* root, TAmLayout layout)
 {
@@ -355,18 +363,71 @@ void TAcquisitionModule::WriteYearResults()
             fault = ownGap * (closing > 0 ? closing : 1) - unplacedBalance.value(id)
                     - (open ? unplacedIncome.value(id) : 0);
         }
-        ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& form) {
-            TValuePath field;
-            if (DcChildPath(form, QStringLiteral("YearResult"), field) && DcGetFloat(field) != result)
-                DcSetFloat(field, result);
-            if (DcChildPath(form, QStringLiteral("BalanceSum"), field) && DcGetFloat(field) != balanceSum)
-                DcSetFloat(field, balanceSum);
-            if (DcChildPath(form, QStringLiteral("BalanceOpen"), field) && DcGetBool(field) != open)
-                DcSetBoolean(field, open);
-            if (DcChildPath(form, QStringLiteral("BalanceFault"), field) && DcGetFloat(field) != fault)
-                DcSetFloat(field, fault);
-        });
+        // Copied: a value written may reach the company's forms through the engine.
+        std::vector<std::pair<TValuePath, QString>> forms;
+        for (int i = 0; i < company->Forms().Count(); ++i)
+            forms.emplace_back(company->Forms().Get(i)->Path, company->Forms().Get(i)->FormName);
+        for (const auto& [form, formName] : forms) {
+            const std::array<TValuePath, 4> fields = YearResultFields(form, formName);
+            if (fields[0].IsValid() && DcGetFloat(fields[0]) != result)
+                DcSetFloat(fields[0], result);
+            if (fields[1].IsValid() && DcGetFloat(fields[1]) != balanceSum)
+                DcSetFloat(fields[1], balanceSum);
+            if (fields[2].IsValid() && DcGetBool(fields[2]) != open)
+                DcSetBoolean(fields[2], open);
+            if (fields[3].IsValid() && DcGetFloat(fields[3]) != fault)
+                DcSetFloat(fields[3], fault);
+        }
     }
+}
+
+std::array<TValuePath, 4> TAcquisitionModule::YearResultFields(const TValuePath& form, const QString& formName)
+{
+    static const QString names[4] = {QStringLiteral("YearResult"), QStringLiteral("BalanceSum"),
+                                     QStringLiteral("BalanceOpen"), QStringLiteral("BalanceFault")};
+    std::array<TValuePath, 4> fields;
+    const auto known = m_yearResultNumbers.constFind(form.Words[1]);
+    // Only the path of a whole instance (no field, no row) has its fields numbered as its kind's.
+    const bool instance = form.Words[2] == -1 && form.Words[4] == -1;
+    const auto lookUpAll = [&] {
+        fields = {};
+        std::array<int32_t, 4> numbers{-1, -1, -1, -1};
+        bool found = false, alike = instance;
+        for (int i = 0; i < 4; ++i) {
+            ++m_yearResultLookups;
+            if (!DcChildPath(form, names[i], fields[size_t(i)]))
+                continue;
+            const TValuePath& field = fields[size_t(i)];
+            found = true;
+            numbers[size_t(i)] = field.Words[2];
+            alike = alike && field.Words[0] == form.Words[0] && field.Words[1] == form.Words[1]
+                    && field.Words[3] == form.Words[3] && field.Words[4] == -1 && field.Words[2] != -1;
+        }
+        // None found says nothing of the kind when the instance is gone.
+        if (alike && (found || DcFormExists(form.Words[0], formName, form.Instance())))
+            m_yearResultNumbers.insert(form.Words[1], numbers);
+        return fields;
+    };
+    if (!instance || known == m_yearResultNumbers.cend())
+        return lookUpAll();
+    const std::array<int32_t, 4> numbers = *known;
+    const auto first = std::find_if(numbers.begin(), numbers.end(), [](int32_t n) { return n != -1; });
+    if (first == numbers.end())
+        return fields;
+    // The first field looked up by its text finds the instance still there (or not), as looking
+    // them all up did.
+    const size_t at = size_t(first - numbers.begin());
+    ++m_yearResultLookups;
+    if (!DcChildPath(form, names[at], fields[at]))
+        return {};
+    if (fields[at] != WithField(form, numbers[at]))
+        return lookUpAll();
+    for (size_t i = at + 1; i < 4; ++i) {
+        if (numbers[i] == -1)
+            continue;
+        fields[i] = WithField(form, numbers[i]);
+    }
+    return fields;
 }
 
 int TAcquisitionModule::FirstTableRow(const TAmRow& row, TAmLayout) const

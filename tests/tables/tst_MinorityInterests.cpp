@@ -592,6 +592,42 @@ private slots:
         QCOMPARE(column->Total(), control);
     }
 
+    // Every subsidiary's forms take its own year's result as the group grows, and writing them
+    // looks a field up by its text once per form written: a subsidiary added makes a
+    // recalculation look up one more, not each field of each of its forms (as many lookups as the
+    // whole group, every time a company was added). Subsidiary i has T's accounts with 100 i more
+    // on 3000 (-2000 - 100 i), on 1920 (540 + 100 i) and on 2050 (-1200 - 100 i): its result is
+    // -2000 - 100 i + 1760 = -240 - 100 i, T's -240 with i = 0; its balance accounts sum to 0
+    // as T's do (1940 + 100 i - 1940 - 100 i).
+    void yearResultsOfAGrowingGroup()
+    {
+        BuildExample();
+        TCompanyList* list = m_root->GetCompanyList();
+        std::vector<QString> ids{mit::kDatter};
+        quint64 previous = 0;
+        for (int i = 1; i <= 3; ++i) {
+            const QString id = QStringLiteral("93333333%1").arg(i);
+            auto owned = grouptest::MakeCompany(m_root, id, QStringLiteral("Datter %1 AS").arg(i),
+                                                {{1100, 900}, {1460, 500}, {1920, 540 + 100 * i}, {2000, -400},
+                                                 {2050, -1200 - 100 * i}, {2099, -240}, {2400, -100}, {3000, -2000 - 100 * i},
+                                                 {4000, 1760}},
+                                                QStringLiteral("0101%1-3112%1").arg(2023));
+            owned->Share = QStringLiteral("60");
+            owned->Relation = QStringLiteral("DS");
+            list->AddOwnedCompany(std::move(owned), false);
+            ids.push_back(id);
+            const quint64 before = Module().YearResultFieldLookups();
+            Module().RecalculateRows();
+            const quint64 lookups = Module().YearResultFieldLookups() - before;
+            if (previous)
+                QCOMPARE(lookups, previous + 1);
+            previous = lookups;
+            for (size_t c = 0; c < ids.size(); ++c)
+                QCOMPARE(CompanyValue(ids[c], QStringLiteral("KOPPLING"), QStringLiteral("YearResult")), -240.0 - 100.0 * double(c));
+        }
+        QVERIFY(previous > 0);
+    }
+
     // An acquisition row connected to no layout row gives the company no amount: it counts 0.
     // The year's result does not come from that row but from the income statement: T's 240, of
     // which the minority's share is 60.
