@@ -5,9 +5,11 @@
 #include "tables/ui/TablesUiLibrary.h"
 
 #include "group/AccountClass.h"
+#include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
+#include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
 #include "group/VnRowManager.h"
 #include "shell/VnMainForm.h"
@@ -23,6 +25,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -142,6 +145,50 @@ QString CutAmounts(TNoTableMonitorForm& monitor, int part)
         }
     }
     return cut.join(QStringLiteral("; "));
+}
+
+// The row captions the worksheet's row list does not show whole, as "row "caption": ..." lines: a
+// caption stands two pixels in from the list's edge after its indent (a sum row one level less, a
+// text row past the mark of an unconnected row while acquisitions are on), in the font its row
+// draws in (a heading bold, a sum italic; an empty caption shows its placeholder), and must end
+// inside its row, the list's viewport and what the pane and the window's body show of them.
+QStringList CutCaptions(TNoTableMonitorForm& monitor, QWidget* shown)
+{
+    QListView* list = monitor.RowListBox();
+    TVnRowManager* layout = monitor.Document()->RowManager();
+    const IGroupRoot* root = layout->GroupRoot();
+    QWidget* paneView = monitor.Pane(0)->viewport();
+    QStringList cut;
+    for (int row = 0; row < layout->TableRowCount(); ++row) {
+        const TVnRMRow* line = layout->TableRowAt(row);
+        const bool heading = dynamic_cast<const TBalansRubrikRad*>(line) || dynamic_cast<const TResultatRubrikRad*>(line);
+        const bool sum = dynamic_cast<const TBalansSummaRad*>(line) || dynamic_cast<const TResultatSummaRad*>(line);
+        const bool text = dynamic_cast<const TBalansSaldoRad*>(line) || dynamic_cast<const TResultatSaldoRad*>(line);
+        QFont font = list->font();
+        font.setBold(heading);
+        font.setItalic(sum);
+        int indent = line->LevelWidth() * qMax(0, line->Level() - (sum ? 1 : 0));
+        if (text && root && root->IsAcquisitionActive())
+            indent = qMax(indent, 7);
+        const int placeholder = heading ? 334 : sum ? 339 : text ? 340 : 0;
+        const QString caption = line->Caption().isEmpty() ? GroupMessageText(placeholder) : line->Caption();
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const int end = rect.left() + 2 + indent + QFontMetrics(font).horizontalAdvance(caption);
+        const int inPane = list->viewport()->mapTo(paneView, QPoint(end, 0)).x();
+        const int inShown = list->viewport()->mapTo(shown, QPoint(end, 0)).x();
+        if (rect.width() <= 0 || end > rect.right() + 1 || end > list->viewport()->width() || inPane > paneView->width() ||
+            inShown > shown->width())
+            cut << QStringLiteral("row %1 \"%2\" ends at %3 of a row %4 wide (%5 of the pane's %6, %7 of %8 shown)")
+                       .arg(row)
+                       .arg(caption)
+                       .arg(end)
+                       .arg(qMin(rect.right() + 1, list->viewport()->width()))
+                       .arg(inPane)
+                       .arg(paneView->width())
+                       .arg(inShown)
+                       .arg(shown->width());
+    }
+    return cut;
 }
 
 // Drags the right edge of a header section by Distance pixels, as the mouse does.
@@ -265,7 +312,8 @@ private slots:
     // at each size, then made larger (as maximised) or smaller: the sum and total panes ("Konsern"
     // among the totals) show every column whole, and no pane hides part of its table, so that an
     // amount the company or adjustment pane cuts at its edge shows whole or as "#", never cut off
-    // mid-number; made larger, the company pane gets the room to show all its columns.
+    // mid-number; made larger, the company pane gets the room to show all its columns (beside the
+    // captions, whole: at 1 200 pixels the balance sheet's three companies lack 8 pixels of it).
     void panesShowWholeAmountsAtEverySize_data()
     {
         QTest::addColumn<QSize>("size");
@@ -275,7 +323,7 @@ private slots:
                                                               {"income", "ShowTableIncomeRowmanagerAction"}};
         const std::pair<QSize, QSize> sizes[] = {{QSize(1600, 1000), QSize(2000, 1200)},
                                                  {QSize(1200, 800), QSize(1600, 1000)},
-                                                 {QSize(800, 800), QSize(1200, 1000)},
+                                                 {QSize(800, 800), QSize(1300, 1000)},
                                                  {QSize(1600, 1000), QSize(800, 800)}};
         for (const auto& [kind, action] : sheets) {
             for (const auto& [size, resized] : sizes)
@@ -329,6 +377,86 @@ private slots:
         QVERIFY2(cut().isEmpty(), qPrintable(cut()));
         const QString companies = CutColumns(*monitor, TGridManager::kPartCompany, true);
         QVERIFY2(resized.width() < size.width() || companies.isEmpty(), qPrintable(companies));
+    }
+
+    // The balance sheet and income statement worksheets of a group of three companies, opened by
+    // their keys (Ctrl+R, Ctrl+E) in a main window of 1 400 pixels and of 800: every row caption
+    // reads whole, in the font and indent its row draws with, and the amounts stand whole; at 800
+    // pixels the body scrolls sideways to the totals instead. Before, the captions' pane was cut
+    // down to 120 pixels where the window was narrow, each caption ending in "…".
+    void captionsReadWholeAtEachWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("kind");
+        for (const int width : {1400, 800}) {
+            QTest::addRow("balance-%d", width) << width << int(Qt::Key_R) << int(kTableBalance);
+            QTest::addRow("income-%d", width) << width << int(Qt::Key_E) << int(kTableIncome);
+        }
+    }
+    void captionsReadWholeAtEachWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, key);
+        QFETCH(int, kind);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
+                            {kGroupAnswerNo});
+        QVERIFY(group.Imported);
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(width, 900);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.RunQueue();
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key(key), Qt::ControlModifier);
+        group.RunQueue();
+        auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(monitor);
+        QCOMPARE(monitor->Document()->TableKind(), kind);
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("worksheet-captions-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(monitor->RowListBox()->model()->rowCount() > 20);
+        QWidget* body = monitor->Body()->viewport();
+        QScrollBar* sideways = monitor->Body()->horizontalScrollBar();
+        QCOMPARE(sideways->value(), 0);
+        const QStringList cut = CutCaptions(*monitor, body);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        const auto cutAmounts = [monitor] {
+            QStringList all;
+            for (int part = TGridManager::kPartCompany; part <= TGridManager::kPartTotal; ++part) {
+                if (part == TGridManager::kPartCompanySum || part == TGridManager::kPartTotal)
+                    all << CutColumns(*monitor, part, false);
+                all << HiddenTablePart(*monitor, part) << CutAmounts(*monitor, part);
+            }
+            all.removeAll(QString());
+            return all.join(u'\n');
+        };
+        QVERIFY2(cutAmounts().isEmpty(), qPrintable(cutAmounts()));
+        // The window's own bar for the rows stays in sight beside the body.
+        QScrollBar* rows = monitor->VScrollBar();
+        QVERIFY(rows->isVisible());
+        QVERIFY(rows->mapTo(main, QPoint(rows->width(), 0)).x() <= main->width());
+        // The totals ("Konsern" last) in sight at once where the window is wide; where it is
+        // narrow, the body scrolls sideways to them.
+        TTkOvcTable* totals = monitor->TotSumTable();
+        const auto totalsEnd = [&] { return totals->mapTo(body, QPoint(totals->width(), 0)).x(); };
+        if (width >= 1400) {
+            QCOMPARE(sideways->maximum(), 0);
+            QVERIFY(totalsEnd() <= body->width());
+        } else {
+            QVERIFY2(totalsEnd() > body->width(), qPrintable(QString::number(totalsEnd())));
+            sideways->setValue(sideways->maximum());
+            QTest::qWait(20);
+            SaveLook(main, QStringLiteral("worksheet-captions-%1-scrolled.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+            QVERIFY2(totalsEnd() <= body->width(), qPrintable(QString::number(totalsEnd())));
+            QVERIFY2(cutAmounts().isEmpty(), qPrintable(cutAmounts()));
+        }
     }
 
     // The income worksheet's legend follows the layout's change of sign: incomes show positive
