@@ -1,3 +1,4 @@
+#include "CashFlowWindowSupport.h"
 #include "ImportedGroup.h"
 
 #include "framework/QovDocument.h"
@@ -16,6 +17,10 @@
 #include "tables/GridManager.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
+#include "reports/group/PrintTableForm.h"
+#include "reports/group/PrintGridManager.h"
+#include "reports/PrnObj.h"
+#include "System/Data/DataProvider.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/ui/SplitterWnd.h"
 #include "common/DialogTesting.h"
@@ -382,8 +387,11 @@ private slots:
     // The balance sheet and income statement worksheets of a group of three companies, opened by
     // their keys (Ctrl+R, Ctrl+E) in a main window of 1 400 pixels and of 800: every row caption
     // reads whole, in the font and indent its row draws with, and the amounts stand whole; at 800
-    // pixels the body scrolls sideways to the totals instead. Before, the captions' pane was cut
-    // down to 120 pixels where the window was narrow, each caption ending in "…".
+    // pixels the body scrolls sideways to the totals instead. The printout prints every caption
+    // whole too. Before, the captions' pane was cut down to 120 pixels where the window was narrow
+    // (at 800 pixels to 142 of the 332 "Konsesjoner, patenter, lisenser, varemerker o.l." needs),
+    // each caption ending in "…", and the printout cut captions at 60 mm ("Avskrivning på varige
+    // driftsmidler og immateriell").
     void captionsReadWholeAtEachWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -457,6 +465,49 @@ private slots:
             QVERIFY2(totalsEnd() <= body->width(), qPrintable(QString::number(totalsEnd())));
             QVERIFY2(cutAmounts().isEmpty(), qPrintable(cutAmounts()));
         }
+        // The printout, which does not hang on the window's width, once: each caption it prints
+        // whole, and beside them the value columns of the landscape page.
+        if (width < 1400)
+            return;
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        TGridManager& grid = *monitor->GridManager();
+        TTablePrintOptions options(kind, &grid);
+        auto page = MakeReport<TPrintGridManager>(std::make_shared<TDataProvider>(), false, options, grid,
+                                                  monitor->Document()->GetCaption());
+        page->Generate();
+        QStringList printed;
+        for (const auto& sheet : page->Pages()) {
+            for (const auto& row : sheet->BodyRows) {
+                for (int i = 0; i < row->Items().Count(); ++i) {
+                    // The captions print 1 mm in from the page's edge.
+                    const auto* text = dynamic_cast<const TPrnTextObj*>(row->Items().Item(i));
+                    if (text && text->X == 1)
+                        printed << text->DisplayText;
+                }
+            }
+        }
+        TVnRowManager* layout = monitor->Document()->RowManager();
+        QStringList cutShort;
+        int whole = 0;
+        for (int row = 0; row < layout->TableRowCount(); ++row) {
+            const QString caption = layout->TableRowAt(row)->Caption();
+            whole += printed.contains(caption) ? 1 : 0;
+            for (const QString& text : printed) {
+                if (!text.isEmpty() && text.size() < caption.size() && caption.startsWith(text) && !printed.contains(caption))
+                    cutShort << QStringLiteral("\"%1\" as \"%2\"").arg(caption, text);
+            }
+        }
+        QVERIFY2(cutShort.isEmpty(), qPrintable(cutShort.join(u'\n')));
+        QVERIFY2(whole > 10, qPrintable(printed.join(u'|')));
+        const int edge = page->CaptionEdge();
+        QVERIFY(edge >= TPrintGridManager::kCaptionEdge);
+        QVERIFY(page->CaptionWidth() >= TPrintGridManager::kRowCaptionWidth);
+        QVERIFY(page->CaptionWidth() <= edge - page->ColumnWidth());
+        // Every page of columns still ends where the page's room for them ends.
+        for (const TPageBreakData& columns : page->PageBreaks())
+            QVERIFY(edge + (columns.LastColumn - columns.FirstColumn) * page->ColumnWidth() <=
+                    TPrintGridManager::kCaptionEdge + TPrintGridManager::kColumnRoom - page->ColumnWidth());
     }
 
     // The income worksheet's legend follows the layout's change of sign: incomes show positive
