@@ -387,8 +387,8 @@ private slots:
     // The balance sheet and income statement worksheets of a group of three companies, opened by
     // their keys (Ctrl+R, Ctrl+E) in a main window of 1 400 pixels and of 800: every row caption
     // reads whole, in the font and indent its row draws with, and the amounts stand whole; at 800
-    // pixels the body scrolls sideways to the totals instead. The printout prints every caption
-    // whole too. Before, the captions' pane was cut down to 120 pixels where the window was narrow
+    // pixels the body scrolls sideways to the totals instead. The bar after the captions, dragged
+    // to the left, stops where they end. The printout prints every caption whole too. Before, the captions' pane was cut down to 120 pixels where the window was narrow
     // (at 800 pixels to 142 of the 332 "Konsesjoner, patenter, lisenser, varemerker o.l." needs),
     // each caption ending in "…", and the printout cut captions at 60 mm ("Avskrivning på varige
     // driftsmidler og immateriell").
@@ -465,6 +465,19 @@ private slots:
             QVERIFY2(totalsEnd() <= body->width(), qPrintable(QString::number(totalsEnd())));
             QVERIFY2(cutAmounts().isEmpty(), qPrintable(cutAmounts()));
         }
+        // The bar after the captions, dragged 100 pixels to the left, stops where they end.
+        sideways->setValue(0);
+        TSplitterWnd* splitter = monitor->Splitter();
+        const QPoint bar = splitter->BarRect(0).center();
+        QTest::mousePress(splitter, Qt::LeftButton, {}, bar);
+        const QPointF to(bar.x() - 100, bar.y());
+        QMouseEvent move(QEvent::MouseMove, to, splitter->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(splitter, &move);
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, to.toPoint());
+        QApplication::processEvents();
+        const QStringList dragged = CutCaptions(*monitor, body);
+        QVERIFY2(dragged.isEmpty(), qPrintable(dragged.join(u'\n')));
+
         // The printout, which does not hang on the window's width, once: each caption it prints
         // whole, and beside them the value columns of the landscape page.
         if (width < 1400)

@@ -123,6 +123,8 @@ void TTableMonitorForm::FitPanesToContent(bool shareSpareRoom)
     if (!m_gridManager || m_splitter->width() <= 0)
         return;
     const std::array<TPaneNeed, kPanes> needs = PaneNeeds();
+    // Nor does the user's drag of the bar after them cut the captions short.
+    m_panes[kCaptionPane]->SetMinPaneSize(quint16(qBound(0, needs[kCaptionPane].Least, 0xFFFF)));
     // The panes never get less than their least widths: where the window is narrower, the
     // splitter keeps their sum and the body scrolls sideways.
     int least = 0;
