@@ -49,6 +49,47 @@ struct StatementLook
 constexpr int kUnconnectedMarkLeft = 1;
 constexpr int kUnconnectedMarkSize = 4;
 
+// How each kind of statement row draws itself.
+constexpr StatementLook kBalansRubrikRadLook{true, false, 0, false, kMsgEmptyHeading, false};
+constexpr StatementLook kBalansSaldoRadLook{false, false, 0, true, kMsgEmptyTextRow, true};
+constexpr StatementLook kBalansSummaRadLook{false, true, 1, true, kMsgEmptySumRow, false};
+constexpr StatementLook kResultatRubrikRadLook{true, false, 0, true, kMsgEmptyHeading, false};
+constexpr StatementLook kResultatSaldoRadLook{false, false, 0, true, kMsgEmptyTextRow, true};
+constexpr StatementLook kResultatSummaRadLook{false, true, 1, true, kMsgEmptySumRow, false};
+constexpr StatementLook kResultatFordelningRadLook{false, false, 0, true, 0, false};
+
+// The look of a statement row; nullptr for a row of another kind.
+const StatementLook* LookOf(const TVnRMRow& row)
+{
+    if (dynamic_cast<const TBalansRubrikRad*>(&row))
+        return &kBalansRubrikRadLook;
+    if (dynamic_cast<const TBalansSaldoRad*>(&row))
+        return &kBalansSaldoRadLook;
+    if (dynamic_cast<const TBalansSummaRad*>(&row))
+        return &kBalansSummaRadLook;
+    if (dynamic_cast<const TResultatRubrikRad*>(&row))
+        return &kResultatRubrikRadLook;
+    if (dynamic_cast<const TResultatSaldoRad*>(&row))
+        return &kResultatSaldoRadLook;
+    if (dynamic_cast<const TResultatSummaRad*>(&row))
+        return &kResultatSummaRadLook;
+    if (dynamic_cast<const TResultatFordelningRad*>(&row))
+        return &kResultatFordelningRadLook;
+    return nullptr;
+}
+
+// Where a statement row's caption starts, from the row's left edge: past its indent, and past the
+// mark of a row the acquisition module does not feed, which stands left of the caption, so that
+// the mark never covers the first letter of a row at the outer level.
+int CaptionIndent(const TVnRMRow& row, const StatementLook& look)
+{
+    TVnRowManager* layout = row.VnLayout();
+    IGroupRoot* root = layout ? layout->GroupRoot() : nullptr;
+    const bool marks = look.MarksUnconnected && root && root->IsAcquisitionActive();
+    const int markWidth = marks ? kUnconnectedMarkLeft + kUnconnectedMarkSize + 2 : 0;
+    return std::max(markWidth, row.LevelWidth() * std::max(0, row.Level() - look.LevelOffset));
+}
+
 void DrawStatementRow(const TVnRMRow& row, const QRect& itemRect, QPainter* canvas, int state, const StatementLook& look)
 {
     TVnRowManager* layout = row.VnLayout();
@@ -61,10 +102,7 @@ void DrawStatementRow(const TVnRMRow& row, const QRect& itemRect, QPainter* canv
     canvas->setFont(font);
     IGroupRoot* root = layout ? layout->GroupRoot() : nullptr;
     const bool marks = look.MarksUnconnected && root && root->IsAcquisitionActive();
-    // The mark of a row the acquisition module does not feed stands left of the caption; a row at
-    // the outer level starts its caption past it, so the mark never covers the first letter.
-    const int markWidth = marks ? kUnconnectedMarkLeft + kUnconnectedMarkSize + 2 : 0;
-    const int indent = std::max(markWidth, row.LevelWidth() * std::max(0, row.Level() - look.LevelOffset));
+    const int indent = CaptionIndent(row, look);
     QRect captionRect = itemRect;
     captionRect.setLeft(itemRect.left() + indent);
     row.DrawCaption(captionRect, canvas, state, GroupMessageText(look.Placeholder));
@@ -213,37 +251,37 @@ void TVnBolagRad::Draw(const QRect& itemRect, QPainter* canvas, int state)
 
 void TBalansRubrikRad::Draw(const QRect& rect, QPainter* canvas, int state)
 {
-    DrawStatementRow(*this, rect, canvas, state, {true, false, 0, false, kMsgEmptyHeading, false});
+    DrawStatementRow(*this, rect, canvas, state, kBalansRubrikRadLook);
 }
 
 void TBalansSaldoRad::Draw(const QRect& rect, QPainter* canvas, int state)
 {
-    DrawStatementRow(*this, rect, canvas, state, {false, false, 0, true, kMsgEmptyTextRow, true});
+    DrawStatementRow(*this, rect, canvas, state, kBalansSaldoRadLook);
 }
 
 void TBalansSummaRad::Draw(const QRect& rect, QPainter* canvas, int state)
 {
-    DrawStatementRow(*this, rect, canvas, state, {false, true, 1, true, kMsgEmptySumRow, false});
+    DrawStatementRow(*this, rect, canvas, state, kBalansSummaRadLook);
 }
 
 void TResultatRubrikRad::Draw(const QRect& rect, QPainter* canvas, int state)
 {
-    DrawStatementRow(*this, rect, canvas, state, {true, false, 0, true, kMsgEmptyHeading, false});
+    DrawStatementRow(*this, rect, canvas, state, kResultatRubrikRadLook);
 }
 
 void TResultatSaldoRad::Draw(const QRect& rect, QPainter* canvas, int state)
 {
-    DrawStatementRow(*this, rect, canvas, state, {false, false, 0, true, kMsgEmptyTextRow, true});
+    DrawStatementRow(*this, rect, canvas, state, kResultatSaldoRadLook);
 }
 
 void TResultatSummaRad::Draw(const QRect& rect, QPainter* canvas, int state)
 {
-    DrawStatementRow(*this, rect, canvas, state, {false, true, 1, true, kMsgEmptySumRow, false});
+    DrawStatementRow(*this, rect, canvas, state, kResultatSummaRadLook);
 }
 
 void TResultatFordelningRad::Draw(const QRect& rect, QPainter* canvas, int state)
 {
-    DrawStatementRow(*this, rect, canvas, state, {false, false, 0, true, 0, false});
+    DrawStatementRow(*this, rect, canvas, state, kResultatFordelningRadLook);
 }
 
 // ---- the layout ----
@@ -261,6 +299,23 @@ void TVnRowManager::DrawTableRow(int index, const QRect& rect, int state, QPaint
         throw;
     }
     m_drawingTableRow = false;
+}
+
+int TVnRowManager::TableCaptionWidth(const QFont& font)
+{
+    int widest = 0;
+    for (int i = 0; i < TableRowCount(); ++i) {
+        const TVnRMRow* row = TableRowAt(i);
+        const StatementLook* look = row ? LookOf(*row) : nullptr;
+        if (!look)
+            continue;
+        QFont shown = font;
+        shown.setBold(look->Bold);
+        shown.setItalic(look->Italic);
+        const QString caption = row->Caption().isEmpty() ? GroupMessageText(look->Placeholder) : row->Caption();
+        widest = std::max(widest, CaptionIndent(*row, *look) + QFontMetrics(shown).horizontalAdvance(caption));
+    }
+    return widest;
 }
 
 void TVnRowManager::SetColumnEdges(int captionRight, int companyValueRight, int thirdColumnRight)

@@ -588,6 +588,10 @@ class TVnRowManager : public TRowManager
     // Draws the caption of table row Index as a row label of the worksheet, over the whole width.
     void DrawTableRow(int index, const QRect& rect, int state, QPainter* canvas);
     bool DrawingTableRow() const { return m_drawingTableRow; }
+    // The width the widest caption of the group table takes as DrawTableRow draws it into Font:
+    // from the row's left edge, with its indent (or the mark of an unconnected row) and in the
+    // row's own bold or italic, an empty caption as its placeholder.
+    int TableCaptionWidth(const QFont& font);
     // The x positions of the list columns of a layout window: the caption column's right edge,
     // the company-value column's right edge and a third edge (0 in the layout windows).
     int CaptionRight() const { return m_captionRight; }

@@ -1,3 +1,4 @@
+#include "CashFlowWindowSupport.h"
 #include "ImportedGroup.h"
 
 #include "framework/QovDocument.h"
@@ -5,15 +6,21 @@
 #include "tables/ui/TablesUiLibrary.h"
 
 #include "group/AccountClass.h"
+#include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
+#include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
 #include "group/VnRowManager.h"
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
+#include "reports/group/PrintTableForm.h"
+#include "reports/group/PrintGridManager.h"
+#include "reports/PrnObj.h"
+#include "System/Data/DataProvider.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/ui/SplitterWnd.h"
 #include "common/DialogTesting.h"
@@ -23,6 +30,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -142,6 +150,50 @@ QString CutAmounts(TNoTableMonitorForm& monitor, int part)
         }
     }
     return cut.join(QStringLiteral("; "));
+}
+
+// The row captions the worksheet's row list does not show whole, as "row "caption": ..." lines: a
+// caption stands two pixels in from the list's edge after its indent (a sum row one level less, a
+// text row past the mark of an unconnected row while acquisitions are on), in the font its row
+// draws in (a heading bold, a sum italic; an empty caption shows its placeholder), and must end
+// inside its row, the list's viewport and what the pane and the window's body show of them.
+QStringList CutCaptions(TNoTableMonitorForm& monitor, QWidget* shown)
+{
+    QListView* list = monitor.RowListBox();
+    TVnRowManager* layout = monitor.Document()->RowManager();
+    const IGroupRoot* root = layout->GroupRoot();
+    QWidget* paneView = monitor.Pane(0)->viewport();
+    QStringList cut;
+    for (int row = 0; row < layout->TableRowCount(); ++row) {
+        const TVnRMRow* line = layout->TableRowAt(row);
+        const bool heading = dynamic_cast<const TBalansRubrikRad*>(line) || dynamic_cast<const TResultatRubrikRad*>(line);
+        const bool sum = dynamic_cast<const TBalansSummaRad*>(line) || dynamic_cast<const TResultatSummaRad*>(line);
+        const bool text = dynamic_cast<const TBalansSaldoRad*>(line) || dynamic_cast<const TResultatSaldoRad*>(line);
+        QFont font = list->font();
+        font.setBold(heading);
+        font.setItalic(sum);
+        int indent = line->LevelWidth() * qMax(0, line->Level() - (sum ? 1 : 0));
+        if (text && root && root->IsAcquisitionActive())
+            indent = qMax(indent, 7);
+        const int placeholder = heading ? 334 : sum ? 339 : text ? 340 : 0;
+        const QString caption = line->Caption().isEmpty() ? GroupMessageText(placeholder) : line->Caption();
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const int end = rect.left() + 2 + indent + QFontMetrics(font).horizontalAdvance(caption);
+        const int inPane = list->viewport()->mapTo(paneView, QPoint(end, 0)).x();
+        const int inShown = list->viewport()->mapTo(shown, QPoint(end, 0)).x();
+        if (rect.width() <= 0 || end > rect.right() + 1 || end > list->viewport()->width() || inPane > paneView->width() ||
+            inShown > shown->width())
+            cut << QStringLiteral("row %1 \"%2\" ends at %3 of a row %4 wide (%5 of the pane's %6, %7 of %8 shown)")
+                       .arg(row)
+                       .arg(caption)
+                       .arg(end)
+                       .arg(qMin(rect.right() + 1, list->viewport()->width()))
+                       .arg(inPane)
+                       .arg(paneView->width())
+                       .arg(inShown)
+                       .arg(shown->width());
+    }
+    return cut;
 }
 
 // Drags the right edge of a header section by Distance pixels, as the mouse does.
@@ -265,7 +317,8 @@ private slots:
     // at each size, then made larger (as maximised) or smaller: the sum and total panes ("Konsern"
     // among the totals) show every column whole, and no pane hides part of its table, so that an
     // amount the company or adjustment pane cuts at its edge shows whole or as "#", never cut off
-    // mid-number; made larger, the company pane gets the room to show all its columns.
+    // mid-number; made larger, the company pane gets the room to show all its columns (beside the
+    // captions, whole: at 1 200 pixels the balance sheet's three companies lack 8 pixels of it).
     void panesShowWholeAmountsAtEverySize_data()
     {
         QTest::addColumn<QSize>("size");
@@ -275,7 +328,7 @@ private slots:
                                                               {"income", "ShowTableIncomeRowmanagerAction"}};
         const std::pair<QSize, QSize> sizes[] = {{QSize(1600, 1000), QSize(2000, 1200)},
                                                  {QSize(1200, 800), QSize(1600, 1000)},
-                                                 {QSize(800, 800), QSize(1200, 1000)},
+                                                 {QSize(800, 800), QSize(1300, 1000)},
                                                  {QSize(1600, 1000), QSize(800, 800)}};
         for (const auto& [kind, action] : sheets) {
             for (const auto& [size, resized] : sizes)
@@ -329,6 +382,145 @@ private slots:
         QVERIFY2(cut().isEmpty(), qPrintable(cut()));
         const QString companies = CutColumns(*monitor, TGridManager::kPartCompany, true);
         QVERIFY2(resized.width() < size.width() || companies.isEmpty(), qPrintable(companies));
+    }
+
+    // The balance sheet and income statement worksheets of a group of three companies, opened by
+    // their keys (Ctrl+R, Ctrl+E) in a main window of 1 400 pixels and of 800: every row caption
+    // reads whole, in the font and indent its row draws with, and the amounts stand whole; at 800
+    // pixels the body scrolls sideways to the totals instead. The bar after the captions, dragged
+    // to the left, stops where they end. The printout prints every caption whole too. Before, the captions' pane was cut down to 120 pixels where the window was narrow
+    // (at 800 pixels to 142 of the 332 "Konsesjoner, patenter, lisenser, varemerker o.l." needs),
+    // each caption ending in "…", and the printout cut captions at 60 mm ("Avskrivning på varige
+    // driftsmidler og immateriell").
+    void captionsReadWholeAtEachWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("kind");
+        for (const int width : {1400, 800}) {
+            QTest::addRow("balance-%d", width) << width << int(Qt::Key_R) << int(kTableBalance);
+            QTest::addRow("income-%d", width) << width << int(Qt::Key_E) << int(kTableIncome);
+        }
+    }
+    void captionsReadWholeAtEachWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, key);
+        QFETCH(int, kind);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
+                            {kGroupAnswerNo});
+        QVERIFY(group.Imported);
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(width, 900);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.RunQueue();
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key(key), Qt::ControlModifier);
+        group.RunQueue();
+        auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(monitor);
+        QCOMPARE(monitor->Document()->TableKind(), kind);
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("worksheet-captions-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(monitor->RowListBox()->model()->rowCount() > 20);
+        QWidget* body = monitor->Body()->viewport();
+        QScrollBar* sideways = monitor->Body()->horizontalScrollBar();
+        QCOMPARE(sideways->value(), 0);
+        const QStringList cut = CutCaptions(*monitor, body);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        const auto cutAmounts = [monitor] {
+            QStringList all;
+            for (int part = TGridManager::kPartCompany; part <= TGridManager::kPartTotal; ++part) {
+                if (part == TGridManager::kPartCompanySum || part == TGridManager::kPartTotal)
+                    all << CutColumns(*monitor, part, false);
+                all << HiddenTablePart(*monitor, part) << CutAmounts(*monitor, part);
+            }
+            all.removeAll(QString());
+            return all.join(u'\n');
+        };
+        QVERIFY2(cutAmounts().isEmpty(), qPrintable(cutAmounts()));
+        // The window's own bar for the rows stays in sight beside the body.
+        QScrollBar* rows = monitor->VScrollBar();
+        QVERIFY(rows->isVisible());
+        QVERIFY(rows->mapTo(main, QPoint(rows->width(), 0)).x() <= main->width());
+        // The totals ("Konsern" last) in sight at once where the window is wide; where it is
+        // narrow, the body scrolls sideways to them.
+        TTkOvcTable* totals = monitor->TotSumTable();
+        const auto totalsEnd = [&] { return totals->mapTo(body, QPoint(totals->width(), 0)).x(); };
+        if (width >= 1400) {
+            QCOMPARE(sideways->maximum(), 0);
+            QVERIFY(totalsEnd() <= body->width());
+        } else {
+            QVERIFY2(totalsEnd() > body->width(), qPrintable(QString::number(totalsEnd())));
+            sideways->setValue(sideways->maximum());
+            QTest::qWait(20);
+            SaveLook(main, QStringLiteral("worksheet-captions-%1-scrolled.png").arg(QString::fromLatin1(QTest::currentDataTag())));
+            QVERIFY2(totalsEnd() <= body->width(), qPrintable(QString::number(totalsEnd())));
+            QVERIFY2(cutAmounts().isEmpty(), qPrintable(cutAmounts()));
+        }
+        // The bar after the captions, dragged 100 pixels to the left, stops where they end.
+        sideways->setValue(0);
+        TSplitterWnd* splitter = monitor->Splitter();
+        const QPoint bar = splitter->BarRect(0).center();
+        QTest::mousePress(splitter, Qt::LeftButton, {}, bar);
+        const QPointF to(bar.x() - 100, bar.y());
+        QMouseEvent move(QEvent::MouseMove, to, splitter->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(splitter, &move);
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, to.toPoint());
+        QApplication::processEvents();
+        const QStringList dragged = CutCaptions(*monitor, body);
+        QVERIFY2(dragged.isEmpty(), qPrintable(dragged.join(u'\n')));
+
+        // The printout, which does not hang on the window's width, once: each caption it prints
+        // whole, and beside them the value columns of the landscape page.
+        if (width < 1400)
+            return;
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        TGridManager& grid = *monitor->GridManager();
+        TTablePrintOptions options(kind, &grid);
+        auto page = MakeReport<TPrintGridManager>(std::make_shared<TDataProvider>(), false, options, grid,
+                                                  monitor->Document()->GetCaption());
+        page->Generate();
+        QStringList printed;
+        for (const auto& sheet : page->Pages()) {
+            for (const auto& row : sheet->BodyRows) {
+                for (int i = 0; i < row->Items().Count(); ++i) {
+                    // The captions print 1 mm in from the page's edge.
+                    const auto* text = dynamic_cast<const TPrnTextObj*>(row->Items().Item(i));
+                    if (text && text->X == 1)
+                        printed << text->DisplayText;
+                }
+            }
+        }
+        TVnRowManager* layout = monitor->Document()->RowManager();
+        QStringList cutShort;
+        int whole = 0;
+        for (int row = 0; row < layout->TableRowCount(); ++row) {
+            const QString caption = layout->TableRowAt(row)->Caption();
+            whole += printed.contains(caption) ? 1 : 0;
+            for (const QString& text : printed) {
+                if (!text.isEmpty() && text.size() < caption.size() && caption.startsWith(text) && !printed.contains(caption))
+                    cutShort << QStringLiteral("\"%1\" as \"%2\"").arg(caption, text);
+            }
+        }
+        QVERIFY2(cutShort.isEmpty(), qPrintable(cutShort.join(u'\n')));
+        QVERIFY2(whole > 10, qPrintable(printed.join(u'|')));
+        const int edge = page->CaptionEdge();
+        QVERIFY(edge >= TPrintGridManager::kCaptionEdge);
+        QVERIFY(page->CaptionWidth() >= TPrintGridManager::kRowCaptionWidth);
+        QVERIFY(page->CaptionWidth() <= edge - page->ColumnWidth());
+        // Every page of columns still ends where the page's room for them ends.
+        for (const TPageBreakData& columns : page->PageBreaks())
+            QVERIFY(edge + (columns.LastColumn - columns.FirstColumn) * page->ColumnWidth() <=
+                    TPrintGridManager::kCaptionEdge + TPrintGridManager::kColumnRoom - page->ColumnWidth());
     }
 
     // The income worksheet's legend follows the layout's change of sign: incomes show positive

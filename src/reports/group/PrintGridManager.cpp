@@ -24,7 +24,6 @@ constexpr int kMsgTotalPart = 266;
 constexpr int kMsgCompanies = 367;
 constexpr int kDefaultWidth = 30;
 constexpr int kNarrowest = 10;
-constexpr int kRowCaptionWidth = 60;
 constexpr int kShade = 15;
 constexpr int kResolution = 300;
 
@@ -73,6 +72,7 @@ void TPrintGridManager::PrintBody()
 {
     CollectColumns();
     m_columnWidth = m_options.OptColWidth ? FittedColumnWidth() : kDefaultWidth;
+    FitCaptions();
     CutPages();
     for (int p = 0; p < int(m_pageBreaks.size()); ++p) {
         m_currentBreak = p;
@@ -142,6 +142,25 @@ int TPrintGridManager::FittedColumnWidth()
     return std::clamp(mm, kNarrowest, kDefaultWidth);
 }
 
+void TPrintGridManager::FitCaptions()
+{
+    int widest = 0;
+    TVnRowManager* layout = m_gridManager.RowManager();
+    IMeasuringCanvas* canvas = MeasuringCanvas();
+    for (int row = 0; layout && canvas && row < m_gridManager.RowCount(); ++row) {
+        const TVnRMRow* layoutRow = layout->TableRowAt(row);
+        // A pixel's rounding on top.
+        if (layoutRow && ApplyFont(canvas, IsBoldRow(row) ? kBoldFont : kPlainFont))
+            widest = std::max(widest, canvas->TextWidth(layoutRow->Caption()) + 1);
+    }
+    const int mm = int(std::ceil(widest * 25.4 / kResolution));
+    // The caption's cell reaches 2 mm past the caption; a page keeps room for one value column,
+    // and a caption wider than that is cut there.
+    const int widestEdge = kCaptionEdge + kColumnRoom - m_columnWidth;
+    m_captionEdge = std::clamp(mm + 2 + m_columnWidth, kCaptionEdge, widestEdge);
+    m_captionWidth = std::max(kRowCaptionWidth, m_captionEdge - m_columnWidth - 2);
+}
+
 void TPrintGridManager::CutPages()
 {
     const int count = int(m_columns.size());
@@ -151,7 +170,8 @@ void TPrintGridManager::CutPages()
         m_pageBreaks.push_back({0, count - 1});
         return;
     }
-    const int perPage = kColumnRoom / m_columnWidth;
+    // What a wider caption takes comes off the value columns' room.
+    const int perPage = std::max(1, (kColumnRoom - (m_captionEdge - kCaptionEdge)) / m_columnWidth);
     for (int first = 0; first < count; first += perPage)
         m_pageBreaks.push_back({first, std::min(first + perPage - 1, count - 1)});
 }
@@ -171,7 +191,7 @@ void TPrintGridManager::PrintGroupHeadLine(const TPageBreakData& page)
     PrintText(QString(), kBoldFont, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 0);
     auto frame = std::make_unique<TZolRowFrame>();
     frame->SetCellCount(int(entries.size()) + 2);
-    int edge = kCaptionEdge - m_columnWidth;
+    int edge = m_captionEdge - m_columnWidth;
     frame->GetCell(0).SetEdge(edge);
     frame->GetCell(0).SetBorders(BorderSetOf(bsRight) | BorderSetOf(bsBottom));
     for (std::size_t e = 0; e < entries.size(); ++e) {
@@ -222,7 +242,7 @@ void TPrintGridManager::PrintTableRow(const TPageBreakData& page, int row,
 {
     TVnRMRow* layoutRow = m_gridManager.RowManager() ? m_gridManager.RowManager()->TableRowAt(row) : nullptr;
     PrintText(layoutRow ? layoutRow->Caption() : QString(), IsBoldRow(row) ? kBoldFont : kPlainFont, false, nullptr,
-              kRowCaptionWidth, tabLeft, 1);
+              m_captionWidth, tabLeft, 1);
     for (int c = page.FirstColumn; c <= page.LastColumn; ++c)
         PrintValueCell(m_columns[std::size_t(c)], c - page.FirstColumn, row);
     NewRow(rs1, 0, frames[IsSumRow(row) ? 1 : 0].get());
@@ -244,7 +264,7 @@ double TPrintGridManager::CellValue(const TPrintColumn& column, int row) const
 void TPrintGridManager::PrintValueCell(const TPrintColumn& column, int position, int row)
 {
     const double value = m_gridManager.ScaleForDisplay(CellValue(column, row));
-    const double x = kCaptionEdge - 1 + position * m_columnWidth;
+    const double x = m_captionEdge - 1 + position * m_columnWidth;
     TVnCell* cell = column.Column->GetCell(row);
     const TFieldNote* note = m_options.FieldNotes && cell && cell->HasFieldNote() ? &cell->FieldNote() : nullptr;
     if (!note || note->IsEmpty()) {

@@ -40,7 +40,8 @@ struct TPrintColumn
 };
 
 // The printed consolidation worksheet: the columns the options ask for, of one width, cut into
-// landscape pages of at most 200 mm of value columns, each page with a two-line column head and
+// landscape pages of at most 200 mm of value columns (less what a caption wider than 60 mm takes
+// beyond the first 90 mm; at least one column), each page with a two-line column head and
 // one ruled row per table row, sums shaded. Values with field notes are numbered in their cells
 // and the notes listed at the end. For the export every column goes on one page.
 class TPrintGridManager : public TVnPrnPageBase
@@ -48,8 +49,11 @@ class TPrintGridManager : public TVnPrnPageBase
 public:
     // Value columns fit in this many mm of a page.
     static constexpr int kColumnRoom = 200;
-    // The row caption and the value columns line up at this mm position.
+    // The row caption and the value columns line up at this mm position, or further right where
+    // a caption is wider (CaptionEdge).
     static constexpr int kCaptionEdge = 90;
+    // The captions print in at least this many mm.
+    static constexpr int kRowCaptionWidth = 60;
 
     TPrintGridManager(TDataProviderRef dataProvider, bool singlePage, const TTablePrintOptions& options,
                       TGridManager& gridManager, const QString& title);
@@ -62,6 +66,11 @@ public:
     const std::vector<TPageBreakData>& PageBreaks() const { return m_pageBreaks; }
     const std::vector<TPrintColumn>& Columns() const { return m_columns; }
     int ColumnWidth() const { return m_columnWidth; }
+    // Where the captions and the value columns line up (mm), and the width the captions print in:
+    // as wide as the widest caption, where that is wider than 60 mm, the value columns beside it
+    // taking the room that is left on the page, at least one of them.
+    int CaptionEdge() const { return m_captionEdge; }
+    int CaptionWidth() const { return m_captionWidth; }
     int CurrentBreak() const { return m_currentBreak; }
     // The notes of the printed cells, in the order of their numbers.
     const std::vector<const TFieldNote*>& Notes() const { return m_notes; }
@@ -74,6 +83,8 @@ public:
 
 private:
     void CollectColumns();
+    // The captions' width and edge, measured in the fonts the rows print in.
+    void FitCaptions();
     void CutPages();
     void PrintGroupHeadLine(const TPageBreakData& page);
     void PrintCaptionLine(const TPageBreakData& page);
@@ -87,7 +98,7 @@ private:
     bool IsBoldRow(int row) const;
     bool IsSumRow(int row) const;
     // Left edge (mm) of the value column at that position of a page.
-    int ColumnLeft(int position) const { return kCaptionEdge + (position - 1) * m_columnWidth; }
+    int ColumnLeft(int position) const { return m_captionEdge + (position - 1) * m_columnWidth; }
     // k + 2 cells for k columns, borders left, right and bottom, the last one only left.
     std::unique_ptr<TZolRowFrame> ColumnFrame(int columnCount, bool shadeCaption, bool shadeValues) const;
 
@@ -98,6 +109,8 @@ private:
     bool m_singlePage;
     std::vector<TPageBreakData> m_pageBreaks;
     std::vector<TPrintColumn> m_columns;
+    int m_captionEdge = kCaptionEdge;
+    int m_captionWidth = kRowCaptionWidth;
     int m_columnWidth = 30;
     int m_currentBreak = -1;
     int m_nextNoteNumber = 1;

@@ -1,4 +1,5 @@
 #include "tables/ui/CashFlowRMForm.h"
+#include "tables/ui/SidewaysBody.h"
 
 #include "group/GroupRoot.h"
 #include "group/VnRowManager.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -131,12 +131,7 @@ void TCashFlowRMForm::BuildForm()
     splitter->setStretchFactor(1, 2);
     // Dragged to nothing, the list would hide the captions and amounts the user edits.
     splitter->setChildrenCollapsible(false);
-    m_body = new QScrollArea(this);
-    m_body->setObjectName(QStringLiteral("Body"));
-    m_body->setFrameShape(QFrame::NoFrame);
-    m_body->setWidgetResizable(true);
-    m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_body->setWidget(splitter);
+    m_body = MakeSidewaysBody(splitter, this);
     // The amounts stand at the list's right edge however its width changes, by the window or by
     // the splitter.
     m_list->viewport()->installEventFilter(this);

@@ -1,4 +1,5 @@
 #include "tables/ui/CashFlowTableForm.h"
+#include "tables/ui/SidewaysBody.h"
 
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
@@ -21,7 +22,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QHBoxLayout>
@@ -129,12 +129,7 @@ void TCashFlowTableForm::BuildForm()
     for (int part = kBase; part <= kSums; ++part)
         m_splitter->addWidget(BuildTablePane(part, QString::fromUtf8(captions[part])));
     m_splitter->setSizes({200, 200, 200, 200});
-    m_body = new QScrollArea(this);
-    m_body->setObjectName(QStringLiteral("Body"));
-    m_body->setFrameShape(QFrame::NoFrame);
-    m_body->setWidgetResizable(true);
-    m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_body->setWidget(m_splitter);
+    m_body = MakeSidewaysBody(m_splitter, this);
     m_vScroll = new QScrollBar(Qt::Vertical, this);
     m_vScroll->setObjectName(QStringLiteral("VScrollBar"));
     connect(m_vScroll, &QScrollBar::valueChanged, this, &TCashFlowTableForm::SyncTop);

@@ -4,6 +4,7 @@
 #include "tables/ui/TableMonitorForm.h"
 
 #include "tables/ui/LayoutRowList.h"
+#include "tables/ui/SidewaysBody.h"
 
 #include "System/Base/ui/SplitterWnd.h"
 #include "framework/PlatForm.h"
@@ -260,7 +261,8 @@ void TTableMonitorForm::BuildForm()
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
     m_splitter = new TSplitterWnd;
-    body->addWidget(m_splitter, 1);
+    m_body = MakeSidewaysBody(m_splitter, this);
+    body->addWidget(m_body, 1);
     m_vScroll = new QScrollBar(Qt::Vertical);
     m_vScroll->setObjectName(QStringLiteral("VScrollBar"));
     connect(m_vScroll, &QScrollBar::valueChanged, this, &TTableMonitorForm::ScrollBarChanged);
@@ -281,6 +283,9 @@ void TTableMonitorForm::BuildForm()
     for (int part = 0; part < 4; ++part)
         BuildPartPane(part);
     CompanyTotSumTable()->viewport()->installEventFilter(this);
+    // The body's sideways bar taking its height from the tables, or giving it back, changes how
+    // many rows show.
+    TotSumTable()->viewport()->installEventFilter(this);
     m_hScroll[1]->setEnabled(false);
     m_splitter->OnPaneResize = [this](TSplitterWnd*) { UpdateScrollBars(); };
 }
@@ -537,6 +542,9 @@ void TTableMonitorForm::RequestAnswer(int request)
         RebuildRows();
         RebuildColumns();
         ShowTexts();
+        // A caption or a column may have grown.
+        if (!m_panesPending)
+            FitPanesToContent();
         break;
     case kTableRequestFocusedPart:
         m_document->AnswerFocusedPart = FocusedPart();
@@ -855,6 +863,8 @@ bool TTableMonitorForm::eventFilter(QObject* object, QEvent* event)
         UpdateActions();
         ShowCellHelp();
     }
+    if (event->type() == QEvent::Resize && object == TotSumTable()->viewport())
+        UpdateScrollBars();
     // The company-sum column fills its pane.
     if (event->type() == QEvent::Resize && object == CompanyTotSumTable()->viewport()) {
         const int width = CompanyTotSumTable()->viewport()->width();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+class QScrollArea;
 class TGridManager;
 class TPane;
 class TTotalSumDetailForm;
@@ -65,6 +66,9 @@ public:
     QComboBox* SwitchMonitorComboBox() const { return m_switcher; }
     QScrollBar* VScrollBar() const { return m_vScroll; }
     TSplitterWnd* Splitter() const { return m_splitter; }
+    // The panes side by side; scrolls sideways where the window is narrower than their least
+    // widths together.
+    QScrollArea* Body() const { return m_body; }
     TPane* Pane(int index) const { return m_panes[size_t(index)]; }
     QLabel* DisplayFormatLabel() const { return m_displayFormatLabel; }
     QLabel* CtrlRow0Label() const { return m_ctrlRow0Label; }
@@ -104,13 +108,14 @@ public:
         int Least = 0;
         int Whole = 0;
     };
-    // Gives each pane, where the window has room for it, what it needs to show its amounts whole:
-    // the total and company-sum panes all of theirs, the row captions theirs (cut short only where
-    // the window is narrow) and the company and adjustment panes, which scroll, at least one
-    // column, then the company pane all its columns. With ShareSpareRoom, what room panes have
-    // beyond all they show then goes to the captions and next to the adjustments. Run when the
-    // panes are set (where panes keep what room they were given) and, sharing the spare room,
-    // whenever the window changes size.
+    // Gives each pane what it needs to show its amounts whole: the total and company-sum panes
+    // all of theirs, the row captions theirs, whole, and the company and adjustment panes, which
+    // scroll, at least one column, then, as far as the window has room, the company pane all its
+    // columns. Where the window is narrower than those least widths together, the body scrolls
+    // sideways. With ShareSpareRoom, what room panes have beyond all they show then goes to the
+    // adjustments. Run when the panes are set (where panes keep what room they were given), when
+    // the layout or the columns change and, sharing the spare room, whenever the window changes
+    // size.
     void FitPanesToContent(bool shareSpareRoom = false);
     void RebuildColumns();
     void RebuildRows();
@@ -205,6 +210,7 @@ private:
     QAction* m_copyAction = nullptr;
     QAction* m_pasteAction = nullptr;
     TSplitterWnd* m_splitter = nullptr;
+    QScrollArea* m_body = nullptr;
     QListView* m_rowList = nullptr;
     QAbstractItemModel* m_rowListModel = nullptr;
     QScrollBar* m_vScroll = nullptr;

@@ -9,33 +9,27 @@
 #include "tables/VnTableDoc.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr double kPaneShares[TTableMonitorForm::kPanes] = {0.2, 0.19, 0.1, 0.3, 0.21};
-// Room beside a row caption: the mark of an unconnected row before it and the text margins.
-constexpr int kCaptionMargins = 16;
-// Where the window is too narrow for whole captions, they are cut short to no less than this.
-constexpr int kLeastCaptionWidth = 120;
+// Room beside a row caption: the list draws it two pixels in from its edge, and a margin after it
+// keeps it off the company columns.
+constexpr int kCaptionMargins = 8;
 
 constexpr int kCaptionPane = 0;
 constexpr int kCompanyPane = 1;
 constexpr int kCompanySumPane = 2;
 constexpr int kAdjustmentPane = 3;
 constexpr int kTotalPane = 4;
-// Which pane gets its room first where there is not room for all: the totals with "Konsern",
-// the company sum, the row captions, the companies, and last the adjustments, whose many columns
-// scroll anyway.
+// Which pane gets its room first: the totals with "Konsern", the company sum, the row captions,
+// the companies, and last the adjustments, whose many columns scroll anyway.
 constexpr std::array<int, TTableMonitorForm::kPanes> kPanePriority{kTotalPane, kCompanySumPane, kCaptionPane,
                                                                    kCompanyPane, kAdjustmentPane};
 
-void ApplyPaneWidths(TSplitterWnd& splitter, const std::array<TPane*, TTableMonitorForm::kPanes>& panes,
-                     const QList<int>& widths)
+void ApplyPaneWidths(TSplitterWnd& splitter, const QList<int>& widths)
 {
-    for (int i = 0; i < TTableMonitorForm::kPanes && i < widths.size(); ++i)
-        panes[size_t(i)]->SetPaneSize(splitter.width());
-    for (int i = 0; i < TTableMonitorForm::kPanes && i < widths.size(); ++i)
-        panes[size_t(i)]->SetPaneSize(widths[i]);
-    splitter.ArrangePanes();
+    splitter.SetPaneSizes(std::vector<int>(widths.begin(), widths.end()));
 }
 
 // The sum of the table's column widths, or the widest of them.
@@ -45,21 +39,6 @@ int ColumnsWidth(const TTkOvcTable& table, bool widestOnly)
     for (int c = 0; c < table.PartModel()->columnCount(); ++c)
         columns = widestOnly ? qMax(columns, table.columnWidth(c)) : columns + table.columnWidth(c);
     return columns;
-}
-
-// The width the longest row caption takes with its indent, measured in bold so as never to
-// fall short; the margins around it come on top.
-int WidestCaptionWidth(TVnRowManager& layout, const QFont& font)
-{
-    QFont bold = font;
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    int widest = 0;
-    for (int i = 0; i < layout.TableRowCount(); ++i) {
-        if (const TVnRMRow* row = layout.TableRowAt(i))
-            widest = qMax(widest, row->LevelWidth() * qMax(0, row->Level()) + metrics.horizontalAdvance(row->Caption()));
-    }
-    return widest;
 }
 
 using TPaneNeed = TTableMonitorForm::TPaneNeed;
@@ -102,7 +81,7 @@ void TTableMonitorForm::SavePaneSizes()
 
 void TTableMonitorForm::RestorePaneSizes()
 {
-    ApplyPaneWidths(*m_splitter, m_panes, m_document->PaneWidths);
+    ApplyPaneWidths(*m_splitter, m_document->PaneWidths);
     FitPanesToContent();
 }
 
@@ -118,8 +97,10 @@ std::array<TTableMonitorForm::TPaneNeed, TTableMonitorForm::kPanes> TTableMonito
         return columns + 2 * m_panes[size_t(pane)]->frameWidth() + (table ? 2 * table->frameWidth() : 0) + bar;
     };
     std::array<TPaneNeed, kPanes> needs{};
-    const int captions = m_rowManager ? WidestCaptionWidth(*m_rowManager, m_rowList->font()) + kCaptionMargins : 0;
-    needs[kCaptionPane] = {paneWidth(0, qMin(captions, kLeastCaptionWidth)), paneWidth(0, captions)};
+    // A caption cut short would leave the user guessing what the row holds: the pane shows them
+    // all whole, however narrow the window.
+    const int captions = m_rowManager ? m_rowManager->TableCaptionWidth(m_rowList->font()) + kCaptionMargins : 0;
+    needs[kCaptionPane] = {paneWidth(0, captions), paneWidth(0, captions)};
     // The company and adjustment panes scroll their columns: at least one of them shows whole.
     needs[kCompanyPane] = {paneWidth(kCompanyPane, ColumnsWidth(*CompanyTable(), true)),
                            paneWidth(kCompanyPane, ColumnsWidth(*CompanyTable(), false))};
@@ -141,21 +122,32 @@ void TTableMonitorForm::FitPanesToContent(bool shareSpareRoom)
 {
     if (!m_gridManager || m_splitter->width() <= 0)
         return;
+    const std::array<TPaneNeed, kPanes> needs = PaneNeeds();
+    // Nor does the user's drag of the bar after them cut the captions short.
+    m_panes[kCaptionPane]->SetMinPaneSize(quint16(qBound(0, needs[kCaptionPane].Least, 0xFFFF)));
+    // The panes never get less than their least widths: where the window is narrower, the
+    // splitter keeps their sum and the body scrolls sideways.
+    int least = 0;
+    for (const TPaneNeed& need : needs)
+        least += need.Least;
+    if (m_splitter->minimumWidth() != least) {
+        m_splitter->setMinimumWidth(least);
+        // A body wider than the window needed before shrinks back to the window.
+        m_splitter->resize(qMax(least, m_body->viewport()->width()), m_splitter->height());
+    }
     QList<int> widths;
     for (TPane* pane : m_panes)
         widths << pane->PaneSize();
     const QList<int> before = widths;
-    const std::array<TPaneNeed, kPanes> needs = PaneNeeds();
     // Each pane its least width, in order of priority, then the companies their columns.
     for (const int pane : kPanePriority)
         GrowPane(widths, needs, pane, needs[size_t(pane)].Least, TDonors::Any);
     GrowPane(widths, needs, kCompanyPane, needs[kCompanyPane].Whole, TDonors::Later);
     if (shareSpareRoom) {
-        GrowPane(widths, needs, kCaptionPane, needs[kCaptionPane].Whole, TDonors::Spare);
         GrowPane(widths, needs, kAdjustmentPane, needs[kAdjustmentPane].Whole, TDonors::Spare);
     }
     if (widths != before)
-        ApplyPaneWidths(*m_splitter, m_panes, widths);
+        ApplyPaneWidths(*m_splitter, widths);
 }
 
 void TTableMonitorForm::ResetPanes()

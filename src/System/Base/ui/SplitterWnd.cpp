@@ -184,6 +184,14 @@ void TSplitterWnd::FitLastPane()
     m_panes.back()->m_paneSize = std::max(0, Extent() - others);
 }
 
+void TSplitterWnd::SetPaneSizes(const std::vector<int>& sizes)
+{
+    for (size_t i = 0; i < m_panes.size() && i < sizes.size(); ++i)
+        m_panes[i]->m_paneSize = std::max(0, sizes[i]);
+    FitLastPane();
+    ArrangePanes();
+}
+
 void TSplitterWnd::ArrangePanes()
 {
     if (m_panes.size() == 1) {

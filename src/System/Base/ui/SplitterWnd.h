@@ -65,6 +65,9 @@ public:
 
     void FitLastPane();
     void ArrangePanes();
+    // Gives the panes these sizes at once, in order (none below 0), the last one the rest of the
+    // extent: setting them one by one moves room only between neighbours.
+    void SetPaneSizes(const std::vector<int>& sizes);
     // Scales the panes (all, or all but the last) into the extent (less the last pane's size).
     void ResizeProportionally(bool includeLast);
 
