@@ -152,6 +152,20 @@ QString CutAmounts(TNoTableMonitorForm& monitor, int part)
     return cut.join(QStringLiteral("; "));
 }
 
+// What every part of the worksheet cuts short: columns of the sums, parts hidden, amounts cut; one
+// line each, empty when nothing is cut.
+QString CutInEveryPart(TNoTableMonitorForm& monitor)
+{
+    QStringList all;
+    for (int part = TGridManager::kPartCompany; part <= TGridManager::kPartTotal; ++part) {
+        if (part == TGridManager::kPartCompanySum || part == TGridManager::kPartTotal)
+            all << CutColumns(monitor, part, false);
+        all << HiddenTablePart(monitor, part) << CutAmounts(monitor, part);
+    }
+    all.removeAll(QString());
+    return all.join(u'\n');
+}
+
 // The row captions the worksheet's row list does not show whole, as "row "caption": ..." lines: a
 // caption stands two pixels in from the list's edge after its indent (a sum row one level less, a
 // text row past the mark of an unconnected row while acquisitions are on), in the font its row
@@ -362,16 +376,7 @@ private slots:
         QVERIFY(monitor);
         QApplication::processEvents();
         QCOMPARE(monitor->CompanyTable()->model()->columnCount(), 3);
-        const auto cut = [monitor] {
-            QStringList all;
-            for (int part = TGridManager::kPartCompany; part <= TGridManager::kPartTotal; ++part) {
-                if (part == TGridManager::kPartCompanySum || part == TGridManager::kPartTotal)
-                    all << CutColumns(*monitor, part, false);
-                all << HiddenTablePart(*monitor, part) << CutAmounts(*monitor, part);
-            }
-            all.removeAll(QString());
-            return all.join(u'\n');
-        };
+        const auto cut = [monitor] { return CutInEveryPart(*monitor); };
         const QString name = QStringLiteral("worksheet-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
         SaveLook(main, name);
         QVERIFY2(cut().isEmpty(), qPrintable(cut()));
@@ -435,16 +440,7 @@ private slots:
         QCOMPARE(sideways->value(), 0);
         const QStringList cut = CutCaptions(*monitor, body);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
-        const auto cutAmounts = [monitor] {
-            QStringList all;
-            for (int part = TGridManager::kPartCompany; part <= TGridManager::kPartTotal; ++part) {
-                if (part == TGridManager::kPartCompanySum || part == TGridManager::kPartTotal)
-                    all << CutColumns(*monitor, part, false);
-                all << HiddenTablePart(*monitor, part) << CutAmounts(*monitor, part);
-            }
-            all.removeAll(QString());
-            return all.join(u'\n');
-        };
+        const auto cutAmounts = [monitor] { return CutInEveryPart(*monitor); };
         QVERIFY2(cutAmounts().isEmpty(), qPrintable(cutAmounts()));
         // The window's own bar for the rows stays in sight beside the body.
         QScrollBar* rows = monitor->VScrollBar();
