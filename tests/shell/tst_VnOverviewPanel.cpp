@@ -1,6 +1,7 @@
 #include "AcquisitionFormsSupport.h"
 #include "FreshHome.h"
 #include "ImportedGroup.h"
+#include "LongNamedGroup.h"
 #include "TreeWidgetLines.h"
 
 #include "group/AcquisitionModule.h"
@@ -18,25 +19,6 @@
 using namespace shelltest;
 
 namespace {
-
-// A company on the Swedish chart with a balance of its own; every account named, so the import
-// asks nothing.
-SieText LongNamedCompany(const QString& orgNo, const QString& name, const QString& file)
-{
-    return {file,
-            {u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"', u"#RAR 0 20210101 20211231"_qs,
-             u"#KPTYP EUBAS97"_qs, u"#KONTO 1930 \"Bank\""_qs, u"#KONTO 2081 \"Aktiekapital\""_qs,
-             u"#UB 0 1930 40000.00"_qs, u"#UB 0 2081 -40000.00"_qs}};
-}
-
-// A parent and three subsidiaries whose names are as long as Norwegian company names get.
-std::vector<SieText> LongNamedGroup()
-{
-    return {LongNamedCompany(u"556000-0001"_qs, u"Bjørnøya Eiendomsforvaltning og Utleie AS"_qs, u"mor.se"_qs),
-            LongNamedCompany(u"556000-0002"_qs, u"Sør-Trøndelag Næringsbygg og Parkeringsanlegg AS"_qs, u"datter1.se"_qs),
-            LongNamedCompany(u"556000-0003"_qs, u"Ålesund Fiskeriinvestering og Havbruksutvikling AS"_qs, u"datter2.se"_qs),
-            LongNamedCompany(u"556000-0004"_qs, u"Kristiansund Småbåthavn Drift og Vedlikehold AS"_qs, u"datter3.se"_qs)};
-}
 
 // The entries of the tree a user can see by expanding, each with the reason its text cannot be
 // read whole where it stands: drawn narrower than its text needs (cut, "…" at its end), or
@@ -161,7 +143,7 @@ private slots:
         // All four companies are in the tree, the first subsidiary with its forms.
         const QStringList lines = TreeLines(&tree);
         for (const SieText& company : LongNamedGroup()) {
-            const QString name = company.Lines.at(2).section(u'"', 1, 1);
+            const QString name = LongCompanyName(company);
             QVERIFY2(!lines.filter(name).isEmpty(), qPrintable(lines.join(u'\n')));
         }
         SaveLook(main, u"overview-%1-%2.png"_qs.arg(windowWidth).arg(workflow));

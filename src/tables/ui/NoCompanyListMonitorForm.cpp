@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QString kUpdateQuestion = QStringLiteral("Vil du oppdatere de valgte selskapene?");
 const QString kOpenGroupQuestion =
@@ -309,10 +311,25 @@ void TNoCompanyListMonitorForm::RefreshList()
         if (ticked.count(RowCompany(i)))
             SetRowTicked(i, true);
     }
+    FitColumns();
     m_view->setUpdatesEnabled(true);
     if (selected >= 0 && selected < m_view->topLevelItemCount())
         SelectPosition(selected);
     UpdateActions();
+}
+
+// Company names run long: each column widens to its heading and its widest cell, check box and
+// margins included, so that no text is cut short; a window too narrow for them all scrolls
+// sideways. Columns only grow here, so a width the user dragged wider stays.
+void TNoCompanyListMonitorForm::FitColumns()
+{
+    QHeaderView* header = m_view->header();
+    const QAbstractItemView* cells = m_view; // the tree view keeps its column hint protected
+    for (int c = 0; c < colCount; ++c) {
+        const int needed = std::max(header->sectionSizeHint(c), cells->sizeHintForColumn(c));
+        if (header->sectionSize(c) < needed)
+            header->resizeSection(c, needed);
+    }
 }
 
 void TNoCompanyListMonitorForm::UpdateStatusTimerTimer()
@@ -323,6 +340,8 @@ void TNoCompanyListMonitorForm::UpdateStatusTimerTimer()
     const QString period = ParentPeriod();
     for (int i = 0; i < m_view->topLevelItemCount(); ++i)
         ShowState(Row(i), CompanyFileState(RowCompany(i), period));
+    // A new state's text may be wider than the one before.
+    FitColumns();
     UpdateActions();
     m_timer.start();
 }

@@ -82,6 +82,7 @@ private:
     void AttachListener(bool attach);
     QTreeWidgetItem* AddRow(TJuridicalPerson* company, bool parent);
     void ShowState(QTreeWidgetItem* item, TCompanyFileState state);
+    void FitColumns();
     QTreeWidgetItem* Row(int position) const;
     TJuridicalPerson* RowCompany(int position) const;
     QString ParentPeriod() const;
