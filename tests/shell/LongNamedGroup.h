@@ -5,6 +5,10 @@
 
 #include "ImportedGroup.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+
 #include <vector>
 
 namespace shelltest {
@@ -32,6 +36,29 @@ inline std::vector<SieText> LongNamedGroup()
 inline QString LongCompanyName(const SieText& company)
 {
     return company.Lines.at(2).section(u'"', 1, 1);
+}
+
+// How far View's contents reach beyond its right edge at its present scroll, noting a fault in
+// Faults where no bar lets a user scroll there.
+inline int HiddenAcross(QAbstractScrollArea& view, QStringList& faults)
+{
+    QScrollBar* across = view.horizontalScrollBar();
+    const int hidden = across->maximum() - across->value();
+    if (hidden > 0 && view.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        faults << u"no horizontal scroll bar for %1 px"_qs.arg(hidden);
+    return hidden;
+}
+
+// Why Text, drawn from Left in Width of a viewport Shown wide with Hidden more to scroll to, cannot
+// be read whole when it needs Needed: cut short ("…" at its end), or ending beyond what scrolling
+// reaches; empty when it reads whole.
+inline QString TextNotWhole(const QString& text, int left, int width, int needed, int shown, int hidden)
+{
+    if (width < needed)
+        return u"%1: %2 px wide, needs %3"_qs.arg(text).arg(width).arg(needed);
+    if (left + needed - hidden > shown)
+        return u"%1: ends at %2 px, %3 px reachable"_qs.arg(text).arg(left + needed).arg(shown + hidden);
+    return {};
 }
 
 } // namespace shelltest

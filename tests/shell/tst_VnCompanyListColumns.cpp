@@ -41,16 +41,10 @@ int NeededWidth(const QTreeWidget& view, const QTreeWidgetItem& item, int column
 QStringList CellsNotShownWhole(QTreeWidget& view)
 {
     QStringList faults;
-    QScrollBar* across = view.horizontalScrollBar();
-    const int hidden = across->maximum() - across->value();
-    if (hidden > 0 && view.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
-        faults << u"no horizontal scroll bar for %1 px"_qs.arg(hidden);
+    const int hidden = HiddenAcross(view, faults);
     QHeaderView* header = view.header();
     auto check = [&](const QString& text, int left, int width, int needed) {
-        if (width < needed)
-            faults << u"%1: %2 px wide, needs %3"_qs.arg(text).arg(width).arg(needed);
-        else if (left + needed - hidden > view.viewport()->width())
-            faults << u"%1: ends at %2 px, %3 px reachable"_qs.arg(text).arg(left + needed).arg(view.viewport()->width() + hidden);
+        faults << TextNotWhole(text, left, width, needed, view.viewport()->width(), hidden);
     };
     for (int c = 0; c < view.columnCount(); ++c)
         check(view.headerItem()->text(c), header->sectionViewportPosition(c), header->sectionSize(c),
@@ -62,6 +56,7 @@ QStringList CellsNotShownWhole(QTreeWidget& view)
             check(item.text(c), cell.left(), cell.width(), NeededWidth(view, item, c));
         }
     }
+    faults.removeAll(QString());
     return faults;
 }
 

@@ -26,10 +26,7 @@ namespace {
 QStringList OverviewEntriesNotShownWhole(QTreeWidget& tree)
 {
     QStringList faults;
-    QScrollBar* across = tree.horizontalScrollBar();
-    const int hidden = across->maximum() - across->value();
-    if (hidden > 0 && tree.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
-        faults << u"no horizontal scroll bar for %1 px"_qs.arg(hidden);
+    const int hidden = HiddenAcross(tree, faults);
     std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
         const QModelIndex index = tree.indexFromItem(item);
         const QRect cell = tree.visualRect(index);
@@ -41,12 +38,9 @@ QStringList OverviewEntriesNotShownWhole(QTreeWidget& tree)
                                                                   tree.style()->pixelMetric(QStyle::PM_SmallIconSize));
         option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
         const int needed = tree.itemDelegateForIndex(index)->sizeHint(option, index).width();
-        const int text = QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
-        if (cell.width() < needed)
-            faults << u"%1: %2 px drawn of %3 (text %4)"_qs.arg(item->text(0)).arg(cell.width()).arg(needed).arg(text);
-        else if (cell.left() + needed - hidden > tree.viewport()->width())
-            faults << u"%1: ends at %2 px, %3 px reachable"_qs.arg(item->text(0)).arg(cell.left() + needed)
-                          .arg(tree.viewport()->width() + hidden);
+        if (const QString fault = TextNotWhole(item->text(0), cell.left(), cell.width(), needed, tree.viewport()->width(), hidden);
+            !fault.isEmpty())
+            faults << fault;
         if (item->isExpanded())
             for (int i = 0; i < item->childCount(); ++i)
                 walk(item->child(i));
