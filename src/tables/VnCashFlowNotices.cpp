@@ -35,6 +35,14 @@ const char* const kLastRateMissingWords =
     "driftsmidler, langsiktig gjeld og merverdier hos %2 kan ikke regnes ut og står i avviket. "
     "Skriv den inn som Fjorårets balansekurs for %1 på siden Valutor under Verktyg > "
     "Inställningar..., eller lag året med Nytt år fra fjorårets konsern.";
+// The words on a foreign company bought this year whose purchase has no rate in its analysis.
+const char* const kPurchaseRateMissingWords =
+    "Kursen på oppkjøpstidspunktet mangler for %2 (%1), så det valutakursene flyttet på varige "
+    "driftsmidler, langsiktig gjeld og merverdier der siden kjøpet, kan ikke regnes ut og står i "
+    "avviket. Skriv den inn i feltet «Kurs på oppkjøpstidspunktet» i oppkjøpsanalysen.";
+// The balance sheet's minority interests and the income statement's minority share of the result.
+const QString kMinorityRowGuid = QStringLiteral("{FE436922-66EB-4060-940C-7CB25815B8EE}");
+const QString kMinorityResultRowGuid = QStringLiteral("{ADA86776-E707-4F02-8CF8-C44152F4F884}");
 // The template's line of ordinary depreciation: it reads the income statement's depreciation of
 // fixed assets and intangible assets, which share a row.
 const QString kDepreciationLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000007}");
@@ -428,6 +436,24 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
     return true;
 }
 
+// Whether an analysis of the group holds a purchase or a sale of this year: it moves the
+// minority interests with no line of the statement.
+bool SharesMovedThisYear(int rootId)
+{
+    for (const char* kind : {"ACQ", "FORVARV"}) {
+        const QString formId = QString::fromLatin1(kind);
+        TDuzoInstanceList instances;
+        DcListInstances(rootId, formId, instances);
+        for (int i = 0; i < instances.Count(); ++i) {
+            TValuePath form, thisYear;
+            if (DcFindFormPath(rootId, formId, instances.Item(i), form) && DcChildPath(form, QStringLiteral("AcqYear"), thisYear)
+                && DcGetBool(thisYear))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A company first bought this year, up to the year's end, as the group's balances at the
 // acquisitions count it: what it brought in is its balance at the acquisition.
 bool BoughtThisYear(const TJuridicalPerson& company)
@@ -435,6 +461,44 @@ bool BoughtThisYear(const TJuridicalPerson& company)
     TValuePath bought;
     return DcChildPath(company.Forms().PathOfName(QStringLiteral("KOMPKF")), QStringLiteral("AcquiredThisYear"), bought)
            && DcGetBool(bought);
+}
+
+// The rate of this year's first purchase of a company (kroner for one unit of its currency), as
+// its analysis (its ACQ, or the FORVARV of a K3 subsidiary that carries its own) translates the
+// purchase; 0 where the analysis holds none.
+double PurchaseRateOf(int rootId, const TJuridicalPerson& company)
+{
+    for (const char* kind : {"ACQ", "FORVARV"}) {
+        const QString formId = QString::fromLatin1(kind);
+        TDuzoInstanceList instances;
+        DcListInstances(rootId, formId, instances);
+        for (int i = 0; i < instances.Count(); ++i) {
+            TValuePath form, id, thisYear, purchase, followUp, carries, rate;
+            if (!DcFindFormPath(rootId, formId, instances.Item(i), form) || !DcChildPath(form, QStringLiteral("CompanyId"), id)
+                || DcGetText(id) != company.CompanyId() || !DcChildPath(form, QStringLiteral("AcqYear"), thisYear)
+                || !DcGetBool(thisYear) || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
+                || (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp)))
+                continue;
+            if (formId == QStringLiteral("FORVARV") && (!DcChildPath(form, QStringLiteral("Carries"), carries) || !DcGetBool(carries)))
+                continue;
+            return DcChildPath(form, QStringLiteral("AcqRate"), rate) ? DcGetFloat(rate) : 0;
+        }
+    }
+    return 0;
+}
+
+// What the rates moved on a foreign company's balance of a row since its purchase this year, in
+// kroner: its balance at the purchase in its currency at the change from the purchase's rate to
+// this year's closing rate, and the flows since in its currency at the closing rate less the
+// average, the flows being the change of the balance in its currency. With B1 and Bp the balances
+// in its currency at the end and at the purchase, P the purchase's rate: B1 C1 - Bp P - (B1 - Bp) A
+// = B1 (C1 - A) - Bp (P - A). AtPurchase is the balance at the purchase in kroner at P, as its page
+// "Kontantstrøm" holds it.
+double RatesMovedSincePurchase(const TCfCompany& company, double closingKroner, double atPurchaseKroner, double purchaseRate)
+{
+    const double closing = closingKroner / company.Closing;
+    const double atPurchase = atPurchaseKroner / purchaseRate;
+    return RoundHalfEven(2, closing * (company.Closing - company.Average) - atPurchase * (purchaseRate - company.Average));
 }
 
 // The balance rows the line of intangible assets reads, goodwill aside unless asked for.
@@ -540,18 +604,26 @@ std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridMana
 
 // The KOMPKF field of one company that makes up an item of the group's cash-flow form, and the
 // sign the group's sum gives it; none for an item that belongs to no one company.
+// Some items count a field only for a company bought this year, or bought after its first day.
+enum class TCfItemScope { Always, BoughtThisYear, BoughtDuringYear };
 struct TCfCompanyItem
 {
     const char* Item;
     const char* Field;
     double Sign;
+    TCfItemScope Scope = TCfItemScope::Always;
 };
 constexpr TCfCompanyItem kCompanyItems[] = {
     {"Utbetalinger ved kjøp av varige driftsmidler", "sid1 F10 value", -1},
     {"Innbetalinger ved salg av varige driftsmidler", "sid1 F13 value", 1},
+    {"Utbytte betalt til minoritet", "sid1 F19 value", -1},
     {"Opptak av langsiktig gjeld", "sid1 F22 value", 1},
     {"Nedbetaling av langsiktig gjeld", "sid1 F25 value", -1},
     {"Tap/gevinst ved salg av anleggsmidler", "sid1 F44 value", 1},
+    {"Avskrivninger før oppkjøp", "sid1 F41 value", -1, TCfItemScope::BoughtDuringYear},
+    {"Nedskrivninger før oppkjøp", "sid1 F42 value", -1, TCfItemScope::BoughtDuringYear},
+    {"Varige driftsmidler ved oppkjøp", "sid1 F46 value", 1, TCfItemScope::BoughtThisYear},
+    {"Langsiktig gjeld ved oppkjøp", "sid1 F47 value", -1, TCfItemScope::BoughtThisYear},
 };
 
 const TCfCompanyItem* CompanyItemOf(const QString& item)
@@ -565,8 +637,15 @@ const TCfCompanyItem* CompanyItemOf(const QString& item)
 double CompanyItemAmount(const TCfCompany& company, const TCfCompanyItem& item)
 {
     const TValuePath form = company.Company->Forms().PathOfName(QStringLiteral("KOMPKF"));
-    TValuePath field;
+    TValuePath field, scope;
     if (!form.IsValid() || !DcChildPath(form, QString::fromUtf8(item.Field), field))
+        return 0;
+    if (item.Scope != TCfItemScope::Always
+        && (!DcChildPath(form,
+                         item.Scope == TCfItemScope::BoughtThisYear ? QStringLiteral("AcquiredThisYear")
+                                                                   : QStringLiteral("AcquiredDuringYear"),
+                         scope)
+            || !DcGetBool(scope)))
         return 0;
     return item.Sign * DcGetFloat(field);
 }
@@ -685,7 +764,8 @@ QStringList TVnCashflowRowManager::Notices() const
                      .arg(name);
     if (!m_missingReference)
         for (const TCfMissingRate& rate : MissingLastRates())
-            lines << QString::fromUtf8(kLastRateMissingWords).arg(rate.Currency, Enumeration(rate.Companies));
+            lines << QString::fromUtf8(rate.AtPurchase ? kPurchaseRateMissingWords : kLastRateMissingWords)
+                         .arg(rate.Currency, Enumeration(rate.Companies));
     if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                    "beholdningen ved periodens slutt: avviket står nederst.")
@@ -906,29 +986,36 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         // Each company's part: its change on the lines less its flows and what the rates moved
         // on it; a company whose balances at the start are not known has no part of its own.
         for (const TCfCompany& company : companies) {
+            // A company bought this year held nothing of the group's at the start, whatever was
+            // carried: what it brought in is its balance at the purchase, an item of its own.
+            const bool bought = BoughtThisYear(*company.Company);
             double closing = 0, opening = 0;
             bool known = true, held = false;
             for (const TVnRMRow* line : group.Rows) {
                 const int row = line->TableRowIndex();
                 for (const bool groupColumns : {false, true}) {
                     double carried = 0;
-                    known = known && last
-                            && last->Balance(company.Company->CompanyId(), line->GUID(), groupColumns, carried);
+                    if (!bought)
+                        known = known && last
+                                && last->Balance(company.Company->CompanyId(), line->GUID(), groupColumns, carried);
                     const double balance = CompanyBalance(*worksheet, company, row, groupColumns);
                     held = held || balance != 0 || carried != 0;
                     closing += balance;
                     opening += carried;
                 }
             }
-            // The company's own flows on the lines, as the statement's lines read them.
-            double flows = 0;
+            // The company's own flows on the lines, as the statement's lines read them, and of
+            // them its balance at the purchase.
+            double flows = 0, atPurchase = 0;
             bool own = true;
             for (const TCfExplanation& source : ExplanationsOf(kind)) {
                 double part = 0;
-                own = own
-                      && CompanyLineAmount(source.Item ? QString::fromUtf8(source.Source) : QString::fromLatin1(source.Source),
-                                           source.Item, *company.Company, company.Column, part);
+                const QString name = source.Item ? QString::fromUtf8(source.Source) : QString::fromLatin1(source.Source);
+                own = own && CompanyLineAmount(name, source.Item, *company.Company, company.Column, part);
                 flows += source.Sign * part;
+                if (const TCfCompanyItem* item = source.Item ? CompanyItemOf(name) : nullptr;
+                    item && item->Scope == TCfItemScope::BoughtThisYear)
+                    atPurchase += source.Sign * part;
             }
             if (kind == TCfLineKind::FixedAssets)
                 flows -= amortisedOnIntangibles(company.Column) - ownAmortised(company.Column);
@@ -937,7 +1024,17 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
             // the start: without last year's rate nothing tells.
             const bool mayHaveHeld = held || (!known && heldAtStart && HoldsNothing(*worksheet, company));
             double rates = 0;
-            if (company.Foreign && weighed && (company.LastRateKnown ? held : mayHaveHeld)) {
+            if (bought) {
+                // Weighed from its purchase, whatever last year's rate.
+                if (company.Foreign && weighed && held) {
+                    const double purchaseRate = m_root ? PurchaseRateOf(m_root->RootId(), *company.Company) : 0;
+                    if (purchaseRate <= 0) {
+                        rest.Unweighed.push_back({company.Company->GetCurrency(), {company.Company->Name()}, true});
+                        continue;
+                    }
+                    rates = RatesMovedSincePurchase(company, closing, atPurchase, purchaseRate);
+                }
+            } else if (company.Foreign && weighed && (company.LastRateKnown ? held : mayHaveHeld)) {
                 if (company.LastRateKnown && known)
                     rates = RatesMoved(company, closing, opening);
                 else if (company.LastRateKnown && own)
@@ -958,7 +1055,48 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
     }
     for (const TCfLineGroup& group : alone)
         rests.push_back({NamedCaptions(group), group.Change, false, 0, {}, {}});
+    if (TCfLineRest minority; MinorityRest(minority))
+        rests.push_back(minority);
     return rests;
+}
+
+bool TVnCashflowRowManager::MinorityRest(TCfLineRest& rest) const
+{
+    TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
+    TVnRowManager* income = m_root ? m_root->IncomeLayout() : nullptr;
+    auto* worksheet = balance ? dynamic_cast<TGridManager*>(balance->GridManager()) : nullptr;
+    IVnGridManager* results = income ? income->GridManager() : nullptr;
+    const auto* minority = dynamic_cast<const TVnRMRow*>(FindStatementRow(kMinorityRowGuid));
+    const auto* share = dynamic_cast<const TVnRMRow*>(FindStatementRow(kMinorityResultRowGuid));
+    if (!worksheet || !results || !worksheet->HasReferenceValues() || !minority || !share || minority->TableRowIndex() < 0
+        || share->TableRowIndex() < 0 || SharesMovedThisYear(m_root->RootId()))
+        return false;
+    // In the accounts' signs: the minority's share of a profit is a credit on both rows.
+    const double turn = TVnImportCfRow::ShownReversed(*minority) ? -1 : 1;
+    const double change = turn * (worksheet->GetGroupTotal(minority->TableRowIndex())
+                                  - worksheet->GetReferenceValue(minority->TableRowIndex()));
+    const double result = (TVnImportCfRow::ShownReversed(*share) ? -1 : 1) * results->GetGroupTotal(share->TableRowIndex());
+    // The minority's share of this year's translation differences (an increase of its equity,
+    // as the line of exchange rates adds it) and the dividends paid to it (outflows, negative).
+    const double translation = ItemAmount(QString::fromUtf8("Minoritetens andel av omregningsdifferanser"));
+    const double dividends = ItemAmount(QString::fromUtf8("Utbytte betalt til minoritet"));
+    rest.Captions = QStringList{minority->Caption()};
+    rest.Rest = change - result + translation + dividends;
+    if (RoundHalfEven(0, rest.Rest) == 0)
+        return false;
+    // The company the minority belongs to, where only one has a minority.
+    const ICfLastYear* last = LastYearOf(m_root);
+    QStringList holders;
+    for (const TCfCompany& company : GroupCompaniesOf(worksheet, last)) {
+        double carried = 0;
+        if (last)
+            last->Balance(company.Company->CompanyId(), minority->GUID(), true, carried);
+        if (CompanyBalance(*worksheet, company, minority->TableRowIndex(), true) != 0 || carried != 0)
+            holders << company.Company->Name();
+    }
+    if (holders.size() == 1)
+        rest.Companies.push_back({holders.front(), rest.Rest});
+    return true;
 }
 
 double TVnCashflowRowManager::RatesPartOfTypedLines() const
@@ -1088,10 +1226,11 @@ std::vector<TCfMissingRate> TVnCashflowRowManager::MissingLastRates() const
     for (const TCfLineRest& rest : LineRests())
         for (const TCfMissingRate& company : rest.Unweighed) {
             auto currency = std::find_if(missing.begin(), missing.end(), [&company](const TCfMissingRate& entry) {
-                return entry.Currency.compare(company.Currency, Qt::CaseInsensitive) == 0;
+                return entry.AtPurchase == company.AtPurchase
+                       && entry.Currency.compare(company.Currency, Qt::CaseInsensitive) == 0;
             });
             if (currency == missing.end())
-                currency = missing.insert(missing.end(), {company.Currency, {}});
+                currency = missing.insert(missing.end(), {company.Currency, {}, company.AtPurchase});
             for (const QString& name : company.Companies)
                 if (!currency->Companies.contains(name))
                     currency->Companies << name;
@@ -1148,8 +1287,8 @@ QString TVnCashflowRowManager::UnexplainedBalanceWords() const
         return atPurchase;
     return atPurchase
            + QString::fromUtf8(" Endret uten en linje i oppstillingen som forklarer dem: %1. Kjøp og salg av "
-                               "driftsmidler, lån og avdrag skrives inn på hvert selskaps side Kontantstrøm (under "
-                               "Oversikt mens kontantstrømmen er åpen); innbetalt egenkapital og utbetalt utbytte i "
-                               "radene for dem.")
+                               "driftsmidler, lån og avdrag og utbytte til minoriteten skrives inn på hvert selskaps side "
+                               "Kontantstrøm (under Oversikt mens kontantstrømmen er åpen); innbetalt egenkapital og "
+                               "utbetalt utbytte i radene for dem.")
                  .arg(named.join(QStringLiteral("; ")));
 }

@@ -216,6 +216,59 @@ bool TVnCashflowRowManager::CheckDifference(double& difference) const
     return true;
 }
 
+namespace {
+// Whether a line of the statement is its own: a change it works out from the balance sheet (a
+// difference row among its rows), which no other statement shows. A line that only reads a
+// figure of another statement or a typed item shows that figure as it is shown there.
+bool IsOwnLine(const TRMRow& line)
+{
+    for (int i = 0; i < line.ChildCount(); ++i)
+        if (line.GetChild(i)->RowType() == kCfDifference)
+            return true;
+    return false;
+}
+
+// Whether the line holds the change of the group's translation differences.
+bool IsRatesLine(const TRMRow& line)
+{
+    for (int i = 0; i < line.ChildCount(); ++i)
+        if (line.GetChild(i)->GUID() == kCfTranslationRowGuid)
+            return true;
+    return false;
+}
+} // namespace
+
+const TCashflowRow* TVnCashflowRowManager::RoundingLine(const TCashflowRow* start, const TCashflowRow* end) const
+{
+    // The lines of the sums are the collections the totals add up (the cash at the start and at
+    // the end are no line of them). The line of exchange rates takes the rounding where it holds
+    // anything, else the largest of the statement's own lines that holds anything: the figures
+    // other statements show stay as they show them, and a line where nothing moved shows
+    // nothing. A statement without such a line gives it to its largest line.
+    const TCashflowRow* rates = nullptr;
+    const TCashflowRow* own = nullptr;
+    const TCashflowRow* any = nullptr;
+    const auto larger = [](const TCashflowRow* line, const TCashflowRow* than) {
+        return !than || std::abs(line->SignedUB()) > std::abs(than->SignedUB());
+    };
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        const auto* line = dynamic_cast<const TVnCashflowRow*>(row);
+        if (!line || row->RowType() != kCfCollection || !line->IsTableRow() || !line->Visible() || row == start
+            || row == end)
+            continue;
+        if (larger(line, any))
+            any = line;
+        // To the øre: what is below it moved nothing.
+        if (RoundHalfEven(2, line->SignedUB()) == 0 || !IsOwnLine(*row))
+            continue;
+        if (!rates && IsRatesLine(*row))
+            rates = line;
+        if (larger(line, own))
+            own = line;
+    }
+    return rates ? rates : own ? own : any;
+}
+
 bool TVnCashflowRowManager::NeedsSecondPass(TCalculateSum&)
 {
     if (m_roundingRow)
@@ -232,17 +285,7 @@ bool TVnCashflowRowManager::NeedsSecondPass(TCalculateSum&)
         ShownCashflowAmount(WithDecimals(), ValueScale(), start->SignedUB() + m_exactNetChange - end->SignedUB());
     if (shown == 0 || exact != 0)
         return false;
-    // The rounding goes to the line with the largest amount: the lines of the sums are the
-    // collections the totals add up (the cash at the start and at the end are no line of them).
-    const TCashflowRow* largest = nullptr;
-    for (TRMRow* row = Root(); row; row = row->NextRow()) {
-        const auto* line = dynamic_cast<const TVnCashflowRow*>(row);
-        if (!line || row->RowType() != kCfCollection || !line->IsTableRow() || !line->Visible() || row == start
-            || row == end)
-            continue;
-        if (!largest || std::abs(line->SignedUB()) > std::abs(largest->SignedUB()))
-            largest = line;
-    }
+    const TCashflowRow* largest = RoundingLine(start, end);
     if (!largest)
         return false;
     m_roundingRow = largest;

@@ -200,11 +200,13 @@ struct TCfCompanyRest
 };
 
 // A currency whose last year's closing rate the statement does not know (the rate is kept per
-// currency, and typed so), and the foreign companies in it that it concerns.
+// currency, and typed so), and the foreign companies in it that it concerns; with AtPurchase,
+// companies bought this year whose analysis holds no rate of the purchase.
 struct TCfMissingRate
 {
     QString Currency;
     QStringList Companies;
+    bool AtPurchase = false;
 };
 
 // A group of balance lines no row of the statement reads, explained together: its captions as
@@ -373,7 +375,9 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     double OwnAmortisedIntangibles() const;
     // The currencies whose last year's closing rate the statement does not know, each with the
     // foreign companies in it that hold balances on the lines whose flows are typed, or may have
-    // held some at the start where nothing carried their balances then; in the order met.
+    // held some at the start where nothing carried their balances then; in the order met. The
+    // companies bought this year are weighed from their purchase instead: those whose purchase
+    // has no rate stand apart (AtPurchase).
     std::vector<TCfMissingRate> MissingLastRates() const;
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
@@ -395,9 +399,13 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     void CalculateCheckRow(TVnCustomCfRow& row);
     // What the rounding of the lines adds to the line Row (unscaled), so that a statement that
     // ties before rounding ties as shown: the lines shown add up to the sums shown, and the
-    // difference their own rounding leaves goes to the line with the largest amount.
+    // difference their own rounding leaves goes to RoundingLine.
     double RoundingAdjustmentOf(const TRMRow* row) const { return row == m_roundingRow ? m_roundingAdjustment : 0; }
     const TRMRow* RoundingRow() const { return m_roundingRow; }
+    // The line that takes the rounding: the line of exchange rates where it holds anything, else
+    // the largest of the statement's own lines (its changes of balances) that holds anything,
+    // else the largest line; nullptr without lines.
+    const TCashflowRow* RoundingLine(const TCashflowRow* start, const TCashflowRow* end) const;
     // The net change's lines unrounded, as the pass adds them up.
     void NoteExactNetChange(double amount) { m_exactNetChange = amount; }
 
@@ -484,6 +492,11 @@ private:
     // Every balance line group no row reads, with what its flows leave of its change and whether
     // that is the rates' part (RatesPartOfTypedLines).
     std::vector<TCfLineRest> LineRests() const;
+    // What the minority interests changed by beyond the minority's share of the result and of the
+    // translation differences and the dividends typed as paid to it: a dividend or a payment
+    // nobody typed, with the company where only one has a minority. False when nothing is left,
+    // or when a purchase or a sale of shares this year moved them with no line.
+    bool MinorityRest(TCfLineRest& rest) const;
     // The words on period columns made from a year without last year's figures.
     QStringList LastYearsColumnWords() const;
     // What a year without last year's figures leaves out, in words.

@@ -1109,6 +1109,54 @@ private slots:
         }
     }
 
+    // The company's page "Kontantstrøm" says in each field's help what kroner the field takes: a
+    // foreign company's flows of the year at the year's average rate, its balances at the purchase
+    // at the purchase's rate, last year's figures as last year's statement showed them.
+    void cashFlowPageSaysWhatKronerItsFieldsTake_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("sentence");
+        const QString average = QString::fromUtf8("For et utenlandsk selskap: beløpet i selskapets valuta omregnet til "
+                                                  "kroner med årets gjennomsnittskurs");
+        QTest::newRow("purchase of fixed assets") << u"FieldPurchaseThisYear"_qs << average;
+        QTest::newRow("dividend to the minority") << u"FieldDividendThisYear"_qs << average;
+        QTest::newRow("repayment") << u"FieldRepaymentThisYear"_qs << average;
+        QTest::newRow("loss on a sale") << u"FieldSaleLossThisYear"_qs << average;
+        QTest::newRow("last year's purchase")
+            << u"FieldPurchaseLastYear"_qs << QString::fromUtf8("Fjorårets beløp i kroner, slik fjorårets kontantstrømoppstilling");
+        QTest::newRow("fixed assets at the purchase")
+            << u"FieldAcquired46"_qs
+            << QString::fromUtf8("For et utenlandsk selskap: beløpet i selskapets valuta omregnet med kursen på "
+                                 "oppkjøpstidspunktet");
+        QTest::newRow("depreciation before the purchase")
+            << u"FieldBefore41"_qs << QString::fromUtf8("For et utenlandsk selskap: omregnet med årets gjennomsnittskurs");
+    }
+    void cashFlowPageSaysWhatKronerItsFieldsTake()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, sentence);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*group.Root());
+        QVERIFY(subsidiary);
+        const int instance = subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")).Instance();
+        group.Module.QueueShowForm(QStringLiteral("KOMPKF-1"), instance);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        auto* help = main->FieldHelpMonitor() ? main->FieldHelpMonitor()->findChild<QTextEdit*>(QStringLiteral("InfoText")) : nullptr;
+        QVERIFY(help);
+        IDuzoControl* field = pagetest::ControlNamed(view, control.toLatin1().constData());
+        QVERIFY(field);
+        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
+        group.RunQueue();
+        QVERIFY2(help->toPlainText().contains(sentence), qPrintable(help->toPlainText()));
+        if (control == u"FieldPurchaseThisYear"_qs)
+            SaveLook(main, QStringLiteral("kompkf-field-help.png"));
+    }
+
     // A worksheet cell the user may type an amount in takes whole kroner and says so in the field
     // help as the form fields do; a cell it takes nothing in (a heading or a sum) has no help, and
     // the help of the form field the user came from does not stand beside it.

@@ -879,9 +879,11 @@ private slots:
     // and the 10.40 kept by owing the suppliers more). Start 1 100 + 31.20 - 1 131.20 = 0.
     // Rounded line by line: 10 + 10 + 10 = 30, but the change of cash shown is 1 131 - 1 100 = 31:
     // before, the check showed 1 100 + 30 - 1 131 = -1 in red with the warning. The rounding goes
-    // to the line with the largest amount, the first of the three equal ones, the result: 11 +
-    // 10 + 10 = 31, net 31, 1 100 + 31 - 1 131 = 0, no words. On screen (each of the table's
-    // parts) and on paper (each printed column) the lines add up to the sums shown.
+    // to a line no other statement shows: with no line of exchange rates holding anything, the
+    // largest of the statement's own change lines, the payables': 10 + 10 + 11 = 31, net 31,
+    // 1 100 + 31 - 1 131 = 0, no words. The result keeps the income statement's 10 (10.40
+    // rounded; then it took the krone and showed 11). On screen (each of the table's parts) and
+    // on paper (each printed column) the lines add up to the sums shown.
     void roundedLinesAddUpOnScreenAndOnPaper()
     {
         PdfPrinting printing;
@@ -923,7 +925,7 @@ private slots:
         // The table keeps the other lines' amounts to the øre (shown whole, below); the line that
         // takes the rounding holds the whole krone it shows.
         StatementOnScreenAndOnPaper(group, printing,
-                                    {{result, 11},
+                                    {{payables, 11},
                                      {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
                                      {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
                                      {start, 1100},
@@ -931,7 +933,7 @@ private slots:
                                     QString(), QStringLiteral("cf6-rounded-lines.png"), &printed);
         if (QTest::currentTestFailed())
             return;
-        const CashFlowExampleFigures shown{{result, 11}, {depreciation, 10}, {payables, 10}, {operating, 31},
+        const CashFlowExampleFigures shown{{result, 10}, {depreciation, 10}, {payables, 11}, {operating, 31},
                                            {net, 31},    {start, 1100},      {end, 1131},     {check, 0}};
         for (const auto& [caption, amount] : shown)
             QVERIFY2(PrintedOnItsLine(printed, caption, amount),
@@ -1000,7 +1002,9 @@ private slots:
         std::vector<QStringList> printedColumns;
         for (const QString& caption : captions)
             printedColumns.push_back(PrintedFigures(printed, caption));
-        QCOMPARE(printedColumns[0], (QStringList{u"11"_qs, u"0"_qs, u"11"_qs, u"0"_qs}));
+        QCOMPARE(printedColumns[0], (QStringList{u"10"_qs, u"0"_qs, u"10"_qs, u"0"_qs}));
+        // The income statement shows the result before tax the cash flow starts from.
+        QCOMPARE(RoundHalfEven(0, std::fabs(WorksheetTotal(*root->IncomeLayout(), u"Ordinært resultat før skattekostnad"_qs))), 10.0);
         QVERIFY2(addsUp(printedColumns).isEmpty(), qPrintable(addsUp(printedColumns) + u'\n' + printed));
     }
 
@@ -1657,6 +1661,134 @@ private slots:
         TVnCashflowRowManager& layout = *CashFlowLayout(group);
         QCOMPARE(RoundHalfEven(2, layout.RatesPartOfIntangibles()), ratesOnIntangibles);
         QCOMPARE(RoundHalfEven(2, layout.AmortisedPartOfIntangibles()), amortisedOnIntangibles);
+    }
+
+    // A Norwegian parent, Mor AB (cash 20 000 last year), buys all of Datter AB on 1 July 2025 for
+    // its equity, SEK 8 000 of share capital, in cash; the rates from the currency table per 100
+    // SEK. At the purchase D held a machine of SEK 10 000, cash of SEK 2 000 and a loan of SEK
+    // 4 000 (typed on its page "Kontantstrøm" in kroner at the purchase's rate). Since: sales SEK
+    // 3 000 in cash, the machine depreciated by SEK 1 000, SEK 1 000 of the loan repaid (typed in
+    // kroner at the year's average). At the end: machine 9 000, cash 4 000, loan 3 000, result
+    // 2 000. Nothing carried last year's rate of SEK: a company bought this year needs none.
+    //   Rising, P 0,90, A 0,95, C1 1,00: price 7 200. D's translation difference 9 000 + 4 000 -
+    //   3 000 - 7 200 (share capital at P) - 1 900 (the result at A) = 900; the other way, its net
+    //   assets SEK 8 000 x 0,10 + the result 2 000 x 0,05 = 900. Result 2 850 - 950 = 1 900,
+    //   depreciation 950, operating 2 850; the purchase -(7 200 - 1 800 of its cash) = -5 400; the
+    //   repayment -950. What the rates moved on the machine: 9 000 at the end less 9 000 at the
+    //   purchase less the depreciation's -950 = 950 (10 000 x 0,10 - 1 000 x 0,05); on the loan
+    //   -3 000 + 3 600 - 950 = -350 (-4 000 x 0,10 + 1 000 x 0,05): 600 in all, no flow. The line
+    //   of rates 900 - 600 = 300, D's cash 2 000 x 0,10 + 2 000 x 0,05. Net 2 850 - 5 400 - 950 +
+    //   300 = -3 200 = 16 800 (12 800 + 4 000) - 20 000.
+    //   Falling, P 1,00, A 0,95, C1 0,90: price 8 000; translation difference 8 100 + 3 600 - 2 700
+    //   - 8 000 - 1 900 = -900 (8 000 x -0,10 + 2 000 x -0,05). Result 1 900, depreciation 950;
+    //   the purchase -(8 000 - 2 000) = -6 000; the repayment -950; the machine 8 100 - 10 000 +
+    //   950 = -950 (10 000 x -0,10 - 1 000 x -0,05), the loan -2 700 + 4 000 - 950 = 350: -600.
+    //   The line of rates -900 + 600 = -300 (2 000 x -0,10 + 2 000 x -0,05). Net 2 850 - 6 000 -
+    //   950 - 300 = -4 400 = 15 600 (12 000 + 3 600) - 20 000.
+    //   Rising with the repayment not typed: the loan's rates stay -350 (from its balances), so
+    //   D's loan leaves -3 000 + 3 600 + 350 = 950 unexplained: the check 950, named with D.
+    // Before, nothing of D's purchase was weighed: the line of rates held 900 (-900), the check
+    // 600 (-600), and the words asked for «Fjorårets balansekurs for SEK».
+    void sekSubsidiaryBoughtOnTheFirstOfJuly_data()
+    {
+        QTest::addColumn<bool>("rising");
+        QTest::addColumn<bool>("repaymentTyped");
+        QTest::addColumn<CashFlowExampleFigures>("expected");
+        QTest::addColumn<double>("ratesOnTypedLines");
+        QTest::addColumn<QString>("words");
+        const auto figures = [](int purchase, int repayment, int rates, int net, int end, int check) {
+            return CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 1900},
+                                          {u"Periodens betalte skatt"_qs, 0},
+                                          {u"Ordinære avskrivninger"_qs, 950},
+                                          {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2850},
+                                          {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, 0},
+                                          {u"Kjøp av datterselskap, netto likvider"_qs, purchase},
+                                          {u"Endring i immaterielle eiendeler"_qs, 0},
+                                          {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, purchase},
+                                          {u"Opptak av langsiktig gjeld"_qs, 0},
+                                          {u"Nedbetaling av langsiktig gjeld"_qs, repayment},
+                                          {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, repayment},
+                                          {u"Effekt av valutakursendringer"_qs, rates},
+                                          {u"Netto endring i kontanter og kontantekvivalenter"_qs, net},
+                                          {u"Beholdning ved periodens begynnelse"_qs, 20000},
+                                          {u"Beholdning ved periodens slutt"_qs, end},
+                                          {u"Avvik: begynnelse + endring - slutt"_qs, check}};
+        };
+        QTest::newRow("rising") << true << true << figures(-5400, -950, 300, -3200, 16800, 0) << 600.0 << QString();
+        QTest::newRow("falling") << false << true << figures(-6000, -950, -300, -4400, 15600, 0) << -600.0 << QString();
+        QTest::newRow("rising, the repayment not typed")
+            << true << false << figures(-5400, 0, 300, -2250, 16800, 950) << 600.0
+            << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik beholdningen ved "
+                                 "periodens slutt: avviket står nederst. Endret uten en linje i oppstillingen som "
+                                 "forklarer dem: Gjeld til kredittinstitusjoner hos Datter AB (950 av avviket).");
+    }
+    void sekSubsidiaryBoughtOnTheFirstOfJuly()
+    {
+        QFETCH(bool, rising);
+        QFETCH(bool, repaymentTyped);
+        QFETCH(CashFlowExampleFigures, expected);
+        QFETCH(double, ratesOnTypedLines);
+        QFETCH(QString, words);
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        const int price = rising ? 7200 : 8000;
+        std::unique_ptr<ImportedGroup> made = std::make_unique<ImportedGroup>(
+            QStringList{},
+            std::vector<SieText>{CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                                 {{1310, price}, {1920, 20000 - price}, {2081, -20000}}, {}),
+                                 CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                                 {{1210, 9000}, {1920, 4000}, {2081, -8000}, {2099, -2000}, {2350, -3000}},
+                                                 {{3010, -3000}, {7832, 1000}})});
+        ImportedGroup& group = *made;
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = nullptr;
+        TJuridicalPerson* subsidiary = ShownWithAcquisitions(group, main);
+        QVERIFY(main && subsidiary);
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        QVERIFY(SetCurrencyRates(*root, u"Svenska kronor"_qs, u"SEK"_qs, 100, u"95"_qs, rising ? u"100"_qs : u"90"_qs,
+                                 rising ? u"90"_qs : u"100"_qs, true));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
+        QVERIFY(EnterAcquisition(*root, "2025-7-1", price, 8000, 0));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), price));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), rising ? 1800 : 2000));
+        subsidiary->Accounts().SetCurrency(QStringLiteral("SEK"));
+        for (int i = 0; i < subsidiary->Accounts().Count(); ++i)
+            if (TAccountClass* account = subsidiary->Accounts().Edit(i); account->Number == 2081)
+                account->RateKind = kRateOwn;
+        subsidiary->SetForeign(true);
+        const double difference = ComputeAccountTotals(subsidiary->Accounts(), root).Group;
+        QCOMPARE(difference, rising ? 900.0 : -900.0);
+        subsidiary->Accounts().SetCurrencyDiff(-difference);
+        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+        root->IncomeLayout()->PlaceAllCompanies();
+        root->BalanceLayout()->PlaceAllCompanies();
+        module.WriteRatesToAllCompanies();
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), rising ? 0.9 : 1.0));
+        // D's page "Kontantstrøm": the machine and the loan at the purchase at its rate, nothing
+        // depreciated before it, the repayment at the average.
+        std::vector<std::pair<const char*, int>> typed{
+            {"sid1 F46 value", rising ? 9000 : 10000}, {"sid1 F47 value", rising ? 3600 : 4000}, {"sid1 F41 value", 0}};
+        if (repaymentTyped)
+            typed.emplace_back("sid1 F25 value", 950);
+        TValuePath page = subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF"));
+        for (const auto& [field, amount] : typed) {
+            TValuePath path;
+            QVERIFY(DcChildPath(page, QLatin1String(field), path) && DcSetInteger(path, amount));
+        }
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        TypeLastYear(*root, {{u"Bankinnskudd, kontanter o.l."_qs, 20000}});
+
+        StatementOnScreenAndOnPaper(group, printing, expected, words,
+                                    QStringLiteral("cf7-bought-1-july-%1%2.png")
+                                        .arg(rising ? u"rising"_qs : u"falling"_qs, repaymentTyped ? QString() : u"-forgotten"_qs));
+        if (QTest::currentTestFailed())
+            return;
+        TVnCashflowRowManager& layout = *CashFlowLayout(group);
+        QCOMPARE(RoundHalfEven(2, layout.RatesPartOfTypedLines()), ratesOnTypedLines);
+        QVERIFY(layout.MissingLastRates().empty());
     }
 
     // E10 (see E10Figures) as a user has it without "Nytt år": its last year typed in a period

@@ -20,6 +20,7 @@
 #include "import/ui/UpdateWithSieForm.h"
 #include "platform/Text8.h"
 #include "tables/GridManager.h"
+#include "tables/VnCashFlowRowManager.h"
 #include "tables/VnColumn.h"
 #include "tables/ui/AvsIndMonitor.h"
 #include "tables/ui/LayoutAccountsPage.h"
@@ -749,6 +750,39 @@ private slots:
             {"EKKC", "sid1 F15 value", 404560},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        // 2011's cash flow. Datter bought machines for SEK 100 000 (1 000 000 -> 1 100 000, nothing
+        // depreciated), 92 000 kroner at the average 0,92, typed on its page "Kontantstrøm". It
+        // paid its owners SEK 100 000 at 0,92, 92 000 kroner: the parent's 73 600 stays in the
+        // group, its minority's 20 %, 18 400, left it. Nobody typed that yet:
+        // the minority interests fell by 47 200 (176 000 -> 223 200) against its share of the
+        // result 55 200 and of the translation differences 10 400 (20 % of Datter's 52 000):
+        // 55 200 + 10 400 - 47 200 = 18 400 is a flow with no line, the check's 18 400, named
+        // with Datter. Typed on Datter's page "Kontantstrøm", the statement ties and the words name
+        // nothing. Before, the check's 18 400 was named by no line (only the rows of equity paid
+        // in and dividends paid, without an amount).
+        {
+            auto* layout = dynamic_cast<TVnCashflowRowManager*>(root->CashFlowLayout());
+            QVERIFY(layout);
+            TValuePath machines;
+            QVERIFY(DcChildPath(datter->Forms().PathOfName(u"KOMPKF"_qs), u"sid1 F10 value"_qs, machines));
+            QVERIFY(DcSetInteger(machines, 92000));
+            layout->Recalculate();
+            double check = 0;
+            QVERIFY(layout->CheckDifference(check));
+            const QString words = layout->Notices().join(u'\n').replace(QChar(0xA0), u' ');
+            QVERIFY2(check == 18400, qPrintable(QString::number(check) + u'\n' + words));
+            QVERIFY2(words.contains(u"Minoritetsinteresser hos Datter AB (18 400 av avviket)"_qs), qPrintable(words));
+            TValuePath dividend;
+            QVERIFY(DcChildPath(datter->Forms().PathOfName(u"KOMPKF"_qs), u"sid1 F19 value"_qs, dividend));
+            QVERIFY(DcSetInteger(dividend, 18400));
+            layout->Recalculate();
+            QVERIFY(layout->CheckDifference(check));
+            // (The words on 2010's column, a year made without last year's figures, stay.)
+            const QString tied = layout->Notices().join(u'\n');
+            QVERIFY2(check == 0 && !tied.contains(u"Beholdningen ved periodens begynnelse pluss netto endring"_qs)
+                         && !tied.contains(u"Minoritetsinteresser"_qs),
+                     qPrintable(QString::number(check) + u'\n' + tied));
+        }
 
         // The third year, the rate falling (92 average, 93 -> 91 closing), the subsidiary's file
         // keeping 2011's result on 2099. "Nytt år" carried 2011's equity: share capital 500 000 SEK

@@ -769,9 +769,12 @@ private slots:
     // suppliers 10.40 more (50 -> 60.40); S holds its 100 of cash. Result 10.40, depreciation
     // 10.40, payables 10.40: 31.20, the cash's change 1 131.20 - 1 100. Each line rounds to 10, so
     // rounded line by line the statement would show 30 against a change of 31 (1 131 - 1 100): the
-    // check -1 with the warning. The rounding goes to the line with the largest amount (the first
-    // of the three equal ones, the result), which shows 11: operating 11 + 10 + 10 = 31, net 31,
-    // 1 100 + 31 - 1 131 = 0, no words. Before, the check showed -1 and the warning.
+    // check -1 with the warning. The rounding goes to a line no other statement shows: the
+    // group has no line of exchange rates that holds anything, so the largest of the statement's
+    // own change lines, the payables', which shows 11: operating 10 + 10 + 11 = 31, net 31, 1 100
+    // + 31 - 1 131 = 0, no words. The result and the depreciation keep the income statement's 10
+    // (10.40 rounded). Before the check showed -1 and the warning; then the result took the krone
+    // and showed 11 where the income statement shows 10.
     void roundedLinesAddUpToTheSums()
     {
         BuildCompanies(2025, fcf::kMor,
@@ -787,9 +790,9 @@ private slots:
         TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 1100}, {"Maskiner og anlegg", 100}, {"Leverandørgjeld", -50}});
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Line(QStringLiteral("Resultat før skattekostnad")), 11.0);
+        QCOMPARE(Line(QStringLiteral("Resultat før skattekostnad")), 10.0);
         QCOMPARE(Line(QString::fromUtf8("Ordinære avskrivninger")), 10.0);
-        QCOMPARE(Line(QString::fromUtf8("Endring i leverandørgjeld")), 10.0);
+        QCOMPARE(Line(QString::fromUtf8("Endring i leverandørgjeld")), 11.0);
         QCOMPARE(Line(QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter")), 31.0);
         QCOMPARE(Line(QStringLiteral("Netto endring i kontanter og kontantekvivalenter")), 31.0);
         QCOMPARE(Line(QStringLiteral("Beholdning ved periodens begynnelse")), 1100.0);
@@ -808,7 +811,8 @@ private slots:
             const qsizetype at = lines.indexOf(QStringLiteral("#Rowtext ") + caption);
             return at >= 0 && at + 2 < lines.size() ? lines[at + 2] : QString();
         };
-        QCOMPARE(exported(QStringLiteral("Resultat før skattekostnad")), QStringLiteral("#ThisYearValue 11"));
+        QCOMPARE(exported(QStringLiteral("Resultat før skattekostnad")), QStringLiteral("#ThisYearValue 10"));
+        QCOMPARE(exported(QString::fromUtf8("Endring i leverandørgjeld")), QStringLiteral("#ThisYearValue 11"));
         QCOMPARE(exported(QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter")),
                  QStringLiteral("#ThisYearValue 31"));
         QCOMPARE(exported(QStringLiteral("Avvik: begynnelse + endring - slutt")), QStringLiteral("#ThisYearValue 0"));
