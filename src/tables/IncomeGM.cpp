@@ -26,6 +26,12 @@ void TIncomeGM::NewPeriod(const TbcNewPeriodRec& record)
             continue;
         column->GetCell(row)->SetValue(GetValue(kPartTotal, 1, row));
     }
+    // The year result as the year showed it: made again from the column's rows in a later year
+    // it would be a total of other rows than the ones the year counted.
+    if (TVnCell* result = resultRow >= 0 ? column->GetCell(resultRow) : nullptr) {
+        result->SetValue(GetValue(kPartTotal, 1, resultRow));
+        column->SetHoldsYearResult(true);
+    }
     total.InsertColumn(2, std::move(column));
     groupTotal->SetPeriod(record.NewYearStart + u'-' + record.NewYearEnd);
     SelectReferencePeriod(record.Reference);
@@ -66,6 +72,8 @@ double TIncomeGM::GetValue(int part, int column, int row)
         if (part == kPartTotal && column == 1)
             return GetValue(kPartTotal, 0, row) + GetValue(kPartCompanySum, 0, row);
         const TVnColumn* c = GetColumn(part, column);
+        if (c && part == kPartTotal && column >= 2 && c->HoldsYearResult())
+            return TGridManager::GetValue(part, column, row);
         return c ? c->Total() : 0;
     } catch (const Exception&) {
         return TGridManager::GetValue(part, column, row);

@@ -14,8 +14,9 @@ public:
     TGridManager* GetPeerManager() override;
     TGridManager* GetIncomeManager() override { return this; }
     TGridManager* GetBalanceManager() override { return GetPeerManager(); }
-    // A reference column of the year's group totals (the year-result row left empty) becomes the
-    // reference period; the group columns are emptied unless the record keeps them.
+    // A reference column of the year's group totals (the year-result row with the result the year
+    // showed) becomes the reference period; the group columns are emptied unless the record
+    // keeps them.
     void NewPeriod(const TbcNewPeriodRec& record) override;
     // Tables before "2001.1" kept amounts on the year-result row of their period columns.
     void Upgrade(const QString& version) override;
