@@ -3,6 +3,9 @@
 #include "group/Broadcast.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
+#include "group/ResultatAvsInd.h"
+#include "group/StatementLayouts.h"
+#include "group/VnRowManager.h"
 
 TGridManager* TIncomeGM::GetPeerManager()
 {
@@ -63,8 +66,19 @@ void TIncomeGM::WriteNonZeroRows(QStringList& lines)
     WriteTextRowTotals(lines, QStringLiteral("RR "), true);
 }
 
+bool TIncomeGM::IsAllocationRow(int row) const
+{
+    const TVnRMRow* layoutRow = RowManager() ? RowManager()->TableRowAt(row) : nullptr;
+    return layoutRow && layoutRow->RowType() == kStatementText && layoutRow->RowTypeIndex() == kIncomeOutsideRow;
+}
+
 double TIncomeGM::GetValue(int part, int column, int row)
 {
+    // The companies' own allocations of their results (what their closing books on 8999 or 8800)
+    // are no allocation of the group's: the group's statement shows on those rows only what the
+    // group part holds, the minority's share of the result among it.
+    if (part == kPartTotal && column == 1 && IsAllocationRow(row))
+        return TGridManager::GetValue(kPartTotal, 0, row);
     const int resultRow = GetResultRowIndex();
     if (resultRow < 0 || row != resultRow || (part != kPartGroup && part != kPartTotal))
         return TGridManager::GetValue(part, column, row);

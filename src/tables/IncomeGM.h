@@ -25,8 +25,13 @@ public:
     // "RR " + caption + tab + amount for each text row whose group total, rounded to two decimals,
     // is not 0; the year-result row with its sign reversed.
     void WriteNonZeroRows(QStringList& lines) override;
+    // The group total of a row outside the result (the allocations) holds the group part's alone.
     double GetValue(int part, int column, int row) override;
     double GetColumnCheck(int part, int column) override;
     double GetCrossCheck(int part, int column) override;
     void NegateGroupPart() override;
+
+private:
+    // A row outside the result ("Overføringer og disponeringer", the minority's share).
+    bool IsAllocationRow(int row) const;
 };

@@ -292,6 +292,32 @@ private slots:
             closed = lastyear::StatementsShown(group, *main, 1);
         }
     }
+
+    // The parent's file closes its year (8999 against 2099) and the reader closes the fixtures'
+    // open years the same way: each company's result stands on its own "Overføringer og
+    // disponeringer". Those are the companies' allocations, not the group's: the group's column
+    // leaves them out, this year's and last year's, where before it showed their sum, - 453 574,
+    // under the group's Årsresultat.
+    //   Årsresultat, at the accounts' sign: the parent's profit -200 000, Sie1.se's -65 207,50 and
+    //   Test1.SE's loss 718 781,23: 453 573,73, shown 453 574 (or 718 781,23 - 265 207,50).
+    void companiesAllocationsLeftOutOfTheGroups()
+    {
+        ImportedGroup group({}, lastyear::GroupFiles(2010));
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        const QString allocation = u"Overføringer og disponeringer: "_qs;
+        const QString result = u"Årsresultat: "_qs + FormatScreenAmount(0, 453574);
+        QStringList shown = lastyear::WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 1);
+        QVERIFY2(shown.contains(result), qPrintable(shown.join(u'\n')));
+        QVERIFY2(shown.contains(allocation), qPrintable(shown.join(u'\n')));
+
+        // Last year's column likewise, after "Nytt år".
+        QVERIFY(lastyear::NewYearFromTheMenu(group, *main));
+        shown = lastyear::WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 2);
+        QVERIFY2(shown.contains(result) && shown.contains(allocation), qPrintable(shown.join(u'\n')));
+    }
 };
 
 VN_TEST_CLASS(TstVnLastYearColumns);
