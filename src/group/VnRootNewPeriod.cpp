@@ -68,6 +68,32 @@ private:
     TVnRoot& m_root;
 };
 
+// Keeps a layout's update open while it lives, so that what shows its figures keeps them as they
+// were worked out when it began.
+class TLayoutHeld
+{
+public:
+    explicit TLayoutHeld(TRowManager* layout) : m_layout(layout)
+    {
+        if (m_layout)
+            m_layout->BeginUpdate();
+    }
+    ~TLayoutHeld()
+    {
+        try {
+            if (m_layout)
+                m_layout->EndUpdate();
+        } catch (const std::exception& error) {
+            vn::LogLine(QStringLiteral("TVnRoot.StartNewPeriod: the cash flow failed: ") + QString::fromUtf8(error.what()));
+        }
+    }
+    TLayoutHeld(const TLayoutHeld&) = delete;
+    TLayoutHeld& operator=(const TLayoutHeld&) = delete;
+
+private:
+    TRowManager* m_layout;
+};
+
 } // namespace
 
 bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showList)
@@ -82,6 +108,10 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
     // The roll-over of a large group takes a while: the program stays painted and shows how far
     // it has come. It changes the group in place, so it runs to its end.
     const bool newYear = record.Kind == 1;
+    // The table keeps the year's figures until its column has taken them: what rolls over first
+    // (the carry of the foreign companies, the worksheets' columns) would have it work them again
+    // with the new year's rates and balances. It works the new year once the roll is done.
+    std::optional<TLayoutHeld> cashFlowHeld;
     std::optional<TWorkProgress> progress(std::in_place,
                                           newYear ? QStringLiteral("Nytt regnskapsår") : QStringLiteral("Ny periode"),
                                           TWorkCancel::NotOffered);
@@ -94,6 +124,7 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
         if (m_cashFlowLayout) {
             m_cashFlowLayout->Layout().BeginUpdate();
             m_cashFlowLayout->Layout().EndUpdate();
+            cashFlowHeld.emplace(&m_cashFlowLayout->Layout());
         }
         // What the group carries of each foreign company, then what the forms keep of the year
         // being closed, are taken while the closing year still computes.
@@ -120,6 +151,7 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
             progress.reset();
         AskActivateAcquisition(this);
     }
+    cashFlowHeld.reset();
     progress.reset();
     if (showList) {
         if (IVnShellHooks* hooks = VnShellHooks())

@@ -27,9 +27,11 @@ void TBalanceGM::NewPeriod(const TbcNewPeriodRec& record)
     auto column = std::make_unique<TVnColumn>(RowCount());
     column->SetCaption(PeriodColumnCaption(record.OldYearStart, record.OldYearEnd));
     column->SetPeriod(groupTotal->GetPeriod());
-    // The year's group totals, adjustments included, in whole kronor.
+    // The year's group totals as the year holds them, adjustments included: each row, and each
+    // sum made again from them, then shows what the year showed. (Rows rounded one by one would
+    // add up to sums a krone or two from the totals the year showed.)
     for (int row = 0; row < RowCount(); ++row)
-        column->GetCell(row)->SetValue(RoundHalfEven(0, GetValue(kPartTotal, 1, row)));
+        column->GetCell(row)->SetValue(GetValue(kPartTotal, 1, row));
     total.InsertColumn(2, std::move(column));
     groupTotal->SetPeriod(record.NewYearStart + u'-' + record.NewYearEnd);
     SelectReferencePeriod(record.Reference);

@@ -299,7 +299,7 @@ void TGridManager::WriteTextRowTotals(QStringList& lines, const QString& prefix,
         const TVnRMRow* layoutRow = m_rowManager->TableRowAt(row);
         if (!layoutRow || layoutRow->RowType() != kTextRowType)
             continue;
-        const double total = row == resultRow ? -GetGroupTotal(row) : GetGroupTotal(row);
+        const double total = row == resultRow ? -GetGroupTotal(row) : GetValue(kPartTotal, 1, row);
         const double amount = RoundHalfEven(0, total * 100) * 0.01;
         if (amount != 0)
             lines << prefix + layoutRow->Caption() + u'\t' + FloatToStr(amount);

@@ -3,6 +3,9 @@
 #include "group/Broadcast.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
+#include "group/ResultatAvsInd.h"
+#include "group/StatementLayouts.h"
+#include "group/VnRowManager.h"
 
 TGridManager* TIncomeGM::GetPeerManager()
 {
@@ -25,6 +28,12 @@ void TIncomeGM::NewPeriod(const TbcNewPeriodRec& record)
         if (row == resultRow || !cell || cell->Locked() || cell->IsSum())
             continue;
         column->GetCell(row)->SetValue(GetValue(kPartTotal, 1, row));
+    }
+    // The year result as the year showed it: made again from the column's rows in a later year
+    // it would be a total of other rows than the ones the year counted.
+    if (TVnCell* result = resultRow >= 0 ? column->GetCell(resultRow) : nullptr) {
+        result->SetValue(GetValue(kPartTotal, 1, resultRow));
+        column->SetHoldsYearResult(true);
     }
     total.InsertColumn(2, std::move(column));
     groupTotal->SetPeriod(record.NewYearStart + u'-' + record.NewYearEnd);
@@ -57,8 +66,19 @@ void TIncomeGM::WriteNonZeroRows(QStringList& lines)
     WriteTextRowTotals(lines, QStringLiteral("RR "), true);
 }
 
+bool TIncomeGM::IsAllocationRow(int row) const
+{
+    const TVnRMRow* layoutRow = RowManager() ? RowManager()->TableRowAt(row) : nullptr;
+    return layoutRow && layoutRow->RowType() == kStatementText && layoutRow->RowTypeIndex() == kIncomeOutsideRow;
+}
+
 double TIncomeGM::GetValue(int part, int column, int row)
 {
+    // The companies' own allocations of their results (what their closing books on 8999 or 8800)
+    // are no allocation of the group's: the group's statement shows on those rows only what the
+    // group part holds, the minority's share of the result among it.
+    if (part == kPartTotal && column == 1 && IsAllocationRow(row))
+        return TGridManager::GetValue(kPartTotal, 0, row);
     const int resultRow = GetResultRowIndex();
     if (resultRow < 0 || row != resultRow || (part != kPartGroup && part != kPartTotal))
         return TGridManager::GetValue(part, column, row);
@@ -66,6 +86,8 @@ double TIncomeGM::GetValue(int part, int column, int row)
         if (part == kPartTotal && column == 1)
             return GetValue(kPartTotal, 0, row) + GetValue(kPartCompanySum, 0, row);
         const TVnColumn* c = GetColumn(part, column);
+        if (c && part == kPartTotal && column >= 2 && c->HoldsYearResult())
+            return TGridManager::GetValue(part, column, row);
         return c ? c->Total() : 0;
     } catch (const Exception&) {
         return TGridManager::GetValue(part, column, row);

@@ -14,8 +14,9 @@ public:
     TGridManager* GetPeerManager() override;
     TGridManager* GetIncomeManager() override { return this; }
     TGridManager* GetBalanceManager() override { return GetPeerManager(); }
-    // A reference column of the year's group totals (the year-result row left empty) becomes the
-    // reference period; the group columns are emptied unless the record keeps them.
+    // A reference column of the year's group totals (the year-result row with the result the year
+    // showed) becomes the reference period; the group columns are emptied unless the record
+    // keeps them.
     void NewPeriod(const TbcNewPeriodRec& record) override;
     // Tables before "2001.1" kept amounts on the year-result row of their period columns.
     void Upgrade(const QString& version) override;
@@ -24,8 +25,13 @@ public:
     // "RR " + caption + tab + amount for each text row whose group total, rounded to two decimals,
     // is not 0; the year-result row with its sign reversed.
     void WriteNonZeroRows(QStringList& lines) override;
+    // The group total of a row outside the result (the allocations) holds the group part's alone.
     double GetValue(int part, int column, int row) override;
     double GetColumnCheck(int part, int column) override;
     double GetCrossCheck(int part, int column) override;
     void NegateGroupPart() override;
+
+private:
+    // A row outside the result ("Overføringer og disponeringer", the minority's share).
+    bool IsAllocationRow(int row) const;
 };

@@ -265,6 +265,14 @@ public:
     {
         m_reserved = value ? quint8(m_reserved | kWithoutLastYearBit) : quint8(m_reserved & ~kWithoutLastYearBit);
     }
+    // A period column of the income worksheet that holds on its year-result row the result its
+    // year showed there ("Nytt år" of this build on). Earlier ones left that row empty and show
+    // the column's total on it. A third bit of the spare byte, 0 in earlier files.
+    bool HoldsYearResult() const { return (m_reserved & kHoldsYearResultBit) != 0; }
+    void SetHoldsYearResult(bool value)
+    {
+        m_reserved = value ? quint8(m_reserved | kHoldsYearResultBit) : quint8(m_reserved & ~kHoldsYearResultBit);
+    }
     const TZolDate& PeriodStart() const { return m_periodStart; }
     const TZolDate& PeriodEnd() const { return m_periodEnd; }
     TVnSumColumn* SumColumn() const { return m_sumColumn; }
@@ -302,6 +310,7 @@ protected:
     TColumnContainer* m_owner = nullptr;
     static constexpr quint8 kSizedByUserBit = 0x01;
     static constexpr quint8 kWithoutLastYearBit = 0x02;
+    static constexpr quint8 kHoldsYearResultBit = 0x04;
     quint8 m_reserved = 0;
     int m_width = kDefaultWidth;
     std::vector<TColumnContainer*> m_containers;

@@ -55,10 +55,11 @@ class TstBalanceGM : public QObject
 private slots:
     void initTestCase() { GetDateRules().Load(1044, vntest::BuildProgramDir()); }
 
-    // A new year: the previous year's group totals, adjustments included, in whole kronor (halves
-    // to even) become the column at position 2 captioned by the old year; "Forrige år" becomes
-    // "Eldre verdier"; the group columns are emptied unless kept. The rebuilt sums then add the
-    // rounded amounts, and headings are locked in the new column too.
+    // A new year: the previous year's group totals, adjustments included, as the year holds them
+    // become the column at position 2 captioned by the old year; "Forrige år" becomes "Eldre
+    // verdier"; the group columns are emptied unless kept. The rebuilt sum is the year's: 400,5 +
+    // 401,5 + 0,5 + 0,5 = 803, as the year showed it (rows rounded one by one, 400 + 402 + 0 + 0,
+    // would have made it 802). Headings are locked in the new column too.
     void newPeriod_data()
     {
         QTest::addColumn<bool>("keep");
@@ -86,10 +87,10 @@ private slots:
         const TVnColumn* previous = gm.GetColumn(3, 2);
         QCOMPARE(previous->Caption(), QStringLiteral("0121-1221"));
         QCOMPARE(previous->GetPeriod(), QStringLiteral("01012021-31122021"));
-        QCOMPARE(gm.GetReferenceValue(1), 400.0);
-        QCOMPARE(gm.GetReferenceValue(2), 402.0);
-        QCOMPARE(gm.GetReferenceValue(3), 0.0);
-        QCOMPARE(gm.GetReferenceValue(5), 802.0);
+        QCOMPARE(gm.GetReferenceValue(1), 400.5);
+        QCOMPARE(gm.GetReferenceValue(2), 401.5);
+        QCOMPARE(gm.GetReferenceValue(3), 0.5);
+        QCOMPARE(gm.GetReferenceValue(5), 803.0);
         QVERIFY(gm.GetCell(3, 2, 0)->Locked());
         QCOMPARE(gm.GetColumn(3, 3)->Caption(), QStringLiteral("Eldre verdier"));
         QCOMPARE(gm.GetColumn(3, 1)->GetPeriod(), QStringLiteral("01012022-31122022"));

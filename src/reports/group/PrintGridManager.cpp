@@ -251,12 +251,12 @@ void TPrintGridManager::PrintTableRow(const TPageBreakData& page, int row,
 
 double TPrintGridManager::CellValue(const TPrintColumn& column, int row) const
 {
-    if (IsResultRow(row)) {
-        if (column.Part == TGridManager::kPartGroup)
-            return column.Column->Total();
-        if (column.Part == TGridManager::kPartTotal)
-            return m_gridManager.GetValue(TGridManager::kPartTotal, column.Index, row);
-    }
+    // The total part as the worksheet shows it: the year result worked from its rows, the group's
+    // own allocations.
+    if (column.Part == TGridManager::kPartTotal)
+        return m_gridManager.GetValue(TGridManager::kPartTotal, column.Index, row);
+    if (IsResultRow(row) && column.Part == TGridManager::kPartGroup)
+        return column.Column->Total();
     const TVnCell* cell = column.Column->GetCell(row);
     return cell ? cell->GetValue() : 0;
 }

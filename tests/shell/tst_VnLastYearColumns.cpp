@@ -1,0 +1,324 @@
+#include "AcquisitionFormsSupport.h"
+#include "CashFlowWindowSupport.h"
+
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "framework/QovDocument.h"
+#include "group/Broadcast.h"
+#include "group/CurrencyTranslationForm.h"
+#include "import/ui/ConvertYearForm.h"
+#include "import/ui/ImportUiLibrary.h"
+#include "import/ui/ShowCompanyDataForm.h"
+#include "platform/Text8.h"
+#include "tables/GridManager.h"
+#include "tables/ui/NoCompanyListMonitorForm.h"
+#include "tables/ui/TableMonitorForm.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QTreeWidget>
+
+using namespace shelltest;
+
+// A namespace of its own: the shell tests are compiled together, where helpers of other files
+// share these names.
+namespace lastyear {
+
+// A company of the calendar year Year whose file closes the year (the result on 2099 through
+// 8999), every account named. Amounts in öre.
+SieText ClosedCompany(const QString& orgNo, const QString& name, int year,
+                      const std::vector<std::pair<int, qint64>>& balances,
+                      const std::vector<std::pair<int, qint64>>& results)
+{
+    const auto kronor = [](qint64 ore) {
+        return QStringLiteral("%1%2.%3")
+            .arg(ore < 0 ? u"-"_qs : QString())
+            .arg(std::abs(ore) / 100)
+            .arg(std::abs(ore) % 100, 2, 10, QLatin1Char('0'));
+    };
+    QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
+                      QStringLiteral("#RAR 0 %1 %2").arg(year * 10000 + 101).arg(year * 10000 + 1231),
+                      u"#KPTYP EUBAS97"_qs};
+    for (const auto& amounts : {balances, results})
+        for (const auto& [account, amount] : amounts)
+            lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
+    lines << u"#KONTO 8999 \"Årets resultat\""_qs;
+    for (const auto& [account, amount] : balances)
+        lines << QStringLiteral("#UB 0 %1 %2").arg(account).arg(kronor(amount));
+    qint64 result = 0;
+    for (const auto& [account, amount] : results) {
+        lines << QStringLiteral("#RES 0 %1 %2").arg(account).arg(kronor(amount));
+        result += amount;
+    }
+    lines << QStringLiteral("#RES 0 8999 %1").arg(kronor(-result));
+    return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
+}
+
+// The parent, kept in kroner; its name sorts after its subsidiaries', so its file is read first.
+//   2010: 1 500 000 = 1 000 000 + 300 000 + 200 000 (sales 200 000)
+//   2011: 1 750 000 = 1 000 000 + 500 000 + 250 000 (sales 250 000)
+//   2012: 2 020 000 = 1 000 000 + 750 000 + 270 000 (sales 270 000)
+SieText Parent(int year)
+{
+    const qint64 result = year == 2010 ? 20000000 : year == 2011 ? 25000000 : 27000000;
+    const qint64 earlier = year == 2010 ? 30000000 : year == 2011 ? 50000000 : 75000000;
+    return ClosedCompany(u"556000-0001"_qs, u"Østmor AS"_qs, year,
+                         {{1920, 100000000 + earlier + result}, {2081, -100000000}, {2091, -earlier}, {2099, -result}},
+                         {{3010, -result}});
+}
+
+// A file of the shared SIE fixtures (written by other accounting programs) as its company would
+// file it for the calendar year Year: its year lines moved, its figures as they are.
+SieText FixtureInYear(const QString& name, int year)
+{
+    QFile file(importtest::SieFixturesDir() + u'/' + name);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly))
+        lines = vn::FromText8(file.readAll(), vn::CodePage::Dos437).split(u'\n');
+    for (QString& line : lines) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() >= 4 && fields[0] == u"#RAR" && (fields[1] == u"0" || fields[1] == u"-1")) {
+            const int of = fields[1] == u"0" ? year : year - 1;
+            line = QStringLiteral("#RAR %1 %2 %3").arg(fields[1]).arg(of * 10000 + 101).arg(of * 10000 + 1231);
+        }
+        line.remove(u'\r');
+    }
+    return {name, lines};
+}
+
+std::vector<SieText> GroupFiles(int year)
+{
+    return {Parent(year), FixtureInYear(u"Sie1.se"_qs, year), FixtureInYear(u"Test1.SE"_qs, year)};
+}
+
+// SEK in the group's currency table at the rates per 100 kronor, as the settings' page takes them.
+void SetSekRates(TVnRoot& root, const QString& average, const QString& closing)
+{
+    TCurrencyTranslationForm* table = root.CurrencyTable();
+    if (table->Abbreviations().indexOf(QStringLiteral("SEK")) < 0)
+        table->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100);
+    const int sek = table->Abbreviations().indexOf(QStringLiteral("SEK"));
+    table->SetRateText(sek, kRateAverage, average);
+    table->SetRateText(sek, kRateClosing, closing);
+    table->CommitTable();
+    TBroadcast::Send(&root, kbcCurrencyTableChanged);
+    TBroadcast::Send(&root, kbcGroupDataChanged);
+}
+
+// The company whose name holds Name opened from the company list and made SEK on its "Saldo"
+// page ("Utländskt bolag" ticked, SEK chosen), then OK.
+bool MakeSek(ImportedGroup& group, const QString& name)
+{
+    vntest::WhenModal<TShowCompanyDataForm>([](TShowCompanyDataForm& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+        dialog.ForeignCompanyCheckBox->setChecked(true);
+        dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"SEK"_qs));
+        dialog.ExchangeTypeComboBoxChange();
+        dialog.OKButton->click();
+    });
+    if (!group.Run("ShowCompanyListAction"))
+        return false;
+    auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(group.Windows()->ActiveMonitor());
+    if (!list)
+        return false;
+    bool found = false;
+    for (int row = 0; row < list->ListView()->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->ListView()->topLevelItem(row);
+        if (item->text(0).contains(name) || item->text(1).contains(name)) {
+            list->ListView()->setCurrentItem(item);
+            found = true;
+        }
+    }
+    if (found)
+        list->Action(QStringLiteral("ShowCompanyAction"))->trigger();
+    group.RunQueue();
+    return found;
+}
+
+// "Nytt år" from the Arkiv menu, the wizard's Next and Finish.
+bool NewYearFromTheMenu(ImportedGroup& group, QMainWindow& main)
+{
+    vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+        form.NextButton->click();
+        form.FinishButton->click();
+    });
+    group.Module.UpdateActions();
+    const bool clicked = vntest::ClickMenuItem(main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period..."));
+    group.RunQueue();
+    return clicked;
+}
+
+// One column of what a window shows, a line a row: "caption: text" (the control row "Kontroll").
+using ShownColumn = QStringList;
+
+// The worksheet the action opens, as its window shows the total part's column (1 the year, 2 last
+// year), the control row last.
+ShownColumn WorksheetColumn(ImportedGroup& group, const char* action, bool income, int column)
+{
+    if (!group.Run(action))
+        return {u"no worksheet"_qs};
+    group.RunQueue();
+    auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+    TVnRowManager* layout = income ? group.Root()->IncomeLayout() : group.Root()->BalanceLayout();
+    if (!monitor || !layout)
+        return {u"no worksheet window"_qs};
+    ShownColumn lines;
+    for (int row = 0; row < layout->TableRowCount(); ++row)
+        lines << layout->TableRowAt(row)->Caption() + u": "_qs
+                     + monitor->CellText(TGridManager::kPartTotal, row, column, INT_MAX);
+    // The balance sheet's control row checks each column's own sides. The income worksheet's
+    // checks the year's companies against the balance sheet; a period column holds no companies
+    // and shows none.
+    if (!income)
+        lines << u"Kontroll: "_qs + monitor->CellText(TGridManager::kPartTotal, -1, column, INT_MAX);
+    return lines;
+}
+
+// The cash-flow table from the menu, as its sum part shows a column (1 the year, 2 last year).
+ShownColumn CashFlowColumn(ImportedGroup& group, QMainWindow& main, int column)
+{
+    group.Module.UpdateActions();
+    if (!vntest::ClickMenuItem(main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")))
+        return {u"no menu item"_qs};
+    auto* table = Shown<TCashFlowTableForm>(group);
+    TVnCashflowRowManager* layout = CashFlowLayout(group);
+    if (!table || !layout)
+        return {u"no cash-flow table"_qs};
+    QAbstractItemModel* model = table->Table(TCashFlowTableForm::kSums)->model();
+    ShownColumn lines;
+    for (int row = 0; row < layout->TableRowCount(); ++row)
+        lines << layout->RowAtTableRow(row)->Caption() + u": "_qs
+                     + model->data(model->index(row, column), Qt::DisplayRole).toString();
+    return lines;
+}
+
+// Every statement of the group as shown in one column: the year's (1) or last year's (2).
+struct ShownStatements
+{
+    ShownColumn Balance, Income, CashFlow;
+};
+
+ShownStatements StatementsShown(ImportedGroup& group, QMainWindow& main, int column)
+{
+    return {WorksheetColumn(group, "ShowTableBalanceRowManagerAction", false, column),
+            WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, column),
+            CashFlowColumn(group, main, column)};
+}
+
+// The lines where last year's column differs from the year as it was shown, "was | now".
+QStringList Differences(const ShownColumn& was, const ShownColumn& now)
+{
+    QStringList differ;
+    if (was.size() != now.size())
+        differ << QStringLiteral("%1 lines for %2").arg(now.size()).arg(was.size());
+    for (qsizetype i = 0; i < std::min(was.size(), now.size()); ++i)
+        if (was[i] != now[i])
+            differ << was[i] + u" | "_qs + now[i];
+    return differ;
+}
+
+QString StatementDifferences(const ShownStatements& was, const ShownStatements& now)
+{
+    QStringList differ;
+    for (const auto& [name, a, b] : {std::tuple{"balance", &was.Balance, &now.Balance},
+                                     std::tuple{"income", &was.Income, &now.Income},
+                                     std::tuple{"cash flow", &was.CashFlow, &now.CashFlow}})
+        for (const QString& line : Differences(*a, *b))
+            differ << QLatin1String(name) + u": "_qs + line;
+    return differ.join(u'\n');
+}
+
+} // namespace lastyear
+
+// Three years of a group with "Nytt år" twice: each last-year column shows the year before as it
+// was shown when that year was closed, line by line, check rows included.
+class TstVnLastYearColumns : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterFormPageLibraries();
+        RegisterImportUi();
+    }
+    void cleanupTestCase() { UnregisterFormPageLibraries(); }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        RegisterQovDocument();
+    }
+
+    // The parent in kroner and the subsidiaries of the shared fixtures Sie1.se and Test1.SE,
+    // each year closed by its file (the result on 2099 through 8999), either kept in SEK (2010
+    // at 88, 2011 at 92,5 average and 93 closing, 2012 at 86 and 84) or in kroner.
+    void lastYearIsLastYearsStatement_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::newRow("two subsidiaries in SEK") << true;
+        QTest::newRow("two subsidiaries in kroner") << false;
+    }
+    void lastYearIsLastYearsStatement()
+    {
+        QFETCH(bool, foreign);
+        ImportedGroup group({}, lastyear::GroupFiles(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        QCOMPARE(root->GetCompanyList()->GetChildCount(), 2);
+        if (foreign) {
+            lastyear::SetSekRates(*root, u"88"_qs, u"88"_qs);
+            for (const QString& name : {u"Övningsbolaget"_qs, u"Exempelföretag"_qs})
+                QVERIFY2(lastyear::MakeSek(group, name), qPrintable(name));
+        }
+        const struct
+        {
+            int Year;
+            QString Average, Closing;
+        } later[] = {{2011, u"92,5"_qs, u"93"_qs}, {2012, u"86"_qs, u"84"_qs}};
+        lastyear::ShownStatements closed = lastyear::StatementsShown(group, *main, 1);
+        for (const auto& [year, average, closing] : later) {
+            QVERIFY(lastyear::NewYearFromTheMenu(group, *main));
+            QCOMPARE(root->GetCompanyList()->GetYearStart(), QStringLiteral("0101%1").arg(year));
+            QString differ = lastyear::StatementDifferences(closed, lastyear::StatementsShown(group, *main, 2));
+            QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 after the roll:\n").arg(year) + differ));
+            for (const SieText& file : lastyear::GroupFiles(year))
+                importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+            QVERIFY(UpdateFromTheFiles(group, *main));
+            if (foreign)
+                lastyear::SetSekRates(*root, average, closing);
+            differ = lastyear::StatementDifferences(closed, lastyear::StatementsShown(group, *main, 2));
+            QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 with its files:\n").arg(year) + differ));
+            closed = lastyear::StatementsShown(group, *main, 1);
+        }
+    }
+
+    // The parent's file closes its year (8999 against 2099) and the reader closes the fixtures'
+    // open years the same way: each company's result stands on its own "Overføringer og
+    // disponeringer". Those are the companies' allocations, not the group's: the group's column
+    // leaves them out, this year's and last year's, where before it showed their sum, - 453 574,
+    // under the group's Årsresultat.
+    //   Årsresultat, at the accounts' sign: the parent's profit -200 000, Sie1.se's -65 207,50 and
+    //   Test1.SE's loss 718 781,23: 453 573,73, shown 453 574 (or 718 781,23 - 265 207,50).
+    void companiesAllocationsLeftOutOfTheGroups()
+    {
+        ImportedGroup group({}, lastyear::GroupFiles(2010));
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        const QString allocation = u"Overføringer og disponeringer: "_qs;
+        const QString result = u"Årsresultat: "_qs + FormatScreenAmount(0, 453574);
+        QStringList shown = lastyear::WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 1);
+        QVERIFY2(shown.contains(result), qPrintable(shown.join(u'\n')));
+        QVERIFY2(shown.contains(allocation), qPrintable(shown.join(u'\n')));
+
+        // Last year's column likewise, after "Nytt år".
+        QVERIFY(lastyear::NewYearFromTheMenu(group, *main));
+        shown = lastyear::WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 2);
+        QVERIFY2(shown.contains(result) && shown.contains(allocation), qPrintable(shown.join(u'\n')));
+    }
+};
+
+VN_TEST_CLASS(TstVnLastYearColumns);
+#include "tst_VnLastYearColumns.moc"
