@@ -36,6 +36,10 @@ public:
 
     std::function<void(const TCurrencyWarning&)> OnWarning;
 
+    // Whether to open the currency settings is asked as a company leaves the home currency, once
+    // per group: answered, no further company asks it (the group's session, not its file).
+    bool CurrencySettingsQuestionAnswered = false;
+
 private:
     std::vector<TCurrencyWarning> m_items;
 };

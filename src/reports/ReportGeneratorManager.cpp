@@ -1,6 +1,11 @@
 #include "reports/ReportGeneratorManager.h"
 
 #include "reports/BasePreviewGenerator.h"
+#include "reports/ExportSupport.h"
+#include "reports/PdfDialogs.h"
+#include "reports/PdfExportSettings.h"
+#include "reports/PdfGenerator.h"
+#include "group/VnSettings.h"
 #include "reports/PrinterDevice.h"
 #include "reports/PrinterSettings.h"
 #include "reports/RenderOptions.h"
@@ -109,6 +114,11 @@ bool TReportGeneratorManager::BeginJob(TRendererClass rendererClass)
     m_activeRenderer = FindRenderer(rendererClass);
     if (!m_activeRenderer)
         return false;
+    if (PrintoutRendererClass().Matches(m_activeRenderer.get()) && !PrinterInstalled()) {
+        m_activeRenderer = PdfInPlaceOfPrinter();
+        if (!m_activeRenderer)
+            return false;
+    }
     m_savedOptions = m_renderOptions->GetPrintoutOptions();
     Fire(OnBeforeBeginJob);
     // The renderer may end or abort the job re-entrantly; keep it alive for the answer.
@@ -122,6 +132,30 @@ bool TReportGeneratorManager::BeginJob(TRendererClass rendererClass)
         m_jobAborted = false;
     }
     return begun;
+}
+
+bool TReportGeneratorManager::PrinterInstalled()
+{
+    m_device->RefreshPrinters();
+    return m_device->PrinterCount() > 0;
+}
+
+TPageRendererRef TReportGeneratorManager::PdfInPlaceOfPrinter()
+{
+    // With no printer on the machine the printout goes into a PDF file the user names, rather
+    // than being refused; cancelling the save dialog prints nothing.
+    const TRendererClass pdfClass = TRendererClass::Of<TPdfGenerator>();
+    const TPageRendererRef renderer = FindRenderer(pdfClass);
+    auto* generator = dynamic_cast<TPdfGenerator*>(renderer.get());
+    if (!generator)
+        return m_activeRenderer;
+    auto settings = std::make_unique<TPdfExportSettings>();
+    const QString title = ExportFileTitle();
+    settings->SetFileName((title.isEmpty() ? QStringLiteral("Utskrift") : title) + QStringLiteral(".pdf"));
+    if (!ExecuteSavePdfDialog(settings.get(), GetPdfFolder(true), false))
+        return nullptr;
+    generator->Options().SetSettings(std::move(settings));
+    return renderer;
 }
 
 bool TReportGeneratorManager::EndJob()

@@ -74,7 +74,8 @@ public:
     TExportFilterRef FindExportMethod(const QString& name) const;
     TExportFilterRef GetActiveExportMethod() const { return m_activeExport; }
 
-    // Render job.
+    // Render job. A printout begun on a machine with no printer goes into a PDF file the user
+    // names in the save dialog (refused when the dialog is cancelled).
     bool BeginJob(TRendererClass rendererClass = {});
     bool EndJob();
     void AbortJob();
@@ -161,6 +162,10 @@ public:
                               TPaperSize paperSize, TPrinterOrientation orientation, const TMargins& margins);
 
 private:
+    bool PrinterInstalled();
+    // The PDF output with its file chosen (the printout where no PDF output is installed), or
+    // nullptr when the user cancelled.
+    TPageRendererRef PdfInPlaceOfPrinter();
     void RestoreSavedOptions(bool touchDevice);
     // The title of a job or export run the manager opens itself for the container.
     void TitleJob(IRendableReportContainer& container);

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -51,6 +52,28 @@ constexpr int kReportHeaderHeight = 25;
 // The group's information document and the message that gives its title.
 constexpr int kGroupInfoDocument = 2;
 constexpr int kInfoTitleMessage = 136;
+
+// The caption of the window in front, beside the tabs of its pages: in a narrow main window it
+// gives way to the tabs, cut with "…" and whole in its tooltip, rather than standing over them.
+class TDockCaptionLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, int(alignment()), shown);
+        const QString hint = shown == text() ? QString() : text();
+        if (toolTip() != hint)
+            setToolTip(hint);
+    }
+};
 
 QVBoxLayout* NewColumn(QWidget* parent)
 {
@@ -353,7 +376,7 @@ QWidget* TVnMainForm::BuildDockBox(QWidget* parent)
     QVBoxLayout* column = NewColumn(m_dockBox);
     auto* header = new QWidget(m_dockBox);
     QHBoxLayout* headerRow = NewRow(header);
-    m_dockCaption = new QLabel(QStringLiteral("Header"), header);
+    m_dockCaption = new TDockCaptionLabel(QStringLiteral("Header"), header);
     m_dockCaption->setObjectName(QStringLiteral("DockBoxCaption"));
     m_periodNotice = new QLabel(header);
     m_periodNotice->setObjectName(QStringLiteral("PeriodNotice"));
@@ -367,6 +390,7 @@ QWidget* TVnMainForm::BuildDockBox(QWidget* parent)
     m_dockCloseButton->setText(QStringLiteral("x"));
     m_dockCloseButton->hide();
     connect(m_dockCloseButton, &QToolButton::clicked, this, [this] { DockBoxButtonClick(); });
+    header->installEventFilter(this);
     headerRow->addWidget(m_dockCaption);
     headerRow->addSpacing(8);
     headerRow->addWidget(m_tabs, 1);

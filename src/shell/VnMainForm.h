@@ -173,6 +173,7 @@ private:
     void UpdateTabs();
     bool UpdateLinkTabs();
     void RebuildTabs(const QList<TTabData>& tabs, int selected);
+    void FitDockTabs();
     void DockTabChange(int index);
     void DockBoxButtonClick();
     int StoredTreeHeight() const;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <algorithm>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -223,7 +224,24 @@ bool TVnMainForm::eventFilter(QObject* watched, QEvent* event)
         RefreshNavigationLayout();
     else if (watched == m_notebook && event->type() == QEvent::Resize)
         FitNavPanelWidth();
+    else if (m_tabs && watched == m_tabs->parentWidget() && event->type() == QEvent::Resize)
+        FitDockTabs();
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The tabs of the window in front keep the room they need, as far as the header has it; the
+// window's caption beside them takes what is left (cut, whole in its tooltip), so it never
+// stands over a tab nor pushes one out of sight.
+void TVnMainForm::FitDockTabs()
+{
+    const QWidget* header = m_tabs->parentWidget();
+    int room = header->width() - m_dockCaption->minimumSizeHint().width() - 8;
+    for (const QWidget* beside : {static_cast<QWidget*>(m_periodNotice), static_cast<QWidget*>(m_dockCloseButton)})
+        if (beside->isVisibleTo(header))
+            room -= beside->sizeHint().width();
+    const int width = std::clamp(m_tabs->sizeHint().width(), 0, std::max(0, room));
+    if (m_tabs->minimumWidth() != width)
+        m_tabs->setMinimumWidth(width);
 }
 
 void TVnMainForm::StatusBarResize()
@@ -362,6 +380,7 @@ void TVnMainForm::RebuildTabs(const QList<TTabData>& tabs, int selected)
     for (const TTabData& tab : tabs)
         m_tabs->addTab(tab.Caption);
     m_tabs->setCurrentIndex(selected);
+    FitDockTabs();
     --m_tabLock;
 }
 

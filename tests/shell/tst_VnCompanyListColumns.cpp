@@ -64,7 +64,7 @@ QStringList CellsNotShownWhole(QTreeWidget& view)
 // with the company list opened from the menu.
 struct CompanyListRun
 {
-    explicit CompanyListRun(int width) : Group({}, LongNamedGroup())
+    explicit CompanyListRun(int width, const QString& longClientNumber = QString()) : Group({}, LongNamedGroup())
     {
         if (!Group.Imported || !Group.Root())
             return;
@@ -72,6 +72,9 @@ struct CompanyListRun
         TCompanyList* companies = Group.Root()->GetCompanyList();
         if (!Main || companies->GetChildCount() < 1)
             return;
+        // A client number as a year-end file may bring it: any text, of any length.
+        if (!longClientNumber.isEmpty())
+            companies->GetChildCompany(0)->ClientNumber = longClientNumber;
         // One company's figures came from a year-end file, since moved away: its long name shows
         // in the last column, with the longest state text.
         TJuridicalPerson* last = companies->GetChildCompany(companies->GetChildCount() - 1);
@@ -148,6 +151,35 @@ private slots:
             faults = CellsNotShownWhole(view);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         }
+    }
+
+    // A client number imported as a long text leaves the companies' names in an 800 px window,
+    // whole and with no scrolling; the number is cut in its cell and shows whole in its tooltip.
+    void longClientNumberLeavesTheNamesInView()
+    {
+        const QString number = u"Kunde 4711 hos regnskapskontoret Nordvik & Hansen AS, avdeling for konsernregnskap"_qs;
+        CompanyListRun run(800, number);
+        QVERIFY(run.List);
+        QTreeWidget& view = *run.List->ListView();
+        QVERIFY(view.isVisible());
+        SaveLook(run.Main, u"company-list-long-client-number.png"_qs);
+        QCOMPARE(view.horizontalScrollBar()->value(), 0);
+        const int name = TNoCompanyListMonitorForm::colName;
+        const int client = TNoCompanyListMonitorForm::colClientNumber;
+        QTreeWidgetItem* holder = nullptr;
+        for (int i = 0; i < view.topLevelItemCount(); ++i) {
+            QTreeWidgetItem& item = *view.topLevelItem(i);
+            const QRect cell = view.visualRect(view.indexFromItem(&item, name));
+            QVERIFY2(cell.left() >= 0 && cell.right() < view.viewport()->width()
+                         && cell.width() >= NeededWidth(view, item, name),
+                     qPrintable(u"%1: %2..%3 in %4"_qs.arg(item.text(name)).arg(cell.left()).arg(cell.right())
+                                    .arg(view.viewport()->width())));
+            if (item.text(client) == number)
+                holder = &item;
+        }
+        QVERIFY(holder);
+        QCOMPARE(holder->toolTip(client), number);
+        QVERIFY(view.header()->sectionSize(client) < NeededWidth(view, *holder, client));
     }
 
     // A name column the user drags wider keeps its width when the list is filled again after a

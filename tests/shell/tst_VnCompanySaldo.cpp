@@ -275,6 +275,38 @@ private slots:
         QVERIFY(!total.isEmpty());
     }
 
+    // Whether to open the currency settings is asked as the first company of the group leaves
+    // the home currency; answered (No), it is not asked again for the second company made
+    // foreign, while the question whether to mark the company foreign is each company's own.
+    void currencySettingsAskedOncePerGroup()
+    {
+        ImportedGroup group({}, {SwedishBalances(u"556000-0001"_qs, u"Mor AB"_qs, {{1920, 1000}, {2081, -1000}}),
+                                 SwedishBalances(u"556000-0002"_qs, u"Datter AB"_qs, {{1920, 500}, {2081, -500}}),
+                                 SwedishBalances(u"556000-0003"_qs, u"Søster AB"_qs, {{1920, 300}, {2081, -300}})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TCurrencyTranslationForm* table = group.Root()->CurrencyTable();
+        if (table->Abbreviations().indexOf(QStringLiteral("SEK")) < 0)
+            table->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100);
+        table->CommitTable();
+        TCompanyList* companies = group.Root()->GetCompanyList();
+        QCOMPARE(companies->GetChildCount(), 2);
+        QList<QStringList> asked;
+        for (const QString& name : {companies->GetChildCompany(0)->Name(), companies->GetChildCompany(1)->Name()}) {
+            QVERIFY(OpenCompanyByMenu(group, *main, name, [&](TShowCompanyDataForm& dialog) {
+                ClickDialogPage(dialog, 1);
+                group.Messages.entries.clear();
+                dialog.ExchangeTypeComboBox->setFocus();
+                QTest::keyClicks(dialog.ExchangeTypeComboBox, QStringLiteral("SEK"));
+                asked << group.Messages.entries.filter(QRegularExpression(QStringLiteral("^\\?")));
+                dialog.OKButtonClick();
+            }));
+            QCOMPARE(SaldoCompanyNamed(*group.Root(), name)->Accounts().Currency(), QStringLiteral("SEK"));
+        }
+        QCOMPARE(asked, (QList<QStringList>{{u"?300"_qs, u"?228"_qs}, {u"?300"_qs}}));
+    }
+
     // A foreign subsidiary's equity takes the rates it was bought and earned at, not a kind of the
     // table: its "Saldo" page's Kurs column shows the rate its rows take, marked HK, while the
     // asset takes BK. Bought 80 % on 1 January 2021 at the closing rate the table proposes, SEK at

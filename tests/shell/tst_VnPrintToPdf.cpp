@@ -26,17 +26,21 @@
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
 #include "tables/ui/TkOvcTable.h"
+#include "tables/ui/TablesUiLibrary.h"
+#include "framework/ui/MonitorClasses.h"
 
 #include <QFileDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include "framework/QovDocument.h"
 
 #include <QTest>
+#include <functional>
 
 // A group of one SIE company on a desktop without printers, the group's message texts from the
 // message file; the texts before it come back when it goes.
@@ -209,19 +213,33 @@ private slots:
         SetGroupMessageTextProvider(previousTexts);
     }
 
-    // "Skriv ut" on a desktop without printers says so once, through the main window's print
-    // command, and the print dialog stays open.
-    void printingWithoutPrinterSaysSo()
+    // "Skriv ut" on a desktop without printers offers a PDF file in its place, through the main
+    // window's print command: the save dialog names the group, the chosen printouts go into the
+    // file chosen, nothing is refused. Cancelling the save dialog prints nothing and says
+    // nothing, and the print dialog stays open.
+    void printingWithoutPrinterOffersAPdfFile()
     {
         NoPrinterGroup fixture;
         QVERIFY(fixture.group.Imported && fixture.group.Root());
         FilePrinterFixture& noPrinters = fixture.noPrinters;
         shelltest::ImportedGroup& group = fixture.group;
+        ScriptedPdfDialogs pdfDialogs;
+        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+        QTemporaryDir target;
+        const QString pdf = target.filePath(QStringLiteral("Utskrift uten skriver.pdf"));
+        pdfDialogs.ChosenFile = pdf;
         bool stayedOpen = false;
-        vntest::WhenModal<TPrintDlgForm>([&stayedOpen](TPrintDlgForm& form) {
+        bool writtenWhileOpen = false;
+        QStringList saidOnCancel;
+        vntest::WhenModal<TPrintDlgForm>([&](TPrintDlgForm& form) {
             form.SelectAllButton->click();
             QVERIFY(form.PrintButton->isEnabled());
             form.PrintButton->click();
+            writtenWhileOpen = QFile::exists(pdf);
+            QFile::remove(pdf);
+            pdfDialogs.SaveAnswer = false;
+            form.PrintButton->click();
+            saidOnCancel = noPrinters.Messages->shown;
             stayedOpen = form.isVisible();
             form.CloseButton->click();
         });
@@ -229,18 +247,170 @@ private slots:
         command->Update();
         QVERIFY(command->isEnabled());
         command->trigger();
-        QCOMPARE(noPrinters.Messages->shown, QStringList({"1109 error Ingen skriver er installert."}));
+        QCOMPARE(pdfDialogs.SaveDialogNames.size(), 2);
+        QVERIFY(pdfDialogs.SaveDialogNames.constFirst().endsWith(QStringLiteral(".pdf")));
+        QVERIFY(writtenWhileOpen);
+        QCOMPARE(saidOnCancel, QStringList());
+        QVERIFY(!QFile::exists(pdf));
         QVERIFY(stayedOpen);
     }
 
-    // "Skriv ut" refused for want of a printer holds nothing back: "Granska..." in the same dialog
-    // then shows the preview of every chosen printout, as it did before.
+    // "Val av utskrifter" (Ctrl+P) and the cash flow's help page say the same: the sentence of the
+    // page that names "Skriv ut..." says the cash flow is not in the list exactly when the list
+    // holds no entry for it, and the page tells the key that prints it from its own window.
+    void printListAndCashFlowHelpAgree()
+    {
+        NoPrinterGroup fixture;
+        shelltest::ImportedGroup& group = fixture.group;
+        QVERIFY(group.Imported && group.Root());
+        const TGroupMessageTextProvider recorderTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        const auto restore = qScopeGuard([&recorderTexts] { SetGroupMessageTextProvider(recorderTexts); });
+        QWidget* main = group.App->MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QStringList captions;
+        vntest::WhenModal<TPrintDlgForm>([&captions](TPrintDlgForm& form) {
+            const std::function<void(TPrintNode*)> collect = [&](TPrintNode* node) {
+                for (int i = 0; i < node->Count(); ++i) {
+                    captions << node->Child(i)->Caption;
+                    collect(node->Child(i));
+                }
+            };
+            collect(form.Tree());
+            form.CloseButton->click();
+        });
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY2(captions.contains(QStringLiteral("Firmaliste")), qPrintable(captions.join(u'\n')));
+        const bool listed = !captions.filter(QRegularExpression(QString::fromUtf8("kontantstrøm|kassaflöde"),
+                                                                QRegularExpression::CaseInsensitiveOption))
+                                 .isEmpty();
+        const QString page = QString::fromUtf8(
+            vntest::FileBytes(vntest::FixturesDir() + QStringLiteral("/../../data/help/tabla/kontantstrom.html")));
+        const QStringList sentences =
+            page.split(QRegularExpression(QString::fromUtf8("(?<=[.!?])\\s+(?=[A-ZÆØÅ<])")))
+                .filter(QStringLiteral("Skriv ut..."));
+        QCOMPARE(sentences.size(), 1);
+        QCOMPARE(sentences.constFirst().contains(QRegularExpression(QStringLiteral("\\bikke\\b"))), !listed);
+        QVERIFY(listed || page.contains(QStringLiteral("F6")));
+    }
+
+    // "Val av utskrifter" (Ctrl+P) from a main window of 800 x 600: each caption of the list and
+    // each settings text reads whole in its cell or whole in its tooltip.
+    void printListReadsWholeAt800x600()
+    {
+        NoPrinterGroup fixture;
+        shelltest::ImportedGroup& group = fixture.group;
+        QVERIFY(group.Imported && group.Root());
+        const TGroupMessageTextProvider recorderTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        const auto restore = qScopeGuard([&recorderTexts] { SetGroupMessageTextProvider(recorderTexts); });
+        QWidget* main = group.App->MainForm();
+        main->resize(800, 600);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QStringList cut;
+        int read = 0;
+        vntest::WhenModal<TPrintDlgForm>([&](TPrintDlgForm& form) {
+            QApplication::processEvents();
+            form.grab().save(vntest::GrabPath(QStringLiteral("print-list-800x600.png")));
+            auto* view = form.Frame()->findChild<QTreeView*>(QStringLiteral("dxTreeList"));
+            QVERIFY(view);
+            const QAbstractItemModel* model = view->model();
+            std::vector<QModelIndex> pending{QModelIndex()};
+            while (!pending.empty()) {
+                const QModelIndex parent = pending.back();
+                pending.pop_back();
+                for (int row = 0; row < model->rowCount(parent); ++row) {
+                    pending.push_back(model->index(row, 0, parent));
+                    for (const int column : {0, 3}) {
+                        const QModelIndex index = model->index(row, column, parent);
+                        const QString text = index.data().toString();
+                        if (text.isEmpty())
+                            continue;
+                        ++read;
+                        const QRect cell = view->visualRect(index);
+                        // The caption after its check box (at most the row's height), the settings
+                        // from the cell's left, each with a few pixels of margin.
+                        const int lead = column == 0 ? cell.height() + 2 : 4;
+                        const int end = qMin(cell.right(), view->viewport()->width() - 1);
+                        const bool whole = cell.left() + lead + view->fontMetrics().horizontalAdvance(text) <= end;
+                        if (!whole && index.data(Qt::ToolTipRole).toString() != text)
+                            cut << QStringLiteral("%1 in %2 px").arg(text).arg(end - cell.left());
+                    }
+                }
+            }
+            form.CloseButton->click();
+        });
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(read > 5);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // F6 in a window on a desktop without printers writes what the window prints into the PDF
+    // file the user names, and says nothing of a missing printer.
+    void f6WithoutPrinterWritesPdf_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("company list") << QString::fromUtf8("&Företagslista") << QStringLiteral("Klientnr.");
+        QTest::newRow("cash flow") << QString::fromUtf8("V&antroltablå kassaflöde") << QStringLiteral("Justeringar");
+    }
+    void f6WithoutPrinterWritesPdf()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, printed);
+        // The windows of the lists and worksheets, as the program registers them.
+        RegisterTablesUi();
+        const auto unregister = qScopeGuard([] { UnregisterMonitorClasses(); });
+        NoPrinterGroup fixture;
+        shelltest::ImportedGroup& group = fixture.group;
+        QVERIFY(group.Imported && group.Root());
+        const TGroupMessageTextProvider recorderTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        const auto restore = qScopeGuard([&recorderTexts] { SetGroupMessageTextProvider(recorderTexts); });
+        ScriptedPdfDialogs pdfDialogs;
+        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+        QTemporaryDir target;
+        const QString pdf = target.filePath(QStringLiteral("F6.pdf"));
+        pdfDialogs.ChosenFile = pdf;
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1200, 800);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), menuItem));
+        group.RunQueue();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.Module.UpdateActions();
+        QVERIFY(group.Module.Action(QStringLiteral("PrintAction"))->isEnabled());
+        QTest::keyClick(main, Qt::Key_F6);
+        QCOMPARE(fixture.noPrinters.Messages->shown, QStringList());
+        QCOMPARE(pdfDialogs.SaveDialogNames.size(), 1);
+        QVERIFY(QFile::exists(pdf));
+        const QString text = PdfToText(pdf).Output;
+        const QString parent = group.Root()->FindCompanyList()->GetParentCompany()->Name();
+        QVERIFY2(text.contains(printed) && text.contains(parent), qPrintable(text));
+    }
+
+    // "Skriv ut" cancelled in the save dialog it offers for want of a printer holds nothing back:
+    // "Granska..." in the same dialog then shows the preview of every chosen printout, as it did
+    // before.
     void refusedPrintLeavesTheNextUnaffected()
     {
         NoPrinterGroup fixture;
         QVERIFY(fixture.group.Imported && fixture.group.Root());
         FilePrinterFixture& noPrinters = fixture.noPrinters;
         shelltest::ImportedGroup& group = fixture.group;
+        ScriptedPdfDialogs pdfDialogs;
+        pdfDialogs.SaveAnswer = false;
         QWidget* main = group.App->MainForm();
         main->show();
         main->activateWindow();
@@ -271,7 +441,8 @@ private slots:
         });
         group.Module.UpdateActions();
         QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(refusals, QStringList({"1109 error Ingen skriver er installert."}));
+        QCOMPARE(refusals, QStringList());
+        QCOMPARE(pdfDialogs.SaveDialogNames.size(), 1);
         QVERIFY(!before.isEmpty());
         QCOMPARE(previews, before);
     }

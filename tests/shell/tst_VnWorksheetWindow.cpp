@@ -29,6 +29,7 @@
 #include <QHeaderView>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -229,6 +230,29 @@ void Wheel(QWidget* widget, int steps)
     QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
+}
+
+// What covers the main window's first tab of the window in front, or cuts its caption with no
+// tooltip to read it whole; empty when nothing.
+QStringList SmallWindowFaults(TVnMainForm& main)
+{
+    QStringList faults;
+    auto* caption = main.findChild<QLabel*>(QStringLiteral("DockBoxCaption"));
+    QTabBar* tabs = main.DockTabs();
+    if (!caption || !tabs || tabs->count() == 0)
+        return {QStringLiteral("no caption or no tabs")};
+    const QRect first = tabs->tabRect(0).translated(tabs->mapTo(&main, QPoint()));
+    const QRect bar(tabs->mapTo(&main, QPoint()), tabs->size());
+    const QRect title(caption->mapTo(&main, QPoint()), caption->size());
+    const int needed = caption->fontMetrics().horizontalAdvance(caption->text());
+    if (title.intersects(first) || !bar.contains(first))
+        faults << QStringLiteral("caption \"%1\" at %2..%3 over the first tab \"%4\" at %5..%6 of a bar at %7..%8")
+                      .arg(caption->text()).arg(title.left()).arg(title.right()).arg(tabs->tabText(0))
+                      .arg(first.left()).arg(first.right()).arg(bar.left()).arg(bar.right());
+    if (needed > caption->contentsRect().width() && caption->toolTip() != caption->text())
+        faults << QStringLiteral("caption \"%1\" cut in %2 of %3 px with tooltip \"%4\"")
+                      .arg(caption->text()).arg(caption->contentsRect().width()).arg(needed).arg(caption->toolTip());
+    return faults;
 }
 
 } // namespace
@@ -651,6 +675,129 @@ private slots:
 
     // Answering Yes to the question about accounts on no row shows the balance layout; its tabs
     // name each view of the balance once.
+    // A main window of 800 x 600 with the worksheets opened by their keys (Ctrl+R, Ctrl+E), a real
+    // group of three companies: the window's caption beside the tabs of its pages covers none of
+    // them and reads whole or in its tooltip; every heading of the adjustment columns and of the
+    // totals reads whole or in its tooltip; Return in an adjustment cell leaves the body where it
+    // stood.
+    void smallWindowShowsWhatItHolds_data()
+    {
+        QTest::addColumn<int>("key");
+        // Whether the group's worksheet has an adjustment cell one types in (the income
+        // statement's adjustments of this group are all the acquisitions' own).
+        QTest::addColumn<bool>("typedIn");
+        QTest::newRow("balance") << int(Qt::Key_R) << true;
+        QTest::newRow("income") << int(Qt::Key_E) << false;
+    }
+    void smallWindowShowsWhatItHolds()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, typedIn);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
+                            {kGroupAnswerNo});
+        QVERIFY(group.Imported);
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(800, 600);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.RunQueue();
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key(key), Qt::ControlModifier);
+        group.RunQueue();
+        auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(monitor);
+        QTest::qWait(50);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        SaveLook(main, QStringLiteral("worksheet-800x600-%1.png").arg(tag));
+
+        QStringList faults = SmallWindowFaults(*main);
+        // The headings of the adjustments and the totals, whole or in their tooltips.
+        for (TTkOvcTable* table : {monitor->EliminateTable(), monitor->TotSumTable()}) {
+            QFont bold = table->font();
+            bold.setBold(true);
+            const QAbstractItemModel* model = table->model();
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QString heading = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                const QString hint = model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+                if (QFontMetrics(bold).horizontalAdvance(heading) + 8 > table->columnWidth(c) && !hint.contains(heading))
+                    faults << QStringLiteral("%1 heading %2 \"%3\" cut in %4 px, tooltip \"%5\"")
+                                  .arg(table->objectName()).arg(c).arg(heading).arg(table->columnWidth(c)).arg(hint);
+            }
+        }
+        // The body scrolled to its right end shows the totals.
+        QScrollBar* sideways = monitor->Body()->horizontalScrollBar();
+        sideways->setValue(sideways->maximum());
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("worksheet-800x600-%1-right.png").arg(tag));
+        sideways->setValue(0);
+        QApplication::processEvents();
+
+        // Return in an adjustment cell: the body stays where it stood.
+        TTkOvcTable* adjustments = monitor->EliminateTable();
+        QModelIndex cell;
+        for (int row = 0; row < adjustments->model()->rowCount() && !cell.isValid(); ++row)
+            for (int c = 0; c < adjustments->model()->columnCount() && !cell.isValid(); ++c)
+                if (adjustments->model()->index(row, c).flags() & Qt::ItemIsEditable)
+                    cell = adjustments->model()->index(row, c);
+        QCOMPARE(cell.isValid(), typedIn);
+        if (!typedIn) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            return;
+        }
+        adjustments->scrollTo(cell);
+        const QPoint before = adjustments->mapTo(main, QPoint());
+        const int scrolled = sideways->value();
+        const int inside = adjustments->horizontalScrollBar()->value();
+        QTest::mouseClick(adjustments->viewport(), Qt::LeftButton, {}, adjustments->visualRect(cell).center());
+        QTest::mouseDClick(adjustments->viewport(), Qt::LeftButton, {}, adjustments->visualRect(cell).center());
+        QApplication::processEvents();
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && qobject_cast<QLineEdit*>(editor));
+        QTest::keyClicks(editor, QStringLiteral("5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::qWait(20);
+        SaveLook(main, QStringLiteral("worksheet-800x600-%1-return.png").arg(tag));
+        if (adjustments->mapTo(main, QPoint()) != before || sideways->value() != scrolled
+            || adjustments->horizontalScrollBar()->value() != inside)
+            faults << QStringLiteral("Return moved the adjustments from %1,%2 to %3,%4 (body %5 to %6)")
+                          .arg(before.x()).arg(before.y())
+                          .arg(adjustments->mapTo(main, QPoint()).x()).arg(adjustments->mapTo(main, QPoint()).y())
+                          .arg(scrolled).arg(sideways->value())
+                   + QStringLiteral(", its cells from %1 to %2").arg(inside).arg(adjustments->horizontalScrollBar()->value());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The cash flow's worksheet in a main window of 800 x 600, opened from the menu: its caption
+    // covers none of the tabs beside it and reads whole or in its tooltip.
+    void cashFlowCaptionLeavesTheTabs()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
+                            {kGroupAnswerNo});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(800, 600);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.RunQueue();
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        group.RunQueue();
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cashflow-800x600.png"));
+        const QStringList faults = SmallWindowFaults(*main);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     void layoutTabsAfterTheQuestion()
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});

@@ -2,6 +2,7 @@
 
 #include "framework/TvBasic.h"
 #include "group/CompanyList.h"
+#include "group/CurrencyWarnings.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
@@ -280,11 +281,22 @@ void TShowCompanyDataForm::ExchangeTypeComboBoxChange()
     m_changes |= kCurrencyChanged;
     if (!ForeignCompanyCheckBox->isChecked() && TvAskMsg(companydatamsg::kMarkForeign, kTvButtonsYesNo, 0) == companydatamsg::kAnswerYes)
         ForeignCompanyCheckBox->setChecked(true);
-    if (IsHomeCurrency(m_root, former) && TvAskMsg(companydatamsg::kOpenCurrencySettings, kTvButtonsYesNo, 0) == companydatamsg::kAnswerYes)
+    if (IsHomeCurrency(m_root, former) && AskToOpenCurrencySettings())
         SetCurrencyButtonClick();
     m_model->Refresh();
     UpdateTotals();
     TellMissingRate(true);
+}
+
+bool TShowCompanyDataForm::AskToOpenCurrencySettings()
+{
+    TCurrencyWarnings* asked = m_root ? m_root->CurrencyWarnings() : nullptr;
+    if (asked && asked->CurrencySettingsQuestionAnswered)
+        return false;
+    const int answer = TvAskMsg(companydatamsg::kOpenCurrencySettings, kTvButtonsYesNo, 0);
+    if (asked && (answer == companydatamsg::kAnswerYes || answer == companydatamsg::kAnswerNo))
+        asked->CurrencySettingsQuestionAnswered = true;
+    return answer == companydatamsg::kAnswerYes;
 }
 
 void TShowCompanyDataForm::SetCurrencyButtonClick()

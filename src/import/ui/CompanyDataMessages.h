@@ -28,4 +28,6 @@ constexpr int kCurrencyWithoutRate = 6147;
 constexpr int kNothingToPrint = 10692;
 // The modal result of a Yes.
 constexpr int kAnswerYes = 6;
+// The modal result of a No.
+constexpr int kAnswerNo = 7;
 } // namespace companydatamsg

@@ -96,6 +96,9 @@ public:
     void CompanyTypeComboBoxChange();
     void ExchangeTypeComboBoxChange();
     void SetCurrencyButtonClick();
+    // The question whether to open the currency settings, once per group until answered; true
+    // on its Yes.
+    bool AskToOpenCurrencySettings();
     void CurrencyRoundValueEditExit();
     void ResultOfYearAccountSetEditExit();
     void PageControl1Change();

@@ -271,6 +271,11 @@ QVariant TPrintTreeModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole && index.column() == ColCopies)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    // A caption or settings text longer than its column reads whole in its tooltip.
+    if (role == Qt::ToolTipRole && index.column() == ColCaption)
+        return node->Caption;
+    if (role == Qt::ToolTipRole && index.column() == ColSettings)
+        return node->HasSettings() ? node->SettingsText : QString();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (index.column()) {
@@ -406,6 +411,7 @@ bool TPrintTreeFrame::ShowTree(TPrintNode* tree)
             pending.push_back(node->Child(i));
     }
     RestoreColumnWidths();
+    FitCaptionColumn();
     if (TPrintNode* focused = m_model->FirstLeaf()) {
         const QModelIndex index = m_model->IndexOf(focused);
         m_view->setCurrentIndex(index);
@@ -436,6 +442,40 @@ void TPrintTreeFrame::RestoreColumnWidths()
         m_view->header()->resizeSection(column, std::max(width, kMinimumWidth));
     }
     m_restoring = false;
+}
+
+// The caption column widens to its widest shown caption (indent, check box and text), as far as
+// the view leaves room beside the other columns; what is still longer reads in its tooltip.
+void TPrintTreeFrame::FitCaptionColumn()
+{
+    QHeaderView* header = m_view->header();
+    int needed = 0;
+    std::vector<TPrintNode*> pending{m_tree};
+    while (!pending.empty()) {
+        TPrintNode* node = pending.back();
+        pending.pop_back();
+        const QModelIndex index = m_model->IndexOf(node);
+        if (index.isValid()) {
+            const QRect cell = m_view->visualRect(index);
+            const int indent = cell.left() - header->sectionViewportPosition(TPrintTreeModel::ColCaption);
+            const int box = IsPrintable(node) ? CheckBoxRect(cell).width() + 3 : 2;
+            needed = std::max(needed, indent + 1 + box + m_view->fontMetrics().horizontalAdvance(node->Caption) + 4);
+        }
+        if (!index.isValid() || m_view->isExpanded(index))
+            for (int i = 0; i < node->Count(); ++i)
+                pending.push_back(node->Child(i));
+    }
+    int others = 0;
+    for (int column = 0; column < TPrintTreeModel::ColCount; ++column)
+        if (column != TPrintTreeModel::ColCaption)
+            others += column == TPrintTreeModel::ColSettings ? kDesignWidths[column] / 2 : header->sectionSize(column);
+    const int room = std::max(header->sectionSize(TPrintTreeModel::ColCaption), m_view->viewport()->width() - others);
+    const int width = std::min(needed, room);
+    if (width > header->sectionSize(TPrintTreeModel::ColCaption)) {
+        m_restoring = true;
+        header->resizeSection(TPrintTreeModel::ColCaption, width);
+        m_restoring = false;
+    }
 }
 
 void TPrintTreeFrame::StoreColumnWidth(int column, int width)

@@ -101,6 +101,7 @@ signals:
 private:
     void ApplyTreeRules(TPrintNode* node);
     void RestoreColumnWidths();
+    void FitCaptionColumn();
     void StoreColumnWidth(int column, int width);
 
     TPrintTreeModel* m_model;

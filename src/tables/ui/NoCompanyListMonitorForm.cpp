@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QStyle>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -249,6 +250,7 @@ QTreeWidgetItem* TNoCompanyListMonitorForm::AddRow(TJuridicalPerson* company, bo
 {
     auto* item = new TCompanyListItem(m_view, company, parent);
     item->setText(colClientNumber, company->ClientNumber);
+    item->setToolTip(colClientNumber, company->ClientNumber);
     item->setText(colName, company->Name());
     item->setText(colShortName, company->ShortName());
     item->setText(colRelation, company->Relation);
@@ -320,16 +322,33 @@ void TNoCompanyListMonitorForm::RefreshList()
 
 // Company names run long: each column widens to its heading and its widest cell, check box and
 // margins included, so that no text is cut short; a window too narrow for them all scrolls
-// sideways. Columns only grow here, so a width the user dragged wider stays.
+// sideways. The client number stands left of the names, and an imported one may be any text: its
+// column grows no wider than a number needs, so it never pushes the names out of the window; a
+// longer text is cut and shows whole in its tooltip. Columns only grow here, so a width the user
+// dragged wider stays.
 void TNoCompanyListMonitorForm::FitColumns()
 {
     QHeaderView* header = m_view->header();
     const QAbstractItemView* cells = m_view; // the tree view keeps its column hint protected
     for (int c = 0; c < colCount; ++c) {
-        const int needed = std::max(header->sectionSizeHint(c), cells->sizeHintForColumn(c));
+        int needed = std::max(header->sectionSizeHint(c), cells->sizeHintForColumn(c));
+        if (c == colClientNumber)
+            needed = std::min(needed, ClientNumberWidthLimit());
         if (header->sectionSize(c) < needed)
             header->resizeSection(c, needed);
     }
+}
+
+int TNoCompanyListMonitorForm::ClientNumberWidthLimit() const
+{
+    // Ten digits in the bold of the parent's row, beside the check box, or the heading if wider.
+    QFont bold = m_view->font();
+    bold.setBold(true);
+    const QStyle* style = m_view->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+    const int digits = QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000000000"));
+    const int box = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_view);
+    return std::max(m_view->header()->sectionSizeHint(colClientNumber), digits + box + 4 * margin);
 }
 
 void TNoCompanyListMonitorForm::UpdateStatusTimerTimer()

@@ -83,6 +83,8 @@ private:
     QTreeWidgetItem* AddRow(TJuridicalPerson* company, bool parent);
     void ShowState(QTreeWidgetItem* item, TCompanyFileState state);
     void FitColumns();
+    // The widest the client-number column grows by itself.
+    int ClientNumberWidthLimit() const;
     QTreeWidgetItem* Row(int position) const;
     TJuridicalPerson* RowCompany(int position) const;
     QString ParentPeriod() const;

@@ -98,8 +98,15 @@ QVariant TTableMonitorForm::PartHeader(const TTkOvcTable* table, int column, int
         return model ? model->Caption() : QString();
     if (role != Qt::ToolTipRole)
         return {};
-    if (table->Part() == TGridManager::kPartGroup)
-        return model ? model->Text() : QString();
+    // A heading wider than its column reads whole in the tooltip; an adjustment column's own text
+    // follows its heading there.
+    const QString caption = model ? model->Caption() : QString();
+    if (table->Part() == TGridManager::kPartGroup) {
+        const QString text = model ? model->Text() : QString();
+        return text.isEmpty() || text == caption ? caption : caption + u'\n' + text;
+    }
+    if (table->Part() == TGridManager::kPartTotal || table->Part() == TGridManager::kPartCompanySum)
+        return caption;
     if (table->Part() == TGridManager::kPartCompany && m_document && m_document->GroupRoot()) {
         TCompanyList* list = m_document->GroupRoot()->CompanyList();
         TJuridicalPerson* company = !list ? nullptr : column == 0 ? list->GetParentCompany() : list->GetChildCompany(column - 1);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +54,10 @@ THelpWindow::THelpWindow()
     connect(m_browser, &QTextBrowser::anchorClicked, this, &THelpWindow::OpenLink);
     connect(m_browser, &QTextBrowser::sourceChanged, this, &THelpWindow::UpdateTitle);
     resize(720, 600);
+    // Escape closes the help as it closes the program's dialogs.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
 }

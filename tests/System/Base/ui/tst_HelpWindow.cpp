@@ -119,6 +119,24 @@ private slots:
                      .isValid());
     }
 
+    // Escape closes the help window, wherever the focus is in it.
+    void escapeClosesTheWindow()
+    {
+        THelpSystem::ShowTopic(QStringLiteral("Welcome"));
+        THelpWindow* window = THelpWindow::Existing();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->Browser()->setFocus();
+        QTest::keyClick(window->Browser(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        // Shown again, it comes back and closes the same way.
+        THelpSystem::ShowTopic(QStringLiteral("DLG_PrintOut"));
+        QVERIFY(window->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+    }
+
     void helpButtonOfAMessageBox()
     {
         if (THelpWindow* window = THelpWindow::Existing())
