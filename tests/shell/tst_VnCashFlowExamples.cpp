@@ -377,7 +377,7 @@ private slots:
                                                  "lik beholdningen ved periodens slutt: avviket står nederst. Endret "
                                                  "uten en linje i oppstillingen som forklarer dem: Gjeld til "
                                                  "kredittinstitusjoner (200 av avviket). Kjøp og salg av driftsmidler, "
-                                                 "lån og avdrag skrives inn på hvert selskaps side Kontantstrøm");
+                                                 "lån og avdrag og utbytte til minoriteten skrives inn på hvert selskaps side Kontantstrøm");
         QTest::newRow("E2") << 2
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 480},
                                        {u"Avskrivning på goodwill"_qs, 20},
