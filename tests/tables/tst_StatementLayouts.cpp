@@ -408,13 +408,17 @@ private slots:
         record.OldYearEnd = QStringLiteral("31122020");
         record.NewYearStart = QStringLiteral("01012021");
         record.NewYearEnd = QStringLiteral("31122021");
-        s.Grid(s.Income).NewPeriod(record);
         TGridManager& gm = s.Grid(s.Income);
+        // The example books nothing on the year-result row and the group part holds nothing: the
+        // year shows no amount there (a total of the column's rows, 1 920 - 1 440 = 480, was
+        // what last year's column showed in its place).
+        QCOMPARE(gm.GetValue(3, 1, Index(s.YearResult)), 0.0);
+        s.Grid(s.Income).NewPeriod(record);
         QCOMPARE(gm.GetColumn(3, 2)->Caption(), QStringLiteral("0120-1220"));
         QCOMPARE(gm.GetValue(3, 2, Index(s.Sales)), 1920.0);
-        // The year-result row keeps no amount of its own; it shows the column's result.
-        QCOMPARE(gm.GetCell(3, 2, Index(s.YearResult))->GetValue(), 0.0);
-        QCOMPARE(gm.GetValue(3, 2, Index(s.YearResult)), 480.0);
+        // The year-result row keeps what the year showed on it, and shows it.
+        QVERIFY(gm.GetColumn(3, 2)->HoldsYearResult());
+        QCOMPARE(gm.GetValue(3, 2, Index(s.YearResult)), 0.0);
     }
 
     void writeNonZeroRows()
