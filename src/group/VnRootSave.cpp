@@ -10,12 +10,14 @@
 #include "group/VnRoot.h"
 #include "group/VnSettings.h"
 #include "group/YearbookNotesHook.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <new>
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr int kWhereBureau = 0;
 constexpr int kWhereLocal = 1;
 constexpr int kWhereCancelled = 3;
 constexpr int kMsgBackupNotMade = 6150;
+constexpr int kMsgNoMemoryToSave = 6177;
 
 IVnSaveRegister*& InstalledRegister()
 {
@@ -267,7 +270,17 @@ bool TVnRoot::WriteGroupFile(bool& written)
     const QString path = m_saveFolder + m_saveName;
     bool result = true;
     try {
-        if (!TDefaultStorageManager::SaveDocument(this, path))
+        bool saved = false;
+        try {
+            saved = TDefaultStorageManager::SaveDocument(this, path);
+        } catch (const std::bad_alloc&) {
+            // Short of memory the save ends, not the program: the file is as it was, and the group
+            // stays open with every change still to save.
+            vn::LogCaughtError(QStringLiteral("TVnRoot.WriteGroupFile"));
+            ShowGroupMessage(QStringLiteral("F2568"), kMsgNoMemoryToSave);
+            return false;
+        }
+        if (!saved)
             return false;
         written = true;
         m_clientFolder.clear();

@@ -2,7 +2,6 @@
 
 #include "platform/Exception.h"
 
-#include <QHash>
 #include <QStringDecoder>
 #include <array>
 
@@ -100,21 +99,25 @@ const std::array<char16_t, 128>& HighHalf(CodePage codePage)
     return kHigh1252;
 }
 
-QHash<char16_t, uchar> BuildReverse(CodePage codePage)
+// The byte of each character of the code page's upper half, 0 for a character it lacks: a flat
+// table, as the writers of large texts ask it for every character.
+using TReverse = std::array<uchar, 0x10000>;
+
+TReverse BuildReverse(CodePage codePage)
 {
-    QHash<char16_t, uchar> reverse;
+    TReverse reverse{};
     const auto& high = HighHalf(codePage);
     for (int i = 0; i < 128; ++i)
-        reverse.insert(high[i], uchar(0x80 + i));
+        reverse[high[size_t(i)]] = uchar(0x80 + i);
     return reverse;
 }
 
-const QHash<char16_t, uchar>& Reverse(CodePage codePage)
+const TReverse& Reverse(CodePage codePage)
 {
-    static const QHash<char16_t, uchar> r1252 = BuildReverse(CodePage::Windows1252);
-    static const QHash<char16_t, uchar> r437 = BuildReverse(CodePage::Dos437);
-    static const QHash<char16_t, uchar> r850 = BuildReverse(CodePage::Dos850);
-    static const QHash<char16_t, uchar> r865 = BuildReverse(CodePage::Dos865);
+    static const TReverse r1252 = BuildReverse(CodePage::Windows1252);
+    static const TReverse r437 = BuildReverse(CodePage::Dos437);
+    static const TReverse r850 = BuildReverse(CodePage::Dos850);
+    static const TReverse r865 = BuildReverse(CodePage::Dos865);
     switch (codePage) {
     case CodePage::Dos437: return r437;
     case CodePage::Dos850: return r850;
@@ -164,9 +167,8 @@ uchar ToText8Char(char32_t character, CodePage codePage)
         return uchar(character);
     if (character > 0xFFFF)
         return '?';
-    const auto& reverse = Reverse(codePage);
-    const auto it = reverse.constFind(char16_t(character));
-    return it == reverse.constEnd() ? uchar('?') : it.value();
+    const uchar byte = Reverse(codePage)[size_t(character)];
+    return byte ? byte : uchar('?');
 }
 
 namespace {

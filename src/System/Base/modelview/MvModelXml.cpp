@@ -9,6 +9,7 @@
 #include "System/Base/modelview/ReadTexts.h"
 #include "System/Base/modelview/ZolModel.h"
 #include "platform/StreamBytes.h"
+#include "platform/Text8.h"
 #include "platform/WorkerThreads.h"
 
 #include <QByteArrayMatcher>
@@ -448,11 +449,17 @@ private:
 };
 
 // Makes room in `text` for `bytes` more. An array grown by appending alone is copied whole at
-// each doubling, which takes twice a large text at its largest; grown here, the system moves it.
+// each doubling, which takes twice a large text at its largest. Past a few megabytes the text is
+// the system's own mapping, which grows in place or moves without a copy, so it grows by what is
+// written and an eighth at most: doubled, a note's text of hundreds of megabytes would reserve as
+// much again of the address space, which a process under a limit does not have.
 void MakeRoom(QByteArray& text, qsizetype bytes)
 {
-    if (text.capacity() - text.size() < bytes)
-        text.reserve(std::max(text.capacity() * 2, text.size() + bytes));
+    if (text.capacity() - text.size() >= bytes)
+        return;
+    constexpr qsizetype kDoubledBelow = qsizetype(32) << 20;
+    const qsizetype step = text.capacity() < kDoubledBelow ? text.capacity() : text.size() / 8;
+    text.reserve(text.size() + std::max(bytes, step));
 }
 
 // Writes a list of cells as text, byte for byte as the tree and its printing would write them:
@@ -556,7 +563,8 @@ private:
     }
 
     // An element holding a text. Characters that print as themselves and are one byte in the
-    // code page are copied; a text with any other is written through the tree, as it always was.
+    // code page are written as that byte (the letters above Latin-1 the code page holds, "Ž" and
+    // "€", by its table); a text with any other is written through the tree, as it always was.
     static void Element(QByteArray& out, const char* name, const QString& text)
     {
         out += '<';
@@ -572,7 +580,10 @@ private:
         char* to = out.data() + at;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            const bool plain = u >= 0xA0 ? u <= 0xFF : u >= 0x20 && u < 0x7F && u != u'&' && u != u'<' && u != u'>'
+            const uchar byte = u < 0x100              ? uchar(u)
+                               : QChar::isSurrogate(u) ? uchar('?')
+                                                       : vn::ToText8Char(u, vn::CodePage::Windows1252);
+            const bool plain = u >= 0xA0 ? byte != '?' : u >= 0x20 && u < 0x7F && u != u'&' && u != u'<' && u != u'>'
                                                            && u != u'"' && u != u'\'';
             if (!plain) {
                 out.truncate(start);
@@ -582,7 +593,7 @@ private:
                 out += vn::XmlEncode(element.ToString(), vn::XmlEncoding::Windows1252);
                 return;
             }
-            *to++ = char(u);
+            *to++ = char(byte);
         }
         out += "</";
         out += name;

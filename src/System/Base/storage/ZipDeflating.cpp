@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <future>
 #include <thread>
 
@@ -177,6 +178,9 @@ struct TDeflatingWriter::TState
         Running.pop_front();
         try {
             done.get();
+        } catch (const std::bad_alloc&) {
+            // Short of memory the save ends as short of memory, not as data that would not pack.
+            throw;
         } catch (...) {
             job->Deflated = false;
         }

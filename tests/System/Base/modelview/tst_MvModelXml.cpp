@@ -494,6 +494,12 @@ private slots:
                            QString(QChar(0x80)) + QChar(0x9F), QString::fromUtf8("Łódź €"),
                            QString::fromUtf8("\xF0\x9F\x98\x80 smile"), QString(QChar(0xA0)) + QChar(0xFF) + QChar(0x100)}
             << QList<double>{} << false << false;
+        // Written by the code page's table and not through the tree: the letters it holds above
+        // Latin-1, alone, in a long text and beside one it lacks ("Ł" sends that text to the tree).
+        QTest::newRow("the code page's letters above Latin-1")
+            << QStringList{QString::fromUtf8("Ž ž Š š Œ œ Ÿ ƒ ˆ ˜ ‚ „ … † ‡ ‰ ‹ › ‘ ’ “ ” • – — ™ €"),
+                           QString(100000, QChar(0x017D)), QString::fromUtf8("Žal Łódź"), QString::fromUtf8("€ 12,50")}
+            << QList<double>{} << false << false;
         QTest::newRow("names, captions and locks")
             << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QList<double>{1.5, 2} << true << false;
         QTest::newRow("amounts beyond numbers")
@@ -550,6 +556,35 @@ private slots:
                 reread = written;
             QCOMPARE(written, reread);
             QCOMPARE(ModelXmlBytes(ReadModelXml(written, how).Root.get(), QStringLiteral("1"), 0), written);
+        }
+    }
+
+    // A note's text in letters of the code page above Latin-1 is written a byte each, as the tree
+    // writes it, and reads back whole, apart as whole: one of a million "Ž" is 0x8E a million times.
+    void textsOfTheCodePagesLettersReadBackWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("a million \"Ž\"") << QString(1000000, QChar(0x017D)) << QByteArray(1000000, '\x8E');
+        // € 0x80, Š 0x8A, œ 0x9C, Ÿ 0x9F, ™ 0x99, a blank between each.
+        QTest::newRow("letters and signs") << QString::fromUtf8("€ Š œ Ÿ ™") << QByteArray("\x80 \x8A \x9C \x9F \x99");
+        // "Ł" is no letter of the code page: a reference, 321 = 0x141.
+        QTest::newRow("beside one it lacks") << QString::fromUtf8("ŽŁ") << QByteArray("\x8E&#321;");
+    }
+    void textsOfTheCodePagesLettersReadBackWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        auto root = std::make_unique<TMd>(QStringLiteral("notes"));
+        root->AddNew<TMd>(QStringLiteral("note"))->AddNew<TStrMd>(QStringLiteral("memo"), text);
+        const QByteArray bytes = ModelXmlBytes(root.get(), QStringLiteral("1"), 0);
+        QVERIFY(bytes.contains("<v>" + written + "</v>"));
+        for (const TModelXmlRead how : {TModelXmlRead::Whole, TModelXmlRead::RootChildrenApart}) {
+            const std::unique_ptr<TMd> read = ReadModelXml(bytes, how).Root;
+            QVERIFY(read && read->GetChildCount() == 1 && read->GetChild(0)->GetChildCount() == 1);
+            const auto* memo = dynamic_cast<const TStrMd*>(read->GetChild(0)->GetChild(0));
+            QVERIFY(memo);
+            QVERIFY(memo->GetValue() == text);
         }
     }
 
