@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -23,6 +24,30 @@ constexpr int32_t kEarnedAmRows[] = {212, 213};
 QString CurrencyKey(const QString& currency)
 {
     return currency.trimmed().toUpper();
+}
+
+// The one measure of what the carry holds, kept by the setters and asked of the entry when read,
+// so that a carry the program saves always opens again: a known rate is a finite figure above 0
+// (0 stands for "not known"), an amount a finite figure.
+bool IsKnownRate(double rate)
+{
+    return std::isfinite(rate) && rate > 0;
+}
+
+bool IsRecordRate(double rate)
+{
+    return rate == 0 || IsKnownRate(rate);
+}
+
+bool IsAmount(double amount)
+{
+    return std::isfinite(amount);
+}
+
+bool IsSoundRecord(const TForeignCarryRecord& r)
+{
+    return IsRecordRate(r.ClosingRate) && IsRecordRate(r.AverageRate) && IsAmount(r.PaidInKr) && IsAmount(r.PaidInOwn)
+           && IsAmount(r.EarnedKr) && IsAmount(r.EarnedOwn);
 }
 
 } // namespace
@@ -61,17 +86,31 @@ const TCarriedRows* TForeignCarry::Rows(const QString& companyId) const
 
 void TForeignCarry::SetRows(const QString& companyId, const TCarriedRows& rows)
 {
-    m_rows.insert(companyId, rows);
+    // A row amount that is not a figure is not carried: the row reads as not known.
+    TCarriedRows kept = rows;
+    for (QHash<QString, double>* amounts : {&kept.OwnKr, &kept.GroupKr})
+        for (auto it = amounts->begin(); it != amounts->end();)
+            it = IsAmount(it.value()) ? std::next(it) : amounts->erase(it);
+    m_rows.insert(companyId, kept);
 }
 
 void TForeignCarry::SetRecord(const QString& companyId, const TForeignCarryRecord& record)
 {
-    m_companies.insert(companyId, record);
+    TForeignCarryRecord kept = record;
+    // A rate that is not a figure above 0 is not known; equity that is not a figure is not known.
+    for (double* rate : {&kept.ClosingRate, &kept.AverageRate})
+        if (!IsKnownRate(*rate))
+            *rate = 0;
+    if (!IsSoundRecord(kept)) {
+        kept.PaidInKr = kept.PaidInOwn = kept.EarnedKr = kept.EarnedOwn = 0;
+        kept.EquityKnown = false;
+    }
+    m_companies.insert(companyId, kept);
 }
 
 void TForeignCarry::SetClosingRateOfCurrency(const QString& currency, double rate)
 {
-    if (rate > 0)
+    if (IsKnownRate(rate))
         m_closingRates.insert(CurrencyKey(currency), rate);
     else
         m_closingRates.remove(CurrencyKey(currency));
@@ -146,7 +185,13 @@ void TForeignCarry::LoadFromStream(QIODevice& stream)
         r.Fail(QStringLiteral("currency count %1 exceeds the data").arg(currencies));
     for (int32_t i = 0; i < currencies; ++i) {
         const QString currency = r.ReadString();
-        loaded.SetClosingRateOfCurrency(currency, r.ReadDouble());
+        const double rate = r.ReadDouble();
+        // The program writes only known rates, each currency once as it compares them.
+        if (!IsKnownRate(rate))
+            r.Fail(QStringLiteral("the rate %1 of %2 is not a figure above 0").arg(rate).arg(currency));
+        if (loaded.m_closingRates.contains(CurrencyKey(currency)))
+            r.Fail(QStringLiteral("the currency %1 is written twice").arg(currency));
+        loaded.SetClosingRateOfCurrency(currency, rate);
     }
     const int32_t companies = r.ReadInt32();
     if (companies < 0 || qint64(companies) * 57 > r.BytesLeft())
@@ -159,6 +204,10 @@ void TForeignCarry::LoadFromStream(QIODevice& stream)
                               &record.EarnedKr, &record.EarnedOwn})
             *value = r.ReadDouble();
         record.EquityKnown = r.ReadByte() != 0;
+        if (!IsSoundRecord(record))
+            r.Fail(QStringLiteral("the rates or equity of %1 are not figures").arg(id));
+        if (loaded.m_companies.contains(id))
+            r.Fail(QStringLiteral("the company %1 is written twice").arg(id));
         loaded.SetRecord(id, record);
     }
     const int32_t withRows = format >= 2 ? r.ReadInt32() : 0;
@@ -173,11 +222,20 @@ void TForeignCarry::LoadFromStream(QIODevice& stream)
                 r.Fail(QStringLiteral("row count %1 exceeds the data").arg(count));
             for (int32_t k = 0; k < count; ++k) {
                 const QString guid = r.ReadString();
-                amounts->insert(guid, r.ReadDouble());
+                const double amount = r.ReadDouble();
+                if (!IsAmount(amount))
+                    r.Fail(QStringLiteral("the amount of row %1 of %2 is not a figure").arg(guid, id));
+                if (amounts->contains(guid))
+                    r.Fail(QStringLiteral("the row %1 of %2 is written twice").arg(guid, id));
+                amounts->insert(guid, amount);
             }
         }
+        if (loaded.m_rows.contains(id))
+            r.Fail(QStringLiteral("the rows of %1 are written twice").arg(id));
         loaded.SetRows(id, rows);
     }
+    if (r.BytesLeft() > 0)
+        r.Fail(QStringLiteral("%1 bytes follow the end").arg(r.BytesLeft()));
     *this = std::move(loaded);
 }
 

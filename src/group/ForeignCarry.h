@@ -53,7 +53,9 @@ public:
     double LastClosingRateOfCurrency(const QString& currency) const;
     bool IsEmpty() const { return m_companies.isEmpty() && m_closingRates.isEmpty() && m_rows.isEmpty(); }
 
-    // Replaced as a whole by each closing of a year.
+    // Replaced as a whole by each closing of a year. The carry keeps figures only: a rate that is
+    // not a finite figure above 0 is kept as not known (0), a record whose equity is not finite as
+    // equity not known, and a row amount that is not finite not at all.
     void Clear();
     void SetRecord(const QString& companyId, const TForeignCarryRecord& record);
     void SetClosingRateOfCurrency(const QString& currency, double rate);
@@ -63,7 +65,10 @@ public:
     void RenameCompany(const QString& oldId, const QString& newId);
     void RemoveCompany(const QString& companyId);
 
-    // The group-file entry. A damaged entry raises EGroupReadError and leaves the carry as it was.
+    // The group-file entry. A damaged entry raises EGroupReadError and leaves the carry as it was:
+    // its structure, and values the setters would not keep (a rate or amount that is not such a
+    // figure, a currency, compared as the program compares currency codes, or a company written
+    // twice, bytes after the end).
     void SaveToStream(QIODevice& stream) const;
     void LoadFromStream(QIODevice& stream);
 

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 TForeignCarry SampleCarry()
@@ -41,6 +43,72 @@ QByteArray Saved(const TForeignCarry& carry)
     buffer.open(QIODevice::WriteOnly);
     carry.SaveToStream(buffer);
     return buffer.data();
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// An entry of the current format written field by field, so that a test can put in it what the
+// program's own writer never would.
+struct RawEntry
+{
+    struct Record
+    {
+        QString Id, Currency;
+        double Values[6]; // closing rate, average rate, paid-in kroner and own, earned kroner and own
+    };
+    struct Rows
+    {
+        QString Id;
+        QList<std::pair<QString, double>> OwnKr;
+    };
+    QList<std::pair<QString, double>> Rates;
+    QList<Record> Records;
+    QList<Rows> RowsOf;
+    QByteArray After;
+
+    QByteArray Bytes() const
+    {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        TGroupWriter w(out);
+        w.WriteInt32(2);
+        w.WriteInt32(int32_t(Rates.size()));
+        for (const auto& [currency, rate] : Rates) {
+            w.WriteString(currency);
+            w.WriteDouble(rate);
+        }
+        w.WriteInt32(int32_t(Records.size()));
+        for (const Record& record : Records) {
+            w.WriteString(record.Id);
+            w.WriteString(record.Currency);
+            for (double value : record.Values)
+                w.WriteDouble(value);
+            w.WriteByte(1);
+        }
+        w.WriteInt32(int32_t(RowsOf.size()));
+        for (const Rows& rows : RowsOf) {
+            w.WriteString(rows.Id);
+            w.WriteInt32(int32_t(rows.OwnKr.size()));
+            for (const auto& [guid, amount] : rows.OwnKr) {
+                w.WriteString(guid);
+                w.WriteDouble(amount);
+            }
+            w.WriteInt32(0);
+        }
+        out.write(After);
+        return out.data();
+    }
+};
+
+// A sound entry: SEK at 0.9 last year, one Swedish company with its equity, one row carried.
+RawEntry SoundEntry()
+{
+    RawEntry entry;
+    entry.Rates = {{u"SEK"_qs, 0.9}, {u"EUR"_qs, 11.6}};
+    entry.Records = {{u"D1"_qs, u"SEK"_qs, {0.9, 0.88, -90000, -100000, -45000, -50000}}};
+    entry.RowsOf = {{u"D1"_qs, {{u"{ROW-1}"_qs, 1023000}}}};
+    return entry;
 }
 
 } // namespace
@@ -143,6 +211,136 @@ private slots:
         const QString raised = vntest::RaisedText([&] { read.LoadFromStream(in); });
         QVERIFY2(raised.contains(reason), qPrintable(raised));
         QVERIFY(read == before);
+    }
+
+    // Values the program's own writer never writes are refused like a damaged structure, and the
+    // carry keeps what it had: no rate that is not a figure reaches the translation.
+    void damagedValueRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const auto with = [](const std::function<void(RawEntry&)>& damage) {
+            RawEntry entry = SoundEntry();
+            damage(entry);
+            return entry.Bytes();
+        };
+        QTest::newRow("last year's rate inf") << with([](RawEntry& e) { e.Rates[0].second = kInf; })
+                                              << u"the rate inf of SEK is not a figure above 0"_qs;
+        QTest::newRow("last year's rate NaN") << with([](RawEntry& e) { e.Rates[1].second = kNaN; })
+                                              << u"of EUR is not a figure above 0"_qs;
+        QTest::newRow("last year's rate 0") << with([](RawEntry& e) { e.Rates[0].second = 0; })
+                                            << u"the rate 0 of SEK"_qs;
+        QTest::newRow("last year's rate below 0") << with([](RawEntry& e) { e.Rates[0].second = -0.9; })
+                                                  << u"the rate -0.9 of SEK"_qs;
+        // "sek" after "SEK" would replace 0.9 by 7.5.
+        QTest::newRow("currency twice in other letters")
+            << with([](RawEntry& e) { e.Rates.append({u"sek"_qs, 7.5}); }) << u"the currency sek is written twice"_qs;
+        QTest::newRow("currency twice with a space")
+            << with([](RawEntry& e) { e.Rates.append({u" EUR"_qs, 11.6}); }) << u"is written twice"_qs;
+        QTest::newRow("record's closing rate inf")
+            << with([](RawEntry& e) { e.Records[0].Values[0] = kInf; }) << u"the rates or equity of D1"_qs;
+        QTest::newRow("record's average rate NaN")
+            << with([](RawEntry& e) { e.Records[0].Values[1] = kNaN; }) << u"the rates or equity of D1"_qs;
+        QTest::newRow("record's rate below 0")
+            << with([](RawEntry& e) { e.Records[0].Values[0] = -0.9; }) << u"the rates or equity of D1"_qs;
+        QTest::newRow("paid-in kroner inf")
+            << with([](RawEntry& e) { e.Records[0].Values[2] = kInf; }) << u"the rates or equity of D1"_qs;
+        QTest::newRow("paid-in kroner NaN")
+            << with([](RawEntry& e) { e.Records[0].Values[2] = kNaN; }) << u"the rates or equity of D1"_qs;
+        QTest::newRow("earned own -inf")
+            << with([](RawEntry& e) { e.Records[0].Values[5] = -kInf; }) << u"the rates or equity of D1"_qs;
+        QTest::newRow("company twice")
+            << with([](RawEntry& e) { e.Records.append(e.Records[0]); }) << u"the company D1 is written twice"_qs;
+        QTest::newRow("row amount NaN")
+            << with([](RawEntry& e) { e.RowsOf[0].OwnKr[0].second = kNaN; }) << u"row {ROW-1} of D1 is not a figure"_qs;
+        QTest::newRow("row twice")
+            << with([](RawEntry& e) { e.RowsOf[0].OwnKr.append({u"{ROW-1}"_qs, 1}); })
+            << u"the row {ROW-1} of D1 is written twice"_qs;
+        QTest::newRow("rows of a company twice")
+            << with([](RawEntry& e) { e.RowsOf.append(e.RowsOf[0]); }) << u"the rows of D1 are written twice"_qs;
+        QTest::newRow("a byte after the end")
+            << with([](RawEntry& e) { e.After = QByteArray(1, '\0'); }) << u"1 bytes follow the end"_qs;
+    }
+    void damagedValueRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        // The sound entry reads (so the damage alone is refused).
+        {
+            QBuffer in;
+            in.setData(SoundEntry().Bytes());
+            in.open(QIODevice::ReadOnly);
+            TForeignCarry read;
+            read.LoadFromStream(in);
+            QCOMPARE(read.LastClosingRateOfCurrency(u"sek"_qs), 0.9);
+            QCOMPARE(read.Find(u"D1"_qs)->PaidInKr, -90000.0);
+            QCOMPARE(read.Rows(u"D1"_qs)->OwnKr.value(u"{ROW-1}"_qs), 1023000.0);
+        }
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        TForeignCarry read = SampleCarry();
+        const TForeignCarry before = read;
+        const QString raised = vntest::RaisedText([&] { read.LoadFromStream(in); });
+        QVERIFY2(raised.contains(reason), qPrintable(raised));
+        QVERIFY(read == before);
+    }
+
+    // What the carry is given it keeps as the entry may hold it, so its own save always opens
+    // again: a rate that is not a figure above 0 is not known, equity that is not a figure not
+    // known, a row amount that is not a figure not carried.
+    void keepsOnlyWhatItOpens_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("paidInKr");
+        QTest::addColumn<double>("rowKr");
+        QTest::addColumn<double>("keptRate");
+        QTest::addColumn<bool>("equityKnown");
+        QTest::addColumn<bool>("rowKept");
+        QTest::newRow("figures") << 0.9 << -90000.0 << 1000.0 << 0.9 << true << true;
+        QTest::newRow("rate inf") << kInf << -90000.0 << 1000.0 << 0.0 << true << true;
+        QTest::newRow("rate NaN") << kNaN << -90000.0 << 1000.0 << 0.0 << true << true;
+        QTest::newRow("rate below 0") << -0.9 << -90000.0 << 1000.0 << 0.0 << true << true;
+        QTest::newRow("paid-in inf") << 0.9 << kInf << 1000.0 << 0.9 << false << true;
+        QTest::newRow("paid-in NaN") << 0.9 << kNaN << 1000.0 << 0.9 << false << true;
+        QTest::newRow("row NaN") << 0.9 << -90000.0 << kNaN << 0.9 << true << false;
+    }
+    void keepsOnlyWhatItOpens()
+    {
+        QFETCH(double, rate);
+        QFETCH(double, paidInKr);
+        QFETCH(double, rowKr);
+        QFETCH(double, keptRate);
+        QFETCH(bool, equityKnown);
+        QFETCH(bool, rowKept);
+        TForeignCarry carry;
+        carry.SetClosingRateOfCurrency(u"SEK"_qs, rate);
+        TForeignCarryRecord record;
+        record.Currency = u"SEK"_qs;
+        record.ClosingRate = rate;
+        record.AverageRate = rate;
+        record.PaidInKr = paidInKr;
+        record.PaidInOwn = -100000;
+        record.EquityKnown = true;
+        carry.SetRecord(u"D1"_qs, record);
+        TCarriedRows rows;
+        rows.OwnKr.insert(u"{ROW-1}"_qs, rowKr);
+        carry.SetRows(u"D1"_qs, rows);
+
+        QCOMPARE(carry.LastClosingRateOfCurrency(u"SEK"_qs), keptRate);
+        QCOMPARE(carry.LastClosingRate(u"D1"_qs), keptRate);
+        QCOMPARE(carry.Find(u"D1"_qs)->AverageRate, keptRate);
+        QCOMPARE(carry.Find(u"D1"_qs)->EquityKnown, equityKnown);
+        QCOMPARE(carry.Find(u"D1"_qs)->PaidInKr, equityKnown ? -90000.0 : 0.0);
+        QCOMPARE(carry.Rows(u"D1"_qs)->OwnKr.contains(u"{ROW-1}"_qs), rowKept);
+
+        QBuffer in;
+        in.setData(Saved(carry));
+        in.open(QIODevice::ReadOnly);
+        TForeignCarry read;
+        const QString raised = vntest::RaisedText([&] { read.LoadFromStream(in); });
+        QVERIFY2(raised.isEmpty(), qPrintable(raised));
+        QVERIFY(read == carry);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "NoteTestSupport.h"
+#include "common/SanitizerAllocator.h"
 #include "common/TestSupport.h"
 
 #include <QTest>
@@ -366,6 +367,8 @@ private slots:
             sum->DisconnectSums(tree.Manager);
         QCOMPARE(tree.Manager.Observers().Count(), 0);
 
+        if (vntest::kSanitizerAllocator)
+            QSKIP(vntest::kSanitizerAllocatorSkip);
         const size_t disconnected = mallinfo2().uordblks;
         for (TSumNote* sum : sums)
             sum->ConnectSums(tree.Manager);

@@ -23,10 +23,13 @@
 #include "group/VnSettings.h"
 #include "System/Base/storage/ZipStorage.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using namespace tabletest;
 
@@ -433,6 +436,57 @@ private slots:
         QVERIFY2(shown[0].startsWith(QStringLiteral("F3614 10234 VnAcquisitionModuleArchiveEntry")), qPrintable(shown[0]));
         QVERIFY2(shown[1].contains(QStringLiteral("block size 80")), qPrintable(shown[1]));
         QCOMPARE(target.IsAcquisitionActive(), before);
+    }
+
+    // A carry entry holding what its writer never writes is said (10234) and nothing is carried:
+    // the translation then asks for last year's rate rather than using one that is not a figure.
+    void damagedCarryValueIsSaidAndNothingCarried_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("last year's rate inf") << std::numeric_limits<double>::infinity() << QByteArray()
+                                              << u"the rate inf of SEK"_qs;
+        QTest::newRow("a byte after the end") << 0.9 << QByteArray(1, '\x01') << u"1 bytes follow the end"_qs;
+    }
+    void damagedCarryValueIsSaidAndNothingCarried()
+    {
+        QFETCH(double, rate);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, said);
+        MessageTexts texts;
+        QByteArray payload;
+        {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            TGroupWriter w(out);
+            w.WriteInt32(2);
+            w.WriteInt32(1);
+            w.WriteString(u"SEK"_qs);
+            w.WriteDouble(rate);
+            w.WriteInt32(0);
+            w.WriteInt32(0);
+            out.write(after);
+            payload = out.data();
+        }
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler(
+            [&](const TGroupMessage& m) { shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter); });
+        TVnRoot target;
+        target.ForeignCarry()->SetClosingRateOfCurrency(u"EUR"_qs, 11.6);
+        TXMLEntryType element;
+        TStorageMetaData metaData;
+        std::unique_ptr<QIODevice> stream = std::make_unique<QBuffer>();
+        static_cast<QBuffer*>(stream.get())->setData(payload);
+        stream->open(QIODevice::ReadOnly);
+        const TFactoryInfo* info = FindFactoryInfo(QStringLiteral("VnForeignCarryArchiveEntry"));
+        std::unique_ptr<TStorageReadEntry> entry = info->EntryClass(element, &metaData);
+        entry->ReadStream(stream, 0, target.StorageUnit());
+        SetGroupMessageHandler(std::move(previous));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(u"F3614 10234 "_qs) && shown[0].contains(said), qPrintable(shown[0]));
+        QVERIFY(target.ForeignCarry()->IsEmpty());
+        QCOMPARE(target.ForeignCarry()->LastClosingRateOfCurrency(u"SEK"_qs), 0.0);
     }
 
     // ---- the layout file ----

@@ -11,6 +11,7 @@
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageEntry.h"
 #include "bench/BenchMemory.h"
+#include "common/SanitizerAllocator.h"
 #include "common/TestSupport.h"
 #include "platform/FormatSettings.h"
 
@@ -594,6 +595,8 @@ private slots:
     // reaches counts what the writing holds.
     void aLargeChildIsWrittenWithoutHoldingItsTextTwice()
     {
+        if (vntest::kSanitizerAllocator)
+            QSKIP(vntest::kSanitizerAllocatorSkip);
         constexpr int kColumns = 8, kCells = 5000, kLength = 1000;
         auto root = std::make_unique<TMd>(QStringLiteral("notes"));
         auto* grid = root->AddNew<TMd>(QStringLiteral("note"))->AddNew<TGridMd>(QStringLiteral("table"));
