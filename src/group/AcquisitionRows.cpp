@@ -350,7 +350,7 @@ void TAcquisitionModule::WriteYearResults()
         // than nothing. Compared untranslated, in the company's own currency.
         const TSortedAccountList& accounts = company->Accounts();
         const double gap = accounts.BalanceSheetSum();
-        const bool open = std::fabs(gap + accounts.IncomeSum()) < std::fabs(gap);
+        const bool open = accounts.YearOpen();
         const double balanceSum = balanceSums.value(id);
         // What of a foreign company's sum in kroner is its own figures' and no rate's: what its
         // file leaves over in its currency (beside the result an open year lacks) at the closing
@@ -359,7 +359,7 @@ void TAcquisitionModule::WriteYearResults()
         double fault = 0;
         if (company->IsForeign()) {
             const double closing = table ? table->GetRatePerUnit(accounts.Currency(), kRateClosing) : -1;
-            const double ownGap = open ? gap + accounts.IncomeSum() : gap;
+            const double ownGap = open ? gap + accounts.YearResultSum() : gap;
             fault = ownGap * (closing > 0 ? closing : 1) - unplacedBalance.value(id)
                     - (open ? unplacedIncome.value(id) : 0);
         }
@@ -632,8 +632,7 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
         if (company->IsForeign() && average > 0 && (carried || purchaseRate > 0)) {
             // The year's result in the balance keeps the average rate, unless the balance does
             // not hold it (its year-result accounts keep last year's: earned equity).
-            const double gap = accounts.BalanceSheetSum();
-            const bool open = std::fabs(gap + accounts.IncomeSum()) < std::fabs(gap);
+            const bool open = accounts.YearOpen();
             bool typed = false;
             const auto group = [&](std::initializer_list<int32_t> ids, double carriedKr, double carriedOwn) {
                 std::vector<int> indexes;

@@ -6,6 +6,7 @@
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/JuridicalPerson.h"
+#include "group/SortedAccountList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,12 +59,12 @@ const TForeignCarryRecord* TForeignCarry::Find(const QString& companyId) const
     return it == m_companies.constEnd() ? nullptr : &it.value();
 }
 
-double TForeignCarry::LastClosingRate(const QString& companyId) const
+double TForeignCarry::LastClosingRate(const QString& companyId, const QString& currency) const
 {
     const TForeignCarryRecord* record = Find(companyId);
-    if (!record)
-        return 0;
-    return record->ClosingRate > 0 ? record->ClosingRate : LastClosingRateOfCurrency(record->Currency);
+    if (record && record->ClosingRate > 0 && CurrencyKey(record->Currency) == CurrencyKey(currency))
+        return record->ClosingRate;
+    return LastClosingRateOfCurrency(currency);
 }
 
 double TForeignCarry::LastClosingRateOfCurrency(const QString& currency) const
@@ -279,12 +280,10 @@ TForeignCarryRecord EquityOf(IGroupRoot& root, TJuridicalPerson& company)
     if (!known)
         return record;
     const TSortedAccountList& accounts = company.Accounts();
-    const double gap = accounts.BalanceSheetSum();
-    const bool open = std::abs(gap + accounts.IncomeSum()) < std::abs(gap);
-    if (open) {
+    if (accounts.YearOpen()) {
         for (int i = 0; i < accounts.Count(); ++i) {
             const TAccountClass* account = accounts.Items(i);
-            if (account->AccountClass != kAccountIncome)
+            if (account->AccountClass != kAccountIncome || !InExternalResult(account->Number))
                 continue;
             record.EarnedOwn += account->Balance;
             record.EarnedKr += account->GetTranslatedBalance(accounts.Currency());

@@ -48,8 +48,11 @@ class TForeignCarry
 {
 public:
     const TForeignCarryRecord* Find(const QString& companyId) const;
-    // Last year's closing rate of the company (of its currency when the company's record has none).
-    double LastClosingRate(const QString& companyId) const;
+    // Last year's closing rate of the company for its balances in Currency: the rate carried with
+    // the company serves only the currency it was carried in; a company whose record has none, or
+    // kept in another currency since (made EUR after a year carried in SEK), takes Currency's own
+    // rate of last year. 0 when not known.
+    double LastClosingRate(const QString& companyId, const QString& currency) const;
     double LastClosingRateOfCurrency(const QString& currency) const;
     bool IsEmpty() const { return m_companies.isEmpty() && m_closingRates.isEmpty() && m_rows.isEmpty(); }
 

@@ -38,8 +38,9 @@ void RegisterGroup()
         QStringList params;
         if (message.ParameterMessage != 0)
             params << GetMessageText(message.ParameterMessage);
-        else if (!message.Parameter.isEmpty())
+        else if (!message.Parameter.isEmpty() || !message.MoreParameters.isEmpty())
             params << message.Parameter;
+        params << message.MoreParameters;
         bool dontShow = false;
         ShowMessageByTag(message.Tag, message.Number, params, dontShow, false, message.HelpTopic,
                          int(params.size()) - 1);

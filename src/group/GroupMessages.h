@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Numbered messages shown by the group model (a five-character location tag whose first letter
@@ -16,6 +17,8 @@ struct TGroupMessage
     int ParameterMessage = 0;
     // The help topic the dialog offers ("INFO_10079"); empty for none.
     QString HelpTopic;
+    // The parameters after the first (%2, %3 ...), for a message that names more than one thing.
+    QStringList MoreParameters;
 };
 
 using TGroupMessageHandler = std::function<void(const TGroupMessage&)>;

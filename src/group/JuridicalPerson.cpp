@@ -1,5 +1,6 @@
 #include "group/JuridicalPerson.h"
 
+#include "group/AccountClass.h"
 #include "group/Broadcast.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
@@ -88,6 +89,7 @@ void TJuridicalPerson::Assign(const TPerson& other)
     EMail = o->EMail;
     ReferencePerson = o->ReferencePerson;
     SourceFile = o->SourceFile;
+    ClosingBooked = o->ClosingBooked;
     ImportTime = o->ImportTime;
     ImportDate = o->ImportDate;
     m_isForeign = o->m_isForeign;
@@ -315,8 +317,17 @@ void TJuridicalPerson::LoadFromStream(QIODevice& stream, const QString& version)
 
 void TJuridicalPerson::SaveToStream(TGroupWriter& w) const
 {
-    w.WriteTextBlock({ClientNumber, Relation, m_companyId, m_name, m_shortName, Share, Address, ZipCode, City,
-                      Period, Telephone, MobilePhone, EMail, ReferencePerson, SourceFile, ImportTime, ImportDate});
+    QStringList texts{ClientNumber, Relation, m_companyId, m_name, m_shortName, Share, Address, ZipCode, City,
+                      Period, Telephone, MobilePhone, EMail, ReferencePerson, SourceFile, ImportTime, ImportDate};
+    // A line after the others, which a reader of the seventeen passes over; written only when
+    // there is something to mark, so that a company without it saves as before.
+    if (!ClosingBooked.isEmpty()) {
+        QStringList numbers;
+        for (int32_t number : ClosingBooked)
+            numbers << QString::number(number);
+        texts << numbers.join(u' ');
+    }
+    w.WriteTextBlock(texts);
     w.WriteTextBlock(m_memoLines);
     w.WriteByte(ChartOfAccounts);
     w.WriteByte(m_isForeign ? 1 : 0);
@@ -353,6 +364,14 @@ void TJuridicalPerson::LoadFromStream(TGroupReader& r, const QString& version)
     SourceFile = t.value(14);
     ImportTime = t.value(15);
     ImportDate = t.value(16);
+    ClosingBooked.clear();
+    // Account numbers only, a few at most: anything else is no mark of ours.
+    for (const QString& text : t.value(17).split(u' ', Qt::SkipEmptyParts).mid(0, 8)) {
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        if (ok && IsValidAccountNumber(number))
+            ClosingBooked << number;
+    }
     m_memoLines = r.ReadTextBlock();
     ChartOfAccounts = r.ReadByte();
     m_isForeign = VersionAtLeast(version, "2004.1") ? r.ReadByte() != 0 : false;

@@ -6,6 +6,7 @@
 #include "group/ConsolidatedDataXml.h"
 
 #include <QIODevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -107,6 +108,10 @@ public:
     QString ClientNumber, Relation, Share, Address, AddressRecordId, ZipCode, City, Period;
     QString Telephone, MobilePhone, PhoneRecordId1, PhoneRecordId2, EMail, ReferencePerson;
     QString SourceFile, ImportTime, ImportDate;
+    // The accounts the reader booked of its own to close a year the company's file left open
+    // (2098, 2099 and 8999), marked on the "Saldo" page until the company is read again; empty
+    // when the file's year was closed.
+    QList<int32_t> ClosingBooked;
     uint8_t ChartOfAccounts = 1;
     uint8_t SourceKind = kSourceCompanyFile;
     uint8_t SourceChosen = 0;

@@ -244,6 +244,27 @@ double TSortedAccountList::IncomeSum() const
     return sum;
 }
 
+double TSortedAccountList::YearResultSum() const
+{
+    double sum = 0;
+    for (const auto& a : m_items)
+        if (a->AccountClass == kAccountIncome && InExternalResult(a->Number))
+            sum += a->Balance;
+    return sum;
+}
+
+bool InExternalResult(int32_t accountNumber)
+{
+    while (accountNumber >= 10)
+        accountNumber /= 10;
+    return accountNumber != 9;
+}
+
+bool YearLeftOpen(double balanceSum, double result)
+{
+    return std::fabs(balanceSum) >= 0.005 && std::fabs(balanceSum + result) < std::fabs(balanceSum);
+}
+
 double TSortedAccountList::TranslatedBalance(int index, TCurrencyWarnings* warnings) const
 {
     const TTranslationResult r = m_items[size_t(index)]->TranslateBalance(m_currency);

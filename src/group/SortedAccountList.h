@@ -61,6 +61,15 @@ struct TAccountKey
     const TAccountClass* Account = nullptr;
 };
 
+// Class 9 keeps internal (cost) accounting outside the external accounts: no part of the year's
+// result, neither when an open year is closed nor when asking whether it is.
+bool InExternalResult(int32_t accountNumber);
+// Whether balance accounts summing to BalanceSum lack the year's result Result (both at the
+// accounts' sign, Result over the accounts of the external result): the result narrows the gap the
+// balance accounts leave. A year so left open is closed by the reader of a BAS file and taken from
+// the income statement elsewhere.
+bool YearLeftOpen(double balanceSum, double result);
+
 // The accounts of one company, in the company's currency. In account mode the accounts by
 // number; in row mode one entry per saldo row of the layouts, by the row's GUID. The list owns
 // its accounts, accepts equal items and listens to the document's change events.
@@ -126,6 +135,11 @@ public:
 
     double BalanceSheetSum() const;
     double IncomeSum() const;
+    // The year's result as the closing books it: the income accounts outside class 9.
+    double YearResultSum() const;
+    // Whether the balance accounts lack the year's result (a file exported before its closing);
+    // the one answer every part of the program takes (see YearLeftOpen).
+    bool YearOpen() const { return YearLeftOpen(BalanceSheetSum(), YearResultSum()); }
     double ResultDifference() const { return IncomeSum() - BalanceSheetSum(); }
 
     // The balance of an account in the group currency; a balance that cannot be translated is
@@ -160,6 +174,8 @@ public:
 
     // The change-event handler (events 9 and 12).
     void OnBroadcast(int event, void* data);
+    // The GUID of the row on which the layouts place each numbered account of the list's company.
+    QHash<int32_t, QString> RowsOfNumberedAccounts() const;
 
 private:
     enum class Ordering { ByNumber, ByOrder };
@@ -170,8 +186,6 @@ private:
     void RebuildKeys() const;
     // The numbers of the list's company that the layouts list among the accounts on no row.
     QSet<int32_t> NumbersOnNoRow() const;
-    // The GUID of the row on which the layouts place each numbered account of the list's company.
-    QHash<int32_t, QString> RowsOfNumberedAccounts() const;
 
     std::vector<std::unique_ptr<TAccountClass>> m_items;
     // Kept with every insertion and deletion; an account changed in place or a list reordered

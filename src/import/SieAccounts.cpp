@@ -4,6 +4,7 @@
 #include "group/ChartOfAccounts.h"
 #include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
+#include "group/SortedAccountList.h"
 #include "group/VnSettings.h"
 #include "framework/TvBasic.h"
 #include "import/ImportPrompts.h"
@@ -88,15 +89,6 @@ namespace {
 constexpr int32_t kBasYearResultAccount = 2099;
 constexpr int32_t kBasPreviousResultAccount = 2098;
 constexpr int32_t kBasClosingResultAccount = 8999;
-
-// BAS keeps internal (cost) accounting in class 9, outside the external accounts: the closing's
-// year result (8999 against 2099) is what classes 3 to 8 sum to.
-bool InExternalResult(int32_t number)
-{
-    while (number >= 10)
-        number /= 10;
-    return number != 9;
-}
 } // namespace
 
 void TBokItemList::CloseOpenYear()
@@ -116,7 +108,7 @@ void TBokItemList::CloseOpenYear()
         else
             balance += item.ClosingBalance;
     }
-    if (std::fabs(balance) < 0.005 || std::fabs(balance + result) >= std::fabs(balance))
+    if (!YearLeftOpen(balance, result))
         return;
     // Accounts of these numbers of the other kind are the file's own arrangement: left as read.
     const auto ofKind = [this](int32_t number, uint8_t kind) {
@@ -144,6 +136,7 @@ void TBokItemList::CloseOpenYear()
     }
     book(kBasYearResultAccount, TBokItem::kBalanceAccount, "Årets resultat", result);
     book(kBasClosingResultAccount, TBokItem::kResultAccount, "Årets resultat", -result);
+    m_closing = {true, result, lastYear};
 }
 
 void TBokItemList::StoreAccounts(TJuridicalPerson& company)
@@ -168,6 +161,12 @@ void TBokItemList::StoreAccounts(TJuridicalPerson& company)
     accounts->SetSorted(true);
     if (company.ChartOfAccounts == kChartBas)
         CloseOpenYear();
+    company.ClosingBooked.clear();
+    if (m_closing.Booked) {
+        if (std::fabs(m_closing.LastYear) >= 0.005)
+            company.ClosingBooked << kBasPreviousResultAccount;
+        company.ClosingBooked << kBasYearResultAccount << kBasClosingResultAccount;
+    }
     const bool takeZero = GetImportBalanceZero();
     for (auto& [number, item] : m_items) {
         if (!IsValidAccountNumber(number))

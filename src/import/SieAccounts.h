@@ -52,7 +52,18 @@ public:
 
     const std::map<int32_t, TBokItem>& Items() const { return m_items; }
 
+    // What StoreAccounts booked of its own for a year the file left open: the year's result on
+    // 2099 (against 8999) and last year's moved from 2099 to 2098, at the accounts' sign.
+    struct TClosing
+    {
+        bool Booked = false;
+        double Result = 0;
+        double LastYear = 0;
+    };
+    const TClosing& Closing() const { return m_closing; }
+
 private:
     void CloseOpenYear();
     std::map<int32_t, TBokItem> m_items;
+    TClosing m_closing;
 };

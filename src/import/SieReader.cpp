@@ -9,6 +9,7 @@
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
+#include "import/CompanyDataRules.h"
 #include "import/ImportPrompts.h"
 #include "import/SieAccounts.h"
 #include "import/SieLines.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -260,8 +262,19 @@ bool ApplySieData(const QString& fileName, TBokItemList& items, const TSieHeader
 {
     if (!ApplySieHeader(header, company, options))
         return false;
-    if (options & kReadAccounts)
+    if (options & kReadAccounts) {
         items.StoreAccounts(company);
+        // Booked by the program, not by the file: said once for the file, with what was booked,
+        // so that no one takes the year-result accounts for the accounting's own.
+        const TBokItemList::TClosing& closing = items.Closing();
+        if (closing.Booked) {
+            TGroupMessage message{QStringLiteral("I0000"), std::fabs(closing.LastYear) >= 0.005 ? 10867 : 10868,
+                                  fileName, 0, {}, {BalanceText(closing.Result)}};
+            if (message.Number == 10867)
+                message.MoreParameters << BalanceText(closing.LastYear);
+            ShowGroupMessage(message);
+        }
+    }
     company.SourceFile = fileName;
     const QDateTime now = QDateTime::currentDateTime();
     const vn::FormatSettings& format = vn::FormatSettings::Current();

@@ -15,6 +15,7 @@
 #include "tables/GridManager.h"
 #include "tables/TableDialogs.h"
 #include "tables/TableFieldNote.h"
+#include "tables/VnColumn.h"
 
 namespace {
 
@@ -22,6 +23,33 @@ constexpr int kQuestionDeleteColumn = 72;
 const QString kQuestionColumnHasValues =
     QStringLiteral("Det er verdier i balanse- og / eller resultattablået. Ønsker du fremdeles å slette kolonnen? "
                    "Verdiene vil bli tapt for alltid.");
+
+// The column as the question before deleting it names it: its heading (its description when it
+// has none), with the description beside a heading of its own, and its place in the group where
+// another column there bears the same heading: two "Utbytte" columns are told apart.
+QString ColumnNamedInQuestion(const TVnColumn& column, const TVnGroupColumn* group)
+{
+    const auto nameOf = [](const TVnColumn& c) { return c.Caption().trimmed().isEmpty() ? c.Text().trimmed() : c.Caption().trimmed(); };
+    const QString name = nameOf(column);
+    QStringList details;
+    if (!column.Caption().trimmed().isEmpty() && !column.Text().trimmed().isEmpty()
+        && column.Text().trimmed() != name)
+        details << column.Text().trimmed();
+    if (group) {
+        int place = 0, alike = 0;
+        for (int i = 0; i < group->ColumnCount(); ++i) {
+            const TVnColumn* other = group->GetColumn(i);
+            if (!other || nameOf(*other).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            ++alike;
+            if (other == &column)
+                place = alike;
+        }
+        if (alike > 1 && place > 0)
+            details << QStringLiteral("nr. %1 av %2 med den overskriften").arg(place).arg(alike);
+    }
+    return details.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, details.join(u", "));
+}
 
 // An id read as a whole number; -1 when it is not one.
 int IdNumber(const QString& id)
@@ -358,7 +386,7 @@ bool TGridManager::DeleteGroupColumn(int position, bool ask)
         const bool collapsedGroup = column == group || dynamic_cast<TVnGroupColumn*>(column);
         bool go = !collapsedGroup;
         if (go && ask) {
-            go = AskGroupQuestion(kQuestionDeleteColumn, column->Caption(), group ? group->Text() : QString())
+            go = AskGroupQuestion(kQuestionDeleteColumn, ColumnNamedInQuestion(*column, group), group ? group->Text() : QString())
                  == kGroupAnswerYes;
             if (go && (ColumnHasValues(column) || ColumnHasValues(peerColumn)))
                 go = AskGroupQuestion(0, kQuestionColumnHasValues) == kGroupAnswerYes;

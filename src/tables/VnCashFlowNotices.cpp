@@ -666,9 +666,7 @@ class TCarriedLastYear : public ICfLastYear
 public:
     bool ClosingRate(const QString& companyId, const QString& currency, double& rate) const override
     {
-        rate = Carry ? Carry->LastClosingRate(companyId) : 0;
-        if (rate <= 0 && Carry)
-            rate = Carry->LastClosingRateOfCurrency(currency);
+        rate = Carry ? Carry->LastClosingRate(companyId, currency) : 0;
         return rate > 0;
     }
     bool Balance(const QString& companyId, const QString& rowGuid, bool groupColumns, double& kroner) const override

@@ -122,10 +122,16 @@ private slots:
     void questions()
     {
         const TForeignCarry carry = SampleCarry();
-        QCOMPARE(carry.LastClosingRate(u"556000-0002"_qs), 0.93);
+        QCOMPARE(carry.LastClosingRate(u"556000-0002"_qs, u"SEK"_qs), 0.93);
+        QCOMPARE(carry.LastClosingRate(u"556000-0002"_qs, u" sek"_qs), 0.93);
         // A record without a rate of its own answers with its currency's.
-        QCOMPARE(carry.LastClosingRate(u"556000-0003"_qs), 0.88);
-        QCOMPARE(carry.LastClosingRate(u"unknown"_qs), 0.0);
+        QCOMPARE(carry.LastClosingRate(u"556000-0003"_qs, u"SEK"_qs), 0.88);
+        QCOMPARE(carry.LastClosingRate(u"unknown"_qs, u"SEK"_qs), 0.88);
+        QCOMPARE(carry.LastClosingRate(u"unknown"_qs, u"USD"_qs), 0.0);
+        // The company made EUR since the year carried it in SEK: its SEK rate 0,93 is none of
+        // EUR's; EUR's own of last year, 11,6, and none for a currency the table did not hold.
+        QCOMPARE(carry.LastClosingRate(u"556000-0002"_qs, u"EUR"_qs), 11.6);
+        QCOMPARE(carry.LastClosingRate(u"556000-0002"_qs, u"USD"_qs), 0.0);
         QCOMPARE(carry.LastClosingRateOfCurrency(u" Sek"_qs), 0.88);
         QCOMPARE(carry.LastClosingRateOfCurrency(u"USD"_qs), 0.0);
         QCOMPARE(carry.Find(u"556000-0002"_qs)->EquityKr(), -1150000.0);
@@ -152,7 +158,7 @@ private slots:
         TForeignCarry carry = SampleCarry();
         carry.RenameCompany(u"556000-0002"_qs, u"D1"_qs);
         QVERIFY(!carry.Find(u"556000-0002"_qs));
-        QCOMPARE(carry.LastClosingRate(u"D1"_qs), 0.93);
+        QCOMPARE(carry.LastClosingRate(u"D1"_qs, u"SEK"_qs), 0.93);
         QCOMPARE(carry.Rows(u"D1"_qs)->OwnKr.value(u"{ROW-1}"_qs), 1023000.0);
         carry.RemoveCompany(u"D1"_qs);
         QVERIFY(!carry.Find(u"D1"_qs));

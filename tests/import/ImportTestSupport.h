@@ -43,7 +43,11 @@ public:
         SetMessageHandler(Service);
         RegisterImport();
         m_previousMessages = SetGroupMessageHandler([this](const TGroupMessage& message) {
-            Messages << QStringLiteral("%1 %2").arg(message.Number).arg(message.Parameter).trimmed();
+            // A message that names more than one thing: its further parameters after "|".
+            QString entry = QStringLiteral("%1 %2").arg(message.Number).arg(message.Parameter).trimmed();
+            for (const QString& more : message.MoreParameters)
+                entry += u'|' + more;
+            Messages << entry;
         });
         m_previousText = SetGroupMessageTextProvider([](int number) { return QStringLiteral("m%1").arg(number); });
         TImportPrompts prompts;

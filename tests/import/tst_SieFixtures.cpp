@@ -7,6 +7,7 @@
 #include "System/Base/ZolSettings.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTest>
 #include <cmath>
@@ -171,7 +172,16 @@ private slots:
         }
         if (name == u"typ4si.si")
             QCOMPARE(company->Accounts().Count(), 0);
-        QVERIFY(recorder.Messages.isEmpty());
+        // A file whose year the reader closed says so once, naming the file, and its company
+        // keeps the accounts so booked to mark them; nothing else is said.
+        QStringList said = recorder.Messages;
+        const QStringList closings = said.filter(QRegularExpression(u"^1086[78] "_qs));
+        said.removeIf([](const QString& entry) { return entry.startsWith(u"10867 "_qs) || entry.startsWith(u"10868 "_qs); });
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(u'\n')));
+        QVERIFY(closings.size() <= 1);
+        QCOMPARE(!closings.isEmpty(), company->ClosingBooked.contains(2099));
+        if (!closings.isEmpty())
+            QVERIFY2(closings.first().section(u'|', 0, 0).endsWith(u' ' + path), qPrintable(closings.first()));
     }
 
     // The folder list reads the header lines of every ".se" file, whatever the letter case.

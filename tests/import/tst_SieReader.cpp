@@ -1,4 +1,5 @@
 #include "ImportTestSupport.h"
+#include "import/CompanyDataRules.h"
 
 #include "common/DialogTesting.h"
 #include "group/ChartOfAccounts.h"
@@ -164,7 +165,11 @@ private slots:
         QVERIFY(accounts.filter(QRegularExpression(u"^3001 R -1068599.00 0 "_qs)).size() == 1);
         QVERIFY(company.IsBalanced());
         QVERIFY(recorder.Inputs.isEmpty());
-        QVERIFY(recorder.Messages.isEmpty());
+        // Said once, naming the file, the result booked and last year's result moved; the three
+        // accounts booked are kept to be marked.
+        QCOMPARE(recorder.Messages, QStringList{u"10867 "_qs + SieFixturesDir() + u"/Sie1.se|"_qs + BalanceText(-65207.50)
+                                                + u'|' + BalanceText(1000)});
+        QCOMPARE(company.ClosingBooked, (QList<int32_t>{2098, 2099, 8999}));
     }
 
     // Control characters in the file's texts are dropped as they are read (a NUL above all, which

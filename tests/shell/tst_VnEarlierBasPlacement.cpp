@@ -335,8 +335,9 @@ private slots:
                                                   QString::fromUtf8("Uppdatera vantrolföretag...")}));
                 run.RunQueue();
             });
-            // Asked once to go on, then for each company's file, each read.
-            QCOMPARE(asked.size(), 5);
+            // Asked once to go on, then for each company's file, each read; and each file, its year
+            // not closed, is said to have been read as its closing would book it.
+            QVERIFY2(asked.size() == 7, qPrintable(asked.join(u'\n')));
             for (auto company = files.begin(); company != files.end(); ++company)
                 QVERIFY2(asked.contains(QStringLiteral("file dialog: ") + company.value()), qPrintable(asked.join(u'\n')));
             for (TJuridicalPerson* company : companies)

@@ -390,7 +390,7 @@ private slots:
             QVERIFY(subsidiary && subsidiary->IsForeign());
             QVERIFY(group.ForeignCarry());
             QCOMPARE(group.ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.0);
-            QCOMPARE(group.ForeignCarry()->LastClosingRate(subsidiary->CompanyId()), 0.0);
+            QCOMPARE(group.ForeignCarry()->LastClosingRate(subsidiary->CompanyId(), QStringLiteral("SEK")), 0.0);
             QVERIFY(!group.ForeignCarry()->Find(subsidiary->CompanyId()));
             auto* layout = dynamic_cast<TVnCashflowRowManager*>(group.CashFlowLayout());
             QVERIFY(layout);
@@ -417,7 +417,7 @@ private slots:
                 TJuridicalPerson* subsidiary = group.FindCompanyList()->GetChildCompany(0);
                 QVERIFY(subsidiary && subsidiary->IsForeign());
                 QCOMPARE(group.ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("SEK")), 0.9);
-                QCOMPARE(group.ForeignCarry()->LastClosingRate(subsidiary->CompanyId()), 0.9);
+                QCOMPARE(group.ForeignCarry()->LastClosingRate(subsidiary->CompanyId(), QStringLiteral("SEK")), 0.9);
                 const TForeignCarryRecord* record = group.ForeignCarry()->Find(subsidiary->CompanyId());
                 QVERIFY(record && record->EquityKnown);
                 QVERIFY(group.ForeignCarry()->Rows(subsidiary->CompanyId()));

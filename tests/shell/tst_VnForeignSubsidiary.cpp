@@ -1,6 +1,7 @@
 #include "AcquisitionFormsSupport.h"
 #include "LayoutWindowKeys.h"
 #include "common/DragTesting.h"
+#include "common/RecordingMessages.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -429,13 +431,14 @@ bool NewYearFromTheMenu(ImportedGroup& group, QMainWindow& main)
     return clicked;
 }
 
-// The worked example's purchase: 80 % of Datter bought on 1 January 2010 for 880 000 kroner when its
-// equity was 500 000 and 300 000 SEK, goodwill over five years, and "0,88" typed in the analysis
-// window. BeforeTheRate runs once the analysis is shown, before the rate is typed.
-bool BuyEightyPercent(ImportedGroup& group, QWidget& main, const std::function<void()>& beforeTheRate = {})
+// 80 % of Datter bought on 1 January 2010 for Price kroner when its equity was ShareCapital and
+// OtherEquity in its currency, goodwill over five years, and Rate typed in the analysis window.
+// BeforeTheRate runs once the analysis is shown, before the rate is typed.
+bool BuyEightyPercentAt(ImportedGroup& group, QWidget& main, int price, int shareCapital, int otherEquity,
+                        const QString& rate, const std::function<void()>& beforeTheRate = {})
 {
     TVnRoot& root = *group.Root();
-    if (!EnterAcquisition(root, "2010-1-1", 880000, 500000, 300000)
+    if (!EnterAcquisition(root, "2010-1-1", price, shareCapital, otherEquity)
         || !DcSetInteger(FormField(root, "ACQ", 1, "sid1 F23 value"), 5))
         return false;
     group.RunQueue();
@@ -448,8 +451,15 @@ bool BuyEightyPercent(ImportedGroup& group, QWidget& main, const std::function<v
     main.activateWindow();
     if (!QTest::qWaitForWindowActive(&main))
         return false;
-    TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,88"_qs);
+    TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
     return !QTest::currentTestFailed();
+}
+
+// The worked example's purchase: 80 % of Datter for 880 000 kroner when its equity was 500 000 and
+// 300 000 SEK, at "0,88".
+bool BuyEightyPercent(ImportedGroup& group, QWidget& main, const std::function<void()>& beforeTheRate = {})
+{
+    return BuyEightyPercentAt(group, main, 880000, 500000, 300000, u"0,88"_qs, beforeTheRate);
 }
 } // namespace
 
@@ -679,7 +689,7 @@ private slots:
         const TForeignCarryRecord* carried = root->ForeignCarry()->Find(datter->CompanyId());
         QVERIFY(carried);
         QCOMPARE(root->ForeignCarry()->LastClosingRateOfCurrency(u"SEK"_qs), 0.88);
-        QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId()), 0.88);
+        QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId(), u"SEK"_qs), 0.88);
         QCOMPARE(carried->AverageRate, 0.88);
         QVERIFY(carried->EquityKnown);
         QCOMPARE(carried->PaidInOwn, -500000.0);
@@ -794,7 +804,7 @@ private slots:
         QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012012"_qs);
         carried = root->ForeignCarry()->Find(datter->CompanyId());
         QVERIFY(carried && carried->EquityKnown);
-        QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId()), 0.93);
+        QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId(), u"SEK"_qs), 0.93);
         QCOMPARE(carried->AverageRate, 0.92);
         QCOMPARE(carried->PaidInOwn, -500000.0);
         QCOMPARE(carried->PaidInKr, -440000.0);
@@ -1019,6 +1029,166 @@ private slots:
         QCOMPARE(carried->PaidInKr, -440000.0);
         QCOMPARE(carried->EarnedOwn, -500000.0);
         QCOMPARE(carried->EarnedKr, -440000.0);
+    }
+
+    // A file exported before its closing is read as the closing would book it, and the user is told:
+    // once for the file, naming it, the result booked on 2099 and last year's result moved from
+    // 2099 to 2098; the "Saldo" page marks with " *" the rows the closing booked stand on (2098 on
+    // "Annen egenkapital", 2099 on the balance sheet's "Årets resultat", 8999 on the income
+    // statement's "Overføringer og disponeringer"). Datter's
+    // file of 2012 keeps 2011's result, -300 000, on 2099, and 2012's, sales 1 400 000 less costs
+    // 1 000 000 = -400 000 at the accounts' sign, on no balance account (1 200 000 + 800 000 -
+    // 500 000 - 400 000 - 300 000 - 400 000 = 400 000 left). Without 2011's result on 2099 (bank
+    // 500 000, 2099 empty) only the result is booked. A file whose closing booked 8999 itself is
+    // read as it is, and nothing is said or marked.
+    void openYearSaidAndMarked_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("last year's result on 2099")
+            << 0 << u"10867 %1|"_qs + BalanceText(-400000) + u'|' + BalanceText(-300000)
+            << QStringList{u"Annen egenkapital *"_qs, u"Overføringer og disponeringer *"_qs, u"Årets resultat *"_qs};
+        QTest::newRow("2099 empty") << 1 << u"10868 %1|"_qs + BalanceText(-400000)
+                                    << QStringList{u"Overføringer og disponeringer *"_qs, u"Årets resultat *"_qs};
+        QTest::newRow("year closed in the file") << 2 << QString() << QStringList();
+    }
+    void openYearSaidAndMarked()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, said);
+        QFETCH(QStringList, marked);
+        // Closed: 2011's result with the other equity (400 000 + 300 000), 2012's on 2099 through 8999.
+        SieText datter = kind == 2 ? SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                                                {{1210, 120000000}, {1920, 80000000}, {2081, -50000000},
+                                                 {2091, -70000000}, {2099, -40000000}, {2440, -40000000}},
+                                                {{3010, -140000000}, {5010, 100000000}})
+                                   : ExampleSubsidiaryOpen2012();
+        if (kind == 1) {
+            datter.Lines.removeIf([](const QString& line) { return line.startsWith(u"#UB 0 2099 "_qs); });
+            datter.Lines.replaceInStrings(u"#UB 0 1920 800000.00"_qs, u"#UB 0 1920 500000.00"_qs);
+        }
+        ImportedGroup group({}, {ExampleParent2012(), datter});
+        QVERIFY(group.Imported);
+        const QStringList closings = group.Recorder.Messages.filter(QRegularExpression(u"^1086[78] "_qs));
+        if (said.isEmpty())
+            QCOMPARE(closings, QStringList());
+        else
+            QCOMPARE(closings, QStringList{said.arg(group.Sie.filePath(datter.Name))});
+        QStringList shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+            const QAbstractItemModel& model = dialog.SaldoModel();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QString name = model.index(row, TAccountSaldoModel::kNameColumn).data().toString();
+                if (name.endsWith(u" *"_qs))
+                    shown << name;
+            }
+            SaveLook(&dialog, u"saldo-open-year-marked.png"_qs);
+            dialog.reject();
+        }));
+        shown.sort();
+        QCOMPARE(shown, marked);
+    }
+
+    // The worked example's subsidiary, carried into 2011 in SEK at 2010's closing rate 0,88 (EUR had
+    // no rate in 2010), then made EUR on its "Saldo" page after its 2011 file was read (EUR at 11,50
+    // average and 11,60 closing). Its carried rate is SEK's, no rate of EUR: the cash flow does not
+    // weigh its EUR balances at 0,88 but says EUR's last closing rate is not known, naming it.
+    // Before, the statement took SEK's 0,88 for EUR and said nothing.
+    void currencyChangedAfterANewYearTakesItsOwnRate()
+    {
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter);
+        QVERIFY(BuyEightyPercent(group, *main));
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->ForeignCarry()->LastClosingRate(datter->CompanyId(), u"SEK"_qs), 0.88);
+        QVERIFY(!(root->ForeignCarry()->LastClosingRate(datter->CompanyId(), u"EUR"_qs) > 0));
+        for (const SieText& file : {ExampleParent(2011), ExampleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        TCurrencyTranslationForm* table = root->CurrencyTable();
+        const int eur = table->Abbreviations().indexOf(u"EUR"_qs);
+        QVERIFY(eur >= 0);
+        table->SetRateText(eur, kRateAverage, u"11,50"_qs);
+        table->SetRateText(eur, kRateClosing, u"11,60"_qs);
+        table->CommitTable();
+        TBroadcast::Send(root, kbcCurrencyTableChanged);
+        TBroadcast::Send(root, kbcGroupDataChanged);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+            dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"EUR"_qs));
+            dialog.ExchangeTypeComboBoxChange();
+            dialog.OKButton->click();
+        }));
+        group.RunQueue();
+        QCOMPARE(datter->GetCurrency(), u"EUR"_qs);
+        auto* layout = dynamic_cast<TVnCashflowRowManager*>(root->CashFlowLayout());
+        QVERIFY(layout);
+        layout->Recalculate();
+        const QString words = layout->Notices().join(u'\n');
+        QVERIFY2(words.contains(u"Fjorårets balansekurs for EUR er ikke kjent"_qs) && words.contains(u"Datter"_qs),
+                 qPrintable(words));
+    }
+
+    // A subsidiary whose file, exported before its closing, holds an amount in class 9 (as the
+    // shared BL0001_typ4.SE does): bank 1 200, share capital 700, other equity 300, sales 300 and
+    // 100 on the suspense account 9999; the file's result accounts (-300 + 100 = -200) leave its
+    // balance (1 200 - 700 - 300 = 200) at nothing. The reader books the year's result of classes 3
+    // to 8, -300 on 2099 against 8999, and every later question takes the year as closed. Bought
+    // 80 % at 0,93 (744 kroner = 0,8 x 1 000 SEK x 0,93, no goodwill); SEK at 90 average, 93
+    // closing. Before, the equity's rates, the year's results and the carry counted 9999 and took
+    // the year as still open: the balance's year result at the purchase's rate, -279 (300 x 0,93)
+    // against the income statement's -270, and "Nytt år" carrying -468 kroner / -500 SEK of earned
+    // equity.
+    void suspenseAccountInAYearTheReaderClosed()
+    {
+        SieText file = SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                  {{1920, 120000}, {2081, -70000}, {2091, -30000}}, {{3010, -30000}, {9999, 10000}});
+        file.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
+        ImportedGroup group({}, {ExampleParent(2010), file});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        SetSekRates(*root, u"90"_qs, u"93"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter && datter->IsForeign());
+        QVERIFY(BuyEightyPercentAt(group, *main, 744, 700, 300, u"0,93"_qs));
+        QVERIFY(!datter->Accounts().YearOpen());
+        // The group's result: the parent's 200 000 (sales 500 000, costs 300 000) and the
+        // subsidiary's 300 SEK x 0,90 = 270: 200 270, the balance sheet's year result the same.
+        // The minority's 0,2 x 270 = 54.
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Årets resultat", -200270},
+            {"I", "Årsresultat", -200270},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -54},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+
+        // "Nytt år" carries the equity as the group had it: paid in 700 SEK x 0,93 = 651; earned,
+        // other equity 300 x 0,93 = 279 and the year's result 300 x 0,90 = 270: 600 SEK at 549.
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        const TForeignCarryRecord* carried = root->ForeignCarry()->Find(datter->CompanyId());
+        QVERIFY(carried && carried->EquityKnown);
+        QCOMPARE(carried->PaidInOwn, -700.0);
+        QCOMPARE(carried->PaidInKr, -651.0);
+        QCOMPARE(carried->EarnedOwn, -600.0);
+        QCOMPARE(carried->EarnedKr, -549.0);
     }
 
     // A subsidiary whose SIE file (BL0001_typ4.SE of the shared fixtures, its year not closed)

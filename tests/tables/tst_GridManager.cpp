@@ -412,6 +412,53 @@ private slots:
         QCOMPARE(gm.GroupGrid().FlatColumnCount(), columns);
     }
 
+    // The question before a column is deleted names the column the user chose in the group
+    // "Utbytte og konsernbidrag" (kind 5, "G5" here): its heading, its description where it has one
+    // of its own, and its place among the group's columns of the same heading. Before, two
+    // "Utbytte" columns were both asked about as "Utbytte".
+    void deleteQuestionNamesTheColumn_data()
+    {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("heading alone") << QStringList{u"Elim"_qs} << QStringList{u"Elim"_qs} << 0 << u"Elim|G5"_qs;
+        QTest::newRow("heading and description")
+            << QStringList{u"Utbytte"_qs} << QStringList{u"Utbytte fra Datter AB"_qs} << 0
+            << u"Utbytte (Utbytte fra Datter AB)|G5"_qs;
+        QTest::newRow("description alone") << QStringList{QString()} << QStringList{u"Konsernbidrag"_qs} << 0
+                                           << u"Konsernbidrag|G5"_qs;
+        QTest::newRow("first of two alike")
+            << QStringList{u"Utbytte"_qs, u"Utbytte"_qs} << QStringList{QString(), QString()} << 0
+            << u"Utbytte (nr. 1 av 2 med den overskriften)|G5"_qs;
+        QTest::newRow("second of two alike")
+            << QStringList{u"Utbytte"_qs, u"utbytte"_qs} << QStringList{u"Fra Datter AB"_qs, u"Fra Datter 2 AB"_qs} << 1
+            << u"utbytte (Fra Datter 2 AB, nr. 2 av 2 med den overskriften)|G5"_qs;
+    }
+    void deleteQuestionNamesTheColumn()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, texts);
+        QFETCH(int, chosen);
+        QFETCH(QString, named);
+        Example e;
+        for (int i = 0; i < captions.size(); ++i)
+            e.shape.Groups[5].Inner.push_back(
+                ColumnShape{QStringLiteral("U%1").arg(i), captions[i], 5}.WithText(texts[i]));
+        e.Open();
+        TGridManager& gm = e.Balance();
+        int position = -1;
+        for (int i = 0; i < gm.GroupColumnCount() && position < 0; ++i)
+            if (gm.GetColumn(TGridManager::kPartGroup, i)->Id() == QStringLiteral("U%1").arg(chosen))
+                position = i;
+        QVERIFY(position >= 0);
+        Questions questions;
+        questions.Answers = {kGroupAnswerNo};
+        QVERIFY(!gm.DeleteGroupColumn(position, true));
+        QCOMPARE(questions.Asked, QStringList{u"72"_qs});
+        QCOMPARE(questions.Parameters.first(), named);
+    }
+
     // New columns from the dialog go into both worksheets; a confirmed note takes the entered
     // value and the table's name.
     void dialogs()

@@ -39,6 +39,13 @@ void TAccountSaldoModel::SetAccounts(TSortedAccountList* accounts)
     endResetModel();
 }
 
+void TAccountSaldoModel::SetMarked(std::function<bool(const TAccountClass&)> marked)
+{
+    beginResetModel();
+    m_marked = std::move(marked);
+    endResetModel();
+}
+
 void TAccountSaldoModel::Refresh()
 {
     beginResetModel();
@@ -74,8 +81,17 @@ QVariant TAccountSaldoModel::data(const QModelIndex& index, int role) const
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
+    const bool marked = index.column() == kNameColumn && m_marked && m_marked(account);
+    if (role == Qt::ToolTipRole && marked)
+        return QStringLiteral("Ført av programmet ved innlesingen: året var ikke avsluttet i filen");
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    if (role == Qt::DisplayRole && marked) {
+        const QString name = account.Name;
+        if (m_accounts->RowMode() && account.Number != 0)
+            return QString::number(account.Number) + u' ' + name + QStringLiteral(" *");
+        return name + QStringLiteral(" *");
+    }
     switch (index.column()) {
     case kNumberColumn: return account.Number == 0 ? QString() : QString::number(account.Number);
     case kNameColumn:

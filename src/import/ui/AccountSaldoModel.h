@@ -5,6 +5,7 @@
 #include <QValidator>
 #include <functional>
 
+class TAccountClass;
 class TSortedAccountList;
 
 // The accounts grid of the company data dialog over its working copy: number, name (the row
@@ -24,6 +25,9 @@ public:
     // Shows the list again after its accounts or currency changed.
     void Refresh();
     void SetNameHeading(const QString& text);
+    // Which of the list's entries the program booked of its own (an open year's closing): their
+    // names carry a " *", and their tip says so. None without it.
+    void SetMarked(std::function<bool(const TAccountClass&)> marked);
     // Called after an accepted edit with the column edited.
     void SetOnEdited(std::function<void(int column)> handler) { m_onEdited = std::move(handler); }
     // Called after the message on a refused edit, with the cell that keeps its earlier value.
@@ -43,6 +47,7 @@ private:
 
     TSortedAccountList* m_accounts;
     QString m_nameHeading;
+    std::function<bool(const TAccountClass&)> m_marked;
     std::function<void(int)> m_onEdited;
     std::function<void(const QModelIndex&)> m_onRefused;
 };

@@ -1,6 +1,7 @@
 // The accounts page "Saldo" of the company data dialog and its printout.
 
 #include "framework/TvBasic.h"
+#include "group/AccountClass.h"
 #include "group/CompanyList.h"
 #include "group/CurrencyWarnings.h"
 #include "group/CurrencyTranslationForm.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -159,6 +161,27 @@ void TShowCompanyDataForm::ShowAccountColumns(bool rowMode)
 {
     m_model->SetNameHeading(TvGetMsgText(rowMode ? companydatamsg::kRowHeading : companydatamsg::kAccountName));
     SignPanel->setVisible(rowMode);
+    MarkClosingBooked();
+}
+
+void TShowCompanyDataForm::MarkClosingBooked()
+{
+    const QSet<int32_t> booked(m_company.ClosingBooked.cbegin(), m_company.ClosingBooked.cend());
+    if (booked.isEmpty()) {
+        m_model->SetMarked({});
+        return;
+    }
+    // Among the rows, the row each booked account stands on.
+    QSet<QString> rows;
+    if (m_accounts->RowMode()) {
+        const QHash<int32_t, QString> placed = m_accounts->RowsOfNumberedAccounts();
+        for (int32_t number : booked)
+            if (placed.contains(number))
+                rows.insert(placed.value(number));
+    }
+    m_model->SetMarked([booked, rows](const TAccountClass& account) {
+        return account.Number != 0 ? booked.contains(account.Number) : rows.contains(account.Id);
+    });
 }
 
 void TShowCompanyDataForm::ApplyRegistrationMode()

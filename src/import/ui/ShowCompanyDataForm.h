@@ -181,6 +181,8 @@ private:
     void LoadAccountsPage();
     void FillSubsidiaryTypes(int index);
     void ShowAccountColumns(bool rowMode);
+    // The entries the reader booked to close the company's open year, marked in the grid.
+    void MarkClosingBooked();
     // Says that the currency has no rate (6147), once per currency while the dialog shows,
     // unless Always (the user has just chosen it).
     void TellMissingRate(bool always);
