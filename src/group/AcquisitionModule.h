@@ -133,6 +133,9 @@ public:
     // of this year keeps the average rate; a rate the user gave an equity account leaves the
     // company's equity to him. The companies whose rates changed, to be placed again.
     std::vector<TJuridicalPerson*> ApplyCarriedEquityRates();
+    // The indexes of the company's accounts that the balance sheet places on the acquisition row
+    // (an equity row of the company's own: 211 paid-in, 212 and 213 earned).
+    std::vector<int> RowAccountIndexes(int32_t amRowId, const TJuridicalPerson& company) const;
     // Writes each company's result of the year, as its income statement sums it, whether its
     // balance is open (does not hold that result), its amounts on the balance sheet in kroner
     // summed, and what of that sum a foreign company's own figures leave (its file's gap, its

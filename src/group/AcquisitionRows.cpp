@@ -603,6 +603,13 @@ void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPer
 
 } // namespace
 
+std::vector<int> TAcquisitionModule::RowAccountIndexes(int32_t amRowId, const TJuridicalPerson& company) const
+{
+    std::vector<int> indexes;
+    CollectRowAccounts(m_root, m_rows.Find(amRowId), company, indexes);
+    return indexes;
+}
+
 std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
 {
     std::vector<TJuridicalPerson*> changed;
@@ -648,6 +655,25 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
                         own += account->Balance;
                         taking.push_back(index);
                     }
+                }
+                // An account whose balance has not moved since "Nytt år" keeps the kroner it was
+                // carried at; the rest share what the group carried of the rest.
+                if (carried) {
+                    std::vector<int> moved;
+                    for (int index : taking) {
+                        const TAccountClass* account = accounts.Items(index);
+                        const auto it = carried->EquityAccounts.constFind(CarriedAccountKey(*account));
+                        if (it == carried->EquityAccounts.constEnd() || std::fabs(account->Balance) < 0.005
+                            || std::fabs(it->Own - account->Balance) >= 0.005 || it->Kr / account->Balance <= 0) {
+                            moved.push_back(index);
+                            continue;
+                        }
+                        rates[size_t(index)] = it->Kr / account->Balance;
+                        own -= account->Balance;
+                        carriedKr -= it->Kr;
+                        carriedOwn -= it->Own;
+                    }
+                    taking = std::move(moved);
                 }
                 if (std::fabs(own) < 0.005)
                     return;

@@ -1,5 +1,6 @@
 #include "group/ForeignCarry.h"
 
+#include "group/AccountClass.h"
 #include "group/AcquisitionModule.h"
 #include "group/AmRows.h"
 #include "group/CurrencyTranslationForm.h"
@@ -12,10 +13,12 @@
 #include <cmath>
 #include <iterator>
 
+#include <QSet>
+
 namespace {
 
-// 1: rates and equity; 2: with the companies' rows.
-constexpr int32_t kCarryFormat = 2;
+// 1: rates and equity; 2: with the companies' rows; 3: with each company's equity accounts.
+constexpr int32_t kCarryFormat = 3;
 // The acquisition rows of the paid-in equity and of the rest of the equity (earned equity and the
 // year's result); the translation difference (215) and the minority (214) are not the company's
 // equity as carried.
@@ -52,6 +55,11 @@ bool IsSoundRecord(const TForeignCarryRecord& r)
 }
 
 } // namespace
+
+QString CarriedAccountKey(const TAccountClass& account)
+{
+    return IsValidAccountNumber(account.Number) ? QString::number(account.Number) : u'@' + account.Id;
+}
 
 const TForeignCarryRecord* TForeignCarry::Find(const QString& companyId) const
 {
@@ -105,7 +113,10 @@ void TForeignCarry::SetRecord(const QString& companyId, const TForeignCarryRecor
     if (!IsSoundRecord(kept)) {
         kept.PaidInKr = kept.PaidInOwn = kept.EarnedKr = kept.EarnedOwn = 0;
         kept.EquityKnown = false;
+        kept.EquityAccounts.clear();
     }
+    for (auto it = kept.EquityAccounts.begin(); it != kept.EquityAccounts.end();)
+        it = IsAmount(it->Kr) && IsAmount(it->Own) ? std::next(it) : kept.EquityAccounts.erase(it);
     m_companies.insert(companyId, kept);
 }
 
@@ -169,6 +180,22 @@ void TForeignCarry::SaveToStream(QIODevice& stream) const
                 w.WriteString(guid);
                 w.WriteDouble(amounts->value(guid));
             }
+        }
+    }
+    ids = m_companies.keys();
+    ids.removeIf([this](const QString& id) { return m_companies[id].EquityAccounts.isEmpty(); });
+    ids.sort();
+    w.WriteInt32(int32_t(ids.size()));
+    for (const QString& id : ids) {
+        w.WriteString(id);
+        const QHash<QString, TCarriedAmount>& amounts = m_companies[id].EquityAccounts;
+        QStringList keys = amounts.keys();
+        keys.sort();
+        w.WriteInt32(int32_t(keys.size()));
+        for (const QString& key : keys) {
+            w.WriteString(key);
+            w.WriteDouble(amounts[key].Kr);
+            w.WriteDouble(amounts[key].Own);
         }
     }
 }
@@ -235,6 +262,34 @@ void TForeignCarry::LoadFromStream(QIODevice& stream)
             r.Fail(QStringLiteral("the rows of %1 are written twice").arg(id));
         loaded.SetRows(id, rows);
     }
+    const int32_t withAccounts = format >= 3 ? r.ReadInt32() : 0;
+    if (withAccounts < 0 || qint64(withAccounts) * 8 > r.BytesLeft())
+        r.Fail(QStringLiteral("account company count %1 exceeds the data").arg(withAccounts));
+    QSet<QString> companiesWithAccounts;
+    for (int32_t i = 0; i < withAccounts; ++i) {
+        const QString id = r.ReadString();
+        if (companiesWithAccounts.contains(id))
+            r.Fail(QStringLiteral("the accounts of %1 are written twice").arg(id));
+        companiesWithAccounts.insert(id);
+        const int32_t count = r.ReadInt32();
+        // An account takes at least a length and two amounts.
+        if (count < 0 || qint64(count) * 20 > r.BytesLeft())
+            r.Fail(QStringLiteral("account count %1 exceeds the data").arg(count));
+        auto it = loaded.m_companies.find(id);
+        if (it == loaded.m_companies.end())
+            r.Fail(QStringLiteral("accounts of company %1, which has no record").arg(id));
+        for (int32_t k = 0; k < count; ++k) {
+            const QString key = r.ReadString();
+            TCarriedAmount amount;
+            amount.Kr = r.ReadDouble();
+            amount.Own = r.ReadDouble();
+            if (!IsAmount(amount.Kr) || !IsAmount(amount.Own))
+                r.Fail(QStringLiteral("the amounts of account %1 of %2 are not figures").arg(key, id));
+            if (it->EquityAccounts.contains(key))
+                r.Fail(QStringLiteral("the account %1 of %2 is written twice").arg(key, id));
+            it->EquityAccounts.insert(key, amount);
+        }
+    }
     if (r.BytesLeft() > 0)
         r.Fail(QStringLiteral("%1 bytes follow the end").arg(r.BytesLeft()));
     *this = std::move(loaded);
@@ -280,6 +335,12 @@ TForeignCarryRecord EquityOf(IGroupRoot& root, TJuridicalPerson& company)
     if (!known)
         return record;
     const TSortedAccountList& accounts = company.Accounts();
+    for (int32_t id : {kPaidInAmRow, kEarnedAmRows[0], kEarnedAmRows[1]})
+        for (int index : module->RowAccountIndexes(id, company)) {
+            const TAccountClass* account = accounts.Items(index);
+            record.EquityAccounts.insert(CarriedAccountKey(*account),
+                                         {account->GetTranslatedBalance(accounts.Currency()), account->Balance});
+        }
     if (accounts.YearOpen()) {
         for (int i = 0; i < accounts.Count(); ++i) {
             const TAccountClass* account = accounts.Items(i);

@@ -7,11 +7,18 @@
 #include <functional>
 
 class IGroupRoot;
+class TAccountClass;
 
 // What the group carried of one foreign company when its last year closed ("Nytt år"): the rates
 // of that year and its equity at the end of it, in kroner as the group carried it and in the
 // company's own currency. Amounts are in the accounts' sign (equity credit, so negative); rates
 // are kroner for one unit of the currency.
+struct TCarriedAmount
+{
+    double Kr = 0, Own = 0;
+    bool operator==(const TCarriedAmount&) const = default;
+};
+
 struct TForeignCarryRecord
 {
     QString Currency;
@@ -23,11 +30,19 @@ struct TForeignCarryRecord
     double PaidInKr = 0, PaidInOwn = 0;
     double EarnedKr = 0, EarnedOwn = 0;
     bool EquityKnown = false;
+    // Each equity account of the company at the end of the year, in kroner as the group carried
+    // it and in the company's currency, by CarriedAccountKey: an account whose balance has not
+    // moved since keeps its kroner. A group carried by an earlier build has none; its accounts
+    // then share the rate of the rest of their equity.
+    QHash<QString, TCarriedAmount> EquityAccounts;
 
     double EquityKr() const { return PaidInKr + EarnedKr; }
     double EquityOwn() const { return PaidInOwn + EarnedOwn; }
     bool operator==(const TForeignCarryRecord&) const = default;
 };
+
+// The key an equity account is carried by: its number, or its row in row mode.
+QString CarriedAccountKey(const TAccountClass& account);
 
 // What a company's rows of the balance sheet held in kroner when last year closed, by row GUID:
 // in the company's own worksheet column, and in the group columns that belong to it (its

@@ -24,6 +24,11 @@ TForeignCarry SampleCarry()
     datter.EarnedKr = -710000;
     datter.EarnedOwn = -800000;
     datter.EquityKnown = true;
+    // Its equity accounts: share capital 500 000 SEK at 0,88, a fund of 10 000 at 0,88 and a row of
+    // a company kept per row.
+    datter.EquityAccounts.insert(u"2081"_qs, {-440000, -500000});
+    datter.EquityAccounts.insert(u"2085"_qs, {-8800, -10000});
+    datter.EquityAccounts.insert(u"@{ROW-3}"_qs, {-701200, -790000});
     carry.SetRecord(u"556000-0002"_qs, datter);
     // A company whose equity was not on the acquisition rows: its rates only.
     TForeignCarryRecord other;
@@ -187,6 +192,35 @@ private slots:
         QVERIFY(!read.Rows(u"556000-0002"_qs));
     }
 
+    // An entry an earlier build wrote (format 2: rates, equity and rows, no accounts) reads with
+    // no account carried, so its accounts share their part's rate.
+    void secondFormatReadsWithoutAccounts()
+    {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        {
+            TGroupWriter w(out);
+            w.WriteInt32(2);
+            w.WriteInt32(0);
+            w.WriteInt32(1);
+            w.WriteString(u"556000-0002"_qs);
+            w.WriteString(u"SEK"_qs);
+            for (double value : {0.93, 0.9, -440000.0, -500000.0, -710000.0, -800000.0})
+                w.WriteDouble(value);
+            w.WriteByte(1);
+            w.WriteInt32(0);
+        }
+        QBuffer in;
+        in.setData(out.data());
+        in.open(QIODevice::ReadOnly);
+        TForeignCarry read;
+        read.LoadFromStream(in);
+        const TForeignCarryRecord* record = read.Find(u"556000-0002"_qs);
+        QVERIFY(record && record->EquityKnown);
+        QCOMPARE(record->EarnedKr, -710000.0);
+        QVERIFY(record->EquityAccounts.isEmpty());
+    }
+
     void damagedEntryRefused_data()
     {
         QTest::addColumn<int>("cut");
@@ -195,6 +229,8 @@ private slots:
         QTest::newRow("unknown format") << 0 << QByteArray("\x07\0\0\0", 4) << u"unknown format 7"_qs;
         QTest::newRow("currency count beyond the data") << 0 << QByteArray() << u"currency count"_qs;
         QTest::newRow("cut short") << 20 << QByteArray() << u"TForeignCarry.LoadFromStream"_qs;
+        // The last account's amounts cut off.
+        QTest::newRow("account cut short") << 8 << QByteArray() << u"TForeignCarry.LoadFromStream"_qs;
     }
     void damagedEntryRefused()
     {
