@@ -14,8 +14,8 @@ constexpr int kMsgRefusedFigure = 10861;
 constexpr int kMsgFigureKinds[] = {10862, 10863, 10864, 10865};
 // The question about a rate far from the table's, and about one above 1 000 kroner where the
 // table has none.
-constexpr int kMsgUnusualRate = 10867;
-constexpr int kMsgLargeRate = 10868;
+constexpr int kMsgUnusualRate = 10869;
+constexpr int kMsgLargeRate = 10870;
 // No currency costs this many kroner a unit; a table rate is seldom off by ten times.
 constexpr double kLargestPlainRate = 1000;
 constexpr double kRateFactor = 10;

@@ -340,7 +340,7 @@ private slots:
 
     // The purchase's rate of a SEK subsidiary, which starts from the table's 93 per 100 (0,93 a
     // unit), typed with keys and Return or Tab, or pasted. In a rate a point is the decimal mark:
-    // 0.880 is 0,88 and 1.234 is 1,234. A rate above ten times 0,93 (9,30) is asked about (10867,
+    // 0.880 is 0,88 and 1.234 is 1,234. A rate above ten times 0,93 (9,30) is asked about (10869,
     // naming what it makes of one SEK against the table's 0,93) and kept out on No, taken on Yes:
     // 12.500 is 12,5, 50 375,78 far above. What is no rate is refused with 10861; 0,93 stays.
     void acquisitionRateReadAsARate_data()
@@ -351,7 +351,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QStringList>("said");
         QTest::addColumn<QString>("oneUnit");
-        const QStringList asked{u"?10867"_qs};
+        const QStringList asked{u"?10869"_qs};
         const QStringList refused{u"V6861 10861"_qs};
         const QString large = QStringLiteral("50\u00A0375,78");
         const std::tuple<const char*, double, const char*, QStringList, QString> table[] = {

@@ -159,7 +159,7 @@ private slots:
     // form, or is refused with message 10861 naming the field (no rate, or none above 0) and the
     // rate from before stays. A cleared field keeps its rate. In a rate a point is the decimal
     // mark: 12.500 is 12,5 per 100 SEK, 0,125 a unit. A rate more than ten times 95 (above 950)
-    // or under a tenth of it (below 9,5) is asked about (10867) and kept out on No: 50 375,78,
+    // or under a tenth of it (below 9,5) is asked about (10869) and kept out on No: 50 375,78,
     // 1.234 (1,234), 1.2345 and 0.880 (0,88).
     void typedAndPastedRates_data()
     {
@@ -168,7 +168,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QStringList>("said");
         QTest::addColumn<double>("perUnit");
-        const QStringList asked{u"?10867"_qs};
+        const QStringList asked{u"?10869"_qs};
         const QStringList refused{u"V6861 10861"_qs};
         const std::tuple<const char*, const char*, const char*, QStringList, double> table[] = {
             {"50375,78", "95", "95", asked, 0},       {"50 375,78", "95", "95", asked, 0},
@@ -274,7 +274,7 @@ private slots:
         QVERIFY(dialog.SelectCurrency(u"sek"_qs));
         QLineEdit* edit = lastYear ? dialog.LastClosingRateEdit : dialog.ClosingRateEdit;
         EnterText(edit, u"1000"_qs, u"tab"_qs);
-        QTRY_COMPARE(messages.entries, QStringList{u"?10867"_qs});
+        QTRY_COMPARE(messages.entries, QStringList{u"?10869"_qs});
         const QString field = lastYear ? u"feltet «Fjorårets balansekurs»"_qs : u"feltet «Balansdagens kurs (BK)»"_qs;
         QCOMPARE(messages.asked.value(0), (QStringList{u"1000"_qs, field, u"SEK"_qs, u"10"_qs, u"0,95"_qs}));
         QTest::qWait(10);

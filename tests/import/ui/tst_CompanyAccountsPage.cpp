@@ -196,7 +196,7 @@ private slots:
     // The strings of every field typed into the Kurs cell with keys and Return or Tab, or pasted,
     // SEK 1 500 in the bank at the table's BK 95 per 100 (0,95 a unit, 1 425 kroner). In a rate a
     // point is the decimal mark: 0.880 gives 1 500 x 0,88 = 1 320, 1.234 gives 1 500 x 1,234 =
-    // 1 851. A rate above ten times 0,95 (9,50) is asked about (10867) and kept out on No: 12.500
+    // 1 851. A rate above ten times 0,95 (9,50) is asked about (10869) and kept out on No: 12.500
     // is 12,5, 50 375,78 is far above. What is no rate is refused with 47; BK stays.
     void rateTypedAndPasted_data()
     {
@@ -207,10 +207,10 @@ private slots:
         QTest::addColumn<QList<int>>("shown");
         const QList<int> none;
         const std::tuple<const char*, double, const char*, QList<int>, QList<int>> table[] = {
-            {"50375,78", 0, "1 425", {10867}, none}, {"50 375,78", 0, "1 425", {10867}, none},
-            {"50375.78", 0, "1 425", {10867}, none}, {"-1.234,5", 0, "1 425", none, {47}},
-            {"12.500", 0, "1 425", {10867}, none},   {"1.234", 1.234, "1 851", none, none},
-            {"12,5", 0, "1 425", {10867}, none},     {"abc", 0, "1 425", none, {47}},
+            {"50375,78", 0, "1 425", {10869}, none}, {"50 375,78", 0, "1 425", {10869}, none},
+            {"50375.78", 0, "1 425", {10869}, none}, {"-1.234,5", 0, "1 425", none, {47}},
+            {"12.500", 0, "1 425", {10869}, none},   {"1.234", 1.234, "1 851", none, none},
+            {"12,5", 0, "1 425", {10869}, none},     {"abc", 0, "1 425", none, {47}},
             {"0.880", 0.88, "1 320", none, none}};
         for (const auto& [typed, rate, translated, asked, shown] : table) {
             for (const char* how : {"return", "tab", "pasted"})
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(!dialog.EditCell(u"Bankinnskudd"_qs, Column::kRateColumn, u"9,51"_qs));
         // Asked once the edit is over, never from inside it.
         QCOMPARE(group.Asked(), QList<int>{});
-        QTRY_COMPARE(group.Asked(), QList<int>{10867});
+        QTRY_COMPARE(group.Asked(), QList<int>{10869});
         QCOMPARE(group.Tv.asked.value(0), (QStringList{u"9,51"_qs, u"kolonnen «Kurs»"_qs, u"SEK"_qs, u"9,51"_qs, u"0,95"_qs}));
         QTRY_COMPARE(dialog.Account(u"Bankinnskudd"_qs).ExplicitRate, rate);
         QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kTranslatedColumn), translated);
