@@ -4,6 +4,7 @@
 #include <functional>
 
 class QObject;
+struct TValuePath;
 
 // What a field or cell that takes a figure takes, for the message that refuses what it cannot read.
 enum class TTypedFigure {
@@ -25,3 +26,20 @@ void ShowRefusedFigure(const QString& typed, const QString& field, TTypedFigure 
 // and closed); dropped when context is gone by then. Then runs after, when given.
 void PostRefusedFigure(QObject* context, const QString& typed, const QString& field, TTypedFigure kind,
                        std::function<void()> after = {});
+
+// Whether a rate typed for a currency is so far from the table's rate for it that it is likely a
+// slip (a point or a group too many): more than ten times or less than a tenth of tableRate, or,
+// where the table has no rate (tableRate 0 or less), above 1 000 kroner a unit. Both per unit.
+bool IsUnusualRate(double rate, double tableRate);
+
+// Asks, as a numbered question naming the typed text and what it makes of one unit of the
+// currency, whether an unusual rate is meant; true when the rate is usual or the user answers Yes.
+// rate and tableRate per unit. Only where no editor of a view is committing (see ShowRefusedFigure).
+bool ConfirmRate(const QString& typed, double rate, double tableRate, const QString& currency, const QString& field);
+
+// For a rate field of a form: the currency the form's company keeps and the currency table's rate
+// for one unit of it, against which a typed rate is judged; false where the field's form names
+// none. The group, which knows the forms, answers it (SetFieldRateReference at start-up).
+using TFieldRateReference = std::function<bool(const TValuePath& field, double& tableRate, QString& currency)>;
+void SetFieldRateReference(TFieldRateReference reference);
+bool FieldRateReference(const TValuePath& field, double& tableRate, QString& currency);

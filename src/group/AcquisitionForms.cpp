@@ -56,6 +56,20 @@ bool HasFormNamed(const TDcForms& forms, const QString& name)
 
 } // namespace
 
+bool AcquisitionRateReference(const TValuePath& field, double& tableRate, QString& currency)
+{
+    // The form's path is its field's without the field and the row.
+    TValuePath form = field;
+    form.Words[2] = -1;
+    form.Words[4] = -1;
+    TValuePath rateField, currencyField;
+    if (!field.IsValid() || !FormField(form, "Balanskurs", rateField) || !FormField(form, "CompanyCurrency", currencyField))
+        return false;
+    tableRate = DcGetFloat(rateField);
+    currency = DcGetText(currencyField);
+    return true;
+}
+
 const QStringList& TAcquisitionModule::ChildList(const TJuridicalPerson& company) const
 {
     static const QStringList none;

@@ -49,6 +49,11 @@ struct TAmDebugRow
 // once, also when the work fails.
 void WithBothLayoutsUpdating(IGroupRoot& root, const std::function<void()>& work);
 
+// For a rate typed on a purchase's or a sale's page: the currency of the form's company and the
+// table's closing rate for one unit of it, as the form holds them ("CompanyCurrency",
+// "Balanskurs"); false on a form without them.
+bool AcquisitionRateReference(const TValuePath& field, double& tableRate, QString& currency);
+
 class TAcquisitionModule : public TProtoEngine
 {
 public:

@@ -12,6 +12,8 @@
 #include "group/ResultatAvsInd.h"
 #include "group/VnArchiveEntries.h"
 #include "group/VnRowManager.h"
+#include "group/AcquisitionModule.h"
+#include "framework/TypedFigures.h"
 
 void RegisterGroup()
 {
@@ -23,6 +25,7 @@ void RegisterGroup()
     RegisterNoConsolidatedDataVantrolXmlClasses();
     RegisterRateXmlClasses();
     RegisterConsolidationFunctions();
+    SetFieldRateReference(AcquisitionRateReference);
 
     SetGroupMessageHandler([](const TGroupMessage& message) {
         // The few texts that are not in the message file are shown as they are, in the dialog

@@ -18,7 +18,7 @@ struct TGroupMessage
     // The help topic the dialog offers ("INFO_10079"); empty for none.
     QString HelpTopic;
     // The parameters after the first (%2, %3 ...), for a message that names more than one thing.
-    QStringList MoreParameters;
+    QStringList MoreParameters = {};
 };
 
 using TGroupMessageHandler = std::function<void(const TGroupMessage&)>;

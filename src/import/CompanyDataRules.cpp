@@ -108,10 +108,16 @@ TRateEntry ReadRateEntry(const QString& text, std::uint8_t& kind, double& rate)
     }
     double value = 0;
     // A rate is what one unit of the currency costs: nothing, or less, is no rate.
-    if (!ReadTypedNumber(text, value) || !(value > 0))
+    if (!ReadTypedRate(text, value) || !(value > 0))
         return TRateEntry::Invalid;
     rate = value;
     return TRateEntry::Rate;
+}
+
+double TableRate(IGroupRoot* root, const QString& currency)
+{
+    const TCurrencyTranslationForm* table = root ? root->CurrencyTable() : nullptr;
+    return table ? table->GetRatePerUnit(currency, kRateClosing) : 0;
 }
 
 QString RateEntryText(double explicitRate, std::uint8_t kind)
@@ -176,7 +182,7 @@ QString BalanceText(double value)
 
 QString TranslatedText(double value)
 {
-    return FormatAmount(value, 0, 2, false, false, true);
+    return FormatAmount(value, 0, 2, true, false, true);
 }
 
 bool ReadBalanceText(const QString& text, double& value)

@@ -34,9 +34,13 @@ QString RateKindText(std::uint8_t kind);
 QStringList RateKindTexts();
 // What the user typed into the rate column.
 enum class TRateEntry { Kind, Rate, Invalid };
-// A rate-kind text (any case) gives Kind and `kind`; a number ("," read as ".") gives Rate and
-// `rate`; anything else Invalid, with `kind` and `rate` untouched.
+// A rate-kind text (any case) gives Kind and `kind`; a rate above 0, by the reading of typed
+// rates (ReadTypedRate: a point is the decimal mark), gives Rate and `rate`; anything else
+// Invalid, with `kind` and `rate` untouched.
 TRateEntry ReadRateEntry(const QString& text, std::uint8_t& kind, double& rate);
+// The group's currency table's closing rate for one unit of currency, against which a typed rate
+// is judged (IsUnusualRate); 0 or less where the table has none.
+double TableRate(IGroupRoot* root, const QString& currency);
 // The column's text of an account: the explicit rate when set, else its rate kind.
 QString RateEntryText(double explicitRate, std::uint8_t kind);
 // The rate column's text as shown and printed: the rate the account is translated at where it is
@@ -70,7 +74,7 @@ TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRo
 bool IsTotalOff(double total);
 
 // Number texts of the accounts: balances and totals with two decimals and thousands separators;
-// translated amounts with at most two decimals and no zero decimals, empty for 0.
+// translated amounts whole, or with two decimals where they have øre (-23 874,40), empty for 0.
 QString BalanceText(double value);
 QString TranslatedText(double value);
 // A balance typed into the grid or beside it, by the program's one reading of typed amounts; an

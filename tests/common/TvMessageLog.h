@@ -11,6 +11,8 @@ namespace vntest {
 struct TvMessageLog
 {
     QStringList entries;
+    // The parameters of each question asked, in order.
+    QList<QStringList> asked;
     int answer = 7;
 
     TvMessageLog()
@@ -18,8 +20,9 @@ struct TvMessageLog
         TTvMessageHooks hooks;
         hooks.ShowByTag = [this](const QString& tag, int number, const QStringList&, bool&, bool, const QString&,
                                  int) { entries << QStringLiteral("%1 %2").arg(tag).arg(number); };
-        hooks.Ask = [this](int number, const QStringList&, int, bool&, bool, int, const QString&, int) {
+        hooks.Ask = [this](int number, const QStringList& parameters, int, bool&, bool, int, const QString&, int) {
             entries << QStringLiteral("?%1").arg(number);
+            asked << parameters;
             return answer;
         };
         SetTvMessageHooks(hooks);

@@ -370,7 +370,7 @@ private slots:
         carry.SetRows(u"D1"_qs, rows);
 
         QCOMPARE(carry.LastClosingRateOfCurrency(u"SEK"_qs), keptRate);
-        QCOMPARE(carry.LastClosingRate(u"D1"_qs), keptRate);
+        QCOMPARE(carry.LastClosingRate(u"D1"_qs, u"SEK"_qs), keptRate);
         QCOMPARE(carry.Find(u"D1"_qs)->AverageRate, keptRate);
         QCOMPARE(carry.Find(u"D1"_qs)->EquityKnown, equityKnown);
         QCOMPARE(carry.Find(u"D1"_qs)->PaidInKr, equityKnown ? -90000.0 : 0.0);

@@ -338,6 +338,208 @@ private slots:
         QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 435);
     }
 
+    // The purchase's rate of a SEK subsidiary, which starts from the table's 93 per 100 (0,93 a
+    // unit), typed with keys and Return or Tab, or pasted. In a rate a point is the decimal mark:
+    // 0.880 is 0,88 and 1.234 is 1,234. A rate above ten times 0,93 (9,30) is asked about (10869,
+    // naming what it makes of one SEK against the table's 0,93) and kept out on No, taken on Yes:
+    // 12.500 is 12,5, 50 375,78 far above. What is no rate is refused with 10861; 0,93 stays.
+    void acquisitionRateReadAsARate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QString>("oneUnit");
+        const QStringList asked{u"?10869"_qs};
+        const QStringList refused{u"V6861 10861"_qs};
+        const QString large = QStringLiteral("50\u00A0375,78");
+        const std::tuple<const char*, double, const char*, QStringList, QString> table[] = {
+            {"50375,78", 0.93, "0,93", asked, large},   {"50 375,78", 0.93, "0,93", asked, large},
+            {"50375.78", 0.93, "0,93", asked, large},   {"-1.234,5", 0.93, "0,93", refused, {}},
+            {"12.500", 0.93, "0,93", asked, u"12,5"_qs}, {"1.234", 1.234, "1,234", {}, {}},
+            {"12,5", 0.93, "0,93", asked, u"12,5"_qs},   {"abc", 0.93, "0,93", refused, {}},
+            {"0.880", 0.88, "0,88", {}, {}}};
+        for (const auto& [typed, stored, shown, said, oneUnit] : table) {
+            for (const char* how : {"return", "tab", "pasted"})
+                QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << 7 << stored << QString::fromUtf8(shown)
+                                                   << said << oneUnit;
+        }
+        QTest::newRow("12.500 yes return") << u"12.500"_qs << 6 << 12.5 << u"12,5"_qs << asked << u"12,5"_qs;
+        QTest::newRow("9,31 yes pasted") << u"9,31"_qs << 6 << 9.31 << u"9,31"_qs << asked << u"9,31"_qs;
+        QTest::newRow("9,3 return") << u"9,3"_qs << 7 << 9.3 << u"9,3"_qs << QStringList{} << QString();
+    }
+    void acquisitionRateReadAsARate()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, answer);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, said);
+        QFETCH(QString, oneUnit);
+        const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
+        ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 1000}, {1920, 500}, {2081, -1500}}, {}),
+                                 SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}}, {})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SekSubsidiaryBoughtIn2021(group));
+        const TValuePath rate = FormField(*root, "ACQ", 1, "sid1 F7 value");
+        QCOMPARE(DcGetFloat(rate), 0.93);
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        vntest::TvMessageLog messages;
+        messages.answer = answer;
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        IDuzoControl* field = pagetest::ControlNamed(view, "FieldRate");
+        QVERIFY(field);
+        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
+        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (how == u"pasted") {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor, text);
+        }
+        QTest::keyClick(editor, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == field; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QTRY_COMPARE(messages.entries, said);
+        QTest::qWait(20);
+        group.RunQueue();
+        QCOMPARE(messages.entries, said);
+        QVERIFY2(qAbs(DcGetFloat(rate) - stored) < 1e-9, qPrintable(QString::number(DcGetFloat(rate), 'g', 12)));
+        QCOMPARE(dynamic_cast<TFieldCtrl*>(field)->Text(), shown);
+        if (!oneUnit.isEmpty()) {
+            const QStringList parameters = messages.asked.value(0);
+            QCOMPARE(parameters.value(2), u"SEK"_qs);
+            QCOMPARE(parameters.value(3), oneUnit);
+            QCOMPARE(parameters.value(4), u"0,93"_qs);
+        }
+    }
+
+    // A figure pasted is a figure typed: an empty clipboard keeps "Kjøpesum" and "Kjøpt andel" as
+    // typing nothing does (they were once emptied, 0 % kept after a save), and "abc" pasted is
+    // refused with message 10861, never the English question before a paste. The price stays 1 500
+    // and the share 80 %.
+    void pasteKeepsTheValueLikeTyping_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QStringList>("said");
+        const QStringList refused{u"V6861 10861"_qs};
+        QTest::newRow("price empty") << u"FieldPrice"_qs << u"sid1 F3 value"_qs << QString() << 1500.0 << QStringList{};
+        QTest::newRow("share empty") << u"FieldShare"_qs << u"sid1 F2 value"_qs << QString() << 0.8 << QStringList{};
+        QTest::newRow("price abc") << u"FieldPrice"_qs << u"sid1 F3 value"_qs << u"abc"_qs << 1500.0 << refused;
+        QTest::newRow("share abc") << u"FieldShare"_qs << u"sid1 F2 value"_qs << u"abc"_qs << 0.8 << refused;
+    }
+    void pasteKeepsTheValueLikeTyping()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, address);
+        QFETCH(QString, pasted);
+        QFETCH(double, stored);
+        QFETCH(QStringList, said);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        // A question in English would be recorded here.
+        auto questions = std::make_shared<NumberedMessages>();
+        SetMessageHandler(questions);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+        vntest::TvMessageLog messages;
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        IDuzoControl* field = pagetest::ControlNamed(view, control.toUtf8().constData());
+        QVERIFY(field);
+        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
+        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == field; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QTRY_COMPARE(messages.entries, said);
+        QCOMPARE(questions->shown, QList<int>{});
+        QVERIFY(!DcIsNothing(FormField(*root, "ACQ", 1, address.toUtf8().constData())));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, address.toUtf8().constData())), stored);
+    }
+
+    // After Return or Tab a field shows the figure it keeps, in the program's form: "50375.78"
+    // typed over 50 376 in the whole-krone "Kjøpesum" or "Aksjekapital" keeps 50 376 (the øre
+    // round half away from zero) and shows it so, where it once stayed as typed.
+    void fieldShowsWhatItKeeps_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"return", "tab"}) {
+            QTest::addRow("price %s", how) << u"FieldPrice"_qs << u"sid1 F3 value"_qs << QString::fromLatin1(how);
+            QTest::addRow("share capital %s", how) << u"FieldShareCapital"_qs << u"sid1 F10 value"_qs << QString::fromLatin1(how);
+        }
+    }
+    void fieldShowsWhatItKeeps()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, address);
+        QFETCH(QString, how);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        const TValuePath value = FormField(*root, "ACQ", 1, address.toUtf8().constData());
+        QVERIFY(DcSetInteger(value, 50376));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        vntest::TvMessageLog messages;
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        IDuzoControl* field = pagetest::ControlNamed(view, control.toUtf8().constData());
+        QVERIFY2(field, qPrintable(control));
+        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
+        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, u"50375.78"_qs);
+        QTest::keyClick(editor, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == field; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QCOMPARE(DcGetFloat(value), 50376.0);
+        QCOMPARE(dynamic_cast<TFieldCtrl*>(field)->Text().remove(QChar(0xA0)).remove(u' '), u"50376"_qs);
+        QCOMPARE(messages.entries, QStringList{});
+    }
+
     // Only what the rates moved is a foreign subsidiary's translation difference. Its file that
     // does not balance in SEK, or an account on no row of the balance sheet, is said on the
     // worksheet's control row as a Norwegian company's is, and the minority takes none of it: its

@@ -21,13 +21,16 @@ bool IsAsciiDigits(QStringView text)
     return true;
 }
 
-// How a number text is read: as a user types or pastes it, or as the program itself writes it.
-enum class TReading { Typed, Written };
+// How a number text is read: as a user types or pastes an amount, as a user types or pastes a
+// rate (where a point is always the decimal mark), or as the program itself writes it.
+enum class TReading { Typed, Rate, Written };
 
 bool IsGroupMark(QChar c, const vn::FormatSettings& fs, TReading reading)
 {
     if (reading == TReading::Written)
         return c == fs.ThousandSeparator;
+    if (reading == TReading::Rate)
+        return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || (c == fs.ThousandSeparator && c != u'.');
     return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == fs.ThousandSeparator
            || (c == u'.' && fs.DecimalSeparator == u',');
 }
@@ -45,7 +48,7 @@ bool StripGroups(QStringView intPart, const vn::FormatSettings& fs, TReading rea
         const bool last = i == intPart.size();
         if (group.isEmpty() || !IsAsciiDigits(group))
             return false;
-        if (groups > 0 ? group.size() != 3 : (reading == TReading::Typed && !last && group.size() > 3))
+        if (groups > 0 ? group.size() != 3 : (reading != TReading::Written && !last && group.size() > 3))
             return false;
         digits += group;
         ++groups;
@@ -55,14 +58,15 @@ bool StripGroups(QStringView intPart, const vn::FormatSettings& fs, TReading rea
 }
 
 // Where the decimal separator is a comma and the text has none, the position of a point that is
-// the decimal mark: the only point, followed by other than three digits; else -1.
+// the decimal mark: the only point, followed by other than three digits or after a lone 0 (no one
+// groups the thousands of nought: "0.880" is 0,88); else -1.
 qsizetype PointAsDecimal(QStringView body, const vn::FormatSettings& fs)
 {
     if (fs.DecimalSeparator != u',' || body.contains(u',') || body.count(u'.') != 1)
         return -1;
     const qsizetype at = body.indexOf(u'.');
     const QStringView after = body.mid(at + 1);
-    return after.size() == 3 && IsAsciiDigits(after) ? -1 : at;
+    return after.size() == 3 && IsAsciiDigits(after) && body.left(at) != u"0" ? -1 : at;
 }
 
 // The text in the plain form QString::toDouble reads ("-1234.5"); false when it is no number.
@@ -80,6 +84,13 @@ bool Normalise(QStringView text, TReading reading, QString& normal)
         return false;
     if (decimal < 0 && reading == TReading::Typed)
         decimal = PointAsDecimal(body, fs);
+    // A rate is never written with points between its thousands: a point is its decimal mark,
+    // and a text with both a point and the decimal comma is no rate.
+    if (reading == TReading::Rate && fs.DecimalSeparator != u'.' && body.contains(u'.')) {
+        if (decimal >= 0 || body.count(u'.') != 1)
+            return false;
+        decimal = body.indexOf(u'.');
+    }
     const QStringView intPart = decimal < 0 ? body : body.left(decimal);
     const QStringView fraction = decimal < 0 ? QStringView() : body.mid(decimal + 1);
     if (intPart.isEmpty() && fraction.isEmpty())
@@ -175,6 +186,12 @@ bool ReadTypedNumber(const QString& text, double& value)
 {
     QString normal;
     return Normalise(text, TReading::Typed, normal) && ReadNormal(normal, value);
+}
+
+bool ReadTypedRate(const QString& text, double& value)
+{
+    QString normal;
+    return Normalise(text, TReading::Rate, normal) && ReadNormal(normal, value);
 }
 
 bool ReadTypedWholeKroner(const QString& text, double& value)

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,6 +39,16 @@ bool ConvertTyped(const QString& typed, double& value)
     if (text.endsWith(vn::FormatSettings::Current().DecimalSeparator))
         text.chop(1);
     return ReadTypedNumber(text, value);
+}
+
+// A typed rate by the reading of typed rates (a point is the decimal mark); a trailing decimal
+// mark is a rate still being typed.
+bool ConvertTypedRate(const QString& typed, double& value)
+{
+    QString text = typed.trimmed();
+    if (text.endsWith(vn::FormatSettings::Current().DecimalSeparator))
+        text.chop(1);
+    return ReadTypedRate(text, value);
 }
 
 // The caption of a rate field, as its label shows it and the message names it.
@@ -317,12 +328,14 @@ void TCurrencyTranslationDialog::LastClosingRateEdited()
     const QString abbreviation = m_table.Abbreviations().value(m_table.CurrentIndex()).toUpper();
     if (abbreviation.isEmpty())
         return;
-    if (!m_lastClosingBefore)
+    if (!m_lastClosingBefore) {
         m_lastClosingBefore = m_lastClosingRates.value(abbreviation);
+        m_lastClosingTypedBefore = m_lastClosingTyped.contains(abbreviation);
+    }
     // As with the other rates: the rate follows the keys while they make a rate above 0, what does
     // not stays in the field until the entry ends, and a cleared field keeps the rate it had.
     double value = 0;
-    if (ConvertTyped(LastClosingRateEdit->text(), value) && value > 0) {
+    if (ConvertTypedRate(LastClosingRateEdit->text(), value) && value > 0) {
         m_lastClosingRates.insert(abbreviation, value / CurrentUnit());
         m_lastClosingTyped.insert(abbreviation);
     }
@@ -335,20 +348,40 @@ void TCurrencyTranslationDialog::LastClosingRateFinished()
     const std::optional<double> before = m_lastClosingBefore;
     m_lastClosingBefore.reset();
     double value = 0;
-    const bool refused = before && !abbreviation.isEmpty() && !typed.trimmed().isEmpty()
-                         && !(ConvertTyped(typed, value) && value > 0);
-    if (refused) {
-        if (*before > 0)
+    const bool edited = before && !abbreviation.isEmpty() && !typed.trimmed().isEmpty();
+    const bool read = ConvertTypedRate(typed, value) && value > 0;
+    const bool refused = edited && !read;
+    const double tableRate = m_table.GetRatePerUnit(abbreviation, kRateClosing);
+    const bool unusual = edited && read && IsUnusualRate(value / CurrentUnit(), tableRate);
+    const auto putBack = [this, abbreviation, before, typedBefore = m_lastClosingTypedBefore] {
+        if (*before > 0) {
             m_lastClosingRates.insert(abbreviation, *before);
-        else {
+            if (!typedBefore)
+                m_lastClosingTyped.remove(abbreviation);
+        } else {
             m_lastClosingRates.remove(abbreviation);
             m_lastClosingTyped.remove(abbreviation);
         }
-    }
+    };
+    // A rate far off the table's stands only when the user says so: the field shows the rate it
+    // had while the question is asked.
+    if (refused || unusual)
+        putBack();
     ShowLastClosingRate();
+    const QString field = QStringLiteral("feltet «Fjorårets balansekurs»");
     // Said after the field shows the kept rate again, outside the signal of the entry's end.
     if (refused)
-        PostRefusedFigure(this, typed, QStringLiteral("feltet «Fjorårets balansekurs»"), TTypedFigure::Rate);
+        PostRefusedFigure(this, typed, field, TTypedFigure::Rate);
+    if (unusual) {
+        const double perUnit = value / CurrentUnit();
+        QTimer::singleShot(0, this, [this, typed, perUnit, tableRate, abbreviation, field] {
+            if (!ConfirmRate(typed, perUnit, tableRate, abbreviation, field))
+                return;
+            m_lastClosingRates.insert(abbreviation, perUnit);
+            m_lastClosingTyped.insert(abbreviation);
+            ShowLastClosingRate();
+        });
+    }
 }
 
 void TCurrencyTranslationDialog::ShowLastClosingRate()
@@ -391,7 +424,7 @@ void TCurrencyTranslationDialog::RateEdited(QLineEdit* edit, std::uint8_t rateKi
     // until the entry ends, so no key is dropped under the user's hands. A cleared field keeps
     // the rate it had. The stored text is the plain one every reading of the table takes.
     double value = 0;
-    if (ConvertTyped(edit->text(), value) && value > 0)
+    if (ConvertTypedRate(edit->text(), value) && value > 0)
         m_table.SetRateText(m_table.CurrentIndex(), rateKind, FloatToStr(value));
     TestCalculation();
 }
@@ -402,16 +435,37 @@ void TCurrencyTranslationDialog::RateFinished(QLineEdit* edit, std::uint8_t rate
     const bool edited = m_rateEdit == edit;
     m_rateEdit = nullptr;
     double value = 0;
-    const bool refused = edited && m_table.Valid() && !typed.trimmed().isEmpty()
-                         && !(ConvertTyped(typed, value) && value > 0);
-    if (refused) {
-        m_table.SetRateText(m_table.CurrentIndex(), rateKind, m_rateBefore);
+    const bool entered = edited && m_table.Valid() && !typed.trimmed().isEmpty();
+    const bool read = ConvertTypedRate(typed, value) && value > 0;
+    const bool refused = entered && !read;
+    const int index = m_table.CurrentIndex();
+    const QString abbreviation = m_table.Abbreviations().value(index).toUpper();
+    // Judged against the rate the field had, or, for a new one, the table's closing rate.
+    double tableRate = 0;
+    if (!(entered && read && ReadRateText(m_rateBefore, tableRate) && tableRate > 0))
+        tableRate = rateKind == kRateClosing ? 0 : m_table.GetRatePerUnit(abbreviation, kRateClosing) * CurrentUnit();
+    const bool unusual = entered && read && IsUnusualRate(value / CurrentUnit(), tableRate / CurrentUnit());
+    const QString stored = FloatToStr(value);
+    if (refused || unusual) {
+        m_table.SetRateText(index, rateKind, m_rateBefore);
         TestCalculation();
     }
     RateLeft(edit, rateKind);
+    const QString field = QStringLiteral("feltet «%1»").arg(RateCaption(rateKind));
     // Said after the field shows the kept rate again, outside the signal of the entry's end.
     if (refused)
-        PostRefusedFigure(this, typed, QStringLiteral("feltet «%1»").arg(RateCaption(rateKind)), TTypedFigure::Rate);
+        PostRefusedFigure(this, typed, field, TTypedFigure::Rate);
+    if (unusual) {
+        const double perUnit = value / CurrentUnit();
+        const double tablePerUnit = tableRate / CurrentUnit();
+        QTimer::singleShot(0, this, [this, edit, rateKind, typed, perUnit, tablePerUnit, abbreviation, field, index, stored] {
+            if (!ConfirmRate(typed, perUnit, tablePerUnit, abbreviation, field) || m_table.CurrentIndex() != index)
+                return;
+            m_table.SetRateText(index, rateKind, stored);
+            TestCalculation();
+            RateLeft(edit, rateKind);
+        });
+    }
 }
 
 void TCurrencyTranslationDialog::RateLeft(QLineEdit* edit, std::uint8_t rateKind)

@@ -114,6 +114,8 @@ private:
     // Last year's closing rate when the entry in its field began, given back when the entry is
     // refused; no value while no entry is under way.
     std::optional<double> m_lastClosingBefore;
+    // Whether last year's closing rate counted as typed before the entry began.
+    bool m_lastClosingTypedBefore = false;
     // The stored rate text when the entry in the field began, given back when the entry is refused.
     QLineEdit* m_rateEdit = nullptr;
     QString m_rateBefore;

@@ -157,9 +157,30 @@ bool TAccountSaldoModel::SetRate(int row, const QString& text)
         account.RateKind = kind;
         account.ExplicitRate = 0;
         return true;
-    case TRateEntry::Rate:
-        account.ExplicitRate = rate;
-        return true;
+    case TRateEntry::Rate: {
+        const double tableRate = TableRate(account.Root, m_accounts->Currency());
+        if (!IsUnusualRate(rate, tableRate)) {
+            account.ExplicitRate = rate;
+            return true;
+        }
+        // A rate far off the table's is asked about once the edit is over (never from inside the
+        // view's commit), and taken only on Yes; till then the account keeps its rate.
+        QTimer::singleShot(0, this, [this, accounts = m_accounts, row, text, rate, tableRate] {
+            if (m_accounts != accounts || row >= accounts->Count())
+                return;
+            const QString field = QStringLiteral("kolonnen «%1»").arg(TvGetMsgText(companydatamsg::kRateHeading));
+            if (!ConfirmRate(text, rate, tableRate, accounts->Currency(), field)) {
+                if (m_onRefused)
+                    m_onRefused(index(row, kRateColumn));
+                return;
+            }
+            accounts->Edit(row)->ExplicitRate = rate;
+            emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+            if (m_onEdited)
+                m_onEdited(kRateColumn);
+        });
+        return false;
+    }
     case TRateEntry::Invalid: break;
     }
     // Said once the edit is over: a modal box inside the view's commit would let the view close

@@ -395,6 +395,9 @@ bool TTableMonitorForm::EditorKey(TTkOvcTable* table, QLineEdit* editor, QKeyEve
             editor->clear();
             return false;
         }
+        // Over the whole text selected (Ctrl+A), the minus replaces it as any key does.
+        if (editor->hasSelectedText() && editor->selectedText() == editor->text())
+            return false;
         QString value = editor->text();
         value = value.startsWith(u'-') ? value.mid(1) : u'-' + value;
         editor->setText(value);

@@ -60,6 +60,9 @@ private slots:
         QTest::newRow("sign at the end") << "5-" << false << 0.0 << 0.0;
         QTest::newRow("percent sign") << "50%" << false << 0.0 << 0.0;
         QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662") << false << 0.0 << 0.0;
+        // No one groups the thousands of nought: the point after a lone 0 is the decimal mark.
+        QTest::newRow("rate after nought") << "0.880" << true << 0.88 << 1.0;
+        QTest::newRow("negative rate after nought") << "-0.880" << true << -0.88 << -1.0;
     }
 
     void readTyped()
@@ -75,6 +78,39 @@ private slots:
         QCOMPARE(ReadTypedWholeKroner(text, whole), read);
         QCOMPARE(whole, read ? wholeKroner : -99.0);
         QVERIFY(!std::signbit(whole) || whole < 0); // never a negative zero
+    }
+
+    // A rate is written with a decimal point as often as with a comma, never with points between
+    // its thousands: in a rate field a point is the decimal mark and only a blank groups.
+    void readTypedRate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("50375,78") << "50375,78" << true << 50375.78;
+        QTest::newRow("50 375,78") << "50 375,78" << true << 50375.78;
+        QTest::newRow("no-break space groups") << QStringLiteral("50\u00A0375,78") << true << 50375.78;
+        QTest::newRow("50375.78") << "50375.78" << true << 50375.78;
+        QTest::newRow("-1.234,5: a point and a comma") << "-1.234,5" << false << 0.0;
+        QTest::newRow("12.500 is twelve and a half") << "12.500" << true << 12.5;
+        QTest::newRow("1.234 is one and a bit") << "1.234" << true << 1.234;
+        QTest::newRow("0.880") << "0.880" << true << 0.88;
+        QTest::newRow("12,5") << "12,5" << true << 12.5;
+        QTest::newRow("abc") << "abc" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("two points") << "1.234.567" << false << 0.0;
+        QTest::newRow("blank groups and a point") << "1 234.5678" << true << 1234.5678;
+        QTest::newRow("point alone") << "." << false << 0.0;
+        QTest::newRow("trailing point") << "12." << true << 12.0;
+    }
+    void readTypedRate()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        QFETCH(double, rate);
+        double value = -99;
+        QCOMPARE(ReadTypedRate(text, value), read);
+        QCOMPARE(value, read ? rate : -99.0);
     }
 
     // What the program wrote itself, and files in the locale's form, are read strictly: a point or

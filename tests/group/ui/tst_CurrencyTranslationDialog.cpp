@@ -126,16 +126,17 @@ private slots:
         QCOMPARE(other.InAbbreviationList->currentText(), u"EUR (1)"_qs);
     }
 
-    // Typed rates: stripped of thousand points, stored as typed; 0 and text never replace a rate.
+    // Typed rates: stored as typed, decimals and all; 0 and text never replace a rate.
     void typedRates_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
         QTest::newRow("zero keeps the rate") << u"0"_qs << u"95"_qs << u"95"_qs;
-        QTest::newRow("thousand point") << u"1.234,5"_qs << u"1234,5"_qs << u"1\u00A0234,5"_qs;
+        // In a rate a point is the decimal mark: a point and a comma make no rate.
+        QTest::newRow("point and comma") << u"1.234,5"_qs << u"95"_qs << u"95"_qs;
         QTest::newRow("not a number") << u"x"_qs << u"95"_qs << u"95"_qs;
-        QTest::newRow("decimals") << u"0,125"_qs << u"0,125"_qs << u"0,125"_qs;
+        QTest::newRow("decimals") << u"96,125"_qs << u"96,125"_qs << u"96,125"_qs;
     }
     void typedRates()
     {
@@ -156,24 +157,32 @@ private slots:
     // The strings of every field and cell, typed into the closing rate of SEK (95 per 100 SEK) and
     // left with Return or Tab, or pasted: each is the rate meant, stored in the table's plain
     // form, or is refused with message 10861 naming the field (no rate, or none above 0) and the
-    // rate from before stays. A cleared field keeps its rate.
+    // rate from before stays. A cleared field keeps its rate. In a rate a point is the decimal
+    // mark: 12.500 is 12,5 per 100 SEK, 0,125 a unit. A rate more than ten times 95 (above 950)
+    // or under a tenth of it (below 9,5) is asked about (10869) and kept out on No: 50 375,78,
+    // 1.234 (1,234), 1.2345 and 0.880 (0,88).
     void typedAndPastedRates_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("refused");
-        const std::tuple<const char*, const char*, const char*, bool> table[] = {
-            {"50375,78", "50375,78", "50 375,78", false}, {"50 375,78", "50375,78", "50 375,78", false},
-            {"50375.78", "50375,78", "50 375,78", false}, {"-1.234,5", "95", "95", true},
-            {"12.500", "12500", "12 500", false},         {"1.234", "1234", "1 234", false},
-            {"12,5", "12,5", "12,5", false},              {"abc", "95", "95", true},
-            {"", "95", "95", false},                      {"0", "95", "95", true},
-            {"1.2345", "1,2345", "1,2345", false}};
-        for (const auto& [typed, stored, shown, refused] : table) {
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<double>("perUnit");
+        const QStringList asked{u"?10869"_qs};
+        const QStringList refused{u"V6861 10861"_qs};
+        const std::tuple<const char*, const char*, const char*, QStringList, double> table[] = {
+            {"50375,78", "95", "95", asked, 0},       {"50 375,78", "95", "95", asked, 0},
+            {"50375.78", "95", "95", asked, 0},       {"-1.234,5", "95", "95", refused, 0},
+            {"12.500", "12,5", "12,5", {}, 0.125},    {"1.234", "95", "95", asked, 0},
+            {"12,5", "12,5", "12,5", {}, 0.125},      {"abc", "95", "95", refused, 0},
+            {"", "95", "95", {}, 0},                  {"0", "95", "95", refused, 0},
+            {"1.2345", "95", "95", asked, 0},         {"0.880", "95", "95", asked, 0},
+            {"96.5", "96,5", "96,5", {}, 0.965}};
+        for (const auto& [typed, stored, shown, said, perUnit] : table) {
             for (const char* how : {"return", "tab", "pasted"})
                 QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << QString::fromUtf8(stored)
-                                                   << QString::fromUtf8(shown).replace(u' ', QChar(0xA0)) << refused;
+                                                   << QString::fromUtf8(shown).replace(u' ', QChar(0xA0)) << said
+                                                   << perUnit;
         }
     }
     void typedAndPastedRates()
@@ -181,7 +190,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QFETCH(QString, shown);
-        QFETCH(bool, refused);
+        QFETCH(QStringList, said);
         const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
         vntest::TvMessageLog messages;
         // Standing alone the dialog takes Return for OK and asks whether to keep the changes: yes.
@@ -194,21 +203,25 @@ private slots:
         QVERIFY(dialog.SelectCurrency(u"sek"_qs));
         QLineEdit* edit = dialog.ClosingRateEdit;
         EnterText(edit, typed, how);
-        QTRY_COMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});
+        QTRY_COMPARE(messages.entries, said);
+        QTest::qWait(10);
+        QCOMPARE(messages.entries, said);
         QCOMPARE(dialog.Table().RateText(1, kRateClosing), stored);
         QCOMPARE(edit->text(), shown);
         QCOMPARE(dialog.Table().RateText(1, kRateAverage), u"96"_qs);
         QCOMPARE(table->RateText(1, kRateClosing), u"95"_qs); // the source is not touched
     }
 
-    // Last year's closing rate reads the same strings the same way: a refused or empty entry keeps
-    // the rate it had (90 per 100), an accepted one is kept per unit (the table's 100).
+    // Last year's closing rate reads the same strings the same way, judged against the table's
+    // closing rate (95 per 100): a refused, unconfirmed or empty entry keeps the rate it had (90
+    // per 100), an accepted one is kept per unit (the table's 100).
     void lastYearsClosingRateReadTheOneWay_data() { typedAndPastedRates_data(); }
     void lastYearsClosingRateReadTheOneWay()
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        QFETCH(bool, refused);
+        QFETCH(QStringList, said);
+        QFETCH(double, perUnit);
         const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
         vntest::TvMessageLog messages;
         Messages questions;
@@ -222,14 +235,54 @@ private slots:
         QLineEdit* edit = dialog.LastClosingRateEdit;
         QCOMPARE(edit->text(), u"90"_qs);
         EnterText(edit, typed, how);
-        QTRY_COMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});
+        QTRY_COMPARE(messages.entries, said);
+        QTest::qWait(10);
         // The closing rate's row keeps 95 where this one keeps 90.
-        const bool kept = refused || typed.trimmed().isEmpty();
+        const bool kept = !said.isEmpty() || typed.trimmed().isEmpty();
         QCOMPARE(edit->text(), kept ? u"90"_qs : shown);
-        double perUnit = 0;
-        QVERIFY(kept || ReadTypedNumber(typed, perUnit));
-        QCOMPARE(dialog.LastClosingRates().value(u"SEK"_qs), kept ? 0.9 : perUnit / 100);
+        QCOMPARE(dialog.LastClosingRates().value(u"SEK"_qs), kept ? 0.9 : perUnit);
         QCOMPARE(dialog.LastClosingRatesTyped().contains(u"SEK"_qs), !kept);
+    }
+
+    // A rate just above ten times the one it replaces (1 000 against 95 per 100 SEK, ten times
+    // being 950) is asked about, naming what it makes of one SEK (10 kroner against 0,95), and
+    // taken only on Yes; so for last year's closing rate against the table's.
+    void rateFarFromTheTableIsAsked_data()
+    {
+        QTest::addColumn<bool>("lastYear");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("closing no") << false << 7 << false;
+        QTest::newRow("closing yes") << false << 6 << true;
+        QTest::newRow("last year no") << true << 7 << false;
+        QTest::newRow("last year yes") << true << 6 << true;
+    }
+    void rateFarFromTheTableIsAsked()
+    {
+        QFETCH(bool, lastYear);
+        QFETCH(int, answer);
+        QFETCH(bool, taken);
+        vntest::TvMessageLog messages;
+        messages.answer = answer;
+        Messages questions;
+        auto table = ThreeCurrencies();
+        TCurrencyTranslationDialog dialog(*table);
+        dialog.SetLastClosingRates({{u"SEK"_qs, 0.9}});
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(dialog.SelectCurrency(u"sek"_qs));
+        QLineEdit* edit = lastYear ? dialog.LastClosingRateEdit : dialog.ClosingRateEdit;
+        EnterText(edit, u"1000"_qs, u"tab"_qs);
+        QTRY_COMPARE(messages.entries, QStringList{u"?10869"_qs});
+        const QString field = lastYear ? u"feltet «Fjorårets balansekurs»"_qs : u"feltet «Balansdagens kurs (BK)»"_qs;
+        QCOMPARE(messages.asked.value(0), (QStringList{u"1000"_qs, field, u"SEK"_qs, u"10"_qs, u"0,95"_qs}));
+        QTest::qWait(10);
+        QCOMPARE(edit->text(), taken ? u"1\u00A0000"_qs : lastYear ? u"90"_qs : u"95"_qs);
+        if (lastYear)
+            QCOMPARE(dialog.LastClosingRates().value(u"SEK"_qs), taken ? 10.0 : 0.9);
+        else
+            QCOMPARE(dialog.Table().RateText(1, kRateClosing), taken ? u"1000"_qs : u"95"_qs);
     }
 
     // 1000 SEK at 95 per 100 is 950; the other rate kinds and a currency without a rate follow.

@@ -161,16 +161,18 @@ private slots:
         QTest::addColumn<QString>("translated");
         QTest::newRow("bk") << u"bk"_qs << true << int(kRateClosing) << 0.0 << u"1 425"_qs;
         QTest::newRow("ek") << u"EK"_qs << true << int(kRateOwn) << 0.0 << u"1 455"_qs;
-        QTest::newRow("10,25") << u"10,25"_qs << true << int(kRateClosing) << 10.25 << u"15 375"_qs;
+        // Ten times BK 0,95 is 9,50, still taken without a question: 1 500 x 9,5 = 14 250.
+        QTest::newRow("9,5") << u"9,5"_qs << true << int(kRateClosing) << 9.5 << u"14 250"_qs;
         QTest::newRow("x") << u"x"_qs << false << int(kRateClosing) << 0.0 << u"1 425"_qs;
+        // Kroner with øre show both decimals: 1 500 x 1,2346 = 1 851,90 (it once showed 1 851,9).
+        QTest::newRow("kroner keep both decimals") << u"1,2346"_qs << true << int(kRateClosing) << 1.2346 << u"1 851,90"_qs;
         // 10 per one SEK: 1 500 x 10 = 15 000; the point before other than three digits is the
         // decimal mark, before three it groups thousands.
         QTest::newRow("point decimal") << u"1.2345"_qs << true << int(kRateClosing) << 1.2345 << u"1 851,75"_qs;
-        QTest::newRow("point groups") << u"1.234"_qs << true << int(kRateClosing) << 1234.0 << u"1 851 000"_qs;
+        // A point in a rate is its decimal mark: 1 500 x 1,234 = 1 851.
+        QTest::newRow("point in a rate") << u"1.234"_qs << true << int(kRateClosing) << 1.234 << u"1 851"_qs;
         QTest::newRow("zero") << u"0"_qs << false << int(kRateClosing) << 0.0 << u"1 425"_qs;
         QTest::newRow("negative") << u"-1,2345"_qs << false << int(kRateClosing) << 0.0 << u"1 425"_qs;
-        QTest::newRow("grouped too large is a rate") << u"50 375,78"_qs << true << int(kRateClosing) << 50375.78
-                                                    << u"75 563 670"_qs;
     }
     void rateColumn()
     {
@@ -189,6 +191,101 @@ private slots:
         QCOMPARE(group.Shown(), QList<int>{});
         QTRY_COMPARE(group.Shown(), accepted ? QList<int>{} : QList<int>{47});
         QCOMPARE(dialog.Form.IsChanged(), accepted);
+    }
+
+    // The strings of every field typed into the Kurs cell with keys and Return or Tab, or pasted,
+    // SEK 1 500 in the bank at the table's BK 95 per 100 (0,95 a unit, 1 425 kroner). In a rate a
+    // point is the decimal mark: 0.880 gives 1 500 x 0,88 = 1 320, 1.234 gives 1 500 x 1,234 =
+    // 1 851. A rate above ten times 0,95 (9,50) is asked about (10869) and kept out on No: 12.500
+    // is 12,5, 50 375,78 is far above. What is no rate is refused with 47; BK stays.
+    void rateTypedAndPasted_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("translated");
+        QTest::addColumn<QList<int>>("asked");
+        QTest::addColumn<QList<int>>("shown");
+        const QList<int> none;
+        const std::tuple<const char*, double, const char*, QList<int>, QList<int>> table[] = {
+            {"50375,78", 0, "1 425", {10869}, none}, {"50 375,78", 0, "1 425", {10869}, none},
+            {"50375.78", 0, "1 425", {10869}, none}, {"-1.234,5", 0, "1 425", none, {47}},
+            {"12.500", 0, "1 425", {10869}, none},   {"1.234", 1.234, "1 851", none, none},
+            {"12,5", 0, "1 425", {10869}, none},     {"abc", 0, "1 425", none, {47}},
+            {"0.880", 0.88, "1 320", none, none}};
+        for (const auto& [typed, rate, translated, asked, shown] : table) {
+            for (const char* how : {"return", "tab", "pasted"})
+                QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << rate << Nb(QString::fromUtf8(translated))
+                                                   << asked << shown;
+        }
+    }
+    void rateTypedAndPasted()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, rate);
+        QFETCH(QString, translated);
+        QFETCH(QList<int>, asked);
+        QFETCH(QList<int>, shown);
+        const QString how = QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1);
+        ExampleGroup group;
+        OpenDialog dialog(group, *group.Svensk);
+        dialog.Form.PageControl1->setCurrentIndex(1);
+        QApplication::setActiveWindow(&dialog.Form);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog.Form));
+        QTableView* grid = dialog.Form.AccountSaldoTkOvcTable;
+        const QModelIndex cell = dialog.Form.SaldoModel().index(dialog.Row(u"Bankinnskudd"_qs), Column::kRateColumn);
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget* editor = grid->indexWidget(cell);
+        QVERIFY(editor);
+        editor->setFocus();
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        if (how == u"pasted") {
+            QApplication::clipboard()->setText(typed);
+            QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(focused, typed);
+        }
+        QTest::keyClick(focused, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(group.Asked(), asked);
+        QCOMPARE(group.Shown(), shown);
+        QCOMPARE(dialog.Account(u"Bankinnskudd"_qs).ExplicitRate, rate);
+        QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kTranslatedColumn), translated);
+    }
+
+    // A rate more than ten times the table's (9,51 against BK 0,95, ten times 9,50) is asked about
+    // with what it makes of one SEK, and taken only on Yes: 1 500 x 9,51 = 14 265 kroner. Without
+    // a table rate for the currency, a rate above 1 000 kroner a unit is asked about.
+    void rateFarFromTheTableIsAsked_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("translated");
+        QTest::newRow("no keeps BK") << 7 << 0.0 << Nb(u"1 425"_qs);
+        QTest::newRow("yes takes it") << 6 << 9.51 << Nb(u"14 265"_qs);
+    }
+    void rateFarFromTheTableIsAsked()
+    {
+        QFETCH(int, answer);
+        QFETCH(double, rate);
+        QFETCH(QString, translated);
+        ExampleGroup group;
+        group.Tv.answer = answer;
+        OpenDialog dialog(group, *group.Svensk);
+        QVERIFY(!dialog.EditCell(u"Bankinnskudd"_qs, Column::kRateColumn, u"9,51"_qs));
+        // Asked once the edit is over, never from inside it.
+        QCOMPARE(group.Asked(), QList<int>{});
+        QTRY_COMPARE(group.Asked(), QList<int>{10869});
+        QCOMPARE(group.Tv.asked.value(0), (QStringList{u"9,51"_qs, u"kolonnen «Kurs»"_qs, u"SEK"_qs, u"9,51"_qs, u"0,95"_qs}));
+        QTRY_COMPARE(dialog.Account(u"Bankinnskudd"_qs).ExplicitRate, rate);
+        QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kTranslatedColumn), translated);
+        QCOMPARE(dialog.Form.IsChanged(), answer == 6);
+        QCOMPARE(group.Shown(), QList<int>{});
+        dialog.Form.PageControl1->setCurrentIndex(1);
+        dialog.Form.resize(800, 600);
+        dialog.Form.grab().save(vntest::GrabPath(answer == 6 ? u"saldo-rate-taken-800.png"_qs : u"saldo-rate-kept-800.png"_qs));
     }
 
     // A refused rate typed in the Kurs cell and Return: the message comes as a real modal box and

@@ -235,6 +235,49 @@ private slots:
         QCOMPARE(messages.entries, accepted ? QStringList{} : QStringList{u"V6861 10861"_qs});
     }
 
+    // Ctrl+A in an open editor selects the cell's text, and what is typed next replaces it: a minus
+    // then begins the new figure instead of turning the sign of the old one (-5 over 700 once
+    // stored -7 005; -1.234,5 over 50 376 was refused as "-503761.234,5"). The cell takes whole
+    // kroner: -1 234,5 rounds half away from zero to -1 235.
+    void ctrlAThenTypedReplacesTheText_data()
+    {
+        QTest::addColumn<double>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("-5 over 700") << 700.0 << u"-5"_qs << -5.0 << u"- 5"_qs;
+        QTest::newRow("-1.234,5 over 50 376") << 50376.0 << u"-1.234,5"_qs << -1235.0 << u"- 1 235"_qs;
+        QTest::newRow("- 12 over 700") << 700.0 << u"- 12"_qs << -12.0 << u"- 12"_qs;
+    }
+    void ctrlAThenTypedReplacesTheText()
+    {
+        QFETCH(double, before);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        vntest::TvMessageLog messages;
+        Window w(kTableIncome);
+        const int row = w.Row("Salgsinntekt");
+        const int own = w.GroupColumn(QStringLiteral("Elim"));
+        TTkOvcTable* group = w.Monitor->EliminateTable();
+        w.Grid->SetGroupValue(own, row, before);
+        w.Focus(group, row, own);
+        QTest::keyClick(group, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        // The user has moved in the text before choosing all of it.
+        QTest::keyClick(editor, Qt::Key_End);
+        QVERIFY(!editor->hasSelectedText());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(editor->selectedText(), editor->text());
+        Window::Type(typed);
+        Window::Press(Qt::Key_Return);
+        QTRY_VERIFY(!w.Editing());
+        QCOMPARE(w.Grid->GetValue(2, own, row), stored);
+        QCOMPARE(w.Shown(group, row, own), shown);
+        QCOMPARE(messages.entries, QStringList{});
+    }
+
     // Which cells the window lets the user change.
     void editableCells()
     {

@@ -515,9 +515,13 @@ bool TFieldComboHelpClass::Paste()
     const bool number = m_control && IsNumberFieldKind(m_control->Kind());
     if (number)
         text = PastedNumber(text);
-    // What the field takes no key for is pasted only when the user says so; an amount field then
-    // reads it when the entry ends and refuses what is no amount.
-    if (!PasteAllowed(text))
+    // A figure pasted is a figure typed: nothing pasted keeps the value as nothing typed does,
+    // and what the field reads when the entry ends is refused there with the message that
+    // refuses a typed text. Other fields paste what they take no key for only when the user says so.
+    const bool figure = TakesTypedNumber();
+    if (figure && text.isEmpty())
+        return true;
+    if (!figure && !PasteAllowed(text))
         return true;
     if (m_control && m_control->Kind() == fkSSN && text.size() > m_control->MaxLength()) {
         text.remove(u' ');

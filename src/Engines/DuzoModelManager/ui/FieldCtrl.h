@@ -231,6 +231,11 @@ private:
     void StoreNumber(const QString& previous);
     // Puts back the text the field showed and says, once the entry is over, what it takes.
     void RefuseTyped(const QString& previous, TTypedFigure kind);
+    // A rate far off the currency table's is asked about before it is stored: true when the
+    // question is on its way (the field shows previous meanwhile), false to store at once.
+    bool AskAboutRate(const QString& previous, double value);
+    // The field shows the figure it keeps, in its own form.
+    void ShowKeptValue();
     // The field's caption, or the label on its line, for a message that names the field.
     QString CaptionForMessage() const;
     // The field help: the form's text, and for a whole-krone field that it takes whole kroner.

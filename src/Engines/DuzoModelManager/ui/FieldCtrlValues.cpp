@@ -3,6 +3,7 @@
 
 #include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 
+#include "Engines/DuzoApi/DcBinApi.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
 #include "Engines/DuzoApi/DuzoValueTexts.h"
 #include "Engines/DuzoApi/DuzoValues.h"
@@ -20,6 +21,7 @@
 #include "platform/FormatSettings.h"
 
 #include <QFontMetrics>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -329,15 +331,18 @@ void TFieldCtrl::StoreNumber(const QString& previous)
     double value = 0;
     // A percent field takes a share (an owner's, a margin): a code chosen from a list is none.
     const bool share = m_kind == fkPercent && !choice;
+    // A currency field with decimals takes a rate: what one unit costs, above 0 (or nothing yet),
+    // read as rates are written (a point is its decimal mark).
+    const bool rate = m_kind == fkCurrency && m_maxDecimals != 0 && !choice;
     // Øre copied from a ledger round to the krone as accountants round: half a krone away from
     // zero (50 375,50 gives 50 376, -1,5 gives -2).
     const bool read = typed.trimmed().isEmpty()
-                      || (TakesWholeKroner() ? ReadTypedWholeKroner(typed, value) : ReadTypedNumber(typed, value));
+                      || (rate                 ? ReadTypedRate(typed, value)
+                          : TakesWholeKroner() ? ReadTypedWholeKroner(typed, value)
+                                               : ReadTypedNumber(typed, value));
     // A share is never below 0 nor above 100 %: a typed sign would turn a purchase into a sale.
     // A field for positive figures takes no negative one.
     const bool positiveOnly = (m_style & FieldStyleFlag(fsPositiveOnly)) != 0;
-    // A currency field with decimals takes a rate: what one unit costs, above 0 (or nothing yet).
-    const bool rate = m_kind == fkCurrency && m_maxDecimals != 0 && !choice;
     const bool emptied = typed.trimmed().isEmpty();
     if (!read || (share && (value < 0 || value > 100)) || (positiveOnly && value < 0) || (rate && !emptied && !(value > 0))) {
         RefuseTyped(previous, share  ? TTypedFigure::Share
@@ -357,7 +362,45 @@ void TFieldCtrl::StoreNumber(const QString& previous)
         bridge.SetBoolean(zero.get(), !bridge.GetBoolean(zero.get()));
     }
     const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
+    if (rate && !emptied && AskAboutRate(previous, value))
+        return;
     bridge.SetDouble(handle.get(), value, m_text.isEmpty());
+    ShowKeptValue();
+}
+
+void TFieldCtrl::ShowKeptValue()
+{
+    // What was typed may not be what the field keeps ("50375.78" in a field of whole kroner): it
+    // shows the kept figure in the program's form, also where the value did not change.
+    if (m_link.Bridge && !m_identMode)
+        SetTextValue(GetValueText());
+}
+
+bool TFieldCtrl::AskAboutRate(const QString& previous, double value)
+{
+    const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
+    const IDuzoAddressPtr address = handle ? handle->GetAddress() : nullptr;
+    double tableRate = 0;
+    QString currency;
+    if (!address || !FieldRateReference(DcPathOf(address->GetBinPath()), tableRate, currency))
+        tableRate = 0;
+    if (!IsUnusualRate(value, tableRate))
+        return false;
+    // The field keeps its rate while the question is asked, after the entry's end is done; the
+    // rate typed is taken only on Yes.
+    const QString typed = m_text;
+    SetTextValue(previous);
+    const QString caption = CaptionForMessage();
+    const QString field = caption.isEmpty() ? QStringLiteral("feltet") : QStringLiteral("feltet «%1»").arg(caption);
+    QTimer::singleShot(0, this, [this, typed, value, tableRate, currency, field] {
+        if (!ConfirmRate(typed, value, tableRate, currency, field) || !m_link.Bridge)
+            return;
+        const IControlDataHandlePtr kept = AttrHandle(m_valueAddress);
+        m_link.Bridge->SetDouble(kept.get(), value, false);
+        m_link.Bridge->FieldChanged(GetFieldNo());
+        ShowKeptValue();
+    });
+    return true;
 }
 
 void TFieldCtrl::RefuseTyped(const QString& previous, TTypedFigure kind)

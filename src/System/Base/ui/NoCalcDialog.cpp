@@ -312,15 +312,23 @@ void TNoCalcDialog::PasteNumber()
     double value = 0;
     if (!ReadTypedNumber(text, value))
         return;
+    // The keys of the figure read, not the characters pasted: "12.500" is twelve thousand five
+    // hundred, as in an amount field, and its point no decimal key. A figure beyond the keys'
+    // fifteen digits (written with an exponent) is not pasted.
+    const QString figure = FloatToStr(std::fabs(value));
+    if (figure.contains(u'E'))
+        return;
     while (KeyFlashPending())
         FinishKeyFlash();
     m_keyFlashTime = kPasteFlashTime;
     m_pasting = true;
     ClearKey();
-    for (QChar character : text) {
+    for (QChar character : figure) {
         if (QAbstractButton* button = ButtonForCharacter(character))
             PressKey(button);
     }
+    if (value < 0)
+        PressKey(Button(QStringLiteral("ChangeSignButton")));
     if (!KeyFlashPending()) {
         m_pasting = false;
         m_keyFlashTime = kNormalFlashTime;

@@ -265,36 +265,21 @@ private slots:
         QCOMPARE(edit.editor.selectedText(), QStringLiteral("1234"));
     }
 
-    void pastingForbiddenCharactersAsksFirst_data()
+    // A figure pasted into an amount field is read as a typed one when the entry ends (message
+    // 10861 refuses what is no figure there): no question in English before the paste.
+    void pastingIntoAnAmountFieldAsksNothing()
     {
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("editing");
-
-        QTest::newRow("Cancel leaves the field") << false << QStringLiteral("1\u00A0234") << false;
-        QTest::newRow("OK pastes") << true << QStringLiteral("-5") << true;
-    }
-
-    void pastingForbiddenCharactersAsksFirst()
-    {
-        QFETCH(bool, ok);
-        QFETCH(QString, text);
-        QFETCH(bool, editing);
-
-        auto messages = std::make_shared<AnsweringMessages>(ok ? TZOLAnswer::Ok : TZOLAnswer::Cancel);
+        auto messages = std::make_shared<AnsweringMessages>(TZOLAnswer::Cancel);
         SetMessageHandler(messages);
         EditPage edit;
         edit.field.validChars = QStringLiteral("0123456789");
         edit.Attach();
         QApplication::clipboard()->setText(QStringLiteral("-5"));
         QTest::keySequence(&edit.editor, QKeySequence::Paste);
-        QCOMPARE(messages->asked, QList<int>{3500});
-        QVERIFY(messages->texts.value(0).startsWith(QStringLiteral("You are about to paste -5 into the field.")));
-        QCOMPARE(edit.editor.text(), text);
-        QCOMPARE(edit.editor.Helper().Editing(), editing);
+        QVERIFY(messages->asked.isEmpty());
+        QCOMPARE(edit.editor.text(), QStringLiteral("-5"));
+        QVERIFY(edit.editor.Helper().Editing());
 
-        // Allowed characters paste without a question, replacing the value.
-        messages->asked.clear();
         edit.editor.Helper().CancelEdit();
         QApplication::clipboard()->setText(QStringLiteral("77"));
         QTest::keySequence(&edit.editor, QKeySequence::Paste);

@@ -209,6 +209,42 @@ private slots:
         QCOMPARE(calculator.PendingOperator(), std::uint8_t(coNone));
     }
 
+    // Ctrl+V in the calculator takes the figure an amount field reads from the same text, not its
+    // characters one by one: "12.500" is twelve thousand five hundred (it once showed 12,500),
+    // "1.234,5" is 1 234,5 (it once showed 1,2345), "0.880" is 0,88. What is no figure leaves
+    // the display as it was (7).
+    void ctrlVPastesTheFigureRead_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("50375,78") << u"50375,78"_qs << u"50 375,78"_qs;
+        QTest::newRow("50 375,78") << u"50 375,78"_qs << u"50 375,78"_qs;
+        QTest::newRow("50375.78") << u"50375.78"_qs << u"50 375,78"_qs;
+        QTest::newRow("-1.234,5") << u"-1.234,5"_qs << u"-1 234,5"_qs;
+        QTest::newRow("1.234,5") << u"1.234,5"_qs << u"1 234,5"_qs;
+        QTest::newRow("12.500") << u"12.500"_qs << u"12 500"_qs;
+        QTest::newRow("1.234") << u"1.234"_qs << u"1 234"_qs;
+        QTest::newRow("0.880") << u"0.880"_qs << u"0,88"_qs;
+        QTest::newRow("12,5") << u"12,5"_qs << u"12,5"_qs;
+        QTest::newRow("abc") << u"abc"_qs << u"7"_qs;
+        QTest::newRow("empty") << QString() << u"7"_qs;
+    }
+    void ctrlVPastesTheFigureRead()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        TNoCalcDialog calculator;
+        calculator.show();
+        calculator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&calculator));
+        QTest::keyClick(&calculator, Qt::Key_7);
+        FinishTypedKeys(calculator);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&calculator, Qt::Key_V, Qt::ControlModifier);
+        FinishTypedKeys(calculator);
+        QCOMPARE(calculator.DisplayText(), QString(shown).replace(u' ', kCalculatorNbsp));
+    }
+
     void copyTakesWhatIsShown()
     {
         TNoCalcDialog calculator;
