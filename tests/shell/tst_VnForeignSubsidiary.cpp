@@ -1,4 +1,5 @@
 #include "AcquisitionFormsSupport.h"
+#include "ForeignGroupSupport.h"
 #include "LayoutWindowKeys.h"
 #include "common/DragTesting.h"
 #include "common/RecordingMessages.h"
@@ -40,51 +41,6 @@ using namespace shelltest;
 
 namespace {
 
-// A company of the calendar year Year on the Swedish chart whose year is closed (the result on
-// 2099 through 8999), every account named so that the import asks nothing. Amounts in öre.
-SieText SekCompany(const QString& orgNo, const QString& name, int year,
-                       const std::vector<std::pair<int, qint64>>& balances,
-                       const std::vector<std::pair<int, qint64>>& results)
-{
-    const auto kronor = [](qint64 ore) {
-        return QStringLiteral("%1%2.%3")
-            .arg(ore < 0 ? u"-"_qs : QString())
-            .arg(std::abs(ore) / 100)
-            .arg(std::abs(ore) % 100, 2, 10, QLatin1Char('0'));
-    };
-    QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
-                      QStringLiteral("#RAR 0 %1 %2").arg(year * 10000 + 101).arg(year * 10000 + 1231),
-                      u"#KPTYP EUBAS97"_qs};
-    for (const auto& amounts : {balances, results})
-        for (const auto& [account, amount] : amounts)
-            lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
-    lines << u"#KONTO 8999 \"Årets resultat\""_qs;
-    for (const auto& [account, amount] : balances)
-        lines << QStringLiteral("#UB 0 %1 %2").arg(account).arg(kronor(amount));
-    qint64 result = 0;
-    for (const auto& [account, amount] : results) {
-        lines << QStringLiteral("#RES 0 %1 %2").arg(account).arg(kronor(amount));
-        result += amount;
-    }
-    lines << QStringLiteral("#RES 0 8999 %1").arg(kronor(-result));
-    return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
-}
-
-// SEK in the group's currency table at the rates per 100 kronor, as typed on the settings' page.
-void SetSekRates(TVnRoot& root, const QString& average, const QString& closing)
-{
-    TCurrencyTranslationForm* table = root.CurrencyTable();
-    if (table->Abbreviations().indexOf(QStringLiteral("SEK")) < 0)
-        table->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100);
-    const int sek = table->Abbreviations().indexOf(QStringLiteral("SEK"));
-    table->SetRateText(sek, kRateAverage, average);
-    table->SetRateText(sek, kRateClosing, closing);
-    table->CommitTable();
-    // What the settings dialog's OK sends: the companies and the forms take the new rates.
-    TBroadcast::Send(&root, kbcCurrencyTableChanged);
-    TBroadcast::Send(&root, kbcGroupDataChanged);
-}
-
 // Opens the company whose name holds Name from the company list, as a double click does, and
 // runs Work on its dialog.
 bool WorkOnCompany(ImportedGroup& group, const QString& name, std::function<void(TShowCompanyDataForm&)> work)
@@ -124,15 +80,15 @@ QString YearResultShown(TShowCompanyDataForm& dialog)
 // Its file balances: 1 000 000 + 600 000 = 500 000 + 300 000 + 800 000.
 SieText Datter2010()
 {
-    return SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
-                          {{1210, 100000000}, {1920, 60000000}, {2081, -50000000}, {2091, -30000000}, {2099, -80000000}},
-                          {{3010, -190000000}, {5010, 110000000}});
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                            {{1210, 100000000}, {1920, 60000000}, {2081, -50000000}, {2091, -30000000}, {2099, -80000000}},
+                            {{3010, -190000000}, {5010, 110000000}});
 }
 SieText Mor2010()
 {
-    return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
-                          {{1310, 100000000}, {1920, 50000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
-                          {{3010, -20000000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                            {{1310, 100000000}, {1920, 50000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
+                            {{3010, -20000000}});
 }
 
 // The worked example's parent, kept in kroner: the shares in the subsidiary (1310) at their price
@@ -143,12 +99,12 @@ SieText Mor2010()
 SieText ExampleParent(int year)
 {
     if (year == 2010)
-        return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
-                          {{1310, 88000000}, {1920, 52000000}, {2081, -100000000}, {2091, -20000000}, {2099, -20000000}},
-                          {{3010, -50000000}, {5010, 30000000}});
-    return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
-                      {{1310, 88000000}, {1920, 84360000}, {2081, -100000000}, {2091, -40000000}, {2099, -32360000}},
-                      {{3010, -60000000}, {5010, 35000000}, {8012, -7360000}});
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                {{1310, 88000000}, {1920, 52000000}, {2081, -100000000}, {2091, -20000000}, {2099, -20000000}},
+                                {{3010, -50000000}, {5010, 30000000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                            {{1310, 88000000}, {1920, 84360000}, {2081, -100000000}, {2091, -40000000}, {2099, -32360000}},
+                            {{3010, -60000000}, {5010, 35000000}, {8012, -7360000}});
 }
 // The worked example's subsidiary, in SEK: machines, bank, share capital 500 000, other equity
 // (300 000 when bought on 1 January 2010, then with 2010's result less the dividend of 100 000 it
@@ -158,14 +114,14 @@ SieText ExampleParent(int year)
 SieText ExampleSubsidiary(int year)
 {
     if (year == 2010)
-        return SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
-                          {{1210, 100000000}, {1920, 60000000}, {2081, -50000000}, {2091, -30000000}, {2099, -20000000},
-                           {2440, -60000000}},
-                          {{3010, -100000000}, {5010, 80000000}});
-    return SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
-                      {{1210, 110000000}, {1920, 60000000}, {2081, -50000000}, {2091, -40000000}, {2099, -30000000},
-                       {2440, -50000000}},
-                      {{3010, -130000000}, {5010, 100000000}});
+        return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                {{1210, 100000000}, {1920, 60000000}, {2081, -50000000}, {2091, -30000000}, {2099, -20000000},
+                                 {2440, -60000000}},
+                                {{3010, -100000000}, {5010, 80000000}});
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                            {{1210, 110000000}, {1920, 60000000}, {2081, -50000000}, {2091, -40000000}, {2099, -30000000},
+                             {2440, -50000000}},
+                            {{3010, -130000000}, {5010, 100000000}});
 }
 
 // The third year, 2012. The parent: shares 880 000, bank 1 143 600, share capital 1 000 000, other
@@ -177,16 +133,16 @@ SieText ExampleSubsidiary(int year)
 //   1 200 000 + 800 000 = 500 000 + 400 000 + 300 000 + 400 000 + (400 000 of the year, not booked)
 SieText ExampleParent2012()
 {
-    return SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
-                      {{1310, 88000000}, {1920, 114360000}, {2081, -100000000}, {2091, -72360000}, {2099, -30000000}},
-                      {{3010, -70000000}, {5010, 40000000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                            {{1310, 88000000}, {1920, 114360000}, {2081, -100000000}, {2091, -72360000}, {2099, -30000000}},
+                            {{3010, -70000000}, {5010, 40000000}});
 }
 SieText ExampleSubsidiaryOpen2012()
 {
-    SieText file = SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
-                              {{1210, 120000000}, {1920, 80000000}, {2081, -50000000}, {2091, -40000000},
-                               {2099, -30000000}, {2440, -40000000}},
-                              {{3010, -140000000}, {5010, 100000000}});
+    SieText file = ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                                    {{1210, 120000000}, {1920, 80000000}, {2081, -50000000}, {2091, -40000000},
+                                     {2099, -30000000}, {2440, -40000000}},
+                                    {{3010, -140000000}, {5010, 100000000}});
     file.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
     return file;
 }
@@ -272,47 +228,28 @@ QStringList WrongFigures(ImportedGroup& group, std::initializer_list<ExampleFigu
 std::vector<SieText> TwoSekSubsidiaries(int year)
 {
     if (year == 2010)
-        return {SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
-                           {{1920, 150000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
-                           {{3010, -20000000}}),
-                SekCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2010,
-                           {{1210, 70000000}, {1920, 30000000}, {2081, -20000000}, {2091, -40000000},
-                            {2099, -15000000}, {2440, -25000000}},
-                           {{3010, -45000000}, {5010, 30000000}}),
-                SekCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2010,
-                           {{1920, 90000000}, {2081, -10000000}, {2091, -50000000}, {2099, -30000000}},
-                           {{3010, -30000000}})};
-    SieText beta = SekCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2011,
-                              {{1920, 120000000}, {2081, -10000000}, {2091, -50000000}, {2099, -30000000}},
-                              {{3010, -30000000}});
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                 {{1920, 150000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
+                                 {{3010, -20000000}}),
+                ClosedSieCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2010,
+                                 {{1210, 70000000}, {1920, 30000000}, {2081, -20000000}, {2091, -40000000},
+                                  {2099, -15000000}, {2440, -25000000}},
+                                 {{3010, -45000000}, {5010, 30000000}}),
+                ClosedSieCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2010,
+                                 {{1920, 90000000}, {2081, -10000000}, {2091, -50000000}, {2099, -30000000}},
+                                 {{3010, -30000000}})};
+    SieText beta = ClosedSieCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2011,
+                                    {{1920, 120000000}, {2081, -10000000}, {2091, -50000000}, {2099, -30000000}},
+                                    {{3010, -30000000}});
     beta.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
-    return {SekCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
-                       {{1920, 175000000}, {2081, -100000000}, {2091, -50000000}, {2099, -25000000}},
-                       {{3010, -25000000}}),
-            SekCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2011,
-                       {{1210, 80000000}, {1920, 30000000}, {2081, -20000000}, {2091, -55000000},
-                        {2099, -17000000}, {2440, -18000000}},
-                       {{3010, -50000000}, {5010, 33000000}}),
+    return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                             {{1920, 175000000}, {2081, -100000000}, {2091, -50000000}, {2099, -25000000}},
+                             {{3010, -25000000}}),
+            ClosedSieCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2011,
+                             {{1210, 80000000}, {1920, 30000000}, {2081, -20000000}, {2091, -55000000},
+                              {2099, -17000000}, {2440, -18000000}},
+                             {{3010, -50000000}, {5010, 33000000}}),
             beta};
-}
-
-// A file of the shared SIE fixtures (written by other accounting programs) as its company would
-// file it for the calendar year Year: its year lines moved, its figures as they are.
-SieText FixtureInYear(const QString& name, int year)
-{
-    QFile file(importtest::SieFixturesDir() + u'/' + name);
-    QStringList lines;
-    if (file.open(QIODevice::ReadOnly))
-        lines = vn::FromText8(file.readAll(), vn::CodePage::Dos437).split(u'\n');
-    for (QString& line : lines) {
-        const QStringList fields = line.simplified().split(u' ');
-        if (fields.size() >= 4 && fields[0] == u"#RAR" && (fields[1] == u"0" || fields[1] == u"-1")) {
-            const int of = fields[1] == u"0" ? year : year - 1;
-            line = QStringLiteral("#RAR %1 %2 %3").arg(fields[1]).arg(of * 10000 + 101).arg(of * 10000 + 1231);
-        }
-        line.remove(u'\r');
-    }
-    return {name, lines};
 }
 
 // The parent of the two subsidiaries from the fixtures, kept in kroner; its name sorts after
@@ -320,12 +257,12 @@ SieText FixtureInYear(const QString& name, int year)
 SieText FixtureParent(int year)
 {
     if (year == 2010)
-        return SekCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2010,
-                          {{1920, 150000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
-                          {{3010, -20000000}});
-    return SekCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2011,
-                      {{1920, 175000000}, {2081, -100000000}, {2091, -50000000}, {2099, -25000000}},
-                      {{3010, -25000000}});
+        return ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2010,
+                                {{1920, 150000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
+                                {{3010, -20000000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2011,
+                            {{1920, 175000000}, {2081, -100000000}, {2091, -50000000}, {2099, -25000000}},
+                            {{3010, -25000000}});
 }
 
 // What "Egenkapital i konsernet" gives against the statements, each line named where it differs:
@@ -416,19 +353,6 @@ bool BookOnSaldo(ImportedGroup& group, const QString& typed, SaldoShown& shown, 
         shown = ShownOnSaldo(dialog);
         dialog.OKButton->click();
     });
-}
-
-// "Nytt år" from the Arkiv menu, the wizard's Next and Finish.
-bool NewYearFromTheMenu(ImportedGroup& group, QMainWindow& main)
-{
-    vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
-        form.NextButton->click();
-        form.FinishButton->click();
-    });
-    group.Module.UpdateActions();
-    const bool clicked = vntest::ClickMenuItem(main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period..."));
-    group.RunQueue();
-    return clicked;
 }
 
 // 80 % of Datter bought on 1 January 2010 for Price kroner when its equity was ShareCapital and
@@ -1059,10 +983,10 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QStringList, marked);
         // Closed: 2011's result with the other equity (400 000 + 300 000), 2012's on 2099 through 8999.
-        SieText datter = kind == 2 ? SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
-                                                {{1210, 120000000}, {1920, 80000000}, {2081, -50000000},
-                                                 {2091, -70000000}, {2099, -40000000}, {2440, -40000000}},
-                                                {{3010, -140000000}, {5010, 100000000}})
+        SieText datter = kind == 2 ? ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                                                      {{1210, 120000000}, {1920, 80000000}, {2081, -50000000},
+                                                       {2091, -70000000}, {2099, -40000000}, {2440, -40000000}},
+                                                      {{3010, -140000000}, {5010, 100000000}})
                                    : ExampleSubsidiaryOpen2012();
         if (kind == 1) {
             datter.Lines.removeIf([](const QString& line) { return line.startsWith(u"#UB 0 2099 "_qs); });
@@ -1153,8 +1077,8 @@ private slots:
     // equity.
     void suspenseAccountInAYearTheReaderClosed()
     {
-        SieText file = SekCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
-                                  {{1920, 120000}, {2081, -70000}, {2091, -30000}}, {{3010, -30000}, {9999, 10000}});
+        SieText file = ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                        {{1920, 120000}, {2081, -70000}, {2091, -30000}}, {{3010, -30000}, {9999, 10000}});
         file.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
         ImportedGroup group({}, {ExampleParent(2010), file});
         QVERIFY(group.Imported);

@@ -1,4 +1,5 @@
 #include "AcquisitionFormsSupport.h"
+#include "ForeignGroupSupport.h"
 #include "CashFlowWindowSupport.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
@@ -23,36 +24,6 @@ using namespace shelltest;
 // share these names.
 namespace lastyear {
 
-// A company of the calendar year Year whose file closes the year (the result on 2099 through
-// 8999), every account named. Amounts in öre.
-SieText ClosedCompany(const QString& orgNo, const QString& name, int year,
-                      const std::vector<std::pair<int, qint64>>& balances,
-                      const std::vector<std::pair<int, qint64>>& results)
-{
-    const auto kronor = [](qint64 ore) {
-        return QStringLiteral("%1%2.%3")
-            .arg(ore < 0 ? u"-"_qs : QString())
-            .arg(std::abs(ore) / 100)
-            .arg(std::abs(ore) % 100, 2, 10, QLatin1Char('0'));
-    };
-    QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
-                      QStringLiteral("#RAR 0 %1 %2").arg(year * 10000 + 101).arg(year * 10000 + 1231),
-                      u"#KPTYP EUBAS97"_qs};
-    for (const auto& amounts : {balances, results})
-        for (const auto& [account, amount] : amounts)
-            lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
-    lines << u"#KONTO 8999 \"Årets resultat\""_qs;
-    for (const auto& [account, amount] : balances)
-        lines << QStringLiteral("#UB 0 %1 %2").arg(account).arg(kronor(amount));
-    qint64 result = 0;
-    for (const auto& [account, amount] : results) {
-        lines << QStringLiteral("#RES 0 %1 %2").arg(account).arg(kronor(amount));
-        result += amount;
-    }
-    lines << QStringLiteral("#RES 0 8999 %1").arg(kronor(-result));
-    return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
-}
-
 // The parent, kept in kroner; its name sorts after its subsidiaries', so its file is read first.
 //   2010: 1 500 000 = 1 000 000 + 300 000 + 200 000 (sales 200 000)
 //   2011: 1 750 000 = 1 000 000 + 500 000 + 250 000 (sales 250 000)
@@ -61,47 +32,14 @@ SieText Parent(int year)
 {
     const qint64 result = year == 2010 ? 20000000 : year == 2011 ? 25000000 : 27000000;
     const qint64 earlier = year == 2010 ? 30000000 : year == 2011 ? 50000000 : 75000000;
-    return ClosedCompany(u"556000-0001"_qs, u"Østmor AS"_qs, year,
-                         {{1920, 100000000 + earlier + result}, {2081, -100000000}, {2091, -earlier}, {2099, -result}},
-                         {{3010, -result}});
-}
-
-// A file of the shared SIE fixtures (written by other accounting programs) as its company would
-// file it for the calendar year Year: its year lines moved, its figures as they are.
-SieText FixtureInYear(const QString& name, int year)
-{
-    QFile file(importtest::SieFixturesDir() + u'/' + name);
-    QStringList lines;
-    if (file.open(QIODevice::ReadOnly))
-        lines = vn::FromText8(file.readAll(), vn::CodePage::Dos437).split(u'\n');
-    for (QString& line : lines) {
-        const QStringList fields = line.simplified().split(u' ');
-        if (fields.size() >= 4 && fields[0] == u"#RAR" && (fields[1] == u"0" || fields[1] == u"-1")) {
-            const int of = fields[1] == u"0" ? year : year - 1;
-            line = QStringLiteral("#RAR %1 %2 %3").arg(fields[1]).arg(of * 10000 + 101).arg(of * 10000 + 1231);
-        }
-        line.remove(u'\r');
-    }
-    return {name, lines};
+    return ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, year,
+                            {{1920, 100000000 + earlier + result}, {2081, -100000000}, {2091, -earlier}, {2099, -result}},
+                            {{3010, -result}});
 }
 
 std::vector<SieText> GroupFiles(int year)
 {
     return {Parent(year), FixtureInYear(u"Sie1.se"_qs, year), FixtureInYear(u"Test1.SE"_qs, year)};
-}
-
-// SEK in the group's currency table at the rates per 100 kronor, as the settings' page takes them.
-void SetSekRates(TVnRoot& root, const QString& average, const QString& closing)
-{
-    TCurrencyTranslationForm* table = root.CurrencyTable();
-    if (table->Abbreviations().indexOf(QStringLiteral("SEK")) < 0)
-        table->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100);
-    const int sek = table->Abbreviations().indexOf(QStringLiteral("SEK"));
-    table->SetRateText(sek, kRateAverage, average);
-    table->SetRateText(sek, kRateClosing, closing);
-    table->CommitTable();
-    TBroadcast::Send(&root, kbcCurrencyTableChanged);
-    TBroadcast::Send(&root, kbcGroupDataChanged);
 }
 
 // The company whose name holds Name opened from the company list and made SEK on its "Saldo"
@@ -132,19 +70,6 @@ bool MakeSek(ImportedGroup& group, const QString& name)
         list->Action(QStringLiteral("ShowCompanyAction"))->trigger();
     group.RunQueue();
     return found;
-}
-
-// "Nytt år" from the Arkiv menu, the wizard's Next and Finish.
-bool NewYearFromTheMenu(ImportedGroup& group, QMainWindow& main)
-{
-    vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
-        form.NextButton->click();
-        form.FinishButton->click();
-    });
-    group.Module.UpdateActions();
-    const bool clicked = vntest::ClickMenuItem(main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period..."));
-    group.RunQueue();
-    return clicked;
 }
 
 // One column of what a window shows, a line a row: "caption: text" (the control row "Kontroll").
@@ -267,7 +192,7 @@ private slots:
         main->resize(1600, 1000);
         QCOMPARE(root->GetCompanyList()->GetChildCount(), 2);
         if (foreign) {
-            lastyear::SetSekRates(*root, u"88"_qs, u"88"_qs);
+            SetSekRates(*root, u"88"_qs, u"88"_qs);
             for (const QString& name : {u"Övningsbolaget"_qs, u"Exempelföretag"_qs})
                 QVERIFY2(lastyear::MakeSek(group, name), qPrintable(name));
         }
@@ -278,7 +203,7 @@ private slots:
         } later[] = {{2011, u"92,5"_qs, u"93"_qs}, {2012, u"86"_qs, u"84"_qs}};
         lastyear::ShownStatements closed = lastyear::StatementsShown(group, *main, 1);
         for (const auto& [year, average, closing] : later) {
-            QVERIFY(lastyear::NewYearFromTheMenu(group, *main));
+            QVERIFY(NewYearFromTheMenu(group, *main));
             QCOMPARE(root->GetCompanyList()->GetYearStart(), QStringLiteral("0101%1").arg(year));
             QString differ = lastyear::StatementDifferences(closed, lastyear::StatementsShown(group, *main, 2));
             QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 after the roll:\n").arg(year) + differ));
@@ -286,7 +211,7 @@ private slots:
                 importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
             QVERIFY(UpdateFromTheFiles(group, *main));
             if (foreign)
-                lastyear::SetSekRates(*root, average, closing);
+                SetSekRates(*root, average, closing);
             differ = lastyear::StatementDifferences(closed, lastyear::StatementsShown(group, *main, 2));
             QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 with its files:\n").arg(year) + differ));
             closed = lastyear::StatementsShown(group, *main, 1);
@@ -314,7 +239,7 @@ private slots:
         QVERIFY2(shown.contains(allocation), qPrintable(shown.join(u'\n')));
 
         // Last year's column likewise, after "Nytt år".
-        QVERIFY(lastyear::NewYearFromTheMenu(group, *main));
+        QVERIFY(NewYearFromTheMenu(group, *main));
         shown = lastyear::WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 2);
         QVERIFY2(shown.contains(result) && shown.contains(allocation), qPrintable(shown.join(u'\n')));
     }

@@ -1,0 +1,94 @@
+#pragma once
+
+// The pieces of a group with Swedish subsidiaries that several shell tests build alike: their SIE
+// files, SEK's rates in the currency table and "Nytt år" from the menu.
+
+#include "ImportedGroup.h"
+#include "group/Broadcast.h"
+#include "group/CurrencyTranslationForm.h"
+#include "import/ui/ConvertYearForm.h"
+#include "platform/Text8.h"
+
+#include <QMainWindow>
+
+#include <cstdlib>
+
+namespace shelltest {
+
+// A company of the calendar year Year on the Swedish chart whose file closes the year (the result
+// on 2099 through 8999), every account named so that the import asks nothing. Amounts in öre.
+inline SieText ClosedSieCompany(const QString& orgNo, const QString& name, int year,
+                                const std::vector<std::pair<int, qint64>>& balances,
+                                const std::vector<std::pair<int, qint64>>& results)
+{
+    const auto kronor = [](qint64 ore) {
+        return QStringLiteral("%1%2.%3")
+            .arg(ore < 0 ? u"-"_qs : QString())
+            .arg(std::abs(ore) / 100)
+            .arg(std::abs(ore) % 100, 2, 10, QLatin1Char('0'));
+    };
+    QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
+                      QStringLiteral("#RAR 0 %1 %2").arg(year * 10000 + 101).arg(year * 10000 + 1231),
+                      u"#KPTYP EUBAS97"_qs};
+    for (const auto& amounts : {balances, results})
+        for (const auto& [account, amount] : amounts)
+            lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
+    lines << u"#KONTO 8999 \"Årets resultat\""_qs;
+    for (const auto& [account, amount] : balances)
+        lines << QStringLiteral("#UB 0 %1 %2").arg(account).arg(kronor(amount));
+    qint64 result = 0;
+    for (const auto& [account, amount] : results) {
+        lines << QStringLiteral("#RES 0 %1 %2").arg(account).arg(kronor(amount));
+        result += amount;
+    }
+    lines << QStringLiteral("#RES 0 8999 %1").arg(kronor(-result));
+    return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
+}
+
+// A file of the shared SIE fixtures (written by other accounting programs) as its company would
+// file it for the calendar year Year: its year lines moved, its figures as they are.
+inline SieText FixtureInYear(const QString& name, int year)
+{
+    QFile file(importtest::SieFixturesDir() + u'/' + name);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly))
+        lines = vn::FromText8(file.readAll(), vn::CodePage::Dos437).split(u'\n');
+    for (QString& line : lines) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() >= 4 && fields[0] == u"#RAR" && (fields[1] == u"0" || fields[1] == u"-1")) {
+            const int of = fields[1] == u"0" ? year : year - 1;
+            line = QStringLiteral("#RAR %1 %2 %3").arg(fields[1]).arg(of * 10000 + 101).arg(of * 10000 + 1231);
+        }
+        line.remove(u'\r');
+    }
+    return {name, lines};
+}
+
+// SEK in the group's currency table at the rates per 100 kronor, as the settings' page takes them.
+inline void SetSekRates(TVnRoot& root, const QString& average, const QString& closing)
+{
+    TCurrencyTranslationForm* table = root.CurrencyTable();
+    if (table->Abbreviations().indexOf(QStringLiteral("SEK")) < 0)
+        table->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100);
+    const int sek = table->Abbreviations().indexOf(QStringLiteral("SEK"));
+    table->SetRateText(sek, kRateAverage, average);
+    table->SetRateText(sek, kRateClosing, closing);
+    table->CommitTable();
+    TBroadcast::Send(&root, kbcCurrencyTableChanged);
+    TBroadcast::Send(&root, kbcGroupDataChanged);
+}
+
+// "Nytt år" from the Arkiv menu, the wizard's Next and Finish.
+inline bool NewYearFromTheMenu(ImportedGroup& group, QMainWindow& main)
+{
+    vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+        form.NextButton->click();
+        form.FinishButton->click();
+    });
+    group.Module.UpdateActions();
+    const bool clicked = vntest::ClickMenuItem(main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period..."));
+    group.RunQueue();
+    return clicked;
+}
+
+} // namespace shelltest
