@@ -1,17 +1,22 @@
 #pragma once
 
 // The pieces of a group with Swedish subsidiaries that several shell tests build alike: their SIE
-// files, SEK's rates in the currency table and "Nytt år" from the menu.
+// files, SEK's rates in the currency table, a company's dialog from the company list and "Nytt år"
+// from the menu.
 
 #include "ImportedGroup.h"
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
 #include "import/ui/ConvertYearForm.h"
+#include "import/ui/ShowCompanyDataForm.h"
 #include "platform/Text8.h"
+#include "tables/ui/NoCompanyListMonitorForm.h"
 
 #include <QMainWindow>
+#include <QTreeWidget>
 
 #include <cstdlib>
+#include <functional>
 
 namespace shelltest {
 
@@ -89,6 +94,30 @@ inline bool NewYearFromTheMenu(ImportedGroup& group, QMainWindow& main)
     const bool clicked = vntest::ClickMenuItem(main, QStringLiteral("&Arkiv"), QString::fromUtf8("N&ytt räkenskapsår / Ny period..."));
     group.RunQueue();
     return clicked;
+}
+
+// Opens the company whose name holds Name from the company list, as a double click does, and
+// runs Work on its dialog.
+inline bool WorkOnCompany(ImportedGroup& group, const QString& name, std::function<void(TShowCompanyDataForm&)> work)
+{
+    vntest::WhenModal<TShowCompanyDataForm>([&](TShowCompanyDataForm& dialog) { work(dialog); });
+    if (!group.Run("ShowCompanyListAction"))
+        return false;
+    auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(group.Windows()->ActiveMonitor());
+    if (!list)
+        return false;
+    bool found = false;
+    for (int row = 0; row < list->ListView()->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->ListView()->topLevelItem(row);
+        if (item->text(0).contains(name) || item->text(1).contains(name)) {
+            list->ListView()->setCurrentItem(item);
+            found = true;
+        }
+    }
+    if (found)
+        list->Action(QStringLiteral("ShowCompanyAction"))->trigger();
+    group.RunQueue();
+    return found;
 }
 
 } // namespace shelltest

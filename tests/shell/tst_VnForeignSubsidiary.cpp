@@ -41,30 +41,6 @@ using namespace shelltest;
 
 namespace {
 
-// Opens the company whose name holds Name from the company list, as a double click does, and
-// runs Work on its dialog.
-bool WorkOnCompany(ImportedGroup& group, const QString& name, std::function<void(TShowCompanyDataForm&)> work)
-{
-    vntest::WhenModal<TShowCompanyDataForm>([&](TShowCompanyDataForm& dialog) { work(dialog); });
-    if (!group.Run("ShowCompanyListAction"))
-        return false;
-    auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(group.Windows()->ActiveMonitor());
-    if (!list)
-        return false;
-    bool found = false;
-    for (int row = 0; row < list->ListView()->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = list->ListView()->topLevelItem(row);
-        if (item->text(0).contains(name) || item->text(1).contains(name)) {
-            list->ListView()->setCurrentItem(item);
-            found = true;
-        }
-    }
-    if (found)
-        list->Action(QStringLiteral("ShowCompanyAction"))->trigger();
-    group.RunQueue();
-    return found;
-}
-
 // The balance the "Saldo" page shows on the balance sheet's year-result row.
 QString YearResultShown(TShowCompanyDataForm& dialog)
 {

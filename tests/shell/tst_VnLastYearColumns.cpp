@@ -46,30 +46,13 @@ std::vector<SieText> GroupFiles(int year)
 // page ("Utländskt bolag" ticked, SEK chosen), then OK.
 bool MakeSek(ImportedGroup& group, const QString& name)
 {
-    vntest::WhenModal<TShowCompanyDataForm>([](TShowCompanyDataForm& dialog) {
+    return WorkOnCompany(group, name, [](TShowCompanyDataForm& dialog) {
         dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
         dialog.ForeignCompanyCheckBox->setChecked(true);
         dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"SEK"_qs));
         dialog.ExchangeTypeComboBoxChange();
         dialog.OKButton->click();
     });
-    if (!group.Run("ShowCompanyListAction"))
-        return false;
-    auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(group.Windows()->ActiveMonitor());
-    if (!list)
-        return false;
-    bool found = false;
-    for (int row = 0; row < list->ListView()->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = list->ListView()->topLevelItem(row);
-        if (item->text(0).contains(name) || item->text(1).contains(name)) {
-            list->ListView()->setCurrentItem(item);
-            found = true;
-        }
-    }
-    if (found)
-        list->Action(QStringLiteral("ShowCompanyAction"))->trigger();
-    group.RunQueue();
-    return found;
 }
 
 // One column of what a window shows, a line a row: "caption: text" (the control row "Kontroll").
