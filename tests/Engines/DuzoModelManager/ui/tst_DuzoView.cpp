@@ -476,7 +476,9 @@ private slots:
             QTest::keyClick(editor, Qt::Key_Up);
             QTRY_COMPARE(current->GetFieldNo(), position);
         }
-        QCOMPARE(control->GetInColumn() ? control->GetValueText() : control->Text(), shown);
+        // A rate over 1 000 kroner a unit with no table to judge it by is asked about once the
+        // entry has ended, and taken when the question is answered: wait for what the field shows.
+        QTRY_COMPARE(control->GetInColumn() ? control->GetValueText() : control->Text(), shown);
         IDuzoAddressPtr value = form.At(control->ValueAddress());
         if (control->GetInColumn())
             value->GetBinPath().Row = 0;
