@@ -150,6 +150,18 @@ inline TFormManager* ActiveFormManager(ImportedGroup& group)
     return dynamic_cast<TFormManager*>(group.Windows()->ActiveMonitor());
 }
 
+// The editor of the form view's field with the cursor put in it, as a click on the field puts it;
+// null when the field takes no cursor or its editor never gets the focus.
+inline QWidget* FocusedEditor(TDuzoView& view, IDuzoControl& field)
+{
+    if (!view.ActivateField(&field, field.GetFieldNo()))
+        return nullptr;
+    auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+    if (!editor || !QTest::qWaitFor([editor] { return editor->hasFocus(); }))
+        return nullptr;
+    return editor;
+}
+
 // Types the text into the form view's field and presses Enter, which stores it and moves on
 // unless the field is the page's last; the program's idle passes run the view's queued commands.
 inline void TypeInto(ImportedGroup& group, TDuzoView& view, const char* name, const QString& text, bool last = false)

@@ -397,10 +397,8 @@ private slots:
         TDuzoView& view = *ActiveFormManager(group)->CurrentView();
         IDuzoControl* field = pagetest::ControlNamed(view, "FieldRate");
         QVERIFY(field);
-        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
-        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QWidget* editor = FocusedEditor(view, *field);
         QVERIFY(editor);
-        QTRY_VERIFY(editor->hasFocus());
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         if (how == u"pasted") {
             QApplication::clipboard()->setText(text);
@@ -471,10 +469,8 @@ private slots:
         TDuzoView& view = *ActiveFormManager(group)->CurrentView();
         IDuzoControl* field = pagetest::ControlNamed(view, control.toUtf8().constData());
         QVERIFY(field);
-        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
-        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QWidget* editor = FocusedEditor(view, *field);
         QVERIFY(editor);
-        QTRY_VERIFY(editor->hasFocus());
         QApplication::clipboard()->setText(pasted);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -524,10 +520,8 @@ private slots:
         TDuzoView& view = *ActiveFormManager(group)->CurrentView();
         IDuzoControl* field = pagetest::ControlNamed(view, control.toUtf8().constData());
         QVERIFY2(field, qPrintable(control));
-        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
-        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QWidget* editor = FocusedEditor(view, *field);
         QVERIFY(editor);
-        QTRY_VERIFY(editor->hasFocus());
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, u"50375.78"_qs);
         QTest::keyClick(editor, how == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
@@ -1247,10 +1241,8 @@ private slots:
         TDuzoView& view = *ActiveFormManager(group)->CurrentView();
         IDuzoControl* field = pagetest::ControlNamed(view, control.toUtf8().constData());
         QVERIFY(field);
-        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
-        auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+        QWidget* editor = FocusedEditor(view, *field);
         QVERIFY(editor);
-        QTRY_VERIFY(editor->hasFocus());
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         if (how == u"pasted") {
             // An empty clipboard pastes nothing: the field is emptied with Delete instead.
