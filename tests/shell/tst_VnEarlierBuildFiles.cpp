@@ -1,5 +1,6 @@
 #include "FixtureProgramFolder.h"
 #include "GroupFileTestSupport.h"
+#include "AcquisitionFormsSupport.h"
 
 #include "Engines/DuzoApi/DuzoAddress.h"
 #include "Engines/DuzoApi/DuzoForms.h"
@@ -243,6 +244,51 @@ QStringList Contents2112(TVnRoot& group)
 }
 
 
+// Each equity account "Nytt år" carried of each foreign company, in key order: "carry account
+// <id>|<key>=<kroner>/<own>".
+QStringList CarriedAccounts(TVnRoot& group)
+{
+    QStringList lines;
+    TCompanyList* companies = group.FindCompanyList();
+    for (int i = 0; i < companies->GetChildCount(); ++i) {
+        const QString id = companies->GetChildCompany(i)->CompanyId();
+        const TForeignCarryRecord* record = group.ForeignCarry()->Find(id);
+        if (!record)
+            continue;
+        QStringList keys = record->EquityAccounts.keys();
+        keys.sort();
+        for (const QString& key : keys)
+            lines << QStringLiteral("carry account %1|%2=%3/%4").arg(id, key)
+                         .arg(record->EquityAccounts[key].Kr, 0, 'f', 2).arg(record->EquityAccounts[key].Own, 0, 'f', 2);
+    }
+    return lines;
+}
+
+// The flows typed on the companies' pages "Kontantstrøm" (one instance a company) that hold a
+// figure: "flow BKOMPKF <instance> F<field>=<text>".
+QStringList TypedFlows(TVnRoot& group)
+{
+    QStringList lines;
+    const int root = EngineRoot(group);
+    for (int instance = 1; instance <= group.FindCompanyList()->GetChildCount() + 1; ++instance)
+        for (int field = 1; field <= 40; ++field) {
+            const QString name = QStringLiteral("BKOMPKF %1 sid1 F%2").arg(instance).arg(field);
+            const QString text = GetDuzoValueText(At(root, name + QStringLiteral(" value")), false);
+            if (!text.isEmpty() && text != u"0")
+                lines << QStringLiteral("flow %1=%2").arg(name, text);
+        }
+    return lines;
+}
+
+// What the 2022.1 fixture holds: as the 2021.12 one, with the worksheets' elimination cells, each
+// equity account carried and the flows typed.
+QStringList Contents2201(TVnRoot& group)
+{
+    return GroupContents(group) + FormContents(group, false) + YearAndRates(group) + SaldoContents(group)
+           + CarryContents(group) + CarriedAccounts(group) + TypedFlows(group);
+}
+
+
 // Opens a copy of the fixture saved by Version as a user opens it (Ctrl+O): Contents gives what the
 // fixture's text holds, and nothing is said to be left out; Opened checks the group further. Ctrl+S
 // then writes it in today's form without asking for a name, and the file opens again with the same
@@ -424,6 +470,43 @@ private slots:
                 carried = *group.ForeignCarry();
             },
             [&carried](TVnRoot& group) { QVERIFY(*group.ForeignCarry() == carried); });
+    }
+
+    // Saved by version 2022.1 in the second year of a worked example: a parent in kroner holding
+    // 80 % of a Swedish subsidiary in SEK, bought on 1 January 2010 for 880 000 kroner at 0,88
+    // when its equity was 500 000 and 300 000 SEK (goodwill 360 000 SEK over five years);
+    // "Nytt år" into 2011 (SEK at 88 in 2010, 92 average and 93 closing in 2011), the companies
+    // read from their 2011 files, the subsidiary's dividend of SEK 100 000 eliminated in a column
+    // "Utbytte", its translation difference -52 000 typed on its "Saldo" page and its machines
+    // bought (92 000) and the minority's dividend (18 400) typed on its page "Kontantstrøm".
+    // Everything typed and carried stands, nothing is said to be left out, and the balance sheet
+    // shows what the year showed, worked by hand:
+    //   goodwill 360 000 - 2 x 72 000 = 216 000 SEK at 0,93 = 200 880; the other way, the
+    //   316 800 kroner paid for it less 63 360 (72 000 x 0,88) and 66 240 (72 000 x 0,92) is
+    //   187 200, with what the rates moved, 288 000 x (0,93 - 0,88) - 72 000 x (0,93 - 0,92) =
+    //   13 680: 200 880;
+    //   translation differences: the subsidiary's 0,8 x 52 000 = 41 600 and the goodwill's
+    //   13 680: 55 280;
+    //   the subsidiary's net assets 1 700 000 - 500 000 = 1 200 000 SEK x 0,93 = 1 116 000, the
+    //   minority's fifth 223 200;
+    //   assets 200 880 + machines 1 100 000 x 0,93 = 1 023 000 + bank 843 600 + 600 000 x 0,93 =
+    //   1 401 600: 2 625 480; the other way, the debts 500 000 x 0,93 = 465 000 with the equity
+    //   the parent's 1 723 600 - 880 000 + 0,8 x 1 116 000 + 200 880 = 1 937 280 and the
+    //   minority's 223 200: 465 000 + 2 160 480 = 2 625 480.
+    void groupSavedByTheVersionBefore()
+    {
+        OpenSaveAndReopen(QStringLiteral("2022.1"), Contents2201, [](TVnRoot& group) {
+            const struct
+            {
+                const char* Caption;
+                double Shown;
+            } figures[] = {{"Goodwill", 200880}, {"Sum eiendeler", 2625480}, {"Minoritetsinteresser", -223200},
+                           {"Sum egenkapital", -2160480}, {"Omregningsdifferanser", -55280}};
+            for (const auto& [caption, shown] : figures)
+                QVERIFY2(std::fabs(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)) - shown) < 0.005,
+                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(caption))
+                                        .arg(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)), 0, 'f', 2)));
+        });
     }
 
     // The same file under a program of its own version but other forms is refused: the message
