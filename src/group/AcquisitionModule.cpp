@@ -421,12 +421,17 @@ void TAcquisitionModule::OnBroadcast(int event, void* data)
     case kbcIsForeignCompanyChanged: {
         auto* rec = static_cast<TbcIsForeignCompanyChangedRec*>(data);
         ForEachCompanyForm(rec->CompanyId, [&](const TValuePath& form) {
+            // The rate is proposed before the forms learn the company is foreign, so that they
+            // never see it foreign without the rate its currency gives.
+            if (TJuridicalPerson* company = m_root->FindCompany(rec->CompanyId))
+                ProposeAcquisitionRate(*company, form);
             TValuePath field;
             if (DcChildPath(form, QStringLiteral("IsForeignCompany"), field))
                 DcSetBoolean(field, rec->IsForeign);
-            if (TJuridicalPerson* company = m_root->FindCompany(rec->CompanyId))
-                ProposeAcquisitionRate(*company, form);
         });
+        // A rate proposed above worked the rows out while the forms still took the company as
+        // kept in kroner: its equity's rates follow what it is now.
+        RecalculateRows();
         break;
     }
     default:

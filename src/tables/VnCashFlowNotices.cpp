@@ -293,8 +293,11 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
             const double goodwill = field(kind.Schedule, 41);
             const double before = field(kind.Schedule, 43);
             const double year = field(kind.Schedule, 44);
-            TValuePath thisYear, rate;
-            if (!DcChildPath(form, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("AcqRate"), rate))
+            // The year's amortisation in kroner is its unrounded amount in the currency at the
+            // average; the goodwill that remains is the whole amount the page shows.
+            TValuePath thisYear, rate, yearCur;
+            if (!DcChildPath(form, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("AcqRate"), rate)
+                || !DcChildPath(form, QStringLiteral("GoodwillYearCur"), yearCur))
                 return false;
             const bool made = DcGetBool(thisYear);
             const double atStart = made ? 0 : goodwill - before;
@@ -302,7 +305,7 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
                 return false;
             if (made && goodwill != 0 && DcGetFloat(rate) <= 0)
                 return false;
-            rates -= year * (company->Closing - company->Average);
+            rates -= year * company->Closing - DcGetFloat(yearCur) * company->Average;
             if (atStart != 0)
                 rates += atStart * (company->Closing - company->LastClosing);
             if (made)

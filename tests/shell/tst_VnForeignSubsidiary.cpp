@@ -931,6 +931,76 @@ private slots:
         QCOMPARE(carried->EarnedKr, -440000.0);
     }
 
+    // "Kurs på oppkjøpstidspunktet mangler" on the "Saldo" page's OK, which makes the subsidiary
+    // SEK (90 average, 93 closing in the table): only where its analysis holds a purchase without
+    // a rate, and then naming the company and the page. A purchase of an earlier year takes its
+    // rate as typed; an analysis with nothing entered has no rate to miss.
+    void purchaseRateMissingSaidOnlyOfAPurchase_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("said");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("no purchase") << QString() << QString() << false << 0.0;
+        QTest::newRow("purchase of this year, rate proposed") << u"2010-1-1"_qs << QString() << false << 0.93;
+        QTest::newRow("purchase of an earlier year, no rate") << u"2009-1-1"_qs << QString() << true << 0.0;
+        QTest::newRow("purchase of an earlier year, rate typed") << u"2009-1-1"_qs << u"0,86"_qs << false << 0.86;
+    }
+    void purchaseRateMissingSaidOnlyOfAPurchase()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, typed);
+        QFETCH(bool, said);
+        QFETCH(double, rate);
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        SetSekRates(*root, u"90"_qs, u"93"_qs);
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter);
+        if (!date.isEmpty()) {
+            QVERIFY(EnterAcquisition(*root, date.toLatin1().constData(), 880000, 500000, 300000));
+            group.RunQueue();
+        }
+        const auto saldoPageOk = [&group] {
+            return WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+                if (!dialog.ForeignCompanyCheckBox->isChecked())
+                    MakeSek(dialog);
+                dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+                dialog.OKButton->click();
+            });
+        };
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+        if (!typed.isEmpty()) {
+            // Made SEK first, its rate then typed in the analysis window, and the page saved again.
+            QVERIFY(saldoPageOk());
+            group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+            group.RunQueue();
+            QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", typed);
+            messages->shown.clear();
+            messages->details.clear();
+        }
+        QVERIFY(saldoPageOk());
+        group.RunQueue();
+        QVERIFY(datter->IsForeign());
+        const QString shown = messages->shown.join(u'\n');
+        const QString details = messages->details.join(u'\n');
+        QCOMPARE(shown.contains(u"Kurs på oppkjøpstidspunktet mangler"_qs), said);
+        if (said) {
+            QVERIFY2(details.contains(u"Datter AB"_qs) && details.contains(u"«Analyse»"_qs), qPrintable(details));
+        } else {
+            const TValuePath field = FormField(*root, "ACQ", 1, "sid1 F7 value");
+            QCOMPARE(DcIsNothing(field) || DcIsUnset(field) ? 0.0 : DcGetFloat(field), rate);
+        }
+    }
+
     // A file exported before its closing is read as the closing would book it, and the user is told:
     // once for the file, naming it, the result booked on 2099 and last year's result moved from
     // 2099 to 2098; the "Saldo" page marks with " *" the rows the closing booked stand on (2098 on

@@ -255,6 +255,35 @@ private slots:
         QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 207.0);
     }
 
+    // A EUR subsidiary bought on 1 January 2023 at 11.00, on average 11.20: goodwill 1 100 / 11 -
+    // (20 + 40) = 40 euro. The year's amortisation is translated from its amount in euro before it
+    // is rounded, and rounded once in kroner; the schedule shows it in whole euro.
+    void foreignGoodwillAmortisationTranslatedBeforeRounding_data()
+    {
+        QTest::addColumn<int>("years");
+        QTest::addColumn<double>("wholeEuro");
+        QTest::addColumn<double>("kroner");
+        // 40 / 3 = 13,333 euro, shown as 13; 13,333 x 11.20 = 149,33 -> 149 kroner
+        // (40 x 11.20 / 3 = 448 / 3 = 149,33), where 13 x 11.20 = 145,60 would give 146.
+        QTest::newRow("three years") << 3 << 13.0 << 149.0;
+        // 40 / 7 = 5,714 euro, shown as 6; 40 x 11.20 / 7 = 448 / 7 = 64,00 kroner
+        // (5,714 x 11.20 = 64,00), where 6 x 11.20 = 67,20 would give 67.
+        QTest::newRow("seven years") << 7 << 6.0 << 64.0;
+    }
+    void foreignGoodwillAmortisationTranslatedBeforeRounding()
+    {
+        QFETCH(int, years);
+        QFETCH(double, wholeEuro);
+        QFETCH(double, kroner);
+        BuildGroup(2023, 700, 1100);
+        m_root->FindCompany(aat::kDatter)->SetForeign(true);
+        QVERIFY(ForeignAcquisition(years));
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22")), 40.0);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid2 F44")), wholeEuro);
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på goodwill")), -kroner);
+        QCOMPARE(Value(QStringLiteral("SUMVARDE"), 1, QStringLiteral("sid1 F52")), kroner);
+    }
+
     // Every name the acquisition module and its dialogs read or write in the three forms.
     void formsHoldThePathsTheModuleReads_data()
     {

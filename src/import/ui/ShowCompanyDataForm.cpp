@@ -355,10 +355,20 @@ void TShowCompanyDataForm::SaveCompany()
     m_company.SetAcquisitionDate(Trimmed(AcquisitionDateEdit));
     if (m_newCompany)
         m_company.K3Mode = list ? list->K3ModeForNew(K3Checkbox->isChecked()) : (K3Checkbox->isChecked() ? 1 : 0);
-    m_company.SetForeign(ForeignCompanyCheckBox->isChecked());
+    // A company made foreign takes its currency first, so that its purchase's rate is proposed
+    // from that currency before the forms take the company as foreign: made foreign while still
+    // kept in kroner, it was told its purchase's rate was missing. Its rows are then worked out
+    // again as a foreign company's.
+    const bool becomesForeign = ForeignCompanyCheckBox->isChecked() && !m_company.IsForeign();
+    if (!becomesForeign)
+        m_company.SetForeign(ForeignCompanyCheckBox->isChecked());
     const QString memo = MemoryMemo->toPlainText();
     m_company.SetMemoLines(memo.isEmpty() ? QStringList() : memo.split(u'\n'));
     m_company.SetAccounts(*m_accounts);
+    if (becomesForeign) {
+        m_company.SetForeign(true);
+        m_company.NotifyAccountsReplaced();
+    }
 }
 
 void TShowCompanyDataForm::FinishSaving()
