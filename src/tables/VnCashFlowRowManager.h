@@ -197,6 +197,8 @@ struct TCfCompanyRest
 {
     QString Company;
     double Rest = 0;
+    // What the flow is, where the statement can tell (the minority's paid-in equity); empty else.
+    QString Flow;
 };
 
 // A currency whose last year's closing rate the statement does not know (the rate is kept per
@@ -257,6 +259,8 @@ struct TCfUnexplainedLines
     bool AtPurchase = false;
     // The company whose flow it is; empty when it belongs to no one company.
     QString Company;
+    // What the flow is, where the statement can tell; empty else.
+    QString Flow;
 };
 
 // The add-row dialog of the layout editor: the new row, or nullptr when cancelled. The editor
@@ -493,9 +497,11 @@ private:
     // that is the rates' part (RatesPartOfTypedLines).
     std::vector<TCfLineRest> LineRests() const;
     // What the minority interests changed by beyond the minority's share of the result and of the
-    // translation differences and the dividends typed as paid to it: a dividend or a payment
-    // nobody typed, with the company where only one has a minority. False when nothing is left,
-    // or when a purchase or a sale of shares this year moved them with no line.
+    // translation differences, the dividends typed as paid to it and the paid-in equity typed
+    // beyond the group's own: a dividend or a payment nobody typed. The minority's share of what
+    // a company took in as paid-in equity is named with that company; the rest with the company
+    // where only one has a minority. False when nothing is left, or when a purchase or a sale of
+    // shares this year moved them with no line.
     bool MinorityRest(TCfLineRest& rest) const;
     // The words on period columns made from a year without last year's figures.
     QStringList LastYearsColumnWords() const;

@@ -1,5 +1,6 @@
 #include "AcquisitionFormsSupport.h"
 #include "ForeignGroupSupport.h"
+#include "CashFlowWindowSupport.h"
 #include "LayoutWindowKeys.h"
 #include "common/DragTesting.h"
 #include "common/RecordingMessages.h"
@@ -25,6 +26,8 @@
 #include "tables/VnCashFlowRowManager.h"
 #include "tables/VnColumn.h"
 #include "tables/ui/AvsIndMonitor.h"
+#include "tables/ui/CashFlowRMForm.h"
+#include "tables/ui/CashFlowTableForm.h"
 #include "tables/ui/LayoutAccountsPage.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
@@ -32,6 +35,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeView>
@@ -96,6 +101,29 @@ SieText ExampleSubsidiary(int year)
                                 {{3010, -100000000}, {5010, 80000000}});
     return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
                             {{1210, 110000000}, {1920, 60000000}, {2081, -50000000}, {2091, -40000000}, {2099, -30000000},
+                             {2440, -50000000}},
+                            {{3010, -130000000}, {5010, 100000000}});
+}
+
+// 2011 of the worked example with a share issue in place of the dividend: the subsidiary raises
+// its share capital by SEK 100 000 in cash, 500 000 -> 600 000, its owners paying in their shares;
+// it buys machines for SEK 100 000 and repays SEK 100 000 of its debts. Its bank: 600 000 +
+// 300 000 (sales 1 300 000, costs 1 000 000) + 100 000 - 100 000 - 100 000 = 800 000.
+//   1 100 000 + 800 000 = 600 000 + 500 000 + 300 000 + 500 000
+// The parent pays its 80 %, SEK 80 000 at the year's average 0,92: 73 600 kroner more for its
+// shares (880 000 -> 953 600), its bank 520 000 + 250 000 (sales 600 000, costs 350 000) - 73 600 =
+// 696 400.
+//   953 600 + 696 400 = 1 000 000 + 400 000 + 250 000
+SieText SubscribingParent2011()
+{
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                            {{1310, 95360000}, {1920, 69640000}, {2081, -100000000}, {2091, -40000000}, {2099, -25000000}},
+                            {{3010, -60000000}, {5010, 35000000}});
+}
+SieText SubsidiaryIssuing2011()
+{
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                            {{1210, 110000000}, {1920, 80000000}, {2081, -60000000}, {2091, -50000000}, {2099, -30000000},
                              {2440, -50000000}},
                             {{3010, -130000000}, {5010, 100000000}});
 }
@@ -989,6 +1017,135 @@ private slots:
         }));
         shown.sort();
         QCOMPARE(shown, marked);
+    }
+
+    // The worked example's 2010, then a 2011 in which the subsidiary raises its share capital by
+    // SEK 100 000 in cash, its owners each paying in their share, and buys machines for SEK 100 000
+    // (92 000 kroner at 0,92, typed on its page "Kontantstrøm"); 2011's steps as the help gives
+    // them: "Nytt år", the files, the rates (92 average, 93 closing), the Differens booked on the
+    // "Saldo" page, and the parent's 73 600 paid in for its new shares eliminated against the share
+    // capital it bought in a column of its own.
+    // The minority paid in its 20 %, SEK 20 000 at the average 0,92 (new capital is translated at
+    // it) = 18 400 kroner (or 20 % of the 92 000 kroner the share capital rose by): cash from outside
+    // the group that only the row "Innbetalt egenkapital" shows. Not typed, the check lacks it,
+    // 18 400 more cash at the end than the start and the change give: -18 400, and the words name
+    // it with Datter AB and as the minority's paid-in equity. Typed in the row "Innbetalt egenkapital"
+    // of the layout editor, the check is 0 and there are no words. With it typed and the machines
+    // forgotten, the words name the machines, 92 000, and not the minority. Before, they named
+    // the minority's 18 400 as a flow nobody typed whether it was typed or not, and never as its
+    // paid-in equity.
+    void minorityPaidInEquityNamed()
+    {
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter);
+        QVERIFY(BuyEightyPercent(group, *main));
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {SubscribingParent2011(), SubsidiaryIssuing2011()})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"92"_qs, u"93"_qs);
+        // What the rates moved on Datter's net assets: the equity at the start 1 000 000 SEK x
+        // (0,93 - 0,88) = 50 000, the result 300 000 x (0,93 - 0,92) = 3 000 and the new capital
+        // 100 000 x (0,93 - 0,92) = 1 000: 54 000, booked as the page says.
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-54000) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"-54000"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        {
+            auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+            QVERIFY(balance);
+            auto column = std::make_unique<TVnColumn>(balance->RowCount());
+            column->SetId(u"emisjon"_qs);
+            column->SetCaption(u"Emisjon i Datter AB"_qs);
+            column->SetKind(6);
+            QVERIFY(balance->AddGroupColumn(std::move(column)));
+            const auto rowIndex = [&root](const QString& caption) {
+                for (int row = 0; row < root->BalanceLayout()->TableRowCount(); ++row)
+                    if (root->BalanceLayout()->TableRowAt(row)->Caption() == caption)
+                        return row;
+                return -1;
+            };
+            QVERIFY(balance->SetGroupCellValue(rowIndex(u"Investeringer i datterselskap"_qs), u"emisjon"_qs, -73600, 6));
+            QVERIFY(balance->SetGroupCellValue(rowIndex(u"Aksjekapital"_qs), u"emisjon"_qs, 73600, 6));
+        }
+        root->GetAcquisitionModule()->RecalculateRows();
+        TValuePath machines;
+        QVERIFY(DcChildPath(datter->Forms().PathOfName(u"KOMPKF"_qs), u"sid1 F10 value"_qs, machines));
+        QVERIFY(DcSetInteger(machines, 92000));
+
+        // The table from the menu: its check row and its words.
+        const auto shownTable = [&](double& check) -> QString {
+            group.Module.UpdateActions();
+            if (!vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")))
+                return u"no menu item"_qs;
+            auto* table = Shown<TCashFlowTableForm>(group);
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            if (!table || !layout)
+                return u"no table"_qs;
+            check = CashFlowTableAmount(*table, *layout, u"Avvik: begynnelse + endring - slutt"_qs);
+            return table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text().replace(QChar(0xA0), u' ') : QString();
+        };
+        const QString named = u"Minoritetsinteresser hos Datter AB, innbetalt egenkapital fra minoriteten (- 18 400 av avviket)"_qs;
+        double check = 0;
+        QString words = shownTable(check);
+        QVERIFY2(check == -18400, qPrintable(QString::number(check) + u'\n' + words));
+        QVERIFY2(words.contains(named), qPrintable(words));
+        // Nothing else is named: the sentence names it alone.
+        QVERIFY2(words.contains(u"forklarer dem: "_qs + named + u". "_qs), qPrintable(words));
+        SaveLook(main, u"cf-minority-paid-in-named.png"_qs);
+
+        // Typed where the words say, in the row "Innbetalt egenkapital" of the layout editor.
+        const auto typePaidIn = [&](const QString& typed) {
+            group.Module.UpdateActions();
+            QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("Avsnittsindelning &kassaflöde")));
+            auto* editor = Shown<TCashFlowRMForm>(group);
+            QVERIFY(editor);
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            int index = -1;
+            for (int i = 0; i < layout->VisibleRowCount() && index < 0; ++i)
+                if (layout->GetVisibleRow(i)->Caption() == u"Innbetalt egenkapital"_qs)
+                    index = i;
+            QVERIFY(index >= 0);
+            editor->SetCurrentIndex(index);
+            auto* ub = qobject_cast<QLineEdit*>(editor->Control(u"UbEdit"_qs));
+            QVERIFY(ub && ub->isEnabled());
+            ub->setFocus();
+            ub->selectAll();
+            QTest::keyClicks(ub, typed);
+            auto* apply = qobject_cast<QPushButton*>(editor->Control(u"ApplyButton"_qs));
+            QVERIFY(apply && apply->isEnabled());
+            QTest::mouseClick(apply, Qt::LeftButton);
+            group.RunQueue();
+        };
+        typePaidIn(u"18400"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        words = shownTable(check);
+        QVERIFY2(check == 0 && !words.contains(u"Minoritetsinteresser"_qs)
+                     && !words.contains(u"Beholdningen ved periodens begynnelse pluss netto endring"_qs),
+                 qPrintable(QString::number(check) + u'\n' + words));
+
+        // The machines forgotten: 92 000 lacks in the investments, and only they are named.
+        QVERIFY(DcSetInteger(machines, 0));
+        words = shownTable(check);
+        QVERIFY2(check == 92000, qPrintable(QString::number(check) + u'\n' + words));
+        QVERIFY2(words.contains(u"forklarer dem: Maskiner og anlegg hos Datter AB (92 000 av avviket). "_qs),
+                 qPrintable(words));
     }
 
     // The worked example's subsidiary, carried into 2011 in SEK at 2010's closing rate 0,88 (EUR had
