@@ -938,6 +938,21 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
     });
     const ICfLastYear* last = LastYearOf(m_root);
     const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, last);
+    // Whether the statement's line reads a flow typed on the companies' pages.
+    const auto ReadsTypedItem = [this](const QString& guid) {
+        for (TRMRow* row = Root(); row; row = row->NextRow()) {
+            if (row->GUID() != guid)
+                continue;
+            for (int i = 0; i < row->ChildCount(); ++i) {
+                const auto* child = dynamic_cast<const TVnImportCfRow*>(row->GetChild(i));
+                if (child && child->LinkMode() == 1 && child->VifIndex() >= 0 && child->VifIndex() < m_fields->Count()
+                    && CompanyItemOf(m_fields->Field(child->VifIndex()).Name))
+                    return true;
+            }
+            return false;
+        }
+        return false;
+    };
     // The lines of depreciation and write-downs also read what the surplus values on intangible
     // assets were amortised by, which the fixed assets did not move by.
     const std::vector<TCfSurplusPart> surplus =
@@ -1006,13 +1021,16 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                 }
             }
             // The company's own flows on the lines, as the statement's lines read them, and of
-            // them its balance at the purchase.
+            // them its balance at the purchase; how many of them are typed.
             double flows = 0, atPurchase = 0;
+            int typedFlows = 0;
             bool own = true;
             for (const TCfExplanation& source : ExplanationsOf(kind)) {
                 double part = 0;
                 const QString name = source.Item ? QString::fromUtf8(source.Source) : QString::fromLatin1(source.Source);
                 own = own && CompanyLineAmount(name, source.Item, *company.Company, company.Column, part);
+                if (part != 0 && (source.Item ? CompanyItemOf(name) != nullptr : ReadsTypedItem(name)))
+                    ++typedFlows;
                 flows += source.Sign * part;
                 if (const TCfCompanyItem* item = source.Item ? CompanyItemOf(name) : nullptr;
                     item && item->Scope == TCfItemScope::BoughtThisYear)
@@ -1049,10 +1067,14 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
             if (!known || !own)
                 continue;
             const double companyRest = closing - opening - rates - flows;
-            if (RoundHalfEven(0, companyRest) != 0)
+            // Each typed flow holds whole kroner, its øre rounded or left out: less than a krone
+            // of it is its rounding.
+            if (typedFlows > 0 && std::fabs(companyRest) < typedFlows)
+                rest.Rounding += companyRest;
+            else if (RoundHalfEven(0, companyRest) != 0)
                 rest.Companies.push_back({company.Company->Name(), companyRest});
         }
-        rest.Rest = group.Change - explanation - rest.Rates;
+        rest.Rest = group.Change - explanation - rest.Rates - rest.Rounding;
     }
     for (const TCfLineGroup& group : alone)
         rests.push_back({NamedCaptions(group), group.Change, false, 0, {}, {}});
@@ -1157,6 +1179,14 @@ bool TVnCashflowRowManager::MinorityRest(TCfLineRest& rest) const
     if (holders.size() == 1 && RoundHalfEven(0, rest.Rest - named) != 0)
         rest.Companies.push_back({holders.front().Name, rest.Rest - named});
     return true;
+}
+
+double TVnCashflowRowManager::RoundingOfTypedFlows() const
+{
+    double rounding = 0;
+    for (const TCfLineRest& rest : LineRests())
+        rounding += rest.Rounding;
+    return rounding;
 }
 
 double TVnCashflowRowManager::RatesPartOfTypedLines() const

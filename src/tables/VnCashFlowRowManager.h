@@ -224,6 +224,10 @@ struct TCfLineRest
     double Rest = 0;
     bool Typed = false;
     double Rates = 0;
+    // Of Rest, what the companies' typed flows leave below a krone a flow: a flow field holds
+    // whole kroner, so a flow of øre (a foreign company's at the average rate) is typed rounded or
+    // without them. It is the statement's rounding, no flow nobody typed.
+    double Rounding = 0;
     std::vector<TCfCompanyRest> Companies;
     std::vector<TCfMissingRate> Unweighed;
 };
@@ -496,6 +500,8 @@ private:
     // Every balance line group no row reads, with what its flows leave of its change and whether
     // that is the rates' part (RatesPartOfTypedLines).
     std::vector<TCfLineRest> LineRests() const;
+    // What the typed flows' rounding to whole kroner leaves in the check (see TCfLineRest).
+    double RoundingOfTypedFlows() const;
     // What the minority interests changed by beyond the minority's share of the result and of the
     // translation differences, the dividends typed as paid to it and the paid-in equity typed
     // beyond the group's own: a dividend or a payment nobody typed. The minority's share of what
