@@ -46,8 +46,11 @@ const QString kMinorityResultRowGuid = QStringLiteral("{ADA86776-E707-4F02-8CF8-
 // The template's line of ordinary depreciation: it reads the income statement's depreciation of
 // fixed assets and intangible assets, which share a row.
 const QString kDepreciationLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000007}");
-// The acquisition row of goodwill.
+// The acquisition row of goodwill, and that of a company's paid-in equity.
 constexpr qint32 kGoodwillFmRow = 292;
+constexpr qint32 kPaidInFmRow = 211;
+// The template's line of paid-in equity, where it is typed.
+const QString kPaidInLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000036}");
 // The balance sheet's sum of intangible assets, which the line of intangible assets reads.
 const QString kIntangibleAssetsSumGuid = QStringLiteral("{658FA986-14D4-4A49-9A84-2FC6799C68E1}");
 
@@ -938,6 +941,21 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
     });
     const ICfLastYear* last = LastYearOf(m_root);
     const std::vector<TCfCompany> companies = GroupCompaniesOf(grid, last);
+    // Whether the statement's line reads a flow typed on the companies' pages.
+    const auto ReadsTypedItem = [this](const QString& guid) {
+        for (TRMRow* row = Root(); row; row = row->NextRow()) {
+            if (row->GUID() != guid)
+                continue;
+            for (int i = 0; i < row->ChildCount(); ++i) {
+                const auto* child = dynamic_cast<const TVnImportCfRow*>(row->GetChild(i));
+                if (child && child->LinkMode() == 1 && child->VifIndex() >= 0 && child->VifIndex() < m_fields->Count()
+                    && CompanyItemOf(m_fields->Field(child->VifIndex()).Name))
+                    return true;
+            }
+            return false;
+        }
+        return false;
+    };
     // The lines of depreciation and write-downs also read what the surplus values on intangible
     // assets were amortised by, which the fixed assets did not move by.
     const std::vector<TCfSurplusPart> surplus =
@@ -1006,13 +1024,16 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                 }
             }
             // The company's own flows on the lines, as the statement's lines read them, and of
-            // them its balance at the purchase.
+            // them its balance at the purchase; how many of them are typed.
             double flows = 0, atPurchase = 0;
+            int typedFlows = 0;
             bool own = true;
             for (const TCfExplanation& source : ExplanationsOf(kind)) {
                 double part = 0;
                 const QString name = source.Item ? QString::fromUtf8(source.Source) : QString::fromLatin1(source.Source);
                 own = own && CompanyLineAmount(name, source.Item, *company.Company, company.Column, part);
+                if (part != 0 && (source.Item ? CompanyItemOf(name) != nullptr : ReadsTypedItem(name)))
+                    ++typedFlows;
                 flows += source.Sign * part;
                 if (const TCfCompanyItem* item = source.Item ? CompanyItemOf(name) : nullptr;
                     item && item->Scope == TCfItemScope::BoughtThisYear)
@@ -1049,10 +1070,14 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
             if (!known || !own)
                 continue;
             const double companyRest = closing - opening - rates - flows;
-            if (RoundHalfEven(0, companyRest) != 0)
+            // Each typed flow holds whole kroner, its øre rounded or left out: less than a krone
+            // of it is its rounding.
+            if (typedFlows > 0 && std::fabs(companyRest) < typedFlows)
+                rest.Rounding += companyRest;
+            else if (RoundHalfEven(0, companyRest) != 0)
                 rest.Companies.push_back({company.Company->Name(), companyRest});
         }
-        rest.Rest = group.Change - explanation - rest.Rates;
+        rest.Rest = group.Change - explanation - rest.Rates - rest.Rounding;
     }
     for (const TCfLineGroup& group : alone)
         rests.push_back({NamedCaptions(group), group.Change, false, 0, {}, {}});
@@ -1083,21 +1108,88 @@ bool TVnCashflowRowManager::MinorityRest(TCfLineRest& rest) const
     const double dividends = ItemAmount(QString::fromUtf8("Utbytte betalt til minoritet"));
     rest.Captions = QStringList{minority->Caption()};
     rest.Rest = change - result + translation + dividends;
-    if (RoundHalfEven(0, rest.Rest) == 0)
-        return false;
-    // The company the minority belongs to, where only one has a minority.
+    // The rows of paid-in equity, and what the group's own paid-in equity (the parent's: a
+    // subsidiary's is eliminated) changed by, an increase positive.
+    std::vector<const TVnRMRow*> paidInRows;
+    double groupPaidIn = 0;
+    worksheet->RowManager()->ForEachRowButCompanyRows([&](TRMRow* row) {
+        const auto* line = dynamic_cast<const TVnRMRow*>(row);
+        if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || line->FmRowId() != kPaidInFmRow
+            || line->GUID().isEmpty())
+            return;
+        paidInRows.push_back(line);
+        groupPaidIn -= (TVnImportCfRow::ShownReversed(*line) ? -1 : 1)
+                       * (worksheet->GetGroupTotal(line->TableRowIndex()) - worksheet->GetReferenceValue(line->TableRowIndex()));
+    });
+    // Each company with a minority, and the minority's share of what the company took in as
+    // paid-in equity this year (its own column's change on those rows; a foreign company's new
+    // capital stands there at the average rate, as its equity is translated): cash the group got
+    // from outside it, in the rest's sign (what the check lacks of it). Only the row of paid-in
+    // equity shows it, which also holds the group's own; what is typed there beyond the group's
+    // own paid-in equity is the minority's.
     const ICfLastYear* last = LastYearOf(m_root);
-    QStringList holders;
+    struct THolder
+    {
+        QString Name;
+        double PaidIn = 0;
+    };
+    std::vector<THolder> holders;
+    double minorityPaidIn = 0;
     for (const TCfCompany& company : GroupCompaniesOf(worksheet, last)) {
         double carried = 0;
         if (last)
             last->Balance(company.Company->CompanyId(), minority->GUID(), true, carried);
-        if (CompanyBalance(*worksheet, company, minority->TableRowIndex(), true) != 0 || carried != 0)
-            holders << company.Company->Name();
+        if (CompanyBalance(*worksheet, company, minority->TableRowIndex(), true) == 0 && carried == 0)
+            continue;
+        THolder& holder = holders.emplace_back();
+        holder.Name = company.Company->Name();
+        const TValuePath consolidation = company.Company->Forms().PathOfName(QStringLiteral("KOPPLING"));
+        TValuePath owned, minorityShare;
+        if (!last || !consolidation.IsValid() || !DcChildPath(consolidation, QStringLiteral("sid1 F1 value"), owned)
+            || DcGetFloat(owned) <= 0 || !DcChildPath(consolidation, QStringLiteral("sid1 F3 value"), minorityShare))
+            continue;
+        double paidIn = 0;
+        bool known = true;
+        for (const TVnRMRow* line : paidInRows) {
+            double opening = 0;
+            known = known && last->Balance(company.Company->CompanyId(), line->GUID(), false, opening);
+            paidIn += (TVnImportCfRow::ShownReversed(*line) ? -1 : 1)
+                      * (CompanyBalance(*worksheet, company, line->TableRowIndex(), false) - opening);
+        }
+        if (!known)
+            continue;
+        // In the accounts' signs new capital is a credit: the check lacks the minority's share.
+        holder.PaidIn = RoundHalfEven(2, DcGetFloat(minorityShare) * paidIn);
+        minorityPaidIn += holder.PaidIn;
     }
-    if (holders.size() == 1)
-        rest.Companies.push_back({holders.front(), rest.Rest});
+    // What is typed as paid in beyond the group's own, up to the minority's: it explains the
+    // minority's paid-in equity, first of the first company.
+    double typed = std::clamp(LineAmount(kPaidInLineGuid) - groupPaidIn, 0.0, std::max(0.0, -minorityPaidIn));
+    rest.Rest += typed;
+    if (RoundHalfEven(0, rest.Rest) == 0)
+        return false;
+    double named = 0;
+    for (THolder& holder : holders) {
+        const double covered = std::min(typed, -holder.PaidIn);
+        typed -= std::max(0.0, covered);
+        const double left = holder.PaidIn + std::max(0.0, covered);
+        if (RoundHalfEven(0, left) == 0)
+            continue;
+        rest.Companies.push_back({holder.Name, left, QString::fromUtf8("innbetalt egenkapital fra minoriteten")});
+        named += left;
+    }
+    // The rest belongs to the company the minority belongs to, where only one has a minority.
+    if (holders.size() == 1 && RoundHalfEven(0, rest.Rest - named) != 0)
+        rest.Companies.push_back({holders.front().Name, rest.Rest - named});
     return true;
+}
+
+double TVnCashflowRowManager::RoundingOfTypedFlows() const
+{
+    double rounding = 0;
+    for (const TCfLineRest& rest : LineRests())
+        rounding += rest.Rounding;
+    return rounding;
 }
 
 double TVnCashflowRowManager::RatesPartOfTypedLines() const
@@ -1253,7 +1345,7 @@ std::vector<TCfUnexplainedLines> TVnCashflowRowManager::UnexplainedBalanceLines(
             continue;
         double companies = 0;
         for (const TCfCompanyRest& company : rest.Companies) {
-            unexplained.push_back({rest.Captions, company.Rest, false, company.Company});
+            unexplained.push_back({rest.Captions, company.Rest, false, company.Company, company.Flow});
             companies += company.Rest;
         }
         if (RoundHalfEven(0, rest.Rest - companies) != 0)
@@ -1278,6 +1370,9 @@ QString TVnCashflowRowManager::UnexplainedBalanceWords() const
         if (lines.AtPurchase)
             atPurchase = QString::fromUtf8(" Balansen ved oppkjøpet for %1 mangler (%2 av avviket).")
                              .arg(Enumeration(lines.Captions), amount);
+        else if (!lines.Company.isEmpty() && !lines.Flow.isEmpty())
+            named << QString::fromUtf8("%1 hos %2, %3 (%4 av avviket)")
+                         .arg(lines.Captions.join(QStringLiteral(" og ")), lines.Company, lines.Flow, amount);
         else if (!lines.Company.isEmpty())
             named << QString::fromUtf8("%1 hos %2 (%3 av avviket)")
                          .arg(lines.Captions.join(QStringLiteral(" og ")), lines.Company, amount);

@@ -279,10 +279,11 @@ bool TVnCashflowRowManager::NeedsSecondPass(TCalculateSum&)
     const TCashflowRow* end = rows.End;
     if (!rows.Complete() || !rows.HasCheckRow || m_missingReference)
         return false;
-    // The shown check, and the check the statement's lines make before each is rounded.
+    // The shown check, and the check the statement's lines make before each is rounded, the
+    // typed flows taken as the amounts they stand for (a flow field holds whole kroner).
     const double shown = RoundAmount(WithDecimals(), ValueScale(), start->GetUB() + net->GetUB() - end->GetUB());
-    const double exact =
-        ShownCashflowAmount(WithDecimals(), ValueScale(), start->SignedUB() + m_exactNetChange - end->SignedUB());
+    const double exact = ShownCashflowAmount(
+        WithDecimals(), ValueScale(), start->SignedUB() + m_exactNetChange - end->SignedUB() - RoundingOfTypedFlows());
     if (shown == 0 || exact != 0)
         return false;
     const TCashflowRow* largest = RoundingLine(start, end);

@@ -197,6 +197,8 @@ struct TCfCompanyRest
 {
     QString Company;
     double Rest = 0;
+    // What the flow is, where the statement can tell (the minority's paid-in equity); empty else.
+    QString Flow;
 };
 
 // A currency whose last year's closing rate the statement does not know (the rate is kept per
@@ -222,6 +224,10 @@ struct TCfLineRest
     double Rest = 0;
     bool Typed = false;
     double Rates = 0;
+    // Of Rest, what the companies' typed flows leave below a krone a flow: a flow field holds
+    // whole kroner, so a flow of øre (a foreign company's at the average rate) is typed rounded or
+    // without them. It is the statement's rounding, no flow nobody typed.
+    double Rounding = 0;
     std::vector<TCfCompanyRest> Companies;
     std::vector<TCfMissingRate> Unweighed;
 };
@@ -257,6 +263,8 @@ struct TCfUnexplainedLines
     bool AtPurchase = false;
     // The company whose flow it is; empty when it belongs to no one company.
     QString Company;
+    // What the flow is, where the statement can tell; empty else.
+    QString Flow;
 };
 
 // The add-row dialog of the layout editor: the new row, or nullptr when cancelled. The editor
@@ -492,10 +500,14 @@ private:
     // Every balance line group no row reads, with what its flows leave of its change and whether
     // that is the rates' part (RatesPartOfTypedLines).
     std::vector<TCfLineRest> LineRests() const;
+    // What the typed flows' rounding to whole kroner leaves in the check (see TCfLineRest).
+    double RoundingOfTypedFlows() const;
     // What the minority interests changed by beyond the minority's share of the result and of the
-    // translation differences and the dividends typed as paid to it: a dividend or a payment
-    // nobody typed, with the company where only one has a minority. False when nothing is left,
-    // or when a purchase or a sale of shares this year moved them with no line.
+    // translation differences, the dividends typed as paid to it and the paid-in equity typed
+    // beyond the group's own: a dividend or a payment nobody typed. The minority's share of what
+    // a company took in as paid-in equity is named with that company; the rest with the company
+    // where only one has a minority. False when nothing is left, or when a purchase or a sale of
+    // shares this year moved them with no line.
     bool MinorityRest(TCfLineRest& rest) const;
     // The words on period columns made from a year without last year's figures.
     QStringList LastYearsColumnWords() const;

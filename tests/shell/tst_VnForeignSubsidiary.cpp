@@ -1,10 +1,12 @@
 #include "AcquisitionFormsSupport.h"
 #include "ForeignGroupSupport.h"
+#include "CashFlowWindowSupport.h"
 #include "LayoutWindowKeys.h"
 #include "common/DragTesting.h"
 #include "common/RecordingMessages.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "System/Base/DecimalRounding.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
@@ -25,6 +27,8 @@
 #include "tables/VnCashFlowRowManager.h"
 #include "tables/VnColumn.h"
 #include "tables/ui/AvsIndMonitor.h"
+#include "tables/ui/CashFlowRMForm.h"
+#include "tables/ui/CashFlowTableForm.h"
 #include "tables/ui/LayoutAccountsPage.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
@@ -32,6 +36,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeView>
@@ -98,6 +104,66 @@ SieText ExampleSubsidiary(int year)
                             {{1210, 110000000}, {1920, 60000000}, {2081, -50000000}, {2091, -40000000}, {2099, -30000000},
                              {2440, -50000000}},
                             {{3010, -130000000}, {5010, 100000000}});
+}
+
+// 2011 of the worked example with a share issue in place of the dividend: the subsidiary raises
+// its share capital by SEK 100 000 in cash, 500 000 -> 600 000, its owners paying in their shares;
+// it buys machines for SEK 100 000 and repays SEK 100 000 of its debts. Its bank: 600 000 +
+// 300 000 (sales 1 300 000, costs 1 000 000) + 100 000 - 100 000 - 100 000 = 800 000.
+//   1 100 000 + 800 000 = 600 000 + 500 000 + 300 000 + 500 000
+// The parent pays its 80 %, SEK 80 000 at the year's average 0,92: 73 600 kroner more for its
+// shares (880 000 -> 953 600), its bank 520 000 + 250 000 (sales 600 000, costs 350 000) - 73 600 =
+// 696 400.
+//   953 600 + 696 400 = 1 000 000 + 400 000 + 250 000
+SieText SubscribingParent2011()
+{
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                            {{1310, 95360000}, {1920, 69640000}, {2081, -100000000}, {2091, -40000000}, {2099, -25000000}},
+                            {{3010, -60000000}, {5010, 35000000}});
+}
+SieText SubsidiaryIssuing2011()
+{
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                            {{1210, 110000000}, {1920, 80000000}, {2081, -60000000}, {2091, -50000000}, {2099, -30000000},
+                             {2440, -50000000}},
+                            {{3010, -130000000}, {5010, 100000000}});
+}
+
+// A parent kept in kroner and two Swedish subsidiaries whose figures hold öre, each year closed.
+//   Østmor AS 2010: 1 500 000 = 1 000 000 + 300 000 + 200 000; 2011: 1 750 000 = 1 000 000 +
+//   500 000 + 250 000 (sales 200 000 and 250 000).
+//   Alfa AB 2010: 700 000,33 + 300 001,17 = 200 000 + 400 000 + 150 001,50 + 250 000 (sales
+//   450 001,50, costs 300 000). 2011: it buys machines for 123 456,78 (700 000,33 -> 823 457,11)
+//   and pays 70 000 of its debts: bank 300 001,17 + 170 003,33 - 123 456,78 - 70 000 = 276 547,72.
+//   823 457,11 + 276 547,72 = 200 000 + 550 001,50 + 170 003,33 + 180 000 (sales 500 003,33,
+//   costs 330 000).
+//   Beta AB 2010: 900 000,55 = 100 000 + 500 000 + 300 000,55 (sales 300 000,55). 2011: it earns
+//   299 999,99 and borrows 33 333,33 long term (2350): bank 900 000,55 + 299 999,99 + 33 333,33 =
+//   1 233 333,87 = 100 000 + 800 000,55 + 299 999,99 + 33 333,33.
+std::vector<SieText> SekSubsidiariesWithOre(int year)
+{
+    if (year == 2010)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2010,
+                                 {{1920, 150000000}, {2081, -100000000}, {2091, -30000000}, {2099, -20000000}},
+                                 {{3010, -20000000}}),
+                ClosedSieCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2010,
+                                 {{1210, 70000033}, {1920, 30000117}, {2081, -20000000}, {2091, -40000000},
+                                  {2099, -15000150}, {2440, -25000000}},
+                                 {{3010, -45000150}, {5010, 30000000}}),
+                ClosedSieCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2010,
+                                 {{1920, 90000055}, {2081, -10000000}, {2091, -50000000}, {2099, -30000055}},
+                                 {{3010, -30000055}})};
+    return {ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2011,
+                             {{1920, 175000000}, {2081, -100000000}, {2091, -50000000}, {2099, -25000000}},
+                             {{3010, -25000000}}),
+            ClosedSieCompany(u"556000-0003"_qs, u"Alfa AB"_qs, 2011,
+                             {{1210, 82345711}, {1920, 27654772}, {2081, -20000000}, {2091, -55000150},
+                              {2099, -17000333}, {2440, -18000000}},
+                             {{3010, -50000333}, {5010, 33000000}}),
+            ClosedSieCompany(u"556000-0004"_qs, u"Beta AB"_qs, 2011,
+                             {{1920, 123333387}, {2081, -10000000}, {2091, -80000055}, {2099, -29999999},
+                              {2350, -3333333}},
+                             {{3010, -29999999}})};
 }
 
 // The third year, 2012. The parent: shares 880 000, bank 1 143 600, share capital 1 000 000, other
@@ -1059,6 +1125,236 @@ private slots:
         }));
         shown.sort();
         QCOMPARE(shown, marked);
+    }
+
+    // The worked example's 2010, then a 2011 in which the subsidiary raises its share capital by
+    // SEK 100 000 in cash, its owners each paying in their share, and buys machines for SEK 100 000
+    // (92 000 kroner at 0,92, typed on its page "Kontantstrøm"); 2011's steps as the help gives
+    // them: "Nytt år", the files, the rates (92 average, 93 closing), the Differens booked on the
+    // "Saldo" page, and the parent's 73 600 paid in for its new shares eliminated against the share
+    // capital it bought in a column of its own.
+    // The minority paid in its 20 %, SEK 20 000 at the average 0,92 (new capital is translated at
+    // it) = 18 400 kroner (or 20 % of the 92 000 kroner the share capital rose by): cash from outside
+    // the group that only the row "Innbetalt egenkapital" shows. Not typed, the check lacks it,
+    // 18 400 more cash at the end than the start and the change give: -18 400, and the words name
+    // it with Datter AB and as the minority's paid-in equity. Typed in the row "Innbetalt egenkapital"
+    // of the layout editor, the check is 0 and there are no words. With it typed and the machines
+    // forgotten, the words name the machines, 92 000, and not the minority. Before, they named
+    // the minority's 18 400 as a flow nobody typed whether it was typed or not, and never as its
+    // paid-in equity.
+    void minorityPaidInEquityNamed()
+    {
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter);
+        QVERIFY(BuyEightyPercent(group, *main));
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {SubscribingParent2011(), SubsidiaryIssuing2011()})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"92"_qs, u"93"_qs);
+        // What the rates moved on Datter's net assets: the equity at the start 1 000 000 SEK x
+        // (0,93 - 0,88) = 50 000, the result 300 000 x (0,93 - 0,92) = 3 000 and the new capital
+        // 100 000 x (0,93 - 0,92) = 1 000: 54 000, booked as the page says.
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-54000) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"-54000"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        {
+            auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+            QVERIFY(balance);
+            auto column = std::make_unique<TVnColumn>(balance->RowCount());
+            column->SetId(u"emisjon"_qs);
+            column->SetCaption(u"Emisjon i Datter AB"_qs);
+            column->SetKind(6);
+            QVERIFY(balance->AddGroupColumn(std::move(column)));
+            const auto rowIndex = [&root](const QString& caption) {
+                for (int row = 0; row < root->BalanceLayout()->TableRowCount(); ++row)
+                    if (root->BalanceLayout()->TableRowAt(row)->Caption() == caption)
+                        return row;
+                return -1;
+            };
+            QVERIFY(balance->SetGroupCellValue(rowIndex(u"Investeringer i datterselskap"_qs), u"emisjon"_qs, -73600, 6));
+            QVERIFY(balance->SetGroupCellValue(rowIndex(u"Aksjekapital"_qs), u"emisjon"_qs, 73600, 6));
+        }
+        root->GetAcquisitionModule()->RecalculateRows();
+        TValuePath machines;
+        QVERIFY(DcChildPath(datter->Forms().PathOfName(u"KOMPKF"_qs), u"sid1 F10 value"_qs, machines));
+        QVERIFY(DcSetInteger(machines, 92000));
+
+        // The table from the menu: its check row and its words.
+        const auto shownTable = [&](double& check) -> QString {
+            group.Module.UpdateActions();
+            if (!vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")))
+                return u"no menu item"_qs;
+            auto* table = Shown<TCashFlowTableForm>(group);
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            if (!table || !layout)
+                return u"no table"_qs;
+            check = CashFlowTableAmount(*table, *layout, u"Avvik: begynnelse + endring - slutt"_qs);
+            return table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text().replace(QChar(0xA0), u' ') : QString();
+        };
+        const QString named = u"Minoritetsinteresser hos Datter AB, innbetalt egenkapital fra minoriteten (- 18 400 av avviket)"_qs;
+        double check = 0;
+        QString words = shownTable(check);
+        QVERIFY2(check == -18400, qPrintable(QString::number(check) + u'\n' + words));
+        QVERIFY2(words.contains(named), qPrintable(words));
+        // Nothing else is named: the sentence names it alone.
+        QVERIFY2(words.contains(u"forklarer dem: "_qs + named + u". "_qs), qPrintable(words));
+        SaveLook(main, u"cf-minority-paid-in-named.png"_qs);
+
+        // Typed where the words say, in the row "Innbetalt egenkapital" of the layout editor.
+        const auto typePaidIn = [&](const QString& typed) {
+            group.Module.UpdateActions();
+            QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("Avsnittsindelning &kassaflöde")));
+            auto* editor = Shown<TCashFlowRMForm>(group);
+            QVERIFY(editor);
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            int index = -1;
+            for (int i = 0; i < layout->VisibleRowCount() && index < 0; ++i)
+                if (layout->GetVisibleRow(i)->Caption() == u"Innbetalt egenkapital"_qs)
+                    index = i;
+            QVERIFY(index >= 0);
+            editor->SetCurrentIndex(index);
+            auto* ub = qobject_cast<QLineEdit*>(editor->Control(u"UbEdit"_qs));
+            QVERIFY(ub && ub->isEnabled());
+            ub->setFocus();
+            ub->selectAll();
+            QTest::keyClicks(ub, typed);
+            auto* apply = qobject_cast<QPushButton*>(editor->Control(u"ApplyButton"_qs));
+            QVERIFY(apply && apply->isEnabled());
+            QTest::mouseClick(apply, Qt::LeftButton);
+            group.RunQueue();
+        };
+        typePaidIn(u"18400"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        words = shownTable(check);
+        QVERIFY2(check == 0 && !words.contains(u"Minoritetsinteresser"_qs)
+                     && !words.contains(u"Beholdningen ved periodens begynnelse pluss netto endring"_qs),
+                 qPrintable(QString::number(check) + u'\n' + words));
+
+        // The machines forgotten: 92 000 lacks in the investments, and only they are named.
+        QVERIFY(DcSetInteger(machines, 0));
+        words = shownTable(check);
+        QVERIFY2(check == 92000, qPrintable(QString::number(check) + u'\n' + words));
+        QVERIFY2(words.contains(u"forklarer dem: Maskiner og anlegg hos Datter AB (92 000 av avviket). "_qs),
+                 qPrintable(words));
+    }
+
+    // Two Swedish subsidiaries (SekSubsidiariesWithOre), SEK at 88 in 2010 and at 92,5 average and
+    // 93 closing in 2011, 2011 made as the help says: "Nytt år", the files, the rates, each
+    // company's Differens booked on its "Saldo" page, and the flows typed on each page
+    // "Kontantstrøm" in kroner at the average rate. A flow field holds whole kroner: Alfa's machines,
+    // SEK 123 456,78 x 0,925 = 114 197,52, typed 114 198; Beta's loan, SEK 33 333,33 x 0,925 =
+    // 30 833,33, typed 30 833.
+    //   Start: 1 500 000 + 300 001,17 x 0,88 + 900 000,55 x 0,88 = 1 500 000 + 264 001,03 +
+    //   792 000,48 = 2 556 001,51, shown 2 556 002.
+    //   End: 1 750 000 + 276 547,72 x 0,93 + 1 233 333,87 x 0,93 = 1 750 000 + 257 189,38 +
+    //   1 147 000,50 = 3 154 189,88, shown 3 154 190.
+    //   Result: 250 000 + (170 003,33 + 299 999,99) x 0,925 = 684 753,07, shown 684 753, as the
+    //   income statement shows it.
+    //   Payables: 250 000 x 0,88 = 220 000 -> 180 000 x 0,93 = 167 400: -52 600.
+    //   The Differens booked: Alfa 750 001,50 x (0,93 - 0,88) + 170 003,33 x (0,93 - 0,925) =
+    //   38 350,09; Beta 900 000,55 x 0,05 + 299 999,99 x 0,005 = 46 500,03; 84 850,12. Less what the
+    //   rates moved on the typed lines: Alfa's machines 823 457,11 x (0,93 - 0,925) - 700 000,33 x
+    //   (0,88 - 0,925) = 4 117,29 + 31 500,01 = 35 617,30, Beta's loan -33 333,33 x 0,005 = -166,67:
+    //   exchange rates 84 850,12 - 35 617,30 + 166,67 = 49 399,49.
+    //   Unrounded: 2 556 001,51 + (684 753,07 - 52 600 - 114 198 + 30 833 + 49 399,49) - 3 154 189,88
+    //   = -0,81, what the typed flows left out of their øre: 114 197,52 - 114 198 = -0,48 and
+    //   30 833 - 30 833,33 = -0,33. Shown line by line 2 556 002 + 598 187 - 3 154 190 = -1: before,
+    //   "Avvik -1" in red with the words, for a statement that ties but for the øre no flow field
+    //   holds. The rates line takes the krone: 49 400, the net change 684 753 - 52 600 - 114 198 +
+    //   30 833 + 49 400 = 598 188, and 2 556 002 + 598 188 - 3 154 190 = 0.
+    void flowsTypedInWholeKronerTieOut()
+    {
+        ImportedGroup group({}, SekSubsidiariesWithOre(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        for (const QString& name : {u"Alfa"_qs, u"Beta"_qs})
+            QVERIFY(WorkOnCompany(group, name, [](TShowCompanyDataForm& dialog) {
+                MakeSek(dialog);
+                dialog.OKButton->click();
+            }));
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : SekSubsidiariesWithOre(2011))
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"92,5"_qs, u"93"_qs);
+        for (const auto& [name, booked] : {std::pair{u"Alfa"_qs, u"-38350,09"_qs}, std::pair{u"Beta"_qs, u"-46500,03"_qs}}) {
+            SaldoShown shown;
+            QVERIFY(WorkOnCompany(group, name, [&](TShowCompanyDataForm& dialog) {
+                shown = ShownOnSaldo(dialog);
+                dialog.CurrencyRoundValueEdit->setFocus();
+                dialog.CurrencyRoundValueEdit->selectAll();
+                QTest::keyClicks(dialog.CurrencyRoundValueEdit, booked);
+                QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
+                dialog.OKButton->click();
+            }));
+            QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(QString(booked).replace(u',', u'.').toDouble())
+                                        + u" i feltet for omregningsdifferanse"_qs);
+        }
+        for (const auto& [name, field, amount] : {std::tuple{u"Alfa"_qs, u"sid1 F10 value"_qs, 114198},
+                                                  std::tuple{u"Beta"_qs, u"sid1 F22 value"_qs, 30833}}) {
+            TJuridicalPerson* company = CompanyNamed(*root, name);
+            QVERIFY(company);
+            TValuePath path;
+            QVERIFY(DcChildPath(company->Forms().PathOfName(u"KOMPKF"_qs), field, path));
+            QVERIFY(DcSetInteger(path, amount));
+        }
+
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(table && layout);
+        QAbstractItemModel* model = table->Table(TCashFlowTableForm::kSums)->model();
+        QStringList shown;
+        for (int row = 0; row < layout->TableRowCount(); ++row) {
+            const QString text = model->data(model->index(row, 1), Qt::DisplayRole).toString();
+            if (!text.isEmpty())
+                shown << layout->RowAtTableRow(row)->Caption() + u": "_qs + text;
+        }
+        SaveLook(main, u"cf-flows-in-whole-kroner.png"_qs);
+        const auto line = [](const char* caption, double amount) {
+            return QString::fromUtf8(caption) + u": "_qs + FormatScreenAmount(0, amount);
+        };
+        const QStringList expected{line("Resultat før skattekostnad", 684753),
+                                   line("Endring i leverandørgjeld", -52600),
+                                   line("Netto kontantstrøm fra operasjonelle aktiviteter", 632153),
+                                   line("Utbetalinger ved kjøp av varige driftsmidler", -114198),
+                                   line("Netto kontantstrøm fra investeringsaktiviteter", -114198),
+                                   line("Opptak av langsiktig gjeld", 30833),
+                                   line("Netto kontantstrøm fra finansieringsaktiviteter", 30833),
+                                   line("Effekt av valutakursendringer", 49400),
+                                   line("Netto endring i kontanter og kontantekvivalenter", 598188),
+                                   line("Beholdning ved periodens begynnelse", 2556002),
+                                   line("Beholdning ved periodens slutt", 3154190),
+                                   u"Avvik: begynnelse + endring - slutt: 0"_qs};
+        QVERIFY2(shown == expected, qPrintable(shown.join(u'\n')));
+        // No words on a difference.
+        QVERIFY2(!table->NoticeLabel()->text().contains(u"avviket står nederst"_qs), qPrintable(table->NoticeLabel()->text()));
+        // The income statement's result before tax is the one the statement starts from.
+        QCOMPARE(RoundHalfEven(0, std::fabs(WorksheetTotal(*root->IncomeLayout(), u"Ordinært resultat før skattekostnad"_qs))),
+                 684753.0);
     }
 
     // The worked example's subsidiary, carried into 2011 in SEK at 2010's closing rate 0,88 (EUR had
