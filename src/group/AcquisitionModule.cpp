@@ -1,10 +1,12 @@
 #include "group/AcquisitionModule.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
+#include "System/Base/ZolFormatting.h"
 #include "System/Base/ZolGlobal.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/DcForms.h"
+#include "group/ForeignCarry.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
@@ -180,6 +182,10 @@ void TAcquisitionModule::Synchronize()
         if (m_completeFormsPending)
             CreateMissingForms(true);
     }
+    if (m_carryCorrectionPending) {
+        m_carryCorrectionPending = false;
+        TellCarryCorrected();
+    }
     RecalculateRows();
     // The goodwill row of the analysis must reach a layout row, or goodwill goes nowhere.
     constexpr int kGoodwillRow = 292;
@@ -297,8 +303,26 @@ void TAcquisitionModule::LoadFromStream(QIODevice& stream, const QString& fileVe
 
 std::function<bool()> TAcquisitionModule::AskConnectModule = [] { return false; };
 
+void TAcquisitionModule::TellCarryCorrected()
+{
+    // The user is told, since the company's translation difference moves with its equity, and the
+    // group counts as changed until it is saved.
+    constexpr int kMessageCarryCorrected = 10871;
+    const auto kroner = [](double amount) { return FormatAmount(-amount, 0, 2, true, true, true); };
+    for (const TCarryCorrection& c : CorrectCarryOfEarlierBuild(*m_root)) {
+        ShowGroupMessage({QStringLiteral("I%1").arg(kMessageCarryCorrected), kMessageCarryCorrected, c.CompanyName, 0, {},
+                          {kroner(c.PaidIn), kroner(c.PaidInWas), kroner(c.Earned), kroner(c.EarnedWas)}});
+        if (TCompanyList* companies = m_root->CompanyList())
+            companies->SetModified(true);
+    }
+}
+
 void TAcquisitionModule::UpgradeFromVersion(const QString& fileVersion)
 {
+    // The carry of 2021.12 is looked at once the companies' forms are registered, which give the
+    // purchases' rates: in any file of an earlier version, since one that 2022.1 opened and saved
+    // again still holds it.
+    m_carryCorrectionPending = true;
     // Files before 2001.1 had no analysis: every listed form is made, and the user decides whether
     // the module fills the tables.
     if (CompareReleaseTexts(fileVersion, kConnectedRowsVersion) < 0) {

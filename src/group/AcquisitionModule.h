@@ -138,6 +138,10 @@ public:
     // of this year keeps the average rate; a rate the user gave an equity account leaves the
     // company's equity to him. The companies whose rates changed, to be placed again.
     std::vector<TJuridicalPerson*> ApplyCarriedEquityRates();
+    // The rate, per unit of its currency, of the company's first purchase (its analysis that
+    // follows up none); 0 when it has none or none typed. BoughtLastYear, when asked, tells whether
+    // that purchase lies before this financial year and at most twelve whole months before it.
+    double FirstPurchaseRate(const QString& companyId, bool* boughtLastYear = nullptr);
     // The indexes of the company's accounts that the balance sheet places on the acquisition row
     // (an equity row of the company's own: 211 paid-in, 212 and 213 earned).
     std::vector<int> RowAccountIndexes(int32_t amRowId, const TJuridicalPerson& company) const;
@@ -205,6 +209,9 @@ private:
     void DeleteCompanyForms(const QString& companyId);
     void CompanyAdded(const QString& companyId);
     void ReconnectLayouts();
+    // Puts right the equity a carry of 2021.12 took at last year's closing rate
+    // (CorrectCarryOfEarlierBuild) and says so with 10871, naming each company.
+    void TellCarryCorrected();
     // Files older than the row links: the layout rows take the links of the shipped template's
     // rows with the same GUID; `onlyMissing`: only the links of acquisition rows that no layout
     // row feeds, to rows that feed none (files older than a new acquisition row).
@@ -227,6 +234,8 @@ private:
     bool m_formsDisabled = false;
     bool m_recreateFormsPending = false;
     bool m_completeFormsPending = false;
+    // A file of a version before 2022.1, whose carry may hold equity at last year's closing rate.
+    bool m_carryCorrectionPending = false;
     bool m_recalculating = false;
     bool m_deactivating = false;
     bool m_notifyEnabled = true;

@@ -610,6 +610,30 @@ std::vector<int> TAcquisitionModule::RowAccountIndexes(int32_t amRowId, const TJ
     return indexes;
 }
 
+double TAcquisitionModule::FirstPurchaseRate(const QString& companyId, bool* boughtLastYear)
+{
+    double purchaseRate = 0;
+    bool lastYear = false;
+    ForEachCompanyForm(companyId, [&](const TValuePath& form) {
+        TValuePath purchase, followUp, rate;
+        if (purchaseRate > 0 || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
+            || !DcChildPath(form, QStringLiteral("AcqRate"), rate))
+            return;
+        if (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp))
+            return;
+        purchaseRate = DcGetFloat(rate);
+        // Whole months from the purchase to this year's start: twelve at most for a purchase of
+        // last year (of its first day twelve, of its last none).
+        TValuePath date, thisYear, months;
+        lastYear = DcChildPath(form, QStringLiteral("AcqDate"), date) && !DcIsNothing(date)
+                   && DcChildPath(form, QStringLiteral("AcqYear"), thisYear) && !DcGetBool(thisYear)
+                   && DcChildPath(form, QStringLiteral("MonthsBefore"), months) && DcGetInteger(months) <= 12;
+    });
+    if (boughtLastYear)
+        *boughtLastYear = purchaseRate > 0 && lastYear;
+    return purchaseRate > 0 ? purchaseRate : 0;
+}
+
 std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
 {
     std::vector<TJuridicalPerson*> changed;
@@ -625,17 +649,7 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
         if (carried && (!carried->EquityKnown || carried->Currency != accounts.Currency()))
             carried = nullptr;
         // Without a carry, the rate of the company's first purchase (the year it was bought).
-        double purchaseRate = 0;
-        if (company->IsForeign() && !carried)
-            ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& form) {
-                TValuePath purchase, followUp, rate;
-                if (purchaseRate > 0 || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
-                    || !DcChildPath(form, QStringLiteral("AcqRate"), rate))
-                    return;
-                if (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp))
-                    return;
-                purchaseRate = DcGetFloat(rate);
-            });
+        const double purchaseRate = company->IsForeign() && !carried ? FirstPurchaseRate(company->CompanyId()) : 0;
         if (company->IsForeign() && average > 0 && (carried || purchaseRate > 0)) {
             // The year's result in the balance keeps the average rate, unless the balance does
             // not hold it (its year-result accounts keep last year's: earned equity).

@@ -398,3 +398,39 @@ void CarryForeignCompanies(IGroupRoot& root)
         if (part)
             part(root, *carry);
 }
+
+std::vector<TCarryCorrection> CorrectCarryOfEarlierBuild(IGroupRoot& root)
+{
+    std::vector<TCarryCorrection> corrected;
+    TForeignCarry* carry = root.ForeignCarry();
+    TAcquisitionModule* module = root.AcquisitionModule();
+    if (!carry || !module)
+        return corrected;
+    for (TJuridicalPerson* company : root.OwnedCompanies()) {
+        const TForeignCarryRecord* found = company && company->IsForeign() ? carry->Find(company->CompanyId()) : nullptr;
+        // A record with its equity accounts was carried by a build that took the purchase's rate.
+        if (!found || !found->EquityKnown || !found->EquityAccounts.isEmpty()
+            || CurrencyKey(found->Currency) != CurrencyKey(company->GetCurrency()))
+            continue;
+        bool boughtLastYear = false;
+        const double purchase = module->FirstPurchaseRate(company->CompanyId(), &boughtLastYear);
+        const double closing = found->ClosingRate, average = found->AverageRate;
+        // Only the earlier build's own figure: the paid-in equity at the closing rate to the øre
+        // where the purchase's rate differs from it.
+        if (!boughtLastYear || !(closing > 0) || std::fabs(purchase - closing) < 1e-9
+            || std::fabs(found->PaidInKr - found->PaidInOwn * closing) >= 0.005
+            || std::fabs(found->PaidInOwn) < 0.005)
+            continue;
+        TForeignCarryRecord record = *found;
+        record.PaidInKr = found->PaidInOwn * purchase;
+        // The rest held the year's result R at the average rate and the other accounts at the
+        // closing: Earned = (Own - R) x C + R x A, so R = (Own x C - Earned) / (C - A).
+        if (average > 0 && std::fabs(closing - average) >= 1e-9) {
+            const double result = (found->EarnedOwn * closing - found->EarnedKr) / (closing - average);
+            record.EarnedKr = found->EarnedKr + (found->EarnedOwn - result) * (purchase - closing);
+        }
+        corrected.push_back({company->Name(), found->PaidInKr, record.PaidInKr, found->EarnedKr, record.EarnedKr});
+        carry->SetRecord(company->CompanyId(), record);
+    }
+    return corrected;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class IGroupRoot;
 class TAccountClass;
@@ -107,3 +108,19 @@ void CarryForeignCompanies(IGroupRoot& root);
 using TForeignCarryPart = std::function<void(IGroupRoot& root, TForeignCarry& carry)>;
 void RegisterForeignCarryPart(const QString& name, TForeignCarryPart part);
 void UnregisterForeignCarryPart(const QString& name);
+
+// What a carry of a build before 2022.1 got wrong: it carried a foreign company's equity at last
+// year's closing rate where the purchase's rate was typed after the currency's rates. Put right,
+// for a company bought in the year that was carried whose analysis gives the purchase's rate and
+// whose paid-in equity stands at exactly that closing rate: the paid-in equity at the purchase's
+// rate, and the rest at the purchase's rate but for the year's result, which kept the average
+// rate (what of the rest that was follows from the two rates; where they were the same it does
+// not, and the rest stays as carried). Only a record without its equity accounts, which a build
+// before 2022.1 carried, is looked at. One line per company put right, before and after, in kroner
+// at the accounts' sign.
+struct TCarryCorrection
+{
+    QString CompanyName;
+    double PaidInWas = 0, PaidIn = 0, EarnedWas = 0, Earned = 0;
+};
+std::vector<TCarryCorrection> CorrectCarryOfEarlierBuild(IGroupRoot& root);

@@ -149,25 +149,61 @@ bool IsHomeCurrency(IGroupRoot* root, const QString& currency)
     return currency.trimmed().compare(HomeCurrencyText(root), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// Whether the account stands on the income statement: by its class, or in row mode, where the
+// rows carry neither class, by the layout that holds its row.
+bool OnIncomeStatement(const TAccountClass& account, const TVnRowManager* income)
+{
+    if (account.AccountClass != kAccountNeither)
+        return account.AccountClass == kAccountIncome;
+    return income && !account.Id.isEmpty() && income->FindRowByGuid(account.Id);
+}
+
+} // namespace
+
 TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRoot* root)
 {
     TVnRowManager* income = root ? root->IncomeLayout() : nullptr;
     const QString resultRow = income ? income->AretsResultatRowGUID() : QString();
     double own = 0;
     double group = 0;
+    // In the company's currency: the balance sheet's accounts, the income statement's (the row of
+    // the year's result turned), and the year's result of the income statement's accounts.
+    double ownBalance = 0, ownIncome = 0, result = 0;
     bool translated = true;
     for (int i = 0; i < accounts.Count(); ++i) {
         const TAccountClass* account = accounts.Items(i);
-        const double sign = !resultRow.isEmpty() && account->Id == resultRow ? -1 : 1;
-        own += Cents(sign * account->Balance);
+        const bool resultTurned = !resultRow.isEmpty() && account->Id == resultRow;
+        const double sign = resultTurned ? -1 : 1;
+        const double cents = Cents(sign * account->Balance);
+        own += cents;
+        if (resultTurned || OnIncomeStatement(*account, income)) {
+            ownIncome += cents;
+            if (!resultTurned && InExternalResult(account->Number))
+                result += cents;
+        } else {
+            ownBalance += cents;
+        }
         const TTranslationResult r = account->TranslateBalance(accounts.Currency());
         translated = translated && r.Ok;
         group += Cents(sign * r.Value);
     }
     const TCurrencyTranslationForm* table = root ? root->CurrencyTable() : nullptr;
     const double closing = table ? table->GetRatePerUnit(accounts.Currency(), kRateClosing) : -1;
+    const double average = table ? table->GetRatePerUnit(accounts.Currency(), kRateAverage) : -1;
     const double groupTotal = group / 100 + accounts.GetCurrencyDiff();
-    return {own / 100, groupTotal, translated, groupTotal - (closing > 0 ? Cents(own / 100 * closing) / 100 : own / 100)};
+    // What the figures leave in the company's own currency is no rate's: what the balance sheet
+    // leaves at the closing rate, what the income statement leaves (a result not closed into the
+    // equity) at the average rate its rows take. A balance sheet that lacks the year's result (a
+    // year left open) takes it from the income statement, which then leaves nothing.
+    const bool open = YearLeftOpen(ownBalance / 100, result / 100);
+    const double balanceGap = (open ? ownBalance + result : ownBalance) / 100;
+    const double incomeGap = (open ? ownIncome - result : ownIncome) / 100;
+    const double figures = closing > 0 ? Cents(balanceGap * closing) / 100
+                                             + Cents(incomeGap * (average > 0 ? average : closing)) / 100
+                                       : own / 100;
+    return {own / 100, groupTotal, translated, groupTotal - figures};
 }
 
 bool IsTotalOff(double total)

@@ -64,9 +64,10 @@ struct TAccountTotals
     // False when a balance could not be translated (its currency has no rate): Group then adds
     // foreign figures as they stand and is no total in the group currency.
     bool Translated = true;
-    // What of Group the rates left, the translation difference not yet booked: Group less Own (what
-    // the figures leave in the company's own currency: a file that does not balance, or an account
-    // on no row) at the closing rate, which no rate explains.
+    // What of Group the rates left, the translation difference not yet booked: Group less what the
+    // figures leave in the company's own currency (a file that does not balance, an account on no
+    // row, a result not closed into the equity), which no rate explains: the balance sheet's part
+    // at the closing rate, the income statement's at the average rate its rows take.
     double RatesLeft = 0;
 };
 TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRoot* root);

@@ -105,7 +105,14 @@ public:
         calls << QStringLiteral("k3");
         IVnGroupServices::RefreshK3(root);
     }
-    void SynchronizeAcquisition(TVnRoot&) override { calls << QStringLiteral("sync"); }
+    // The acquisition module brought up to date as the program's open does it, where a test asks.
+    void SynchronizeAcquisition(TVnRoot& root) override
+    {
+        calls << QStringLiteral("sync");
+        if (synchronize)
+            IVnGroupServices::SynchronizeAcquisition(root);
+    }
+    bool synchronize = false;
     void ConnectRegister(int kind) override { calls << QStringLiteral("connect %1").arg(kind); }
     bool ImportClient(TVnRoot&, const QString& clientId) override
     {

@@ -11,6 +11,7 @@
 #include "framework/QovDocument.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/ForeignCarry.h"
+#include "group/GroupMessages.h"
 #include "group/SortedAccountList.h"
 #include "import/ImportLibrary.h"
 #include "platform/FolderRoles.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -288,22 +290,43 @@ QStringList Contents2201(TVnRoot& group)
            + CarryContents(group) + CarriedAccounts(group) + TypedFlows(group);
 }
 
+// What opening a fixture puts right of what its build saved wrong: the fixture's text's line as that
+// build had it and the line as it stands now, and the messages that say so. The group is then
+// opened as the program opens it, its acquisition module brought up to date.
+struct PutRight
+{
+    QList<std::pair<QString, QString>> Lines;
+    QStringList Said;
+};
 
 // Opens a copy of the fixture saved by Version as a user opens it (Ctrl+O): Contents gives what the
-// fixture's text holds, and nothing is said to be left out; Opened checks the group further. Ctrl+S
-// then writes it in today's form without asking for a name, and the file opens again with the same
-// contents and nothing said; Reopened checks that group further.
+// fixture's text holds, but what Corrected puts right, and nothing is said to be left out, only
+// what Corrected says, after which the group counts as changed; Opened checks the group further.
+// Ctrl+S then writes it in today's form without asking for a name, and the file opens again with
+// the same contents and nothing said; Reopened checks that group further.
 void OpenSaveAndReopen(const QString& version, const std::function<QStringList(TVnRoot&)>& contents,
-                       const std::function<void(TVnRoot&)>& opened, const std::function<void(TVnRoot&)>& reopened = {})
+                       const std::function<void(TVnRoot&)>& opened, const std::function<void(TVnRoot&)>& reopened = {},
+                       const PutRight& corrected = {})
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Konsern-%1.vtr").arg(version));
     QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-%1.vtr").arg(version), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    const QStringList expected = FixtureContents(version);
+    QStringList expected = FixtureContents(version);
+    for (const auto& [was, now] : corrected.Lines) {
+        QVERIFY2(expected.contains(was), qPrintable(was));
+        expected.replace(expected.indexOf(was), now);
+    }
     {
         GroupFileMessages messages;
+        // The group model's own messages, with every parameter.
+        QStringList said;
+        const TGroupMessageHandler shown = SetGroupMessageHandler([&said](const TGroupMessage& m) {
+            said << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg((QStringList{m.Parameter} + m.MoreParameters).join(u'|'));
+        });
+        const auto restore = qScopeGuard([&shown] { SetGroupMessageHandler(shown); });
         auto app = ProgramOfVersion(kVnProgramVersion);
+        app->services.synchronize = !corrected.Lines.isEmpty();
         QMainWindow* main = PressCtrlO(*app, file);
         QVERIFY(main);
         TVnRoot* group = app->Group();
@@ -311,7 +334,9 @@ void OpenSaveAndReopen(const QString& version, const std::function<QStringList(T
         QCOMPARE(contents(*group), expected);
         QVERIFY2(messages.entries.isEmpty(),
                  qPrintable((messages.entries + vntest::LogTexts().filter(QStringLiteral("left out"))).join(u'\n')));
+        QCOMPARE(said, corrected.Said);
         QVERIFY(vntest::LogTexts().filter(QStringLiteral("left out")).isEmpty());
+        QCOMPARE(group->GetModified(), !corrected.Said.isEmpty());
         opened(*group);
         if (QTest::currentTestFailed())
             return;
@@ -326,6 +351,7 @@ void OpenSaveAndReopen(const QString& version, const std::function<QStringList(T
     TRootIdManager::Reset();
     GroupFileMessages messages;
     auto app = ProgramOfVersion(kVnProgramVersion);
+    app->services.synchronize = !corrected.Lines.isEmpty();
     TVnRoot* group = OpenVnGroup(*app, file);
     QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
     QCOMPARE(contents(*group), expected);
@@ -452,8 +478,20 @@ private slots:
     // "Saldo" page. Opened as a user opens it (Ctrl+O), every value typed and everything carried
     // stands and nothing is said to be left out; saved with Ctrl+S, the file opens again with the
     // same values and the same carry.
+    //   But for the equity that build carried wrong: the purchase's rate 0,88 was typed after the
+    // rates, and it carried the equity bought, and so the whole of the year of the purchase, at
+    // the closing rate 0,90: paid in 100 000 SEK at -90 000 kroner, the rest 929 286 SEK at
+    // -836 357,40 (929 286 x 0,90). Put right as the file opens and said with 10871, naming the
+    // company: paid in 100 000 x 0,88 = 88 000; the rest holds no year's result at the average
+    // (836 357,40 is 929 286 x 0,90 to the øre), so 929 286 x 0,88 = 817 771,68; the other way,
+    // 836 357,40 less 929 286 x (0,90 - 0,88) = 18 585,72. Before, the carry stood as saved.
     void groupOfTheYearAfterANewYearThatCarried()
     {
+        const PutRight corrected{
+            {{u"carry company 556488-2362|SEK|0.9|0.88|-90000.00|-100000.00|-836357.40|-929286.00|1"_qs,
+              u"carry company 556488-2362|SEK|0.9|0.88|-88000.00|-100000.00|-817771.68|-929286.00|1"_qs}},
+            // Amounts as the format settings write them, a no-break space between the thousands.
+            {u"I10871 10871 Exempelföretag 44|88\u00A0000|90\u00A0000|817\u00A0771,68|836\u00A0357,40"_qs}};
         TForeignCarry carried;
         OpenSaveAndReopen(
             QStringLiteral("2021.12"), Contents2112,
@@ -469,7 +507,7 @@ private slots:
                 QVERIFY(group.ForeignCarry()->Rows(subsidiary->CompanyId()));
                 carried = *group.ForeignCarry();
             },
-            [&carried](TVnRoot& group) { QVERIFY(*group.ForeignCarry() == carried); });
+            [&carried](TVnRoot& group) { QVERIFY(*group.ForeignCarry() == carried); }, corrected);
     }
 
     // Saved by version 2022.1 in the second year of a worked example: a parent in kroner holding

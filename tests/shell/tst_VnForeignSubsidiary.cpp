@@ -427,6 +427,29 @@ bool BuyEightyPercent(ImportedGroup& group, QWidget& main, const std::function<v
 {
     return BuyEightyPercentAt(group, main, 880000, 500000, 300000, u"0,88"_qs, beforeTheRate);
 }
+
+// The subsidiary of tests/fixtures/sie/datter-fond-<Year>.se (written for these tests: the shared
+// fixtures hold no restricted fund that stays): bank, share capital 500 000, the revaluation
+// reserve 2085 of 10 000 SEK unchanged since it was bought, other equity, the year's result on
+// 2099 through 8999.
+//   2010: 900 000 = 500 000 + 10 000 + 290 000 + 100 000 (sales 100 000)
+//   2011: 950 000 = 500 000 + 10 000 + 390 000 + 50 000 (sales 50 000)
+//   2012: 990 000 = 500 000 + 10 000 + 440 000 + 40 000 (sales 40 000)
+SieText FundSubsidiary(int year)
+{
+    QFile file(vntest::FixturesDir() + QStringLiteral("/sie/datter-fond-%1.se").arg(year));
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly))
+        lines = vn::FromText8(file.readAll(), vn::CodePage::Dos437).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
+    return {u"datter.se"_qs, lines};
+}
+// Its parent, in kroner, the same each year: the shares at their price 563 200, bank 636 800,
+// share capital 1 000 000, other equity 200 000, no result.
+SieText FundParent(int year)
+{
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                            {{1310, 56320000}, {1920, 63680000}, {2081, -100000000}, {2091, -20000000}}, {});
+}
 } // namespace
 
 // A Swedish subsidiary kept in SEK, consolidated as the help tells a user.
@@ -1561,6 +1584,74 @@ private slots:
         QCOMPARE(income.NotConnected().Count(), 0);
         const double after = WorksheetTotal(income, u"Annen driftskostnad"_qs);
         QVERIFY2(near(after, connected), qPrintable(QString::number(after - connected, 'f', 2)));
+    }
+
+    // A subsidiary's equity row that does not move in its currency keeps its kroner through two
+    // "Nytt år" with the rates moving: 80 % of Datter AB (tests/fixtures/sie/datter-fond-*.se)
+    // bought 1 January 2010 for 563 200 kroner when its equity was 500 000 and 300 000 SEK (0,8 x
+    // 800 000 x 0,88, no goodwill); its revaluation reserve 2085, 10 000 SEK, on "Andre bundne
+    // fond" (BAS's restricted funds), unchanged. SEK at 88 in 2010; 92,5 average and 93 closing in
+    // 2011; 86 and 84 in 2012. No translation difference is booked: the rows are the equity's own.
+    //   Each year the fund is 10 000 x 0,88 = 8 800 of the subsidiary's column, which neither the
+    // elimination nor the minority touches (both take the other equity's row): 8 800 in the group.
+    //   2010, all at 0,88: other equity 290 000 x 0,88 = 255 200, the year's result 100 000 x 0,88
+    // = 88 000. The elimination takes 0,8 x 300 000 x 0,88 = 211 200 of the other equity, the
+    // minority 0,2 x 900 000 x 0,88 = 158 400, of which 0,2 x 440 000 = 88 000 from the share
+    // capital and 70 400 from the other equity. "Annen egenkapital": the parent's 200 000 +
+    // 255 200 - 211 200 - 70 400 = 173 600.
+    //   2011: "Nytt år" carried 2091 and 2099, 390 000 SEK, at 255 200 + 88 000 = 343 200; the
+    // year's result 50 000 x 0,925 = 46 250. The minority 0,2 x 950 000 x 0,93 = 176 700, 88 700
+    // from the other equity: 200 000 + 343 200 - 211 200 - 88 700 = 243 300.
+    //   2012: 440 000 SEK at 343 200 + 46 250 = 389 450; the result 40 000 x 0,86 = 34 400. The
+    // minority 0,2 x 990 000 x 0,84 = 166 320, 78 320 from the other equity: 200 000 + 389 450 -
+    // 211 200 - 78 320 = 299 930.
+    // Before each account kept its kroner, the fund shared the rate of the rest of the equity
+    // carried into 2012, (8 800 + 343 200 + 46 250) / 450 000 = 0,885: 8 850, and the other
+    // equity 440 000 x 0,885 = 389 400, 50 lower.
+    void unmovedEquityRowKeepsItsKroner()
+    {
+        ImportedGroup group({}, {FundParent(2010), FundSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(BuyEightyPercentAt(group, *main, 563200, 500000, 300000, u"0,88"_qs));
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Andre bundne fond", -8800},
+            {"B", "Annen egenkapital", -173600},
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Årets resultat", -88000},
+            {"B", "Minoritetsinteresser", -158400},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        const struct
+        {
+            int Year;
+            QString Average, Closing;
+            double OtherEquity, Result, Minority;
+        } later[] = {{2011, u"92,5"_qs, u"93"_qs, -243300, -46250, -176700},
+                     {2012, u"86"_qs, u"84"_qs, -299930, -34400, -166320}};
+        for (const auto& [year, average, closing, otherEquity, result, minority] : later) {
+            QVERIFY(NewYearFromTheMenu(group, *main));
+            for (const SieText& file : {FundParent(year), FundSubsidiary(year)})
+                importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+            QVERIFY(UpdateFromTheFiles(group, *main));
+            SetSekRates(*root, average, closing);
+            wrong = WrongFigures(group, {
+                {"B", "Andre bundne fond", -8800},
+                {"B", "Annen egenkapital", otherEquity},
+                {"B", "Aksjekapital", -1000000},
+                {"B", "Årets resultat", result},
+                {"B", "Minoritetsinteresser", minority},
+            });
+            QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(year) + u": "_qs + wrong.join(u"; "_qs)));
+        }
     }
 };
 

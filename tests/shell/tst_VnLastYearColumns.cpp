@@ -11,6 +11,10 @@
 #include "import/ui/ShowCompanyDataForm.h"
 #include "platform/Text8.h"
 #include "tables/GridManager.h"
+#include "tables/TablePrintOptions.h"
+#include "reports/RendableReport.h"
+#include "reports/group/PrintGridManager.h"
+#include "System/Data/DataProvider.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TableMonitorForm.h"
 
@@ -135,6 +139,34 @@ QString StatementDifferences(const ShownStatements& was, const ShownStatements& 
     return differ.join(u'\n');
 }
 
+// The texts the printed income worksheet ("Konsernresultat", the total part: "Sum justeringer"
+// and the group's column, and last year's where it prints) gives the row with that caption, as the
+// print page lays them out; empty when no page holds the row.
+QStringList PrintedIncomeRow(TVnRoot& root, const QString& caption)
+{
+    auto* grid = dynamic_cast<TGridManager*>(root.IncomeLayout()->GridManager());
+    if (!grid)
+        return {};
+    TTablePrintOptions options(1, grid);
+    options.CompanyColumns = false;
+    options.CompanySumColumn = false;
+    options.EliminateColumns = false;
+    options.TotSumColumns = true;
+    auto report = MakeReport<TPrintGridManager>(std::make_shared<TDataProvider>(), false, options, *grid,
+                                                u"Konsernresultat"_qs);
+    report->Generate();
+    for (int page = 1; page <= report->GetPageCount(QString()); ++page)
+        for (const auto& row : report->Page(page).BodyRows) {
+            QStringList texts;
+            for (int i = 0; i < row->Items().Count(); ++i)
+                if (const auto* text = dynamic_cast<const TPrnTextObj*>(row->Items().Item(i)))
+                    texts << text->DisplayText;
+            if (!texts.isEmpty() && texts.first() == caption)
+                return texts;
+        }
+    return {};
+}
+
 } // namespace lastyear
 
 // Three years of a group with "Nytt år" twice: each last-year column shows the year before as it
@@ -220,6 +252,14 @@ private slots:
         QStringList shown = lastyear::WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 1);
         QVERIFY2(shown.contains(result), qPrintable(shown.join(u'\n')));
         QVERIFY2(shown.contains(allocation), qPrintable(shown.join(u'\n')));
+        // On paper ("Konsernresultat") the same: "Sum justeringer" and the group's column print 0
+        // on the allocations' row, and the group's Årsresultat 453 574; the group's column once
+        // printed there the companies' sum, -453 574, under the result.
+        const QString printedResult = FormatScreenAmount(0, 453574);
+        QCOMPARE(lastyear::PrintedIncomeRow(*group.Root(), u"Overføringer og disponeringer"_qs),
+                 (QStringList{u"Overføringer og disponeringer"_qs, u"0"_qs, u"0"_qs}));
+        QCOMPARE(lastyear::PrintedIncomeRow(*group.Root(), u"Årsresultat"_qs),
+                 (QStringList{u"Årsresultat"_qs, u"0"_qs, printedResult}));
 
         // Last year's column likewise, after "Nytt år".
         QVERIFY(NewYearFromTheMenu(group, *main));

@@ -151,6 +151,26 @@ private slots:
         QCOMPARE(dialog.Form.BookingHintLabel->text(), booking);
     }
 
+    // The company keyed in with its year's result in its equity (500 on "Aksjekapital", which
+    // takes the closing rate: -475) but without its closing transfer on the income statement: the
+    // page's Differens in SEK is the transfer it lacks, -500,00. In kroner the rows give -1 920 +
+    // 1 440 + 1 425 - 950 - 475 = -480. The rates moved nothing: the balance sheet holds its net
+    // assets, 500 SEK at 0,95 = 475, against the same equity at 0,95. The transfer the income
+    // statement lacks is its own figure, at the average rate its rows take, -500 x 0,96 = -480,
+    // which leaves nothing to book, and the page says nothing. Before, it took the whole Differens
+    // at the closing rate (-475) and said to book 5,00: the result's 500 x (0,95 - 0,96).
+    void resultNotClosedIsNoTranslationDifference()
+    {
+        ExampleGroup group;
+        OpenDialog dialog(group, *group.Svensk);
+        dialog.Form.PageControl1->setCurrentIndex(1);
+        QVERIFY(dialog.EditCell(u"Aksjekapital"_qs, Column::kBalanceColumn, u"-500"_qs));
+        QCOMPARE(dialog.Cell(u"Aksjekapital"_qs, Column::kTranslatedColumn), Nb(u"-475"_qs));
+        QCOMPARE(dialog.Form.SaldoTotLabel->text(), BalanceText(-500));
+        QCOMPARE(dialog.Form.SekTotLabel->text(), BalanceText(-480));
+        QVERIFY2(!dialog.Form.BookingHintLabel->isVisibleTo(&dialog.Form), qPrintable(dialog.Form.BookingHintLabel->text()));
+    }
+
     // What may be typed in the rate column: a rate kind in any case, a number, nothing else.
     void rateColumn_data()
     {
