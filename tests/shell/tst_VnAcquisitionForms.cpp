@@ -32,6 +32,7 @@
 #include "tables/ui/TableMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
 #include "tables/ui/TkOvcTable.h"
+#include "tables/ui/AmountFit.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
@@ -106,7 +107,7 @@ QStringList CutWorksheetAmounts(TTableMonitorForm& monitor)
             // The text stands two pixels in from each edge of the cell.
             const int width = table->columnWidth(column) - 4;
             for (int row = -1; row < table->model()->rowCount(); ++row) {
-                if (monitor.CellText(part, row, column, width).startsWith(u'#'))
+                if (monitor.CellText(part, row, column, width) == kAmountCut)
                     cut << QStringLiteral("%1/%2/%3: %4")
                                .arg(part)
                                .arg(row)
