@@ -454,8 +454,19 @@ private slots:
         QVERIFY(pdfDialogs.SaveDialogNames.constFirst().endsWith(QStringLiteral(".pdf")));
         QVERIFY(QFile::exists(pdf));
         QCOMPARE(PdfInfoValue(PdfInfo(pdf).Output, QStringLiteral("Pages")).toInt(), 1);
+        if (qEnvironmentVariableIsSet("VANTREL_GRAB_DIR"))
+            QFile::copy(pdf, vntest::GrabPath(QStringLiteral("f6-form-page.pdf")));
         const QString text = PdfToText(pdf).Output;
         QVERIFY2(text.contains(QString::fromUtf8("Kjøpesum")) && text.contains(QStringLiteral("1 500")), qPrintable(text));
+        // The surplus values' column headings stand in their boxes as small as the labels beside
+        // them (their fonts were sized again by the file's resolution, several times too large).
+        const QList<PdfWord> words = PdfWords(pdf);
+        const PdfWord* heading = FirstWord(words, QStringLiteral("Beskrivelse"));
+        const PdfWord* label = FirstWord(words, QStringLiteral("Aksjekapital"));
+        QVERIFY(heading && label);
+        QVERIFY2(heading->Bottom - heading->Top < 1.5 * (label->Bottom - label->Top),
+                 qPrintable(QStringLiteral("heading %1 pt high, label %2 pt").arg(heading->Bottom - heading->Top)
+                                .arg(label->Bottom - label->Top)));
 
         QVERIFY(QFile::remove(pdf));
         pdfDialogs.SaveAnswer = false;
