@@ -2,10 +2,9 @@
 
 #include "reports/BasePreviewGenerator.h"
 #include "reports/ExportSupport.h"
-#include "reports/PdfDialogs.h"
+#include "reports/PrintDestination.h"
 #include "reports/PdfExportSettings.h"
 #include "reports/PdfGenerator.h"
-#include "group/VnSettings.h"
 #include "reports/PrinterDevice.h"
 #include "reports/PrinterSettings.h"
 #include "reports/RenderOptions.h"
@@ -114,8 +113,8 @@ bool TReportGeneratorManager::BeginJob(TRendererClass rendererClass)
     m_activeRenderer = FindRenderer(rendererClass);
     if (!m_activeRenderer)
         return false;
-    if (PrintoutRendererClass().Matches(m_activeRenderer.get()) && !PrinterInstalled()) {
-        m_activeRenderer = PdfInPlaceOfPrinter();
+    if (PrintoutRendererClass().Matches(m_activeRenderer.get())) {
+        m_activeRenderer = PrintoutDestination();
         if (!m_activeRenderer)
             return false;
     }
@@ -134,28 +133,25 @@ bool TReportGeneratorManager::BeginJob(TRendererClass rendererClass)
     return begun;
 }
 
-bool TReportGeneratorManager::PrinterInstalled()
+TPageRendererRef TReportGeneratorManager::PrintoutDestination()
 {
-    m_device->RefreshPrinters();
-    return m_device->PrinterCount() > 0;
-}
-
-TPageRendererRef TReportGeneratorManager::PdfInPlaceOfPrinter()
-{
-    // With no printer on the machine the printout goes into a PDF file the user names, rather
-    // than being refused; cancelling the save dialog prints nothing.
     const TRendererClass pdfClass = TRendererClass::Of<TPdfGenerator>();
-    const TPageRendererRef renderer = FindRenderer(pdfClass);
-    auto* generator = dynamic_cast<TPdfGenerator*>(renderer.get());
+    const TPageRendererRef pdfRenderer = FindRenderer(pdfClass);
+    auto* generator = dynamic_cast<TPdfGenerator*>(pdfRenderer.get());
+    // Without a PDF output the printout stays the printer's, which says what it lacks.
     if (!generator)
         return m_activeRenderer;
-    auto settings = std::make_unique<TPdfExportSettings>();
-    const QString title = ExportFileTitle();
-    settings->SetFileName((title.isEmpty() ? QStringLiteral("Utskrift") : title) + QStringLiteral(".pdf"));
-    if (!ExecuteSavePdfDialog(settings.get(), GetPdfFolder(true), false))
-        return nullptr;
-    generator->Options().SetSettings(std::move(settings));
-    return renderer;
+    std::unique_ptr<TPdfExportSettings> settings;
+    switch (ChoosePrintDestination(ExportFileTitle(), settings)) {
+    case TPrintDestination::Printer:
+        return m_activeRenderer;
+    case TPrintDestination::PdfFile:
+        generator->Options().SetSettings(std::move(settings));
+        return pdfRenderer;
+    case TPrintDestination::Nowhere:
+        break;
+    }
+    return nullptr;
 }
 
 bool TReportGeneratorManager::EndJob()

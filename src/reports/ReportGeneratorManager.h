@@ -162,10 +162,9 @@ public:
                               TPaperSize paperSize, TPrinterOrientation orientation, const TMargins& margins);
 
 private:
-    bool PrinterInstalled();
-    // The PDF output with its file chosen (the printout where no PDF output is installed), or
-    // nullptr when the user cancelled.
-    TPageRendererRef PdfInPlaceOfPrinter();
+    // The renderer a printout begun now goes to: the printout, the PDF output with its file chosen
+    // where no printer is installed, or nullptr when the user cancelled the save dialog.
+    TPageRendererRef PrintoutDestination();
     void RestoreSavedOptions(bool touchDevice);
     // The title of a job or export run the manager opens itself for the container.
     void TitleJob(IRendableReportContainer& container);

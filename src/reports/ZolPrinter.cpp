@@ -7,6 +7,7 @@
 #include "platform/FolderRoles.h"
 #include "platform/Log.h"
 #include "reports/PdfExportSettings.h"
+#include "reports/PrintDestination.h"
 #include "reports/PrintOutStruct.h"
 #include "reports/PrinterDevice.h"
 #include "reports/PrinterOption.h"
@@ -253,13 +254,22 @@ bool TZolPrinter::BeginDoc(bool startJob, bool showWindow)
     m_deviceMode.reset();
     m_duplexOn = false;
     m_jobStarted = false;
+    bool ok = false;
+    if (IsPdfActive() && !PrinterInstalled()) {
+        // A PDF page needs no printer: on a machine with none its pages are A4 portrait, as no
+        // printer's device mode can say otherwise.
+        m_deviceMode = TDeviceMode{};
+        ok = BeginPdfJob(startJob);
+        m_aborted = !ok;
+        m_started = ok;
+        return ok;
+    }
     if (m_device.isEmpty())
         ReadWindowsDefaultPrinter(m_device, m_driver, m_port);
     if (m_device.isEmpty()) {
         ReportError(10032);
         return false;
     }
-    bool ok = false;
     if (IsPdfActive()) {
         if (!OpenPrinter()) {
             m_connection.reset();

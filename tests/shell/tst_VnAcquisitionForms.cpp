@@ -32,6 +32,7 @@
 #include "tables/ui/TableMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
 #include "tables/ui/TkOvcTable.h"
+#include "tables/ui/AmountFit.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
@@ -106,7 +107,7 @@ QStringList CutWorksheetAmounts(TTableMonitorForm& monitor)
             // The text stands two pixels in from each edge of the cell.
             const int width = table->columnWidth(column) - 4;
             for (int row = -1; row < table->model()->rowCount(); ++row) {
-                if (monitor.CellText(part, row, column, width).startsWith(u'#'))
+                if (monitor.CellText(part, row, column, width) == kAmountCut)
                     cut << QStringLiteral("%1/%2/%3: %4")
                                .arg(part)
                                .arg(row)
@@ -339,12 +340,13 @@ private slots:
     }
 
     // The purchase's rate of a SEK subsidiary, which starts from the table's 93 per 100 (0,93 a
-    // unit), typed with keys and Return or Tab, or pasted. In a rate a point is the decimal mark:
+    // unit), and the sale's rate, typed with keys and Return or Tab, or pasted. In a rate a point is the decimal mark:
     // 0.880 is 0,88 and 1.234 is 1,234. A rate above ten times 0,93 (9,30) is asked about (10869,
     // naming what it makes of one SEK against the table's 0,93) and kept out on No, taken on Yes:
     // 12.500 is 12,5, 50 375,78 far above. What is no rate is refused with 10861; 0,93 stays.
     void acquisitionRateReadAsARate_data()
     {
+        QTest::addColumn<int>("instance");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("answer");
         QTest::addColumn<double>("stored");
@@ -362,15 +364,24 @@ private slots:
             {"0.880", 0.88, "0,88", {}, {}}};
         for (const auto& [typed, stored, shown, said, oneUnit] : table) {
             for (const char* how : {"return", "tab", "pasted"})
-                QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << 7 << stored << QString::fromUtf8(shown)
-                                                   << said << oneUnit;
+                QTest::addRow("%s %s", typed, how) << 1 << QString::fromUtf8(typed) << 7 << stored
+                                                   << QString::fromUtf8(shown) << said << oneUnit;
         }
-        QTest::newRow("12.500 yes return") << u"12.500"_qs << 6 << 12.5 << u"12,5"_qs << asked << u"12,5"_qs;
-        QTest::newRow("9,31 yes pasted") << u"9,31"_qs << 6 << 9.31 << u"9,31"_qs << asked << u"9,31"_qs;
-        QTest::newRow("9,3 return") << u"9,3"_qs << 7 << 9.3 << u"9,3"_qs << QStringList{} << QString();
+        QTest::newRow("12.500 yes return") << 1 << u"12.500"_qs << 6 << 12.5 << u"12,5"_qs << asked << u"12,5"_qs;
+        QTest::newRow("9,31 yes pasted") << 1 << u"9,31"_qs << 6 << 9.31 << u"9,31"_qs << asked << u"9,31"_qs;
+        QTest::newRow("9,3 return") << 1 << u"9,3"_qs << 7 << 9.3 << u"9,3"_qs << QStringList{} << QString();
+        // The sale's rate ("Kurs på salgstidspunktet", ACQ 2), held at the table's 0,93 first, is
+        // read the same way and judged against the same table rate.
+        for (const char* how : {"return", "pasted"}) {
+            QTest::addRow("sale 0.880 %s", how) << 2 << u"0.880"_qs << 7 << 0.88 << u"0,88"_qs << QStringList{} << QString();
+            QTest::addRow("sale 1.234 %s", how) << 2 << u"1.234"_qs << 7 << 1.234 << u"1,234"_qs << QStringList{} << QString();
+            QTest::addRow("sale 12.500 %s", how) << 2 << u"12.500"_qs << 7 << 0.93 << u"0,93"_qs << asked << u"12,5"_qs;
+        }
+        QTest::newRow("sale 9,31 yes tab") << 2 << u"9,31"_qs << 6 << 9.31 << u"9,31"_qs << asked << u"9,31"_qs;
     }
     void acquisitionRateReadAsARate()
     {
+        QFETCH(int, instance);
         QFETCH(QString, text);
         QFETCH(int, answer);
         QFETCH(double, stored);
@@ -384,12 +395,22 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        QVERIFY(SekSubsidiaryBoughtIn2021(group));
-        const TValuePath rate = FormField(*root, "ACQ", 1, "sid1 F7 value");
+        TJuridicalPerson* subsidiary = SekSubsidiaryBoughtIn2021(group);
+        QVERIFY(subsidiary);
+        if (instance == 2) {
+            vntest::WhenModal<TNewAcquisitionForm>([](TNewAcquisitionForm& form) {
+                form.ChangeSpin->setValue(-10);
+                form.OkButton->click();
+            });
+            QCOMPARE(ShowNewAcquisitionDialog(*root, subsidiary->CompanyId()), 2);
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value"), 0.93));
+            group.RunQueue();
+        }
+        const TValuePath rate = FormField(*root, "ACQ", instance, "sid1 F7 value");
         QCOMPARE(DcGetFloat(rate), 0.93);
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), instance);
         group.RunQueue();
-        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(%1) page 1").arg(instance));
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         vntest::TvMessageLog messages;
@@ -417,6 +438,8 @@ private slots:
         QCOMPARE(messages.entries, said);
         QVERIFY2(qAbs(DcGetFloat(rate) - stored) < 1e-9, qPrintable(QString::number(DcGetFloat(rate), 'g', 12)));
         QCOMPARE(dynamic_cast<TFieldCtrl*>(field)->Text(), shown);
+        if (instance == 2)
+            QVERIFY(dynamic_cast<QWidget*>(pagetest::ControlNamed(view, "LabelSaleRate"))->isVisible());
         if (!oneUnit.isEmpty()) {
             const QStringList parameters = messages.asked.value(0);
             QCOMPARE(parameters.value(2), u"SEK"_qs);

@@ -3,6 +3,7 @@
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
 #include "reports/ForeTestSupport.h"
+#include "reports/PdfTestSupport.h"
 #include "reports/ui/FilePrinterCatalog.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
@@ -42,6 +43,7 @@
 #include "tables/TablesLibrary.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -347,17 +349,26 @@ private slots:
         QCOMPARE(previews, 0);
     }
 
-    // Without any printer the draft print says so (message 3506) and prints nothing.
+    // Without any printer the draft print goes into the PDF file the user names in the save
+    // dialog, the page as the view shows it, and nothing speaks of a missing printer (message 3506
+    // was said and nothing printed).
     void draftWithoutPrinter()
     {
         FormPrintoutSession session({}, true);
         QVERIFY(session.root);
+        ScriptedPdfDialogs pdfDialogs;
+        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+        QTemporaryDir target;
+        pdfDialogs.ChosenFile = target.filePath(QStringLiteral("K1.pdf"));
         QVERIFY(session.ShowFormPage(QStringLiteral("k1"), QStringLiteral(" 1")));
         QTest::keyClick(session.app->MainForm(), Qt::Key_F6);
-        QVERIFY2(session.files->Messages->shown.join(u'|').contains(QStringLiteral("3506")),
-                 qPrintable(session.files->Messages->shown.join(u'|')));
+        QCOMPARE(session.files->Messages->shown, QStringList());
+        QCOMPARE(pdfDialogs.SaveDialogNames.size(), 1);
         QVERIFY(!DraftPrint());
         QVERIFY(!QFile::exists(session.Printed()));
+        QCOMPARE(PrintedPageCount(pdfDialogs.ChosenFile), 1);
+        const QString text = PdfText(pdfDialogs.ChosenFile);
+        QVERIFY2(text.contains(QStringLiteral("Values")), qPrintable(text));
     }
 
     // "&Testa Forest-utskrift..." runs the working copy of the program folder in the preview.

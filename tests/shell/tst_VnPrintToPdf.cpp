@@ -1,3 +1,4 @@
+#include "AcquisitionFormsSupport.h"
 #include "GroupFileTestSupport.h"
 #include "ImportedGroup.h"
 #include "common/DialogTesting.h"
@@ -9,6 +10,10 @@
 #include "group/VnRoot.h"
 #include "group/VnSettings.h"
 #include "import/ui/ImportSieForm.h"
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
+#include "dc/ui/FrameworkDcUiLibrary.h"
+#include "group/ui/GroupUiLibrary.h"
 #include "reports/PdfTestSupport.h"
 #include "reports/ReportsLibrary.h"
 #include "reports/group/GroupPrintTree.h"
@@ -46,10 +51,10 @@
 // message file; the texts before it come back when it goes.
 struct NoPrinterGroup
 {
-    NoPrinterGroup()
+    explicit NoPrinterGroup(const QStringList& files = {QStringLiteral("Sie1.se")})
         : previousTexts((RegisterReportsLibraries(),
                          SetGroupMessageTextProvider([](int number) { return GetMessageText(number); }))),
-          group({QStringLiteral("Sie1.se")})
+          group(files)
     {
         SetMessageHandler(noPrinters.Messages);
     }
@@ -398,6 +403,77 @@ private slots:
         const QString text = PdfToText(pdf).Output;
         const QString parent = group.Root()->FindCompanyList()->GetParentCompany()->Name();
         QVERIFY2(text.contains(printed) && text.contains(parent), qPrintable(text));
+    }
+
+    // F6 on a form page (the acquisition analysis, whose page prints as a draft of what the view
+    // shows) on a desktop without printers writes the page into the PDF file the user names and
+    // says nothing of a missing printer, as the lists and worksheets do. Cancelling the save
+    // dialog prints nothing and says nothing.
+    void f6OnAFormPageWithoutPrinterWritesPdf()
+    {
+        RegisterDuzoApi();
+        RegisterDuzoModelManagerUi();
+        RegisterFrameworkDcUi();
+        RegisterGroupUi();
+        RegisterTablesUi();
+        const auto unregister = qScopeGuard([] {
+            UnregisterFrameworkDcUi();
+            UnregisterMonitorClasses();
+            UnregisterDuzoApi();
+        });
+        NoPrinterGroup fixture({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        shelltest::ImportedGroup& group = fixture.group;
+        QVERIFY(group.Imported && group.Root());
+        TVnRoot& root = *group.Root();
+        QVERIFY(shelltest::SubsidiaryWithForms(root));
+        QVERIFY(shelltest::EnterAcquisition(root, "2023-1-1", 1500, 400, 1200));
+        const TGroupMessageTextProvider recorderTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        const auto restore = qScopeGuard([&recorderTexts] { SetGroupMessageTextProvider(recorderTexts); });
+        ScriptedPdfDialogs pdfDialogs;
+        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+        QTemporaryDir target;
+        const QString pdf = target.filePath(QStringLiteral("Oppkjøpsanalyse.pdf"));
+        pdfDialogs.ChosenFile = pdf;
+        TVnMainForm* main = shelltest::ShownMainWindow(group);
+        QVERIFY(main);
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        auto* monitor = shelltest::ActiveFormManager(group);
+        QVERIFY(monitor && monitor->CurrentView() && monitor->CurrentView()->Model());
+        QCOMPARE(monitor->CurrentView()->Model()->FormId(), QStringLiteral("ACQ"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.Module.UpdateActions();
+        QVERIFY(group.Module.Action(QStringLiteral("PrintAction"))->isEnabled());
+        // What the analysis said of its figures is not the printing's.
+        fixture.noPrinters.Messages->shown.clear();
+        QTest::keyClick(main, Qt::Key_F6);
+        QVERIFY2(fixture.noPrinters.Messages->shown.isEmpty(), qPrintable(fixture.noPrinters.Messages->shown.join(u'\n')));
+        QCOMPARE(pdfDialogs.SaveDialogNames.size(), 1);
+        QVERIFY(pdfDialogs.SaveDialogNames.constFirst().endsWith(QStringLiteral(".pdf")));
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(PdfInfoValue(PdfInfo(pdf).Output, QStringLiteral("Pages")).toInt(), 1);
+        if (qEnvironmentVariableIsSet("VANTREL_GRAB_DIR"))
+            QFile::copy(pdf, vntest::GrabPath(QStringLiteral("f6-form-page.pdf")));
+        const QString text = PdfToText(pdf).Output;
+        QVERIFY2(text.contains(QString::fromUtf8("Kjøpesum")) && text.contains(QStringLiteral("1 500")), qPrintable(text));
+        // The surplus values' column headings stand in their boxes as small as the labels beside
+        // them (their fonts were sized again by the file's resolution, several times too large).
+        const QList<PdfWord> words = PdfWords(pdf);
+        const PdfWord* heading = FirstWord(words, QStringLiteral("Beskrivelse"));
+        const PdfWord* label = FirstWord(words, QStringLiteral("Aksjekapital"));
+        QVERIFY(heading && label);
+        QVERIFY2(heading->Bottom - heading->Top < 1.5 * (label->Bottom - label->Top),
+                 qPrintable(QStringLiteral("heading %1 pt high, label %2 pt").arg(heading->Bottom - heading->Top)
+                                .arg(label->Bottom - label->Top)));
+
+        QVERIFY(QFile::remove(pdf));
+        pdfDialogs.SaveAnswer = false;
+        QTest::keyClick(main, Qt::Key_F6);
+        QCOMPARE(pdfDialogs.SaveDialogNames.size(), 2);
+        QCOMPARE(fixture.noPrinters.Messages->shown, QStringList());
+        QVERIFY(!QFile::exists(pdf));
     }
 
     // "Skriv ut" cancelled in the save dialog it offers for want of a printer holds nothing back:

@@ -25,6 +25,7 @@
 #include "reports/ReportGeneratorSetUp.h"
 #include "reports/ReportsLibrary.h"
 #include "shell/VnApp.h"
+#include "System/Base/LocalizationUtils.h"
 #include "shell/VnMainForm.h"
 #include "group/CompanyList.h"
 #include "framework/ProtoRoot.h"
@@ -438,6 +439,83 @@ private slots:
         const QString text = FileText(written);
         for (const QString& expected : {QStringLiteral("Datter"), QStringLiteral("Salgsinntekt"), QStringLiteral("480")})
             QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
+    }
+
+    // Ctrl+F2 on the income worksheet of a main window of 800 x 600, then the preview's export
+    // button: the export choice speaks Norwegian through the language module shipped with the
+    // program (its caption, headings, choices, the reader box and the buttons were English), and
+    // the save dialog of an RTF file offers its Norwegian caption and filter.
+    void exportChoiceSpeaksNorwegian()
+    {
+        tabletest::MessageTexts texts;
+        const TGroupQuestionHandler previous = SetGroupQuestionHandler([](const TGroupQuestion&) { return kNo; });
+        auto restore = qScopeGuard([previous] { SetGroupQuestionHandler(previous); });
+        ProgramExportDialogs exportDialogs;
+        RegisterReports();
+        auto unregister = qScopeGuard([] { UnregisterReports(); });
+        ExampleWorksheets example;
+        // The shipped module under the name this test program looks for, in a program folder of
+        // its own for the moment of the language's choice.
+        QTemporaryDir program;
+        QVERIFY(QDir(program.path()).mkpath(QStringLiteral("translations")));
+        const QString shipped = vntest::BuildProgramDir();
+        QVERIFY(QFile::copy(shipped + QStringLiteral("/translations/qtbase_nb.txt"),
+                            program.filePath(QStringLiteral("translations/qtbase_nb.txt"))));
+        const QByteArray programDir = qgetenv("VANTREL_PROGRAM_DIR");
+        qputenv("VANTREL_PROGRAM_DIR", QFile::encodeName(program.path()));
+        QVERIFY(QFile::copy(shipped + QStringLiteral("/vantrel.NOR"), TLocalizationUtils::LanguageModuleFileName(1044)));
+        TLocalizationUtils::SelectLanguage(1044, false);
+        qputenv("VANTREL_PROGRAM_DIR", programDir);
+        auto unload = qScopeGuard([] { TLocalizationUtils::UnloadLanguageModule(); });
+        QWidget* main = example.wm->MainForm();
+        main->resize(800, 600);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(VnResourceDataModule().Action(QStringLiteral("ShowTableIncomeRowmanagerAction"))->Execute());
+        vntest::WhenModal<TPrintTableForm>([](TPrintTableForm& form) { form.OkButton()->click(); });
+        QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
+        auto* monitor = dynamic_cast<TPSReportMonitor*>(example.wm->ActiveMonitor());
+        QVERIFY(monitor && monitor->Preview());
+
+        QStringList shown;
+        QString saveCaption;
+        QStringList filters;
+        vntest::WhenModal<TExportPsForm>([&](TExportPsForm& form) {
+            QApplication::processEvents();
+            form.grab().save(vntest::GrabPath(QStringLiteral("export-choice-800x600.png")));
+            shown << form.windowTitle();
+            for (int group = 0; group < 3; ++group)
+                shown << form.Heading(group)->text();
+            for (int choice = 0; choice < 6; ++choice)
+                shown << form.Choice(choice)->text();
+            shown << form.OpenInReader()->text();
+            for (QPushButton* button : form.findChildren<QPushButton*>())
+                if (button->isVisible())
+                    shown << button->text();
+            form.Choice(0)->click();
+            vntest::WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+                saveCaption = dialog.windowTitle();
+                filters = dialog.nameFilters();
+                dialog.reject();
+            });
+            form.OkButton()->click();
+        });
+        const auto idle = [] {
+            for (bool done = false; !done;) {
+                done = true;
+                VnResourceDataModule().ApplicationEventsIdle(done);
+            }
+        };
+        idle();
+        auto* exportButton = main->findChild<QToolButton*>(QStringLiteral("ExportSpeedButton"));
+        QVERIFY(exportButton && exportButton->isVisible() && exportButton->isEnabled());
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        idle();
+        QCOMPARE(shown, (QStringList{u"Eksporter"_qs, u"Tekstbehandler"_qs, u"Regneark"_qs, u"PDF"_qs, u"&RTF-fil"_qs,
+                                     u"Direkte til &Word"_qs, u"&Tabulatordelt til utklippstavlen"_qs,
+                                     u"Tabulatordelt til &fil"_qs, u"Direkte til &Excel"_qs, u"&PDF-fil"_qs,
+                                     QString::fromUtf8("Åpne filen i PDF-&leseren"), u"OK"_qs, u"Avbryt"_qs}));
+        QCOMPARE(saveCaption, u"Eksporter"_qs);
+        QCOMPARE(filters, QStringList{u"RTF-filer (*.rtf)"_qs});
     }
 
     // The report generator's export dialog shows every method of the preview's list as a choice.

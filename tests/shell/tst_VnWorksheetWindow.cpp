@@ -1,4 +1,5 @@
 #include "CashFlowWindowSupport.h"
+#include "tables/ui/AmountFit.h"
 #include "ImportedGroup.h"
 
 #include "framework/QovDocument.h"
@@ -136,7 +137,7 @@ QString CutAmounts(TNoTableMonitorForm& monitor, int part)
                 rect.top() >= table->viewport()->height())
                 continue;
             const TTableMonitorForm::TShownAmount shown = monitor.ShownAmount(table, rect, row, c);
-            if (shown.Text.isEmpty() || shown.Text.startsWith(u'#'))
+            if (shown.Text.isEmpty() || shown.Text == kAmountCut)
                 continue;
             const int left = shown.Area.right() + 1 - table->fontMetrics().horizontalAdvance(shown.Text);
             if (left < 0 || shown.Area.right() >= shownRight)
@@ -678,8 +679,9 @@ private slots:
     // A main window of 800 x 600 with the worksheets opened by their keys (Ctrl+R, Ctrl+E), a real
     // group of three companies: the window's caption beside the tabs of its pages covers none of
     // them and reads whole or in its tooltip; every heading of the adjustment columns and of the
-    // totals reads whole or in its tooltip; Return in an adjustment cell leaves the body where it
-    // stood.
+    // totals reads whole or in its tooltip; no amount shows as "#" (one cut by its pane's edge
+    // shows an ellipsis and reads whole in its tooltip); Return in an adjustment cell leaves the
+    // body where it stood.
     void smallWindowShowsWhatItHolds_data()
     {
         QTest::addColumn<int>("key");
@@ -718,6 +720,34 @@ private slots:
         SaveLook(main, QStringLiteral("worksheet-800x600-%1.png").arg(tag));
 
         QStringList faults = SmallWindowFaults(*main);
+        // No amount shows as "#": one its cell cannot show whole, in a column partly outside its
+        // narrow pane, shows an ellipsis and reads whole in its tooltip.
+        int ellipses = 0;
+        for (int part = 0; part < 4; ++part) {
+            TTkOvcTable* table = monitor->Table(part);
+            for (int row = 0; row < table->model()->rowCount(); ++row)
+                for (int c = 0; c < table->model()->columnCount(); ++c) {
+                    const QModelIndex index = table->model()->index(row, c);
+                    const QRect rect = table->visualRect(index);
+                    if (rect.isEmpty() || rect.right() < 0 || rect.left() >= table->viewport()->width()
+                        || rect.bottom() < 0 || rect.top() >= table->viewport()->height())
+                        continue;
+                    const QString shown = monitor->ShownAmount(table, rect, row, c).Text;
+                    const QString whole = monitor->CellText(part, row, c, INT_MAX);
+                    if (shown.contains(u'#'))
+                        faults << QStringLiteral("%1 row %2 column %3 shows \"%4\" for %5")
+                                      .arg(table->objectName()).arg(row).arg(c).arg(shown, whole);
+                    if (shown != kAmountCut)
+                        continue;
+                    ++ellipses;
+                    if (index.data(Qt::ToolTipRole).toString() != whole)
+                        faults << QStringLiteral("%1 row %2 column %3 cut, tooltip \"%4\" for %5")
+                                      .arg(table->objectName()).arg(row).arg(c)
+                                      .arg(index.data(Qt::ToolTipRole).toString(), whole);
+                }
+        }
+        // The balance sheet of this group has a company column cut by its pane's edge.
+        QVERIFY(ellipses > 0 || !typedIn);
         // The headings of the adjustments and the totals, whole or in their tooltips.
         for (TTkOvcTable* table : {monitor->EliminateTable(), monitor->TotSumTable()}) {
             QFont bold = table->font();

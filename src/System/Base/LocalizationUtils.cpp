@@ -98,6 +98,11 @@ const QStringList& ProgramTexts()
         QStringLiteral("&Ok"), QStringLiteral("&Copy"), QStringLiteral("Printing in progress..."),
         QStringLiteral("Cancel print"), QStringLiteral("Printing"), QStringLiteral("Error"),
         QStringLiteral("Confirm"),
+        // The export choice of a page-engine preview.
+        QStringLiteral("Export"), QStringLiteral("Word processor"), QStringLiteral("Spreadsheet"),
+        QStringLiteral("&RTF file"), QStringLiteral("Directly to &Word"), QStringLiteral("&Tab separated to clipboard"),
+        QStringLiteral("Tab separerated to &file"), QStringLiteral("Directly to &Excel"), QStringLiteral("&PDF file"),
+        QStringLiteral("&Open file in pdf reader"),
     };
     return texts;
 }

@@ -13,6 +13,9 @@
 #include "System/Base/ui/ZolViewManager.h"
 #include "dc/FeRoot.h"
 #include "group/VnRoot.h"
+#include "reports/ExportSupport.h"
+#include "reports/PdfExportSettings.h"
+#include "reports/PrintDestination.h"
 #include "reports/ZolPrinter.h"
 
 #include <QPainter>
@@ -26,6 +29,8 @@ const QString kDraftNoPrinterTopic = QStringLiteral("INFO_10029");
 constexpr int kDraftMargin = 100;
 
 std::unique_ptr<TDuzoViewDraftPrint> g_draftPrint;
+// The draft print writes a PDF file in place of a printer.
+bool g_draftPdf = false;
 
 // Runs FormEnds with the state of FormBegins when the form's pages are done, also when printing
 // raised.
@@ -179,10 +184,23 @@ bool TDuzoViewDraftPrint::PrintShownPage(const QString& modelName)
 
 bool CreateDraftPrint()
 {
-    QString device, driver, port;
-    if (!TZolPrinter::ReadWindowsDefaultPrinter(device, driver, port)) {
-        ShowMsg(TZOLMessageKind::Error, kMsgDraftNoPrinter, MessageFileText(kMsgDraftNoPrinter, QStringLiteral("No printer is installed.")), QString(), kDraftNoPrinterTopic);
+    std::unique_ptr<TPdfExportSettings> pdfSettings;
+    switch (ChoosePrintDestination(ExportFileTitle(), pdfSettings)) {
+    case TPrintDestination::Nowhere:
         return false;
+    case TPrintDestination::PdfFile:
+        // The pages go into the file the user named, written when the print is freed.
+        GetZolPrinter().BeginPdfDocument(*pdfSettings, nullptr);
+        g_draftPdf = true;
+        break;
+    case TPrintDestination::Printer: {
+        QString device, driver, port;
+        if (!TZolPrinter::ReadWindowsDefaultPrinter(device, driver, port)) {
+            ShowMsg(TZOLMessageKind::Error, kMsgDraftNoPrinter, MessageFileText(kMsgDraftNoPrinter, QStringLiteral("No printer is installed.")), QString(), kDraftNoPrinterTopic);
+            return false;
+        }
+        break;
+    }
     }
     g_draftPrint = std::make_unique<TDuzoViewDraftPrint>();
     // The group's forms keep the document's current module: whatever a form makes current while
@@ -201,6 +219,10 @@ bool CreateDraftPrint()
 void FreeDraftPrint()
 {
     g_draftPrint.reset();
+    if (g_draftPdf) {
+        g_draftPdf = false;
+        GetZolPrinter().EndPdfDocument();
+    }
 }
 
 TDuzoViewDraftPrint* DraftPrint()

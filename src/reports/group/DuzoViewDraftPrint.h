@@ -54,9 +54,11 @@ private:
 };
 
 // Creates the one draft-print object and installs the callbacks that keep the current document's
-// module; false, after message 3506, when no printer is installed.
+// module. On a machine with no printer the pages go into a PDF file the user names (false when
+// the save dialog is cancelled); false, after message 3506, when the desktop's default printer
+// cannot be read.
 bool CreateDraftPrint();
-// Ends its job and frees it.
+// Ends its job and frees it; a PDF file in place of the printer is written here.
 void FreeDraftPrint();
 TDuzoViewDraftPrint* DraftPrint();
 

@@ -1,5 +1,7 @@
 #include "reports/ui/ExportPsForm.h"
 
+#include "System/Base/LocalizationUtils.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,14 +39,14 @@ std::function<TPsExportChoice(int)>& ExportPsHook()
 
 TExportPsForm::TExportPsForm(int allowed, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Export"));
+    setWindowTitle(LangText(QStringLiteral("Export")));
     if (allowed == 0 || allowed == 127)
         allowed = 127;
     auto* layout = new QVBoxLayout(this);
     const char* const headings[] = {"Word processor", "Spreadsheet", "PDF"};
     bool preselected = false;
     for (int group = 0; group < 3; ++group) {
-        m_headings[std::size_t(group)] = new QLabel(QString::fromLatin1(headings[group]), this);
+        m_headings[std::size_t(group)] = new QLabel(LangText(QString::fromLatin1(headings[group])), this);
         QFont bold = m_headings[std::size_t(group)]->font();
         bold.setBold(true);
         m_headings[std::size_t(group)]->setFont(bold);
@@ -54,7 +56,7 @@ TExportPsForm::TExportPsForm(int allowed, QWidget* parent) : QDialog(parent)
             const TExportPsRow& row = kExportPsRows[index];
             if (row.Group != group)
                 continue;
-            auto* button = new QRadioButton(QString::fromLatin1(row.Text), this);
+            auto* button = new QRadioButton(LangText(QString::fromLatin1(row.Text)), this);
             m_choices[index] = button;
             layout->addWidget(button);
             const bool shown = (allowed & row.Bit) != 0;
@@ -63,7 +65,7 @@ TExportPsForm::TExportPsForm(int allowed, QWidget* parent) : QDialog(parent)
             connect(button, &QRadioButton::toggled, this, &TExportPsForm::UpdateReaderBox);
         }
         if (group == 2) {
-            m_openInReader = new QCheckBox(QStringLiteral("&Open file in pdf reader"), this);
+            m_openInReader = new QCheckBox(LangText(QStringLiteral("&Open file in pdf reader")), this);
             m_openInReader->setVisible(any);
             layout->addWidget(m_openInReader);
         }
@@ -77,10 +79,10 @@ TExportPsForm::TExportPsForm(int allowed, QWidget* parent) : QDialog(parent)
         }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(LangText(QStringLiteral("OK")), this);
     m_ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    auto* cancel = new QPushButton(LangText(QStringLiteral("Cancel")), this);
+    auto* help = new QPushButton(LangText(QStringLiteral("&Help")), this);
     help->setVisible(false);
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);

@@ -1,4 +1,6 @@
 #include "tables/ui/CashFlowTableForm.h"
+
+#include "tables/ui/AmountFit.h"
 #include "tables/ui/SidewaysBody.h"
 
 #include "group/GroupRoot.h"
@@ -48,8 +50,7 @@ void ShowCashFlowTableView()
 
 QString CfFittedText(const QString& text, const QFontMetrics& metrics, int width, bool& tooWide)
 {
-    tooWide = !text.isEmpty() && metrics.horizontalAdvance(text) > width;
-    return tooWide ? QString(text.size(), u'#') : text;
+    return FittedAmount(text, metrics, width, tooWide);
 }
 
 TCashFlowTableForm::TCashFlowTableForm(QWidget* owner, TVnCashFlowTableDoc* document) : TProtoMonitor(owner)

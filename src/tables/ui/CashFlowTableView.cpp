@@ -9,6 +9,7 @@
 #include "tables/VnColumn.h"
 #include "tables/VnGrid.h"
 #include "tables/ui/CashFlowTableForm.h"
+#include "tables/ui/AmountFit.h"
 #include "tables/ui/CfRowList.h"
 
 #include <QAction>
@@ -262,6 +263,14 @@ QVariant TCashFlowTableForm::PartData(const TTkOvcTable* table, int row, int col
                                   m_table->ScaledAmount(value));
     if (role == Qt::DisplayRole && m_table)
         return CfAmountText(m_table->ScaledAmount(value), m_layout->ValueScale() == vsMillion);
+    // An amount its cell cannot show whole reads whole here.
+    if (role == Qt::ToolTipRole && m_table) {
+        const QString text = PartData(table, row, column, Qt::DisplayRole).toString();
+        const QRect cell = table->visualRect(table->model()->index(row, column)).adjusted(2, 0, -2, 0);
+        bool cut = false;
+        FittedAmount(text, table->fontMetrics(), cell.width(), cut);
+        return cut ? text : QString();
+    }
     return {};
 }
 
@@ -326,12 +335,8 @@ void TCashFlowTableForm::PaintCell(TTkOvcTable* table, QPainter* painter, const 
     bool tooWide = false;
     const QString text = CfFittedText(PartData(table, row, column, Qt::DisplayRole).toString(), painter->fontMetrics(),
                                       textRect.width(), tooWide);
-    if (!text.isEmpty()) {
-        QFont font = painter->font();
-        font.setItalic(tooWide);
-        painter->setFont(font);
-        painter->drawText(textRect, int((tooWide ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter)), text);
-    }
+    if (!text.isEmpty())
+        painter->drawText(textRect, int(Qt::AlignRight | Qt::AlignVCenter), text);
     painter->restore();
 }
 

@@ -1,5 +1,6 @@
 // The worksheet window's cells: values, attributes, painting, editing and the clipboard.
 #include "tables/ui/TableMonitorForm.h"
+#include "tables/ui/AmountFit.h"
 
 #include "System/Base/DecimalRounding.h"
 #include "framework/TvBasic.h"
@@ -83,6 +84,14 @@ QVariant TTableMonitorForm::PartData(const TTkOvcTable* table, int row, int colu
         if (table->IsControl())
             return CellText(table->Part(), -1, column, INT_MAX);
         return CellText(table->Part(), row, column, INT_MAX);
+    }
+    // An amount its cell cannot show whole, too wide for its column or cut by the pane's edge,
+    // reads whole here.
+    if (role == Qt::ToolTipRole) {
+        const QModelIndex index = table->model()->index(row, column);
+        if (ShownAmount(table, table->visualRect(index), row, column).Text != kAmountCut)
+            return {};
+        return CellText(table->Part(), table->IsControl() ? -1 : row, column, INT_MAX);
     }
     return {};
 }
@@ -172,9 +181,8 @@ QString TTableMonitorForm::CellText(int part, int row, int column, int width) co
     const double shown = m_gridManager->ScaleForDisplay(value);
     const bool millions = m_rowManager && m_rowManager->ValueScale() == vsMillion;
     const QString text = FormatScreenAmount(kAmountEmptyZero | (millions ? kAmountOneDecimal : 0), shown);
-    if (width != INT_MAX && QFontMetrics(font()).horizontalAdvance(text) > width)
-        return QString(text.size(), u'#');
-    return text;
+    bool cut = false;
+    return width == INT_MAX ? text : FittedAmount(text, QFontMetrics(font()), width, cut);
 }
 
 int TTableMonitorForm::WidestAmountWidth(const TTkOvcTable* table, int column) const
@@ -242,8 +250,8 @@ void TTableMonitorForm::PaintCellBackground(TTkOvcTable* table, QPainter* painte
 TTableMonitorForm::TShownAmount TTableMonitorForm::ShownAmount(const TTkOvcTable* table, const QRect& rect, int row,
                                                                int column) const
 {
-    // A cell the table cuts at its edge shows its amount whole in the part that is seen, or "#":
-    // right-aligned in the whole cell, the amount would be cut off mid-number.
+    // A cell the table cuts at its edge shows its amount whole in the part that is seen, or an
+    // ellipsis: right-aligned in the whole cell, the amount would be cut off mid-number.
     const QRect seen = rect.adjusted(2, 1, -2, -1).intersected(table->viewport()->rect().adjusted(0, 0, -2, 0));
     return {CellText(table->Part(), table->IsControl() ? -1 : row, column, seen.width()), seen};
 }
@@ -254,15 +262,8 @@ void TTableMonitorForm::PaintCell(TTkOvcTable* table, QPainter* painter, const Q
     PaintCellBackground(table, painter, rect, row, column);
     painter->setPen(palette().color(QPalette::Text));
     auto [text, seen] = ShownAmount(table, rect, row, column);
-    if (!text.isEmpty()) {
-        QFont font = painter->font();
-        const bool hashes = text.startsWith(u'#');
-        font.setItalic(hashes);
-        painter->setFont(font);
-        while (hashes && text.size() > 1 && painter->fontMetrics().horizontalAdvance(text) > seen.width())
-            text.chop(1);
-        painter->drawText(seen, int((hashes ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter), text);
-    }
+    if (!text.isEmpty())
+        painter->drawText(seen, int(Qt::AlignRight | Qt::AlignVCenter), text);
     const TVnCell* cell =
         !table->IsControl() && m_gridManager ? m_gridManager->GetCell(table->Part(), column, row) : nullptr;
     if (cell && cell->HasFieldNote()) {

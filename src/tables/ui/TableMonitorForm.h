@@ -82,10 +82,11 @@ public:
     bool IsCellEditable(int part, int row, int column) const;
     // Clears the active cell (command 5238).
     void ClearActiveCell();
-    // The text a cell shows ("" for 0, a run of "#" when too wide for Width pixels).
+    // The text a cell shows ("" for 0, an ellipsis when too wide for Width pixels).
     QString CellText(int part, int row, int column, int width) const;
     // Where the amount of the cell at Rect (viewport pixels) stands: the part of its text area the
-    // table shows, and the text there, right-aligned, or "#" centred when it does not fit.
+    // table shows, and the text there, right-aligned, or an ellipsis when it does not fit (the
+    // amount then reads whole in the cell's tooltip).
     struct TShownAmount
     {
         QString Text;

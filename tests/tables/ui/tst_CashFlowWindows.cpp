@@ -303,14 +303,15 @@ private slots:
         QCOMPARE(CfAmountText(table.ScaledAmount(amount), scale == vsMillion), text);
     }
 
-    // A text too wide for its cell shows as "#" of its length.
-    void tooWideAmountShowsHashes()
+    // An amount too wide for its cell shows an ellipsis (it showed "#" of its length), whole in
+    // the cell's tooltip.
+    void tooWideAmountShowsAnEllipsis()
     {
         const QFontMetrics metrics(QApplication::font());
         bool tooWide = true;
         QCOMPARE(CfFittedText(QStringLiteral("1 235"), metrics, 200, tooWide), QStringLiteral("1 235"));
         QVERIFY(!tooWide);
-        QCOMPARE(CfFittedText(QStringLiteral("123 456 789"), metrics, 10, tooWide), QStringLiteral("###########"));
+        QCOMPARE(CfFittedText(QStringLiteral("123 456 789"), metrics, 10, tooWide), QStringLiteral("\u2026"));
         QVERIFY(tooWide);
     }
 

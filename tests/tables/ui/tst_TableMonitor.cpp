@@ -1,4 +1,5 @@
 #include "TablesUiTesting.h"
+#include "tables/ui/AmountFit.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
 #include "tables/TableExample.h"
@@ -84,8 +85,8 @@ private slots:
     }
 
     // A column shows each of its amounts whole: one the user gave no width grows to its widest
-    // amount once it is recalculated; one the user sized keeps the width and shows "#" where an
-    // amount does not fit.
+    // amount once it is recalculated; one the user sized keeps the width and shows an ellipsis
+    // where an amount does not fit.
     void columnsFitTheirWidestAmount()
     {
         Window w;
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(group->columnWidth(elim), 60);
         w.Document->Request(kTableRequestRefresh);
         QCOMPARE(group->columnWidth(elim), 60);
-        QCOMPARE(w.Monitor->CellText(2, bank, elim, 56), QString(amount.size(), u'#'));
+        QCOMPARE(w.Monitor->CellText(2, bank, elim, 56), kAmountCut);
     }
 
     // A width the user gives a total column stays after the table is refreshed.
@@ -442,7 +443,7 @@ private slots:
         monitor.reset();
     }
 
-    // The unit chosen in one window holds for both statements; a value too wide shows "#".
+    // The unit chosen in one window holds for both statements; a value too wide shows an ellipsis.
     void amountUnit()
     {
         Window w;
@@ -460,7 +461,7 @@ private slots:
         emit unit->activated(0);
         const QString text = w.Monitor->CellText(1, bank, 0, INT_MAX);
         QCOMPARE(text, QStringLiteral("2 225"));
-        QCOMPARE(w.Monitor->CellText(1, bank, 0, 5), QString(text.size(), u'#'));
+        QCOMPARE(w.Monitor->CellText(1, bank, 0, 5), kAmountCut);
     }
 
     // Widths go to the settings when the window closes and come back by index; reset gives

@@ -206,7 +206,11 @@ void TEndlessHeaderCtrl::PaintInto(QPainter& painter, int)
     painter.save();
     const QColor silver(0xC0, 0xC0, 0xC0);
     FrameRectangle(painter, rect(), Qt::black, &silver);
-    painter.setFont(font());
+    // The sheet counts a screen pixel as its unit: a font sized in points would be sized again by
+    // the printer's or the PDF's resolution and stand far over its box.
+    QFont printed = font();
+    printed.setPixelSize(QFontInfo(font()).pixelSize());
+    painter.setFont(printed);
     painter.setPen(Qt::black);
     // Each line on the baseline the header's own metrics give, the ones its height was fitted
     // to: a printer's metrics would set the text lower, over the table's first row.
