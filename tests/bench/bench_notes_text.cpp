@@ -131,7 +131,11 @@ int MeasureText(TVnApp& app, const QDir& folder, int characters, int repeats)
         }
         app.CloseAllDocuments(false);
     }
+    // Opened, the note is saved again (as the file's next save writes it: a note read keeps its
+    // text as it was read until it changes).
     bool whole = true;
+    TTimes saveOpened;
+    const QString again = folder.filePath(QStringLiteral("text-again.vtr"));
     for (int r = 0; r < repeats && whole; ++r) {
         TVnRoot root;
         Time(open, [&] {
@@ -139,6 +143,10 @@ int MeasureText(TVnApp& app, const QDir& folder, int characters, int repeats)
             return true;
         });
         whole = NoteText(root) == text;
+        if (whole && !Time(saveOpened, [&] { return TDefaultStorageManager::SaveDocument(&root, again); })) {
+            std::printf("[text] the save of the note opened failed\n");
+            return 1;
+        }
         root.UnlockDocumentFile();
     }
     double loop = 1e300;
@@ -148,9 +156,11 @@ int MeasureText(TVnApp& app, const QDir& folder, int characters, int repeats)
                 whole ? "read back whole" : "NOT READ BACK WHOLE");
     std::printf("[text] save %.2f s (CPU %.2f s), %.1f ns a character; open %.2f s (CPU %.2f s), %.1f ns a character\n",
                 save.Wall, save.Cpu, save.Wall * 1e9 / characters, open.Wall, open.Cpu, open.Wall * 1e9 / characters);
-    std::printf("[text] tight loop writing and reading the characters: %.3f s, %.2f ns a character; save %.0fx, open %.0fx "
-                "that loop\n",
-                loop, loop * 1e9 / characters, save.Wall / loop, open.Wall / loop);
+    std::printf("[text] the note opened saved again %.2f s (CPU %.2f s), %.1f ns a character\n", saveOpened.Wall,
+                saveOpened.Cpu, saveOpened.Wall * 1e9 / characters);
+    std::printf("[text] tight loop writing and reading the characters: %.3f s, %.2f ns a character; save %.0fx, open %.0fx, "
+                "save of the note opened %.0fx that loop\n",
+                loop, loop * 1e9 / characters, save.Wall / loop, open.Wall / loop, saveOpened.Wall / loop);
     return whole ? 0 : 1;
 }
 
