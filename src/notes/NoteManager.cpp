@@ -3,8 +3,10 @@
 #include "System/Base/WorkProgress.h"
 #include "System/Base/ZolMessages.h"
 #include "notes/NoteSums.h"
+#include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -63,25 +65,40 @@ std::vector<TSumNote*> TNoteManager::SumNotes() const
 
 void TNoteManager::AttachCompanyNotes(TNoteManager& source)
 {
-    int index = 0;
-    while (index < source.GetChildCount()) {
+    // Each note's sum note found by its name and signature in a table made once, the first in
+    // order as FindSumNoteFor finds it: looked for among every sum note, the notes of a company
+    // that brings thousands cost the square of their number.
+    const auto key = [](const TNote& note) { return note.GetNoteName() + u'\n' + note.Signature(); };
+    QHash<QString, TSumNote*> sums;
+    const auto keep = [&sums, &key](TSumNote* sum) {
+        const QString found = key(*sum);
+        if (!sums.contains(found))
+            sums.insert(found, sum);
+    };
+    for (TSumNote* sum : SumNotes())
+        keep(sum);
+    std::vector<TNote*> attached;
+    for (int index = 0; index < source.GetChildCount(); ++index) {
         auto* note = dynamic_cast<TNote*>(source.GetChild(index));
-        if (!note) {
-            ++index;
+        if (!note)
             continue;
-        }
         note->SetOriginalId(note->Name());
         note->SetCompanyId(source.CompanyId());
         note->SetCompanyName(source.CompanyName());
-        TSumNote* sum = FindSumNoteFor(*note);
-        if (!sum)
+        TSumNote* sum = sums.value(key(*note));
+        if (!sum) {
             sum = static_cast<TSumNote*>(AddChild(TSumNote::CreateFor(*note)));
+            keep(sum);
+        }
         auto* member = static_cast<TNote*>(sum->AddChild(CloneNote(*note, true, {})));
         CopyGroupSettings(*sum, member);
-        source.DeleteChild(note);
         sum->SetRemoved(false);
         RemoveOtherMembers(*sum, member);
+        attached.push_back(note);
     }
+    // Taken from the source last first: each is then at the end of its list.
+    for (auto it = attached.rbegin(); it != attached.rend(); ++it)
+        source.DeleteChild(*it);
 }
 
 void TNoteManager::MergeCompanyNotes(TModelManager&, TNoteManager& source)

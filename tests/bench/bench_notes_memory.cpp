@@ -227,7 +227,8 @@ struct TNoteShapeCase
 
 // The child's part for a shape: opens the file, marks it changed, saves it, saves it as `other`,
 // and opens that, printing "<KB before> <open peak> <save peak> <save as peak> <reopen peak>
-// <rows of the note's table> <characters of its text> <ms open> <ms save>", or "refused ...".
+// <rows of the note's table> <characters of its text> <ms open> <ms save> <address space peak>",
+// or "refused ...".
 int CycleAndReport(TVnApp& app, const QString& fileName, const QString& other, benchprogram::TShownMessages& messages)
 {
     const long beforeKb = bench::CurrentRssKb();
@@ -274,8 +275,10 @@ int CycleAndReport(TVnApp& app, const QString& fileName, const QString& other, b
         std::printf("refused at the reopen: %s\n", qPrintable(messages.Take().join(u"; ")));
         return 0;
     }
-    std::printf("%ld %ld %ld %ld %ld %ld %ld %.0f %.0f\n", beforeKb, openKb, saveKb, saveAsKb, reopenKb, rows, textLength,
-                openMs, saveMs);
+    // The address space at its peak over the whole run of this process: a limit on it (ulimit -v)
+    // refuses what would pass it, however little of it is resident.
+    std::printf("%ld %ld %ld %ld %ld %ld %ld %.0f %.0f %ld\n", beforeKb, openKb, saveKb, saveAsKb, reopenKb, rows, textLength,
+                openMs, saveMs, bench::StatusKb("VmPeak:"));
     return 0;
 }
 
@@ -343,7 +346,7 @@ int MeasureShapes(TVnApp& app, const QDir& folder, benchprogram::TShownMessages&
         const bool ran = child.waitForFinished(-1) && child.exitCode() == 0;
         const QByteArray line = child.readAllStandardOutput().trimmed().split('\n').last();
         const QList<QByteArray> fields = line.split(' ');
-        if (!ran || fields.size() != 9) {
+        if (!ran || fields.size() != 10) {
             std::printf("%s: %s\n", shape.Name, ran ? line.constData() : "failed");
             ++failed;
             continue;
@@ -353,9 +356,10 @@ int MeasureShapes(TVnApp& app, const QDir& folder, benchprogram::TShownMessages&
         const bool whole = fields[5].toLong() == shape.Rows && fields[6].toLong() == shape.TextLength;
         failed += !whole;
         std::printf("%s: notes XML %.1f MB, model %.1f MB; peaks over the %ld MB before: open +%.0f MB (%s ms), save +%.0f MB (%s ms), "
-                    "save as +%.0f MB, reopen +%.0f MB; the note %s\n",
+                    "save as +%.0f MB, reopen +%.0f MB; address space at most %ld MB; the note %s\n",
                     shape.Name, xml / 1048576.0, modelMb, before >> 10, over(fields[1]), fields[7].constData(), over(fields[2]),
-                    fields[8].constData(), over(fields[3]), over(fields[4]), whole ? "whole" : "NOT WHOLE");
+                    fields[8].constData(), over(fields[3]), over(fields[4]), fields[9].toLong() >> 10,
+                    whole ? "whole" : "NOT WHOLE");
         QFile::remove(fileName);
         QFile::remove(other);
     }

@@ -5,8 +5,8 @@
 //   that writes the same characters as the file's bytes and reads them back (a table look-up a
 //   character), so the ratio holds on a busy machine; both should cost a few passes over the text.
 // - "many": 46 293 notes of one row each. The open is timed against a parse of the very notes' XML
-//   by the program's XML reader (the DOM a model document is read into); it should take a few times
-//   that parse.
+//   by the XML reader the program's DOM is built on (a model document is read into it); it should
+//   take a few times that parse.
 // Each is saved by the program's save and opened as the program opens a group (its storage load),
 // the best of a few runs, with the CPU time of every thread beside the wall time.
 // Run by hand: build-rel/tests/bench_notes_text [text|many|both] [characters] [notes] [repeats]
@@ -19,7 +19,6 @@
 #include "group/VnRoot.h"
 #include "notes/GroupNotesBuilder.h"
 #include "notes/NoteGroups.h"
-#include "platform/XmlDom.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainBlock.h"
 #include "tables/TablesTestSupport.h"
@@ -33,6 +32,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <pugixml.hpp>
 #include <sys/resource.h>
 
 namespace {
@@ -131,7 +131,11 @@ int MeasureText(TVnApp& app, const QDir& folder, int characters, int repeats)
         }
         app.CloseAllDocuments(false);
     }
+    // Opened, the note is saved again (as the file's next save writes it: a note read keeps its
+    // text as it was read until it changes).
     bool whole = true;
+    TTimes saveOpened;
+    const QString again = folder.filePath(QStringLiteral("text-again.vtr"));
     for (int r = 0; r < repeats && whole; ++r) {
         TVnRoot root;
         Time(open, [&] {
@@ -139,6 +143,10 @@ int MeasureText(TVnApp& app, const QDir& folder, int characters, int repeats)
             return true;
         });
         whole = NoteText(root) == text;
+        if (whole && !Time(saveOpened, [&] { return TDefaultStorageManager::SaveDocument(&root, again); })) {
+            std::printf("[text] the save of the note opened failed\n");
+            return 1;
+        }
         root.UnlockDocumentFile();
     }
     double loop = 1e300;
@@ -148,9 +156,11 @@ int MeasureText(TVnApp& app, const QDir& folder, int characters, int repeats)
                 whole ? "read back whole" : "NOT READ BACK WHOLE");
     std::printf("[text] save %.2f s (CPU %.2f s), %.1f ns a character; open %.2f s (CPU %.2f s), %.1f ns a character\n",
                 save.Wall, save.Cpu, save.Wall * 1e9 / characters, open.Wall, open.Cpu, open.Wall * 1e9 / characters);
-    std::printf("[text] tight loop writing and reading the characters: %.3f s, %.2f ns a character; save %.0fx, open %.0fx "
-                "that loop\n",
-                loop, loop * 1e9 / characters, save.Wall / loop, open.Wall / loop);
+    std::printf("[text] the note opened saved again %.2f s (CPU %.2f s), %.1f ns a character\n", saveOpened.Wall,
+                saveOpened.Cpu, saveOpened.Wall * 1e9 / characters);
+    std::printf("[text] tight loop writing and reading the characters: %.3f s, %.2f ns a character; save %.0fx, open %.0fx, "
+                "save of the note opened %.0fx that loop\n",
+                loop, loop * 1e9 / characters, save.Wall / loop, open.Wall / loop, saveOpened.Wall / loop);
     return whole ? 0 : 1;
 }
 
@@ -160,7 +170,14 @@ int MeasureMany(TVnApp& app, const QDir& folder, int notes, int repeats)
     QByteArray xml;
     {
         TVnRoot* root = NewGroup(app);
-        notesbuild::GiveGroupNotes(*root, notes, 1);
+        // The company's notes attached as a merge of its year-end data attaches them.
+        TTimes attach;
+        Time(attach, [&] {
+            notesbuild::GiveGroupNotes(*root, notes, 1);
+            return true;
+        });
+        std::printf("[many] %d notes attached to the group in %.2f s (CPU %.2f s), %.1f us a note\n", notes, attach.Wall,
+                    attach.Cpu, attach.Wall * 1e6 / notes);
         TVnNoteManager* manager = GetVnNoteManager(*root);
         manager->PrepareSave();
         QBuffer buffer(&xml);
@@ -184,12 +201,16 @@ int MeasureMany(TVnApp& app, const QDir& folder, int notes, int repeats)
         read = manager ? int(manager->Notes().SumNotes().size()) : -1;
         root.UnlockDocumentFile();
     }
+    // The parse: the XML reader under the program's DOM, with its options, on a copy of the text
+    // (it parses in place). The DOM itself refuses one document of this size; the open reads each
+    // sum note as a document of its own.
     TTimes parse;
     for (int r = 0; r < repeats; ++r) {
+        QByteArray copy(xml.constData(), xml.size());
         Time(parse, [&] {
-            vn::XmlDocument document;
-            document.Load(xml);
-            return true;
+            pugi::xml_document document;
+            return bool(document.load_buffer_inplace(copy.data(), size_t(copy.size()),
+                                                     pugi::parse_full | pugi::parse_ws_pcdata));
         });
     }
     std::printf("[many] %d notes of one row, notes XML %.1f MB, file %.1f MB; %d sum notes read\n", notes,

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cmath>
 #include <map>
+#include <optional>
 
 using namespace importtest;
 
@@ -39,23 +40,22 @@ ExpectedSums PlainSums(const QString& path)
     return sums;
 }
 
-// "number class balance rate-kind" of the accounts the plain sums expect, in number order. A file
-// on the current BAS chart whose year is not closed (its balance accounts leave what its result
-// accounts sum to) is stored as its closing would book it: 2099's balance on 2098, the year's
-// result on 2099 against 8999. The year's result is that of classes 3 to 8: a result account of
-// class 9 (internal accounting; BL0001's suspense account 9999) stays as read.
-QStringList ExpectedAccounts(ExpectedSums sums, bool bas)
+// What the reader books on a file whose year is not closed, worked by hand from each file's "#UB 0"
+// and "#RES 0" lines: its balance accounts leave what its result accounts sum to, so the year's
+// result goes to 2099 against 8999, and what 2099 held (last year's result) to 2098.
+struct Booked
 {
-    const auto classNine = [](int32_t number) { return QString::number(number).startsWith(u'9'); };
-    double balance = 0, result = 0;
-    for (auto [number, sum] : sums.Closing)
-        balance += number >= 100 && number <= 999999999 ? sum : 0;
-    for (auto [number, sum] : sums.Result)
-        result += number >= 100 && number <= 999999999 && !classNine(number) ? sum : 0;
-    if (bas && std::fabs(balance) >= 0.005 && std::fabs(balance + result) < std::fabs(balance)) {
-        sums.Closing[2098] += sums.Closing[2099];
-        sums.Closing[2099] = result;
-        sums.Result[8999] -= result;
+    double Account2098 = 0, Account2099 = 0, Account8999 = 0;
+};
+
+// "number class balance rate-kind" of the accounts of a file: its plain sums, and on a file whose
+// year the reader closes, 2098, 2099 and 8999 as booked.
+QStringList ExpectedAccounts(ExpectedSums sums, const std::optional<Booked>& booked)
+{
+    if (booked) {
+        sums.Closing[2098] = booked->Account2098;
+        sums.Closing[2099] = booked->Account2099;
+        sums.Result[8999] = booked->Account8999;
     }
     std::map<int32_t, QString> rows;
     const auto add = [&rows](const std::map<int32_t, double>& amounts, const char* kind, int rate) {
@@ -76,6 +76,46 @@ QStringList ExpectedAccounts(ExpectedSums sums, bool bas)
         texts << text;
     return texts;
 }
+
+// The files whose year the reader closes, worked by hand. B is the sum of the file's "#UB 0"
+// amounts, R of its "#RES 0" amounts of classes 3 to 8 (class 9, internal accounting, is in
+// neither); the year is open where B is not 0 and B + R is nearer 0 than B is. Then 2098 gets what
+// 2099 held, 2099 gets R and 8999 gets -R (no file has an 8999 of its own).
+// - BL0001_typ1..4 (EUBAS97): B 212 583,47, R -223 703,47 (9999's 11 120,00 left out),
+//   B + R -11 120,00: open. 2099 held -5 224,60, no 2098: 2098 -5 224,60.
+// - SIE4_Exempelfil_med_underdim (EUBAS97): B 1 074 344,11, R -1 074 344,11, B + R 0: open.
+//   2098 -485 166,48 - 585 964,73 = -1 071 131,21.
+// - SIE_exempelfil (no #KPTYP: BAS): B 1 097 464,19, R -1 033 931,27, B + R 63 532,92: open;
+//   no 2099 to move, no 2098.
+// - Sie1 (EUBAS97): B 65 207,50, R -65 207,50, B + R 0: open; 2099 held 1 000,00: 2098 1 000,00.
+// - Sie2, Sie3, Sie4 (no #KPTYP): B 1 553 165,56, R -1 586 291,28, B + R -33 125,72: open;
+//   2099 held -81 696 735,23: 2098 -81 696 735,23.
+// - Test1, Test2, Test4 (EUBAS97): B -718 781,23, R 718 781,23, B + R 0: open; no 2099 or 2098.
+// - transaktioner_ovnbolag-bad-balance (EUBAS97): B 1 429 476,61, R -277 798,46,
+//   B + R 1 151 678,15: open; 2098 -485 166,48 - 585 964,73 = -1 071 131,21.
+// - typ1..4 (no #KPTYP): B -28 073,88, R 28 073,88, B + R 0: open; no 2099; 2098 -193 179,00 stays.
+// Left as read: Sie4.si (B 76 663,00, no "#RES": B + R is B, not nearer 0), Test3.SE (BAS96, the
+// older chart, whose 2099 and 8999 mean other things: B + R 100,00), typ4si.si (no amounts).
+const std::map<QString, Booked> kBooked{
+    {u"BL0001_typ1.SE"_qs, {-5224.60, -223703.47, 223703.47}},
+    {u"BL0001_typ2.SE"_qs, {-5224.60, -223703.47, 223703.47}},
+    {u"BL0001_typ3.SE"_qs, {-5224.60, -223703.47, 223703.47}},
+    {u"BL0001_typ4.SE"_qs, {-5224.60, -223703.47, 223703.47}},
+    {u"SIE4_Exempelfil_med_underdim.SE"_qs, {-1071131.21, -1074344.11, 1074344.11}},
+    {u"SIE_exempelfil.se"_qs, {0, -1033931.27, 1033931.27}},
+    {u"Sie1.se"_qs, {1000.00, -65207.50, 65207.50}},
+    {u"Sie2.se"_qs, {-81696735.23, -1586291.28, 1586291.28}},
+    {u"Sie3.se"_qs, {-81696735.23, -1586291.28, 1586291.28}},
+    {u"Sie4.se"_qs, {-81696735.23, -1586291.28, 1586291.28}},
+    {u"Test1.SE"_qs, {0, 718781.23, -718781.23}},
+    {u"Test2.SE"_qs, {0, 718781.23, -718781.23}},
+    {u"Test4.SE"_qs, {0, 718781.23, -718781.23}},
+    {u"transaktioner_ovnbolag-bad-balance.se"_qs, {-1071131.21, -277798.46, 277798.46}},
+    {u"typ1.se"_qs, {-193179.00, 28073.88, -28073.88}},
+    {u"typ2.se"_qs, {-193179.00, 28073.88, -28073.88}},
+    {u"typ3.se"_qs, {-193179.00, 28073.88, -28073.88}},
+    {u"typ4.se"_qs, {-193179.00, 28073.88, -28073.88}},
+};
 
 QStringList StoredAccounts(const TJuridicalPerson& company)
 {
@@ -160,7 +200,11 @@ private slots:
         // The files' Swedish organisation numbers (and the one typed in) pass the Swedish rule,
         // though the Norwegian rules are in force.
         QCOMPARE(recorder.Service->Numbers(), QList<int>{});
-        const QStringList expected = ExpectedAccounts(PlainSums(path), company->ChartOfAccounts == kChartBas);
+        // Every SIE file is on BAS; only BAS95 and BAS96 name the older chart.
+        QCOMPARE(int(company->ChartOfAccounts), int(name == u"Test3.SE" ? kChartOlderBas : kChartBas));
+        const auto booked = kBooked.find(name);
+        const QStringList expected = ExpectedAccounts(
+            PlainSums(path), booked != kBooked.end() ? std::optional<Booked>(booked->second) : std::nullopt);
         QCOMPARE(expected.isEmpty(), name == u"typ4si.si");
         QCOMPARE(StoredAccounts(*company), expected);
         const auto unbalanced = kUnbalanced.find(name);
@@ -179,7 +223,8 @@ private slots:
         said.removeIf([](const QString& entry) { return entry.startsWith(u"10867 "_qs) || entry.startsWith(u"10868 "_qs); });
         QVERIFY2(said.isEmpty(), qPrintable(said.join(u'\n')));
         QVERIFY(closings.size() <= 1);
-        QCOMPARE(!closings.isEmpty(), company->ClosingBooked.contains(2099));
+        QCOMPARE(!closings.isEmpty(), booked != kBooked.end());
+        QCOMPARE(company->ClosingBooked.contains(2099), booked != kBooked.end());
         if (!closings.isEmpty())
             QVERIFY2(closings.first().section(u'|', 0, 0).endsWith(u' ' + path), qPrintable(closings.first()));
     }

@@ -14,6 +14,8 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageMetaData.h"
+#include "System/Base/storage/ZipFile.h"
+#include "framework/DefaultStorageManager.h"
 #include "clientregister/BureauFacadeHandler.h"
 #include "clientregister/BureauFlags.h"
 #include "clientregister/BureauRecords.h"
@@ -583,10 +585,22 @@ private slots:
                                     "01072021-30062022", ""}));
     }
 
-    // The overview lives in the archive comment, which holds 65535 characters at most: a group of
-    // 120 subsidiaries with long file names (300 characters) lists those that fit, in order, and
-    // its comment still fits, where before the save failed. A company an earlier save listed past them is no longer
-    // listed.
+    // The overview lives in the archive comment, which holds 65 535 characters: the hex of 8 bytes
+    // of header and of the overview's text, so 32 759 bytes of text, of which the list leaves
+    // 1 024 for what the save adds after it (31 735 for the list). A group of 120 subsidiaries
+    // with long file names (300 characters of folder) lists those that fit, in order, and none an
+    // earlier save listed past them; the save of such a group, which failed before, writes the
+    // file, and its overview reads back as filled. Worked by hand, a line being its name, "=",
+    // its value and CR LF, d(n) the digits of n, the company under key k being number k + 1:
+    //   before the list: ZolEnvironment=win32 22, Created=2021-12-31 12:00 26, LastModified=
+    //     (the same) 31, Name=Datter 0 AS 18, SSN=900000000 15, FinancialYear=01012021-31122021
+    //     33: 145 bytes;
+    //   key k: SSNChild<k>=9<8 digits> 20 + d(k), ImportFileChild<k>=<folder>datter<k + 1>.vtr
+    //     15 + d(k) + 1 + 300 + 10 + d(k + 1) + 2, FinancialYearChild<k>=01012021-31122021
+    //     38 + d(k): k 0..8 390, k 9 391, k 10..98 394 bytes;
+    //   145 + 9 * 390 + 391 = 4 046; (31 735 - 4 046) / 394 = 70.3: 70 more, 80 listed, the text
+    //     4 046 + 70 * 394 = 31 626 bytes (with an 81st, 32 020: past 31 735), the comment
+    //     2 * (8 + 31 626) = 63 268 characters.
     void documentMetaDataOfManyCompanies()
     {
         auto app = Start({});
@@ -608,21 +622,47 @@ private slots:
         constexpr int kChildren = 120;
         for (int i = 1; i <= kChildren; ++i)
             list->AddOwnedCompany(company(i), false);
+        const auto listedIn = [&](const TStorageMetaData& metaData) {
+            int listed = 0;
+            while (!metaData.GetMetaData(QStringLiteral("SSNChild%1").arg(listed)).isEmpty())
+                ++listed;
+            for (int i = 0; i < listed; ++i) {
+                if (metaData.GetMetaData(QStringLiteral("SSNChild%1").arg(i)) != list->GetChildCompany(i)->CompanyId()
+                    || metaData.GetMetaData(QStringLiteral("ImportFileChild%1").arg(i)) != list->GetChildCompany(i)->SourceFile
+                    || metaData.GetMetaData(QStringLiteral("FinancialYearChild%1").arg(i)) != list->GetChildCompany(i)->Period)
+                    return -1 - i;
+            }
+            for (int i = listed; i < 150; ++i) {
+                if (!metaData.GetMetaData(QStringLiteral("SSNChild%1").arg(i)).isEmpty())
+                    return -1000 - i;
+            }
+            return listed;
+        };
         TStorageMetaData metaData;
+        metaData.SetMetaData(QStringLiteral("Created"), QStringLiteral("2021-12-31 12:00"));
+        metaData.SetMetaData(QStringLiteral("LastModified"), QStringLiteral("2021-12-31 12:00"));
         for (int i = 0; i < 150; ++i)
             metaData.SetMetaData(QStringLiteral("SSNChild%1").arg(i), QStringLiteral("earlier"));
         app->FillDocumentMetaData(metaData);
-        QVERIFY(metaData.SaveToText().size() <= 65535);
-        int listed = 0;
-        while (!metaData.GetMetaData(QStringLiteral("SSNChild%1").arg(listed)).isEmpty())
-            ++listed;
-        QVERIFY2(listed > 50 && listed < kChildren, qPrintable(QString::number(listed)));
-        for (int i = 0; i < listed; ++i) {
-            QCOMPARE(metaData.GetMetaData(QStringLiteral("SSNChild%1").arg(i)), list->GetChildCompany(i)->CompanyId());
-            QCOMPARE(metaData.GetMetaData(QStringLiteral("ImportFileChild%1").arg(i)), list->GetChildCompany(i)->SourceFile);
-        }
-        for (int i = listed; i < 150; ++i)
-            QVERIFY(metaData.GetMetaData(QStringLiteral("SSNChild%1").arg(i)).isEmpty());
+        QCOMPARE(listedIn(metaData), 80);
+        QCOMPARE(metaData.SaveToText().size(), 63268);
+
+        // The save, which failed before: its overview holds the same 80 and the save's own lines,
+        // SeVer=1104 12, BaseId=VN 11, FileVersion=2022.1 20, Bureau=0 10, DeklMode=0 and a space
+        // 13: 66 bytes before the list, so 31 692 when it is filled (32 086 with an 81st), and the
+        // comment at least 2 * (8 + 31 692) = 63 400 characters with what the save adds after (the
+        // forms' RootCrc).
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Mange.vtr"));
+        QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+        root->UnlockDocumentFile();
+        std::unique_ptr<IZipFile> zip = OpenZipFile(path);
+        const QString comment = zip->GetComment();
+        zip->Close();
+        TStorageMetaData saved;
+        saved.LoadFromText(comment);
+        QCOMPARE(listedIn(saved), 80);
+        QVERIFY2(comment.size() >= 63400 && comment.size() <= 65535, qPrintable(QString::number(comment.size())));
     }
 
     void askGoToForm_data()

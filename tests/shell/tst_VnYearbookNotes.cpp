@@ -22,6 +22,7 @@
 #include "notes/ui/ChooseSumNotForm.h"
 #include "notes/ui/YearbookNoteDialogs.h"
 #include "notes/ui/YearbookNotesForm.h"
+#include "platform/FaultPoints.h"
 #include "reports/PrinterOption.h"
 #include "reports/ReportsLibrary.h"
 #include "reports/ZolPrinter.h"
@@ -43,6 +44,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
+
+#include <thread>
 
 #include <zip.h>
 
@@ -567,6 +570,77 @@ private slots:
         QTEST(shown.join(u'\n'), "message");
         root->UnlockDocumentFile();
         QVERIFY(ReadAll(path) == before);
+    }
+
+    // A save short of memory ends with 6177, not the program: the file on disk stays as it was,
+    // byte for byte, the group stays open with its change still to save, and with memory back the
+    // same key saves it. The failure is made where an address-space limit strikes a large save
+    // (see platform/FaultPoints.h), each on its own thread: the notes' writer growing a note's
+    // text, a worker deflating the notes as they are written, a helper deflating the other entries.
+    void aSaveShortOfMemoryKeepsTheFileAndTheGroup_data()
+    {
+        QTest::addColumn<int>("point");
+        QTest::newRow("a note's text growing") << int(vn::FaultPoint::NoteTextGrowth);
+        QTest::newRow("the notes deflated by a worker") << int(vn::FaultPoint::DeflateAsWritten);
+        QTest::newRow("the other entries deflated by a helper") << int(vn::FaultPoint::DeflateAheadHelper);
+    }
+    void aSaveShortOfMemoryKeepsTheFileAndTheGroup()
+    {
+        QFETCH(int, point);
+        const auto fault = vn::FaultPoint(point);
+        if (fault == vn::FaultPoint::DeflateAheadHelper && std::thread::hardware_concurrency() < 2)
+            QSKIP("one core: the archive's entries are deflated without a helper");
+        constexpr int kCompanies = 3, kNotes = 2;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        QVERIFY(SaveGroupWithNotes(path, kCompanies, kNotes));
+        const QByteArray before = ReadAll(path);
+        QStringList shown;
+        const TNotesMessagesShown recording(shown);
+        GroupFileMessages messages;
+        const auto disarm = qScopeGuard([] { vn::DisarmFaults(); });
+        {
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            QVERIFY(created);
+            QMainWindow* main = PressCtrlO(*created, path);
+            QVERIFY(main);
+            TVnRoot* root = created->Group();
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            root->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Endret AS"));
+            root->SetModified(true);
+
+            vn::DisarmFaults();
+            vn::ArmFault(fault);
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            RunIdlePasses();
+            QCOMPARE(vn::FaultsRaised(fault), 1);
+            QCOMPARE(shown, QStringList{QStringLiteral("F2568 6177")});
+            QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+            QCOMPARE(created->Group(), root);
+            QVERIFY(root->GetModified());
+            QCOMPARE(root->DocumentFileName(), path);
+            QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
+            root->UnlockDocumentFile();
+            QVERIFY(ReadAll(path) == before);
+            root->LockDocumentFile();
+
+            // With memory back, Ctrl+S saves the change without a word.
+            shown.clear();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            RunIdlePasses();
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QVERIFY(!root->GetModified());
+            root->UnlockDocumentFile();
+        }
+        QCOMPARE(vn::FaultsRaised(fault), 1);
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = OpenVnGroup(*created, path);
+        QVERIFY(root);
+        QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
+        QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
+        root->UnlockDocumentFile();
     }
 
     // Notes the open cannot unpack (damaged in the archive by one byte, deflated or stored as they

@@ -8,6 +8,7 @@
 #include "System/Base/modelview/ModelXmlText.h"
 #include "System/Base/modelview/ReadTexts.h"
 #include "System/Base/modelview/ZolModel.h"
+#include "platform/FaultPoints.h"
 #include "platform/StreamBytes.h"
 #include "platform/Text8.h"
 #include "platform/WorkerThreads.h"
@@ -459,6 +460,7 @@ void MakeRoom(QByteArray& text, qsizetype bytes)
         return;
     constexpr qsizetype kDoubledBelow = qsizetype(32) << 20;
     const qsizetype step = text.capacity() < kDoubledBelow ? text.capacity() : text.size() / 8;
+    vn::FailIfArmed(vn::FaultPoint::NoteTextGrowth);
     text.reserve(text.size() + std::max(bytes, step));
 }
 

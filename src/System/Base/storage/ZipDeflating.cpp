@@ -1,6 +1,7 @@
 #include "System/Base/storage/ZipDeflating.h"
 
 #include "System/Base/storage/ZipFile.h"
+#include "platform/FaultPoints.h"
 #include "platform/WorkerThreads.h"
 
 #include <QScopeGuard>
@@ -102,8 +103,12 @@ std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::
     };
     const size_t threads = std::min<size_t>(tasks.size(), DeflateThreads());
     std::vector<std::future<void>> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.push_back(vn::RunOnWorkerThread(work));
+    for (size_t t = 1; t < threads; ++t) {
+        helpers.push_back(vn::RunOnWorkerThread([&work] {
+            vn::FailIfArmed(vn::FaultPoint::DeflateAheadHelper);
+            work();
+        }));
+    }
     work();
     for (std::future<void>& helper : helpers)
         helper.get();
@@ -143,6 +148,7 @@ struct TDeflatingWriter::TState
         bool Deflated = false;
         void Run()
         {
+            vn::FailIfArmed(vn::FaultPoint::DeflateAsWritten);
             const QByteArrayView piece(Bytes.data(), qsizetype(Bytes.size()));
             Deflated = vn::storage::DeflatePiece(piece, Before, Last, Packed);
         }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -201,6 +202,10 @@ void TZipWriteManager::Commit()
         WriteComment();
         try {
             m_archive->AddFilesRelative(m_tempFiles, m_tempFolder);
+        } catch (const std::bad_alloc&) {
+            // Short of memory (a helper deflating the entries, say), the save ends as short of
+            // memory, not as files that were not added.
+            throw;
         } catch (const std::exception&) {
             CheckAddedFiles();
             throw;
