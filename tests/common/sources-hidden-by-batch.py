@@ -28,9 +28,11 @@ using-directive of a file before, a function of a Qt or system header), and a cl
 pointer whose name it cannot tie to a declaration. The test build's batches of tests are left out
 (only the unity build compiles them) unless --tests is given.
 
-Usage: sources-hidden-by-batch.py <unity build folder> [jobs] [--tests] [--list]   (the build must
-be built: the batches include the moc output of their sources; --list names the files it would
-compile and the names their batch lends them, and the batches, without compiling).
+Usage: sources-hidden-by-batch.py <unity build folder> [jobs] [--tests] [--list] [--part=K/N]
+(the build must be built: the batches include the moc output of their sources; --list names the
+files it would compile and the names their batch lends them, and the batches, without compiling;
+--part=K/N compiles only the K-th of N shares of the batches, so that N runs side by side check
+them all, each within its share of the time).
 """
 
 import concurrent.futures
@@ -217,7 +219,14 @@ def main():
         return 2
     listing = '--list' in sys.argv
     with_tests = '--tests' in sys.argv
-    arguments = [a for a in sys.argv[1:] if a not in ('--list', '--tests')]
+    part, parts = 1, 1
+    for a in sys.argv[1:]:
+        if a.startswith('--part='):
+            part, parts = (int(n) for n in a[len('--part='):].split('/'))
+            if not 1 <= part <= parts:
+                print(f'--part={part}/{parts}: K must lie between 1 and N')
+                return 2
+    arguments = [a for a in sys.argv[1:] if a not in ('--list', '--tests') and not a.startswith('--part=')]
     build = os.path.abspath(arguments[0])
     jobs = int(arguments[1]) if len(arguments) > 1 else os.cpu_count() or 2
     project = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
@@ -292,6 +301,8 @@ def main():
                 break
         else:
             packed.append(Batch(check))
+    # This run's share: every N-th batch from the K-th, so each share holds small and large ones.
+    packed = packed[part - 1::parts]
 
     if listing:
         for check in checks:
