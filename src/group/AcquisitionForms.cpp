@@ -5,12 +5,15 @@
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/DcForms.h"
+#include "group/ForeignCarry.h"
 #include "group/GroupMessages.h"
 #include "group/GroupUtils.h"
 #include "group/VnRowManager.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnGlo.h"
+
+#include <cmath>
 
 namespace {
 
@@ -232,6 +235,19 @@ void TAcquisitionModule::WriteRates(TJuridicalPerson& company, const TValuePath&
         TValuePath field;
         if (FormField(form, name, field))
             DcSetFloat(field, table->GetRatePerUnit(company.GetCurrency(), kind));
+    }
+    // The rate "Nytt år" carried the company's earned equity at, which a sale of this year takes
+    // its share of out of the elimination at: 0 when nothing was carried in its currency.
+    TValuePath earnedRate;
+    if (FormField(form, "CarriedEarnedRate", earnedRate)) {
+        const TForeignCarry* carry = m_root->ForeignCarry();
+        const TForeignCarryRecord* carried = carry && company.IsForeign() ? carry->Find(company.CompanyId()) : nullptr;
+        double rate = 0;
+        if (carried && carried->EquityKnown && carried->Currency == company.Accounts().Currency()
+            && std::fabs(carried->EarnedOwn) >= 0.005 && carried->EarnedKr / carried->EarnedOwn > 0)
+            rate = carried->EarnedKr / carried->EarnedOwn;
+        if (DcGetFloat(earnedRate) != rate)
+            DcSetFloat(earnedRate, rate);
     }
     ProposeAcquisitionRate(company, form);
 }

@@ -190,16 +190,21 @@ void TypeLastYear(TVnRoot& root, const CashFlowExampleFigures& lastYear)
 // EUR 70, 798 kroner, eliminated in a column under "Utbytte og konsernbidrag"; the minority EUR 30,
 // 342, typed on F's page "Kontantstrøm".
 // The sale: the group's carrying amount (0.1 x (EUR 1 600 + the surplus value then, 95 less its
-// tax 21) + EUR 10 of goodwill) x 11.50 = 2 040, a loss of 40.
+// tax 21) + EUR 10 of goodwill) x 11.50 = 2 040. The shares sold take the translation difference
+// they carried into the gain, as E9's: the equity's 226 and the goodwill's 15 (EUR 10 x 1.50),
+// 241: a gain of 2 000 - (2 040 - 241) = 201. The other way, the price less the shares as the
+// group carries them: share capital 1 000 and other equity 500 at 10.00, the result EUR 10 at
+// 11.40 = 114, the surplus value net of tax at the sale's rate, EUR 7.4 x 11.50 = 85 (the minority
+// takes it at that rate), goodwill EUR 10 x 10.00 = 100: 2 000 - 1 799 = 201.
 // The result: P's 754 + 798, F's EUR 200 x 11.40 = 2 280, the surplus value's amortisation
-// -114 (EUR 10 x 11.40) and its tax 23 (EUR 2), the dividend -798, the group's loss for P's gain
-// -794: 2 149 after tax, 2 126 before. The other way: what the group earned, F's 2 280 less the
-// amortisation net of tax 91, less the loss on the sale 40: 2 149.
+// -114 (EUR 10 x 11.40) and its tax 23 (EUR 2), the dividend -798, the group's gain for P's gain
+// -553: 2 390 after tax, 2 367 before. The other way: what the group earned, F's 2 280 less the
+// amortisation net of tax 91, with the gain on the sale 201: 2 390.
 // Start -> end, in kroner: cash 1 000 + 16 800 (EUR 1 500 x 11.20) -> 3 798 + 18 560 (EUR 1 600 x
 // 11.60); the machine's surplus value 1 120 -> 1 044; goodwill 896 -> 812 (EUR 70, 10 sold);
 // deferred tax -246 -> -232.
-// Operating: 2 126; the tax paid 23 - 14 = 9, the rates' part of the deferred tax (EUR 22 x 0.40 -
-// 2 x 0.20), as the line reads the tax's change; depreciation 114; the loss 40: 2 289. The
+// Operating: 2 367; the tax paid 23 - 14 = 9, the rates' part of the deferred tax (EUR 22 x 0.40 -
+// 2 x 0.20), as the line reads the tax's change; depreciation 114; the gain -201: 2 289. The
 // machine's 1 044 - 1 120 + 114 = 38 is what the rates moved (EUR 100 x 0.40 - 10 x 0.20): no
 // line. The intangibles 812 - 896 + 115 sold = 31, the goodwill's translation (EUR 70 x 0.40 + 10
 // x 0.30), no flow either: the line of intangible assets 0. Financing -342 + 2 000. Net change
@@ -209,10 +214,10 @@ void TypeLastYear(TVnRoot& root, const CashFlowExampleFigures& lastYear)
 // line of rates.)
 CashFlowExampleFigures E10Figures()
 {
-    return {{u"Resultat før skattekostnad"_qs, 2126},
+    return {{u"Resultat før skattekostnad"_qs, 2367},
             {u"Periodens betalte skatt"_qs, 9},
             {u"Ordinære avskrivninger"_qs, 114},
-            {u"Gevinst ved salg av aksjer i datterselskap"_qs, 40},
+            {u"Gevinst ved salg av aksjer i datterselskap"_qs, -201},
             {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2289},
             {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, 0},
             {u"Endring i immaterielle eiendeler"_qs, 0},
@@ -521,26 +526,31 @@ private slots:
         // F translated: cash 19 720, equity 10 000 + 5 000, result 2 280; its translation
         // difference 2 440 (worked the other way: 1 500 from before the year, EUR 1 500 x 0.60 and
         // EUR 200 x 0.20 in it). The sale takes 10/80 of the goodwill, EUR 10: carrying amount
-        // (0.1 x EUR 1 600 + 10) x 11.50 = 1 955, the group's gain 45, the result 900 + 2 280 -
-        // (1 955 - 1 100) = 2 325. The equity sold leaves the elimination as the group carries it:
-        // share capital 1 000, other equity 500 at 10.00 and the result EUR 100 at 11.40, 114; the
-        // translation the shares take with them 1 955 - 1 000 - 614 - 115 of goodwill = 226, which
-        // is 0.1 x (EUR 1 600 x 11.50 - 15 000 - 1 140), what the rates had moved on F's equity
-        // sold up to the sale.
+        // (0.1 x EUR 1 600 + 10) x 11.50 = 1 955. The equity sold leaves the elimination as the
+        // group carries it: share capital 1 000, other equity 500 at 10.00 and the result EUR 10
+        // at 11.40, 114; the translation the shares carried, 1 955 - 1 000 - 614 - 115 of goodwill
+        // = 226 of the equity (0.1 x (EUR 1 600 x 11.50 - 15 000 - 1 140), what the rates had moved
+        // on F's equity sold up to the sale) and EUR 10 x (11.50 - 10.00) = 15 of the goodwill,
+        // leaves with them for the gain: 2 000 - (1 955 - 241) = 286. The other way, the price
+        // less the shares as the group carries them, 1 000 + 614 + the goodwill's EUR 10 x 10.00:
+        // 2 000 - 1 714 = 286. The result 900 + 2 280 - (1 714 - 1 100) = 2 566, or F's 2 280 and
+        // the group's gain 286.
         // The group's translation differences: last year F's 1 500 less the minority's 20 % and the
         // goodwill's EUR 80 x 1.00, 1 280; this year F's 2 440 less the minority's 30 % (732) and
-        // the elimination's 353 (the goodwill kept 70 x 1.60, the goodwill sold 10 x 1.50 and the
-        // equity's 226): 2 061. The line of exchange rates 2 061 - 1 280 + the minority's 732 - 300
-        // (typed for last year) - 226 = 987, less the goodwill's 70 x 0.60 + 10 x 0.50 = 47 (its
-        // change 812 - 880 + 115 sold: no flow, so neither the line of intangible assets, 0, nor
-        // this line holds it): 940, F's cash EUR 1 500 x 0.60 + EUR 200 x 0.20. The minority's part, 432 - 226 = 206, is as it held F: 20 % of
+        // the elimination's goodwill kept, 70 x 1.60 = 112: 1 820 (the goodwill sold's 15 and the
+        // equity's 226 left for the gain; the minority holds its 30 % of F's whole 2 440). The line
+        // of exchange rates 1 820 - 1 280 + the minority's 732 - 300 (typed for last year) = 972,
+        // less the goodwill's 70 x 0.60 + 10 x 0.50 = 47 (its change 812 - 880 + 115 sold: no flow,
+        // so neither the line of intangible assets, 0, nor this line holds it), with the goodwill
+        // sold's 15 that the translation differences lost to the gain: 940, F's cash EUR 1 500 x
+        // 0.60 + EUR 200 x 0.20. The minority's part, 432 - 226 = 206, is as it held F: 20 % of
         // (EUR 1 500 x 0.50 + EUR 100 x 0.10) before the sale, 30 % of (EUR 1 600 x 0.10 + EUR 100
         // x 0.20) after it, 152 + 54.
-        // Operating 2 325 - 45; investing 0; financing 2 000; 2 280 + 2 000 + 940 = 5 220 =
+        // Operating 2 566 - 286; investing 0; financing 2 000; 2 280 + 2 000 + 940 = 5 220 =
         // (3 000 + 19 720) - (1 000 + 16 500).
         QTest::newRow("E9 sale of shares in a EUR subsidiary") << 14
-                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 2325},
-                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -45},
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 2566},
+                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -286},
                                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2280},
                                        {u"Endring i immaterielle eiendeler"_qs, 0},
                                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
@@ -1230,12 +1240,13 @@ private slots:
     }
 
     // E10's equity summary, then its year after. "Egenkapital i konsernet" gives the group's
-    // result as the income statement does, the dividend's column included: 2 149 (worked above),
+    // result as the income statement does, the dividend's column included: 2 390 (worked above),
     // the minority's 548 (F's EUR 100 of each half at 20 % then 30 %, 228 + 342, less its share of
     // the surplus value's net amortisation, EUR 8 x 11.40 at 20 % then 30 %: 27 - 5 after the
-    // roundings), the majority's 1 601; the equity as the balance sheet, 22 358 + 1 044 + 812 - 232
+    // roundings), the majority's 1 842; the equity as the balance sheet, 22 358 + 1 044 + 812 - 232
     // = 23 982, of it the minority's 30 % of F's EUR 1 600 and of the surplus value's EUR 70 net of
-    // tax, at 11.60: 5 568 + 244 = 5 812.
+    // tax, at 11.60: 5 568 + 244 = 5 812. (The sale's translation, 241, moved from the translation
+    // differences into the result: the equity is as before.)
     // The year after: "Nytt räkenskapsår", the companies updated from their 2026 files, the rates of
     // 2026 typed (average 11.80, closing 12.00), F's equity accounts at their own rate again and
     // its earned equity of 2025 (EUR 200 less the dividend, on 2098) at 11.40, as it was earned;
@@ -1296,9 +1307,9 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         // The income statement shows the result at the accounts' sign.
-        QCOMPARE(WorksheetTotal(*root->IncomeLayout(), QString::fromUtf8("Årsresultat")), -2149.0);
-        const std::pair<const char*, double> summary[] = {{"sid1 F13 value", 2149}, {"sid1 F14 value", 548},
-                                                          {"sid1 F15 value", 1601}, {"sid1 F10 value", 18170},
+        QCOMPARE(WorksheetTotal(*root->IncomeLayout(), QString::fromUtf8("Årsresultat")), -2390.0);
+        const std::pair<const char*, double> summary[] = {{"sid1 F13 value", 2390}, {"sid1 F14 value", 548},
+                                                          {"sid1 F15 value", 1842}, {"sid1 F10 value", 18170},
                                                           {"sid1 F11 value", 5812}, {"sid1 F12 value", 23982}};
         for (const auto& [child, amount] : summary)
             QVERIFY2(DcGetFloat(FormField(*root, "EKKC", 1, child)) == amount,
@@ -1798,8 +1809,8 @@ private slots:
     // 200 of it (6020): it holds 800 of it and 2 798 of cash at the end, its result 200 lower. F's
     // goodwill from its purchase of 2015 (EUR 80, not amortised; EUR 10 of it sold on 1 July at
     // 11.50) moves with the rates 11.20 -> 11.60 (average 11.40).
-    //   By the lines: result before tax 2 126 - 200 = 1 926; the tax paid 9; depreciation 114 +
-    //   200 = 314; the loss 40; operating 1 926 + 9 + 314 + 40 = 2 289 (as E10: the amortisation
+    //   By the lines: result before tax 2 367 - 200 = 2 167; the tax paid 9; depreciation 114 +
+    //   200 = 314; the gain -201; operating 2 167 + 9 + 314 - 201 = 2 289 (as E10: the amortisation
     //   is no cash); intangible assets -1 000, P's payment; investing -1 000; financing -342 +
     //   2 000 = 1 658; exchange rates 611 as in E10 (F's cash EUR 1 500 x 0.40 + 100 x 0.20 = 620
     //   less the deferred tax's 9); net 2 289 - 1 000 + 1 658 + 611 = 3 558.
@@ -1854,10 +1865,10 @@ private slots:
         QVERIFY(typed);
         QCOMPARE(root->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("EUR")), 11.2);
         StatementOnScreenAndOnPaper(group, printing,
-                                    {{u"Resultat før skattekostnad"_qs, 1926},
+                                    {{u"Resultat før skattekostnad"_qs, 2167},
                                      {u"Periodens betalte skatt"_qs, 9},
                                      {u"Ordinære avskrivninger"_qs, 314},
-                                     {u"Gevinst ved salg av aksjer i datterselskap"_qs, 40},
+                                     {u"Gevinst ved salg av aksjer i datterselskap"_qs, -201},
                                      {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2289},
                                      {u"Endring i immaterielle eiendeler"_qs, -1000},
                                      {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -1000},
@@ -2411,7 +2422,7 @@ private:
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 500));
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), 100));
             QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F22 value")), 80.0);
-            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), e10 ? -40.0 : 45.0);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), e10 ? 201.0 : 286.0);
             // What F paid its minority, in kroner at the payment's rate.
             if (e10)
                 QVERIFY(typeOnPage(*subsidiary, "sid1 F19 value", 342));
@@ -2495,13 +2506,12 @@ private:
             module.RecalculateRows();
         }
         if (e9 && !e10) {
-            // The equity sold leaves the elimination as the group carries it, so the translation
-            // the rates made on it up to the sale stands in the translation differences (2 061 of
-            // the group's, as worked above), none of it in other equity.
+            // The translation the shares sold carried left the translation differences for the
+            // gain: 1 820 of the group's stay, as worked above.
             auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
             const TVnRMRow* differences = CashFlowBalanceRow(*root, u"Omregningsdifferanser"_qs);
             QVERIFY(balance && differences);
-            QCOMPARE(balance->GetGroupTotal(differences->TableRowIndex()), -2061.0);
+            QCOMPARE(balance->GetGroupTotal(differences->TableRowIndex()), -1820.0);
         }
 
         if (e4) {

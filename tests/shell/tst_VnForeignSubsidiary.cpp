@@ -1,4 +1,5 @@
 #include "AcquisitionFormsSupport.h"
+#include "CashFlowWindowSupport.h"
 #include "ForeignGroupSupport.h"
 #include "CashFlowWindowSupport.h"
 #include "LayoutWindowKeys.h"
@@ -187,6 +188,36 @@ SieText ExampleSubsidiaryOpen2012()
                                     {{3010, -140000000}, {5010, 100000000}});
     file.Lines.removeIf([](const QString& line) { return line.contains(u" 8999 "_qs); });
     return file;
+}
+
+// The group of the sale of shares: the parent, kept in kroner, bought 80 % of Datter on 1 January
+// 2010 for 132 000 kroner (1310) when Datter's equity was SEK 100 000 and 50 000, at 0,88; it
+// sells 20 of the 80 % for cash on 1 July, its own gain on 8070 (the price less 20/80 of
+// 132 000, 33 000: the shares then cost 99 000).
+//   Sold in 2010 for 60 000: 99 000 + 78 000 = 150 000 + 27 000
+//   2010 kept whole: 132 000 + 18 000 = 150 000
+//   Sold in 2011 for 67 900 (SEK 70 000 at 0,97): 99 000 + 85 900 = 150 000 + 34 900
+SieText SaleParent(int year, bool sold)
+{
+    if (year == 2010 && sold)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                {{1310, 9900000}, {1920, 7800000}, {2081, -15000000}, {2099, -2700000}}, {{8070, -2700000}});
+    if (year == 2010)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                {{1310, 13200000}, {1920, 1800000}, {2081, -15000000}}, {});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                            {{1310, 9900000}, {1920, 8590000}, {2081, -15000000}, {2099, -3490000}}, {{8070, -3490000}});
+}
+// Datter in SEK, all of it in the bank: 2010 earns 80 000 (40 000 by 1 July), 2011 60 000 (30 000
+// by 1 July), 2010's result moved to other equity.
+//   2010: 230 000 = 100 000 + 50 000 + 80 000; 2011: 290 000 = 100 000 + 130 000 + 60 000
+SieText SaleSubsidiary(int year)
+{
+    if (year == 2010)
+        return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                {{1920, 23000000}, {2081, -10000000}, {2091, -5000000}, {2099, -8000000}}, {{3010, -8000000}});
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                            {{1920, 29000000}, {2081, -10000000}, {2091, -13000000}, {2099, -6000000}}, {{3010, -6000000}});
 }
 
 // The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.
@@ -891,6 +922,209 @@ private slots:
         QCOMPARE(carried->PaidInKr, -440000.0);
         QCOMPARE(carried->EarnedOwn, -1100000.0);
         QCOMPARE(carried->EarnedKr, -992000.0);
+    }
+
+    // A sale of 20 of the 80 % of Datter (SaleParent, SaleSubsidiary) takes the translation
+    // difference the shares carried out of "Omregningsdifferanser" into the group's gain, at the
+    // rates the group carries them at; the minority takes its new share of what stays.
+    // Datter's own translation difference is not booked on its "Saldo" page here, so the
+    // balance sheet lacks it (8 400 in 2010, 29 800 in 2011) and the minority holds its share of
+    // it in other equity's place; the figures below say where, beside the booked ones.
+    //   Unbooked 2010 (first year): "Omregningsdifferanser" the goodwill kept's 900 alone (before:
+    //   900 + the 830 the shares sold carried), "Annen egenkapital" -21 360 + 0,4 x 8 400 =
+    //   -24 720 shown as 24 720, the equity 310 300 - 8 400 = 301 900, the majority's 217 260.
+    //   Unbooked 2011: "Omregningsdifferanser" 2 700, "Annen egenkapital" 39 860 - 0,4 x 29 800 =
+    //   27 940, the equity 398 400 - 29 800 = 368 600, the majority's 252 600; 2010's reserve
+    //   1 200. The cash flow's lines of the result, the sale and the cash: the line of exchange
+    //   rates and the check row wait for the booking.
+    //
+    // First year, 2010 (average 0,89, closing 0,92), sold on 1 July at 0,90 for 60 000. Goodwill
+    // 132 000 / 0,88 - 0,8 x 150 000 = SEK 30 000, not amortised; the shares sold take 20/80 of
+    // it, SEK 7 500, and 20 % of Datter's equity then, SEK 100 000 + 50 000 + 40 000 = 190 000.
+    //   Carrying amount at the sale's rate (0,2 x 190 000 + 7 500) x 0,90 = 40 950.
+    //   As the group carries them: share capital and other equity 0,2 x 150 000 x 0,88 = 26 400,
+    //   the result to the sale 0,2 x 40 000 x 0,89 = 7 120, goodwill 7 500 x 0,88 = 6 600: 40 120.
+    //   Their translation 40 950 - 40 120 = 830; the other way, 0,2 x (190 000 x 0,90 - 132 000 -
+    //   35 600) = 680 of the equity and 7 500 x (0,90 - 0,88) = 150 of the goodwill.
+    //   Gain 60 000 - 40 120 = 19 880 (before: 60 000 - 40 950 = 9 050, the translation left out).
+    //   Datter at the end: 230 000 x 0,92 = 211 600 = 88 000 + 44 000 + 80 000 x 0,89 (71 200) +
+    //   its translation 8 400 (150 000 x 0,04 + 80 000 x 0,03), booked on its "Saldo" page.
+    //   Result: the parent's 27 000 + 71 200 - (40 120 - 33 000) = 91 080; the other way, the
+    //   group's gain in place of the parent's, 19 880 + 71 200 = 91 080. The minority's 20 % of 40 000 x 0,89 before the sale and
+    //   40 % of it after: 7 120 + 14 240 = 21 360; the majority's 69 720.
+    //   Goodwill 22 500 x 0,92 = 20 700; "Omregningsdifferanser" 60 % of 8 400 and the goodwill
+    //   kept's 22 500 x 0,04: 5 040 + 900 = 5 940; the minority 0,4 x 211 600 = 84 640.
+    //   Assets 78 000 + 211 600 + 20 700 = 310 300; the majority's 310 300 - 84 640 = 225 660 =
+    //   150 000 + 5 940 + 69 720. "Annen egenkapital" holds the other equity less the result, which
+    //   "Årets resultat" shows whole: 69 720 - 91 080 = -21 360.
+    //
+    // Second year, 2011, after "Nytt år" (2010 kept whole; 2011 average 0,95, closing 1,00), sold on
+    // 1 July at 0,97 for 67 900. "Nytt år" carried Datter's other equity (SEK 50 000 at 0,88 and
+    // 2010's 80 000 at 0,89) at 115 200 kroner for SEK 130 000; share capital 88 000.
+    //   Carrying amount at the sale's rate (0,2 x (100 000 + 130 000 + 30 000) + 7 500) x 0,97 =
+    //   59 500 x 0,97 = 57 715.
+    //   As the group carries them: 0,2 x 88 000 = 17 600, 0,2 x 115 200 = 23 040 (at the purchase's
+    //   0,88, 22 880: 160 less), the result to the sale 0,2 x 30 000 x 0,95 = 5 700, goodwill 6 600:
+    //   52 940. Their translation 57 715 - 52 940 = 4 775; the other way, 0,2 x (260 000 x 0,97 -
+    //   88 000 - 115 200 - 28 500) = 4 100 of the equity and 7 500 x 0,09 = 675 of the goodwill.
+    //   Gain 67 900 - 52 940 = 14 960 (before: 10 185).
+    //   Datter at the end: 290 000 = 88 000 + 115 200 + 60 000 x 0,95 (57 000) + 29 800 of
+    //   translation (2010's 8 400 and 230 000 x 0,08 + 60 000 x 0,05 = 21 400).
+    //   Result: 34 900 + 57 000 - (52 940 - 33 000) = 71 960; the minority's 0,2 x 28 500 + 0,4 x
+    //   28 500 = 5 700 + 11 400 = 17 100; the majority's 54 860.
+    //   Goodwill 22 500; "Omregningsdifferanser" 0,6 x 29 800 + 22 500 x 0,12 = 17 880 + 2 700 =
+    //   20 580 (before: 25 515, the 4 775 and the 160 left in); the minority 0,4 x 290 000 =
+    //   116 000. Assets 85 900 + 290 000 + 22 500 = 398 400; the majority's 282 400 = 150 000 +
+    //   20 580 + 2010's 0,8 x 71 200 = 56 960 + 54 860. "Annen egenkapital" 56 960 - 17 100 = 39 860.
+    //   The cash flow: operating 71 960 less the gain 14 960 = 57 000, Datter's cash earned at
+    //   0,95; financing the 67 900 received; exchange rates Datter's SEK 230 000 x 0,08 + 60 000 x
+    //   0,05 = 21 400 (the other way, the reserve 20 580 - 2010's 7 920 (0,8 x 8 400 + 30 000 x
+    //   0,04) and the minority's 11 920 - 1 680, 22 900, less what the rates moved on the goodwill,
+    //   7 500 x 0,05 + 22 500 x 0,08 = 2 175, with the goodwill sold's 675 which left for the gain:
+    //   21 400). 57 000 + 67 900 + 21 400 = 146 300 = (85 900 + 290 000) - (18 000 + 211 600).
+    void saleTakesItsTranslation_data()
+    {
+        QTest::addColumn<bool>("secondYear");
+        QTest::newRow("first year") << false;
+        QTest::newRow("second year after Nytt år") << true;
+    }
+    void saleTakesItsTranslation()
+    {
+        QFETCH(bool, secondYear);
+        ImportedGroup group({}, {SaleParent(2010, !secondYear), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter && datter->IsForeign());
+        QVERIFY(BuyEightyPercentAt(group, *main, 132000, 100000, 50000, u"0,88"_qs));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 0));
+        group.RunQueue();
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 30000);
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+
+        // The sale through "Nytt förvärv/avyttring" from the worksheet (on a form's page Ctrl+A
+        // selects the field's text) and its page: the rate typed in its field.
+        const auto sell = [&](const char* date, int price, int otherEquity, int result, const QString& rate) {
+            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+            group.RunQueue();
+            const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
+            QVERIFY(refused && !*refused);
+            QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), price));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 100000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), otherEquity));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), result));
+            group.RunQueue();
+            group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+            group.RunQueue();
+            QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
+            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+            group.RunQueue();
+        };
+
+        if (!secondYear) {
+            sell("2010-7-1", 60000, 50000, 40000, u"0,90"_qs);
+            if (QTest::currentTestFailed())
+                return;
+            SetSekRates(*root, u"89"_qs, u"92"_qs);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.9);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 19880.0);
+            const QStringList wrong = WrongFigures(group, {
+                {"B", "Aksjekapital", -150000},
+                {"B", "Annen egenkapital", 24720},
+                {"B", "Omregningsdifferanser", -900},
+                {"B", "Goodwill", 20700},
+                {"B", "Sum eiendeler", 310300},
+                {"B", "Sum egenkapital og gjeld", -301900},
+                {"B", "Sum egenkapital", -301900},
+                {"B", "Minoritetsinteresser", -84640},
+                {"B", "Årets resultat", -91080},
+                {"I", "Årsresultat", -91080},
+                {"I", "Minoritetsinteressers andel av årsresultatet", -21360},
+                {"EKKC", "sid1 F10 value", 217260},
+                {"EKKC", "sid1 F11 value", 84640},
+                {"EKKC", "sid1 F13 value", 91080},
+                {"EKKC", "sid1 F14 value", 21360},
+                {"EKKC", "sid1 F15 value", 69720},
+            });
+            QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+            return;
+        }
+
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        // 2010: the reserve the goodwill's 30 000 x 0,04 = 1 200 (Datter's own not booked).
+        QStringList wrong = WrongFigures(group, {{"B", "Omregningsdifferanser", -1200}, {"B", "Goodwill", 27600}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        const TForeignCarryRecord* carried = root->ForeignCarry()->Find(datter->CompanyId());
+        QVERIFY(carried && carried->EquityKnown);
+        QCOMPARE(carried->EarnedOwn, -130000.0);
+        QCOMPARE(carried->EarnedKr, -115200.0);
+        for (const SieText& file : {SaleParent(2011, true), SaleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        sell("2011-7-1", 67900, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.97);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 14960.0);
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", -27940},
+            {"B", "Omregningsdifferanser", -2700},
+            {"B", "Goodwill", 22500},
+            {"B", "Sum eiendeler", 398400},
+            {"B", "Sum egenkapital og gjeld", -368600},
+            {"B", "Sum egenkapital", -368600},
+            {"B", "Minoritetsinteresser", -116000},
+            {"B", "Årets resultat", -71960},
+            {"I", "Årsresultat", -71960},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -17100},
+            {"EKKC", "sid1 F10 value", 252600},
+            {"EKKC", "sid1 F11 value", 116000},
+            {"EKKC", "sid1 F12 value", 368600},
+            {"EKKC", "sid1 F13 value", 71960},
+            {"EKKC", "sid1 F14 value", 17100},
+            {"EKKC", "sid1 F15 value", 54860},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+
+        // The cash flow from the menu.
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(layout);
+        QStringList lines;
+        for (const auto& [caption, amount] : std::initializer_list<std::pair<QString, double>>{
+                 {u"Resultat før skattekostnad"_qs, 71960},
+                 {u"Gevinst ved salg av aksjer i datterselskap"_qs, -14960},
+                 {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 57000},
+                 {u"Endring i immaterielle eiendeler"_qs, 0},
+                 {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 67900},
+                 {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 67900},
+                 {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                 {u"Beholdning ved periodens slutt"_qs, 375900}}) {
+            const double shownAmount = CashFlowTableAmount(*table, *layout, caption);
+            if (!(std::fabs(shownAmount - amount) < 0.5))
+                lines << QStringLiteral("%1: %2, not %3").arg(caption).arg(shownAmount).arg(amount);
+        }
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u"; "_qs)));
     }
 
     // Two subsidiaries kept in SEK, each held whole, read from written files (one of them with a

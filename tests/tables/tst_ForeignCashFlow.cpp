@@ -114,7 +114,12 @@ acqgroup::Accounts EuroSubsidiaryAccounts()
 // 1 500 (half the year's), the surplus values' 1 250 less 275 tax (18 of 48 months amortised):
 // 975. The shares sold cost P 36 480 x 10 / 80 = 4 560, so P's own gain is 3 440 (P then holds
 // cash 18 000 and shares 31 920). The group's carrying amount: 0.1 x (7 500 + 975) x 10.75 =
-// 9 111, so the group's loss is 1 111.
+// 9 111. The shares take the translation difference they carried with them into the result:
+// as the group carries them, share capital and other equity 0.1 x 6 000 x 10.00 = 6 000, the
+// result to the sale 0.1 x 1 500 x 10.50 (the average rate) = 1 575, and the surplus values net
+// of tax at the sale's rate, 0.1 x 975 x 10.75 = 1 048 (the minority takes them at it): 8 623,
+// so the group's loss is 8 623 - 8 000 = 623; the translation 9 111 - 8 623 = 488 is, the other
+// way, 0.1 x (EUR 6 000 x 0.75 + 1 500 x 0.25) = 487.5, rounded once.
 //
 // What the minority holds of the surplus values' translation: 0.3 x 780 x 11.00 = 2 574 at the
 // end, and it bore the year's amortisation, 0.3 x 390 x 10.50 = 1 228 (1 228.5 rounded to even),
@@ -123,12 +128,12 @@ acqgroup::Accounts EuroSubsidiaryAccounts()
 // of the second's, 97.5 x 10.50 = 1 023.75); it held 0.2 x 1 170 x 10.00 = 2 340 at the start and
 // took 0.1 x 975 x 10.75 = 1 048 with the shares: 2 574 + 1 023 - 2 340 - 1 048 = 209.
 //
-// The statement: result before tax 31 500 + 3 440 - 5 250 - (3 440 + 1 111) = 25 139, the tax
-// 275, depreciation 15 750, the loss on the shares added back 1 111: operating 42 275, as before;
+// The statement: result before tax 31 500 + 3 440 - 5 250 - (3 440 + 623) = 25 627, the tax
+// 275, depreciation 15 750, the loss on the shares added back 623: operating 42 275, as before;
 // the shares sold 8 000 in financing; rates 4 725, as before (F's cash 5 000 less the deferred
 // tax's 275); net change 55 000 = 95 000 - 40 000. By the translation differences: the group's
-// 7 929 (F's 7 500 less the minority's 30 %, 2 250, and the elimination's 2 679), the minority's
-// 2 250 + 209 = 2 459, less what the shares sold took, 1 913: 8 475 as before, less the
+// 6 016 (F's 7 500 less the minority's 30 %, 2 250, and the elimination's 766: the equity sold's
+// 488 left them for the result) and the minority's 2 250 + 209 = 2 459: 8 475 as before, less the
 // machinery's 3 750 no flow: 4 725.
 acqgroup::Accounts SellingParentAccounts()
 {
@@ -282,6 +287,9 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
         SetAmount(acq, 2, QStringLiteral("sid1 F11"), 5000);
         SetAmount(acq, 2, QStringLiteral("sid1 F13"), 1500);
         QVERIFY(DcSetFloat(Field(acq, 2, QStringLiteral("sid1 F7 value")), 10.75));
+        // The year's average rate, as the module writes it from the currency table: the result
+        // up to the sale leaves at it.
+        QVERIFY(DcSetFloat(Field(acq, 2, QStringLiteral("Genomsnittskurs")), 10.5));
     }
     // The EUR example: F 80 % owned, its translation difference booked, the purchase of 2024 at
     // 10.00 with the machine's surplus value, 2024's group typed; with the sale of 10 % if `sell`.
@@ -844,10 +852,10 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<double>("expected");
         const std::vector<std::pair<const char*, double>> lines{
-            {"Resultat før skattekostnad", 25139},
+            {"Resultat før skattekostnad", 25627},
             {"Periodens betalte skatt", 275},
             {"Ordinære avskrivninger", 15750},
-            {"Gevinst ved salg av aksjer i datterselskap", 1111},
+            {"Gevinst ved salg av aksjer i datterselskap", 623},
             {"Netto kontantstrøm fra operasjonelle aktiviteter", 42275},
             {"Netto kontantstrøm fra investeringsaktiviteter", 0},
             {"Innbetalinger ved salg av aksjer i datterselskap", 8000},

@@ -82,17 +82,20 @@ acqgroup::Accounts BuyBackSubsidiaryAccounts()
 // on 1 January at 11.00 for 9 856 (goodwill 896 - 800 = 96 euro) and sells 10 % on 1 July at 11.25
 // for 1 300: the shares cost it 1 232, its gain is 68.
 //
-// The sale takes 10/80 of the goodwill, 12 euro; the carrying amount (100 + 12) x 11.25 = 1 260,
-// the group's gain 40. The equity sold leaves the elimination at 11.00, as it was eliminated:
-// share capital 4 400 - 550 = 3 850 (at 11.25 it left 562 and the group kept 12 of M's 10 000),
-// other equity likewise 4 400 - 550 = 3 850. T's column: investment -8 624, share capital 3 850,
-// other equity 3 850, the year's result 28, goodwill 84 x 11.50 = 966, and the translation
-// difference balances: -70. Worked the other way, it is what the rates moved on what the column
-// holds at other rates than T's accounts: the goodwill kept, 84 x (11.50 - 11.00) = 42, the
-// goodwill sold up to the sale, 12 x (11.25 - 11.00) = 3, and the equity sold up to the sale,
-// 0.1 x EUR 1 000 x (11.25 - 11.00) = 25, which the carrying amount took at the sale's rate.
+// The sale takes 10/80 of the goodwill, 12 euro; the carrying amount (100 + 12) x 11.25 = 1 260.
+// The shares sold carried translation difference the rates made up to the sale: of the equity
+// 0.1 x EUR 1 000 x (11.25 - 11.00) = 25, of the goodwill 12 x (11.25 - 11.00) = 3; it leaves
+// with them for the gain: 1 300 - (1 260 - 28) = 68. The other way, the price less the shares
+// as the group carries them, at 11.00: 1 300 - (100 + 12) x 11.00 = 1 300 - 1 232 = 68, M's own
+// gain, since the group carried them at what they cost M. The equity sold leaves the
+// elimination at 11.00, as it was eliminated: share capital 4 400 - 550 = 3 850 (at 11.25 it left
+// 562 and the group kept 12 of M's 10 000), other equity likewise 4 400 - 550 = 3 850. T's
+// column: investment -8 624, share capital 3 850, other equity 3 850, the year's result 1 232 -
+// 1 232 = 0, goodwill 84 x 11.50 = 966, and the translation difference balances: -42. Worked the
+// other way, it is what the rates moved on the goodwill kept, 84 x (11.50 - 11.00) = 42: the
+// goodwill sold's 3 and the equity sold's 25 left for the gain.
 // The group's balance: goodwill 966, cash 1 444 + 11 500, 13 910 in all; share capital 10 000,
-// the year's result 40.
+// the year's result 68.
 acqgroup::Accounts ForeignParentAccounts()
 {
     return {{1300, 8624}, {1920, 1444}, {2000, -10000}, {2099, -68}, {8000, -68}};
@@ -333,8 +336,9 @@ private slots:
     }
 
     // A sale in a foreign subsidiary takes its share capital and other equity out of the
-    // elimination at the rate they were eliminated at; the gain, the goodwill and the result are
-    // those of the sale's rate (the figures are worked above ForeignParentAccounts).
+    // elimination at the rate they were eliminated at, and the translation difference the shares
+    // carried into the gain; the goodwill left is at the closing rate (the figures are worked
+    // above ForeignParentAccounts).
     void foreignSale_data()
     {
         acqgroup::AddWorksheetFigures({
@@ -342,21 +346,21 @@ private slots:
             {"B", "Goodwill", 0, 966},
             {"B", "Investeringer i datterselskap", 0, 0},
             {"B", "Sum eiendeler", 0, 13910},
-            {"B", "Årets resultat", 0, -40},
+            {"B", "Årets resultat", 0, -68},
             {"B", "Sum egenkapital og gjeld", 0, -13910},
-            {"I", "Inntekt på investering i datterselskap", 0, 40},
+            {"I", "Inntekt på investering i datterselskap", 0, 68},
             {"B", "Investeringer i datterselskap", 2, -8624},
             {"B", "Aksjekapital", 2, 3850},
             {"B", "Annen egenkapital", 2, 3850},
-            {"B", "Årets resultat", 2, 28},
+            {"B", "Årets resultat", 2, 0},
             {"B", "Goodwill", 2, 966},
-            {"B", "Omregningsdifferanser", 2, -70},
+            {"B", "Omregningsdifferanser", 2, -42},
         });
     }
     void foreignSale()
     {
         BuildForeignExample();
-        QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F24")), 40.0);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F24")), 68.0);
         QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid2 F48")), -550.0);
         QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid2 F49")), -550.0);
         QTEST(FetchedWorksheetFigure(sst::kDatter), "expected");
@@ -409,15 +413,15 @@ private slots:
     // After the buy-back: operating 1 395 + 226 - (256 + 165) = 1 200; the purchases -(4 960 -
     // 5 000) - 1 790; goodwill 0 - 1 585 less 226 amortised, 960 + 1 200 bought, 114 + 235 sold:
     // nothing; 900 + 1 000 received. Cash 10 000 + 1 350 = 5 150 + 6 200.
-    // The EUR subsidiary: operating 40 - 40; the purchase -(9 856 - 11 000), T's EUR 1 000 at
+    // The EUR subsidiary: operating 68 - 68 (the gain with the translation the shares carried,
+    // worked above ForeignParentAccounts); the purchase -(9 856 - 11 000), T's EUR 1 000 at
     // 11.00; goodwill 0 - 966 + 96 x 11.00 bought - 12 x 11.25 sold = -45, what the rate added to
     // the goodwill kept (84 x 0.50) and sold (12 x 0.25): no flow, so the line of intangible
     // assets is 0 (before, it showed -45 and the line of rates 45 more); the line of exchange
-    // rates the change of the group's translation differences 570 (T's own 500 and the
-    // elimination's 70), less 25 that the equity sold took with it (0.1 x EUR 1 000 x (11.25 -
-    // 11.00): 1 260 - 135 of goodwill at the sale's rate in the carrying amount against 550 + 550
-    // out of the elimination) and the goodwill's 45: 500, the translation of T's cash (EUR 1 000
-    // x 0.50).
+    // rates the change of the group's translation differences 542 (T's own 500, of which the
+    // minority holds its 30 %, and the elimination's goodwill kept, 42), with the goodwill sold's
+    // 3 that left them for the gain, less the goodwill's 45: 500, the translation of T's cash
+    // (EUR 1 000 x 0.50).
     // Cash 10 000 + 2 944 = 1 444 + 11 500.
     void cashFlowOfTheSales_data()
     {
@@ -441,7 +445,7 @@ private slots:
              {"Innbetalinger ved salg av aksjer i datterselskap", 1900},
              {"Netto endring i kontanter og kontantekvivalenter", 1350}, {"Beholdning ved periodens slutt", 11350},
              {"Avvik: begynnelse + endring - slutt", 0}},
-            {{"Resultat før skattekostnad", 40}, {"Gevinst ved salg av aksjer i datterselskap", -40},
+            {{"Resultat før skattekostnad", 68}, {"Gevinst ved salg av aksjer i datterselskap", -68},
              {"Netto kontantstrøm fra operasjonelle aktiviteter", 0}, {"Kjøp av datterselskap, netto likvider", 1144},
              {"Endring i immaterielle eiendeler", 0}, {"Innbetalinger ved salg av aksjer i datterselskap", 1300},
              {"Effekt av valutakursendringer", 500}, {"Netto endring i kontanter og kontantekvivalenter", 2944},
