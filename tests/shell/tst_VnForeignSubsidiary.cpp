@@ -927,16 +927,18 @@ private slots:
     // A sale of 20 of the 80 % of Datter (SaleParent, SaleSubsidiary) takes the translation
     // difference the shares carried out of "Omregningsdifferanser" into the group's gain, at the
     // rates the group carries them at; the minority takes its new share of what stays.
-    // Datter's own translation difference is not booked on its "Saldo" page here, so the
+    // Datter's own translation difference is first left unbooked on its "Saldo" page, so the
     // balance sheet lacks it (8 400 in 2010, 29 800 in 2011) and the minority holds its share of
-    // it in other equity's place; the figures below say where, beside the booked ones.
+    // it in other equity's place; the figures below say where, beside the booked ones. In 2011 it
+    // is then booked, 2010's with 2011's, and the reserve and other equity are those worked below.
+    // (The cash flow's line of exchange rates then takes 2010's 8 400 as this year's; the line
+    // and the check row worked below wait for a year whose translation was booked in its year.)
     //   Unbooked 2010 (first year): "Omregningsdifferanser" the goodwill kept's 900 alone (before:
     //   900 + the 830 the shares sold carried), "Annen egenkapital" -21 360 + 0,4 x 8 400 =
     //   -24 720 shown as 24 720, the equity 310 300 - 8 400 = 301 900, the majority's 217 260.
     //   Unbooked 2011: "Omregningsdifferanser" 2 700, "Annen egenkapital" 39 860 - 0,4 x 29 800 =
     //   27 940, the equity 398 400 - 29 800 = 368 600, the majority's 252 600; 2010's reserve
-    //   1 200. The cash flow's lines of the result, the sale and the cash: the line of exchange
-    //   rates and the check row wait for the booking.
+    //   1 200.
     //
     // First year, 2010 (average 0,89, closing 0,92), sold on 1 July at 0,90 for 60 000. Goodwill
     // 132 000 / 0,88 - 0,8 x 150 000 = SEK 30 000, not amortised; the shares sold take 20/80 of
@@ -1102,6 +1104,25 @@ private slots:
             {"EKKC", "sid1 F15 value", 54860},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+
+        // Datter's translation difference booked on its "Saldo" page as the help tells: the page
+        // asks for 2010's 8 400 and 2011's 21 400, and then shows no Differens; the reserve holds
+        // the 60 % still held of it with the goodwill kept's, 20 580, and other equity the
+        // minority's share no longer.
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-29800) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        wrong = WrongFigures(group, {
+            {"B", "Omregningsdifferanser", -20580},
+            {"B", "Sum egenkapital og gjeld", -398400},
+            {"B", "Annen egenkapital", -39860},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011 booked: "_qs + wrong.join(u"; "_qs)));
 
         // The cash flow from the menu.
         group.Module.UpdateActions();
