@@ -48,6 +48,26 @@ using namespace shelltest;
 
 namespace {
 
+// Presses the preview's "&Eksportere" in the main window's report header, a queued command, once
+// the program's idle passes have shown the preview, and lets the command run; false when the
+// button is not there to press.
+bool PressPreviewExport(QWidget& main)
+{
+    const auto idle = [] {
+        for (bool done = false; !done;) {
+            done = true;
+            VnResourceDataModule().ApplicationEventsIdle(done);
+        }
+    };
+    idle();
+    auto* button = main.findChild<QToolButton*>(QStringLiteral("ExportSpeedButton"));
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    idle();
+    return true;
+}
+
 // The text cells of the first columns and rows of a workbook, joined.
 QString WorkbookText(const XlsxReader& book)
 {
@@ -415,18 +435,7 @@ private slots:
             });
             form.OkButton()->click();
         });
-        // The preview's "&Eksportere" in the main window's report header, a queued command.
-        const auto idle = [] {
-            for (bool done = false; !done;) {
-                done = true;
-                VnResourceDataModule().ApplicationEventsIdle(done);
-            }
-        };
-        idle();
-        auto* exportButton = main->findChild<QToolButton*>(QStringLiteral("ExportSpeedButton"));
-        QVERIFY(exportButton && exportButton->isVisible() && exportButton->isEnabled());
-        QTest::mouseClick(exportButton, Qt::LeftButton);
-        idle();
+        QVERIFY(PressPreviewExport(*main));
 
         // Beside the group's own file, as documents are saved beside theirs.
         QCOMPARE(shownFolder, QDir(saved.path()).absolutePath());
@@ -499,17 +508,7 @@ private slots:
             });
             form.OkButton()->click();
         });
-        const auto idle = [] {
-            for (bool done = false; !done;) {
-                done = true;
-                VnResourceDataModule().ApplicationEventsIdle(done);
-            }
-        };
-        idle();
-        auto* exportButton = main->findChild<QToolButton*>(QStringLiteral("ExportSpeedButton"));
-        QVERIFY(exportButton && exportButton->isVisible() && exportButton->isEnabled());
-        QTest::mouseClick(exportButton, Qt::LeftButton);
-        idle();
+        QVERIFY(PressPreviewExport(*main));
         QCOMPARE(shown, (QStringList{u"Eksporter"_qs, u"Tekstbehandler"_qs, u"Regneark"_qs, u"PDF"_qs, u"&RTF-fil"_qs,
                                      u"Direkte til &Word"_qs, u"&Tabulatordelt til utklippstavlen"_qs,
                                      u"Tabulatordelt til &fil"_qs, u"Direkte til &Excel"_qs, u"&PDF-fil"_qs,
