@@ -116,6 +116,19 @@ RawEntry SoundEntry()
     return entry;
 }
 
+// Reading Bytes into a carry holding Carry is refused with a message holding Reason, and the carry
+// keeps what it held.
+void RefusedAndKept(const QByteArray& bytes, const QString& reason, TForeignCarry carry)
+{
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    const TForeignCarry before = carry;
+    const QString raised = vntest::RaisedText([&] { carry.LoadFromStream(in); });
+    QVERIFY2(raised.contains(reason), qPrintable(raised));
+    QVERIFY(carry == before);
+}
+
 } // namespace
 
 // What "Nytt år" carries for the foreign companies: kept whole through the group file, asked by
@@ -244,15 +257,9 @@ private slots:
             bytes.chop(cut);
         else
             bytes.replace(4, 4, QByteArray("\xff\xff\xff\x0f", 4));
-        QBuffer in;
-        in.setData(bytes);
-        in.open(QIODevice::ReadOnly);
         TForeignCarry read = SampleCarry();
         read.SetClosingRateOfCurrency(u"USD"_qs, 10.5);
-        const TForeignCarry before = read;
-        const QString raised = vntest::RaisedText([&] { read.LoadFromStream(in); });
-        QVERIFY2(raised.contains(reason), qPrintable(raised));
-        QVERIFY(read == before);
+        RefusedAndKept(bytes, reason, read);
     }
 
     // Values the program's own writer never writes are refused like a damaged structure, and the
@@ -318,14 +325,7 @@ private slots:
             QCOMPARE(read.Find(u"D1"_qs)->PaidInKr, -90000.0);
             QCOMPARE(read.Rows(u"D1"_qs)->OwnKr.value(u"{ROW-1}"_qs), 1023000.0);
         }
-        QBuffer in;
-        in.setData(bytes);
-        in.open(QIODevice::ReadOnly);
-        TForeignCarry read = SampleCarry();
-        const TForeignCarry before = read;
-        const QString raised = vntest::RaisedText([&] { read.LoadFromStream(in); });
-        QVERIFY2(raised.contains(reason), qPrintable(raised));
-        QVERIFY(read == before);
+        RefusedAndKept(bytes, reason, SampleCarry());
     }
 
     // What the carry is given it keeps as the entry may hold it, so its own save always opens
