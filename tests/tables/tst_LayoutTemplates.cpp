@@ -300,8 +300,8 @@ private slots:
     // group gets) that names what the chart calls it, and so in the part of the purchase's
     // elimination the row is connected to: 211 paid-in equity, 212 earned, 213 the year's result,
     // -1 none. Worked from the charts: NS 4102 (2000 Aksjekapital, 2010 Egne aksjer, 2020 Overkurs,
-    // 2030 Annen innskutt egenkapital, 2040 Fond for vurderingsforskjeller, 2045 Fond for
-    // urealiserte gevinster, 2050 Annen egenkapital, 2080 Udekket tap) and BAS's equity of a
+    // 2030 Annen innskutt egenkapital, 2041, 2042 and 2045 Fond for vurderingsforskjeller, 2050
+    // Annen egenkapital, 2055 Fond for urealiserte gevinster, 2080 Udekket tap) and BAS's equity of a
     // limited company or an economic association (2081-2099).
     void equityAccountsOnTheRowsTheirChartMeans_data()
     {
@@ -321,9 +321,10 @@ private slots:
             {kChartNorwegian, 2010, "Egne aksjer", 211},
             {kChartNorwegian, 2020, "Overkurs", 211},
             {kChartNorwegian, 2030, "Annen innskutt egenkapital", 211},
-            {kChartNorwegian, 2040, "Fond for vurderingsforskjeller", -1},
-            {kChartNorwegian, 2045, "Fond for urealiserte gevinster", -1},
+            {kChartNorwegian, 2041, "Fond for vurderingsforskjeller", -1},
+            {kChartNorwegian, 2045, "Fond for vurderingsforskjeller", -1},
             {kChartNorwegian, 2050, "Annen egenkapital", 212},
+            {kChartNorwegian, 2055, "Fond for urealiserte gevinster", -1},
             {kChartNorwegian, 2080, "Udekket tap", 212},
             {kChartNorwegian, 2085, "Udekket tap", 212},
             // Aktiekapital; Ej registrerat aktiekapital (paid in, not yet the registered capital);
