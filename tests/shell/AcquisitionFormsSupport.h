@@ -199,7 +199,7 @@ inline QStringList EquitySummaryShown(ImportedGroup& group, QMainWindow& main)
         return field ? field->Text().remove(QChar(0xA0)).remove(u' ') : u"no "_qs + name;
     };
     QStringList lines;
-    for (const QString row : {u"Majority"_qs, u"Minority"_qs, u"Equity"_qs, u"Result"_qs, u"MinorityResult"_qs,
+    for (const QString& row : {u"Majority"_qs, u"Minority"_qs, u"Equity"_qs, u"Result"_qs, u"MinorityResult"_qs,
                               u"MajorityResult"_qs})
         lines << text(u"Field"_qs + row) + u" | "_qs + text(u"Field"_qs + row + u"LastYear"_qs);
     return lines;

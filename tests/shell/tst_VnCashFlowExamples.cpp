@@ -1465,6 +1465,16 @@ private slots:
         auto* majority = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(*view, "FieldMajorityLastYear"));
         QVERIFY(majority->fontMetrics().horizontalAdvance(majority->Text()) < majority->contentsRect().width());
         QVERIFY(main->grab().save(vntest::GrabPath(QStringLiteral("equity-summary-last-year.png"))));
+
+        // The file keeps the column: saved, closed and opened again from the recent files, the
+        // summary shows it as before.
+        QTemporaryDir folder;
+        QVERIFY(group.SaveCloseAndReopen(folder.filePath(u"Konsern.vtr"_qs)));
+        QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012027"_qs);
+        QStringList reopened;
+        for (const QString& line : EquitySummaryShown(group, *main))
+            reopened << line.section(u" | "_qs, 1);
+        QCOMPARE(reopened, lastYear);
     }
 
     // E10's year after (foreignSaleEquitySummaryAndTheYearAfter, the machine) with goodwill in a
