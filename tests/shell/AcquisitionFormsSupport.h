@@ -8,6 +8,7 @@
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/PageFormSupport.h"
 #include "dc/ui/FormManager.h"
 #include "framework/ui/WindowManager.h"
@@ -179,6 +180,29 @@ inline void TypeInto(ImportedGroup& group, TDuzoView& view, const char* name, co
         group.RunQueue();
     }
     QCOMPARE(view.CurrentControl() == field, last);
+}
+
+// "Egenkapital i konsernet" opened from the menu "&Bilagor" as its window then shows it, a line a
+// row: "this year | last year", the fields' texts without the thousands' spaces.
+inline QStringList EquitySummaryShown(ImportedGroup& group, QMainWindow& main)
+{
+    group.Module.UpdateActions();
+    if (!vntest::ClickMenuItem(main, QStringLiteral("&Bilagor"), QStringLiteral("&Eget kapital i vantrolen")))
+        return {u"no menu item"_qs};
+    group.RunQueue();
+    TFormManager* form = ActiveFormManager(group);
+    TDuzoView* view = form ? form->CurrentView() : nullptr;
+    if (!view)
+        return {u"no summary window"_qs};
+    const auto text = [view](const QString& name) {
+        auto* field = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(*view, name.toLatin1().constData()));
+        return field ? field->Text().remove(QChar(0xA0)).remove(u' ') : u"no "_qs + name;
+    };
+    QStringList lines;
+    for (const QString& row : {u"Majority"_qs, u"Minority"_qs, u"Equity"_qs, u"Result"_qs, u"MinorityResult"_qs,
+                              u"MajorityResult"_qs})
+        lines << text(u"Field"_qs + row) + u" | "_qs + text(u"Field"_qs + row + u"LastYear"_qs);
+    return lines;
 }
 
 // A row's total in the worksheet's group column as the worksheet shows it; NaN without the row.

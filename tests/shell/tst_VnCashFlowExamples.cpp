@@ -1396,6 +1396,87 @@ private slots:
         QCOMPARE(CashFlowTableAmount(*table, layout, u"Effekt av valutakursendringer"_qs), 652.0);
     }
 
+    // "Egenkapital i konsernet" through two "Nytt år": last year's column is what the summary
+    // showed when that year was closed, and a first year's is empty.
+    // 2025 is E10 (foreignSaleEquitySummaryAndTheYearAfter): equity 18 170 + 5 812 = 23 982,
+    // result 2 390 of which the minority's 548 and the majority's 1 842.
+    // 2026 is its year after (F earns EUR 100, average 11.80, closing 12.00; 30 % minority all
+    // year), worked by hand twice:
+    //   result: F's 1 180 (EUR 100 x 11.80) less the machine's surplus amortisation 118 (EUR 10 x
+    //   11.80) plus its deferred tax 23.60 (EUR 2 x 11.80): 1 085.60, shown 1 086; the minority's
+    //   30 % of 1 085.60 = 325.68, shown 326, the majority's 1 086 - 326 = 760 (the other way,
+    //   70 % of 1 085.60 = 759.92, 760; P earns nothing).
+    //   equity: cash P 3 798 + F EUR 1 700 x 12 = 24 198, the machine's surplus value EUR 80 x 12 =
+    //   960, goodwill EUR 70 x 12 = 840, deferred tax EUR 18 x 12 = -216: 25 782. The minority's
+    //   30 % of F's EUR 1 700 and of the surplus value's EUR 62 net of tax, at 12: 6 120 + 223.20
+    //   = 6 343; the majority's 25 782 - 6 343 = 19 439 (the other way, P's cash 3 798, 70 % of
+    //   EUR 1 762 x 12 = 14 800.80 and the goodwill 840: 19 438.80, 19 439).
+    // The second "Nytt år" shows 2026's figures as last year's, not 2025's. Before, the summary
+    // had no column for last year.
+    void equitySummaryLastYearThroughTwoNewYears()
+    {
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(15, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        const QStringList e10{u"18170 | "_qs, u"5812 | "_qs, u"23982 | "_qs,
+                              u"2390 | "_qs,  u"548 | "_qs,  u"1842 | "_qs};
+        QCOMPARE(EquitySummaryShown(group, *main), e10);
+
+        NewYearFromFiles(group, *main,
+                         {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                          {{1310, 8722}, {1920, 3798}, {2081, -9000}, {2091, -3520}}, {}, 2026),
+                          CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                          {{1920, 1700}, {2081, -1000}, {2091, -500}, {2098, -100}, {2099, -100}},
+                                          {{3010, -100}}, 2026)});
+        if (QTest::currentTestFailed())
+            return;
+        SetCfLastYearSource({});
+        QCOMPARE(TranslateTheSubsidiary(group, QStringLiteral("EUR"), QStringLiteral("11.8"), QStringLiteral("12"), 11.4), 3080.0);
+        const QStringList year2026{u"19439 | 18170"_qs, u"6343 | 5812"_qs, u"25782 | 23982"_qs,
+                                   u"1086 | 2390"_qs,   u"326 | 548"_qs,   u"760 | 1842"_qs};
+        QCOMPARE(EquitySummaryShown(group, *main), year2026);
+
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"),
+                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012027"_qs);
+        main->resize(800, 600);
+        QStringList lastYear;
+        for (const QString& line : EquitySummaryShown(group, *main))
+            lastYear << line.section(u" | "_qs, 1);
+        QCOMPARE(lastYear, (QStringList{u"19439"_qs, u"6343"_qs, u"25782"_qs, u"1086"_qs, u"326"_qs, u"760"_qs}));
+        // The window at 800 x 600 shows both columns under their headings, every figure whole.
+        TDuzoView* view = ActiveFormManager(group)->CurrentView();
+        for (const char* name : {"HeadingThisYear", "HeadingLastYear", "FieldMajorityLastYear", "FieldMajorityResultLastYear"}) {
+            auto* widget = dynamic_cast<QWidget*>(pagetest::ControlNamed(*view, name));
+            QVERIFY2(widget && widget->isVisible(), name);
+            const QRect shown(widget->mapTo(main, QPoint(0, 0)), widget->size());
+            QVERIFY2(main->rect().contains(shown), name);
+        }
+        auto* majority = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(*view, "FieldMajorityLastYear"));
+        QVERIFY(majority->fontMetrics().horizontalAdvance(majority->Text()) < majority->contentsRect().width());
+        QVERIFY(main->grab().save(vntest::GrabPath(QStringLiteral("equity-summary-last-year.png"))));
+
+        // The file keeps the column: saved, closed and opened again from the recent files, the
+        // summary shows it as before.
+        QTemporaryDir folder;
+        QVERIFY(group.SaveCloseAndReopen(folder.filePath(u"Konsern.vtr"_qs)));
+        QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012027"_qs);
+        QStringList reopened;
+        for (const QString& line : EquitySummaryShown(group, *main))
+            reopened << line.section(u" | "_qs, 1);
+        QCOMPARE(reopened, lastYear);
+    }
+
     // E10's year after (foreignSaleEquitySummaryAndTheYearAfter, the machine) with goodwill in a
     // company's own accounts beside F's acquisition goodwill, which moves with the rates alone
     // (EUR 70 at 11.60 -> 12.00, 812 -> 840: the rates' 28). P is on the Norwegian chart.

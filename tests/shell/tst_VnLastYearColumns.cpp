@@ -7,6 +7,7 @@
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
 #include "import/ui/ConvertYearForm.h"
+#include "import/ImportLibrary.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "import/ui/ShowCompanyDataForm.h"
 #include "platform/Text8.h"
@@ -19,6 +20,8 @@
 #include "tables/ui/TableMonitorForm.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QTreeWidget>
 
@@ -265,6 +268,59 @@ private slots:
         QVERIFY(NewYearFromTheMenu(group, *main));
         shown = lastyear::WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 2);
         QVERIFY2(shown.contains(result) && shown.contains(allocation), qPrintable(shown.join(u'\n')));
+    }
+
+    // A group saved by an earlier version in its second year (2011), the fixtures
+    // tst_VnEarlierBuildFiles reads: the build that closed its last year kept nothing of
+    // "Egenkapital i konsernet", so the column "I fjor" is empty, not 0, until the next "Nytt år"
+    // from the menu, which keeps the year as the summary showed it.
+    // 2022.1: a parent in kroner holding 80 % of a subsidiary in SEK. Its equity by hand: the
+    // minority's fifth of the subsidiary's 1 200 000 SEK at 0,93, 223 200; the majority's, the
+    // parent's 1 723 600 less its shares' 880 000, with 0,8 x 1 116 000 and the goodwill 200 880,
+    // 1 937 280; in all 2 160 480 (the other way, the balance sheet's assets 2 625 480 less the
+    // debts 465 000). 2022.2: 20 of its 80 % in a SEK subsidiary sold in 2011; its figures are
+    // those the summary shows before the roll.
+    void equitySummaryOfAnEarlierBuildUntilItsNextNewYear_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("equity");
+        QTest::newRow("2022.1") << u"2022.1"_qs << QStringList{u"1937280 | "_qs, u"223200 | "_qs, u"2160480 | "_qs};
+        QTest::newRow("2022.2") << u"2022.2"_qs << QStringList();
+    }
+    void equitySummaryOfAnEarlierBuildUntilItsNextNewYear()
+    {
+        QFETCH(QString, version);
+        QFETCH(QStringList, equity);
+        // The conversion of files of earlier versions, as the program's start installs it.
+        RegisterImport();
+        QTemporaryDir folder;
+        const QString file = folder.filePath(u"Konsern-%1.vtr"_qs.arg(version));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + u"/compat/Konsern-%1.vtr"_qs.arg(version), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ImportedGroup group({});
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, u"&Arkiv"_qs, QString::fromUtf8("&Öppna...")));
+        group.RunQueue();
+        QVERIFY(group.Root());
+        QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        const QStringList opened = EquitySummaryShown(group, *main);
+        QCOMPARE(opened.size(), 6);
+        if (!equity.isEmpty())
+            QCOMPARE(opened.mid(0, 3), equity);
+        for (const QString& line : opened)
+            QVERIFY2(line.endsWith(u" | "_qs), qPrintable(line));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012012"_qs);
+        QStringList lastYear, shownBefore;
+        for (const QString& line : EquitySummaryShown(group, *main))
+            lastYear << line.section(u" | "_qs, 1);
+        for (const QString& line : opened)
+            shownBefore << line.section(u" | "_qs, 0, 0);
+        QCOMPARE(lastYear, shownBefore);
     }
 };
 
