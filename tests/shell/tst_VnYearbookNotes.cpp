@@ -1,6 +1,7 @@
 #include "ImportedGroup.h"
 #include "common/DialogTesting.h"
 #include "common/RecordingDialogs.h"
+#include "common/SanitizerAllocator.h"
 #include "System/Base/NumberedMessage.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/ui/WorkProgressWindow.h"
@@ -45,7 +46,10 @@
 #include <QTimer>
 #include <QTest>
 
+#include <functional>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include <zip.h>
 
@@ -296,6 +300,50 @@ void SaveThenSaveAs(QMainWindow* main, TVnRoot& root, const QString& other, cons
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
     QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
     root.UnlockDocumentFile();
+}
+
+// The group at `path` opened with Ctrl+O and changed, then Ctrl+S pressed with memory short
+// (`runShort` makes it so, `memoryBack` undoes it): the save ends with 6177, not the program; the
+// file on disk stays as it was, byte for byte, and the group stays open with its change still to
+// save. With memory back the same key saves the change without a word.
+void CtrlSShortOfMemoryKeepsTheFileAndTheGroup(const QString& path, const std::function<void()>& runShort,
+                                               const std::function<void()>& memoryBack)
+{
+    const QByteArray before = ReadAll(path);
+    QStringList shown;
+    const TNotesMessagesShown recording(shown);
+    GroupFileMessages messages;
+    auto created = TProtoPlatForm::Create<GroupFileApp>();
+    QVERIFY(created);
+    QMainWindow* main = PressCtrlO(*created, path);
+    QVERIFY(main);
+    TVnRoot* root = created->Group();
+    QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+    root->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Endret AS"));
+    root->SetModified(true);
+    VnResourceDataModule().UpdateActions();
+
+    runShort();
+    QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+    RunIdlePasses();
+    memoryBack();
+    QCOMPARE(shown, QStringList{QStringLiteral("F2568 6177")});
+    QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+    QCOMPARE(created->Group(), root);
+    QVERIFY(root->GetModified());
+    QCOMPARE(root->DocumentFileName(), path);
+    QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
+    root->UnlockDocumentFile();
+    QVERIFY(ReadAll(path) == before);
+    root->LockDocumentFile();
+
+    shown.clear();
+    QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+    RunIdlePasses();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+    QVERIFY(!root->GetModified());
+    root->UnlockDocumentFile();
 }
 
 } // namespace
@@ -594,52 +642,72 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
         QVERIFY(SaveGroupWithNotes(path, kCompanies, kNotes));
-        const QByteArray before = ReadAll(path);
-        QStringList shown;
-        const TNotesMessagesShown recording(shown);
-        GroupFileMessages messages;
         const auto disarm = qScopeGuard([] { vn::DisarmFaults(); });
-        {
-            auto created = TProtoPlatForm::Create<GroupFileApp>();
-            QVERIFY(created);
-            QMainWindow* main = PressCtrlO(*created, path);
-            QVERIFY(main);
-            TVnRoot* root = created->Group();
-            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-            root->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Endret AS"));
-            root->SetModified(true);
-
-            vn::DisarmFaults();
-            vn::ArmFault(fault);
-            VnResourceDataModule().UpdateActions();
-            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
-            RunIdlePasses();
-            QCOMPARE(vn::FaultsRaised(fault), 1);
-            QCOMPARE(shown, QStringList{QStringLiteral("F2568 6177")});
-            QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
-            QCOMPARE(created->Group(), root);
-            QVERIFY(root->GetModified());
-            QCOMPARE(root->DocumentFileName(), path);
-            QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
-            root->UnlockDocumentFile();
-            QVERIFY(ReadAll(path) == before);
-            root->LockDocumentFile();
-
-            // With memory back, Ctrl+S saves the change without a word.
-            shown.clear();
-            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
-            RunIdlePasses();
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-            QVERIFY(!root->GetModified());
-            root->UnlockDocumentFile();
-        }
+        CtrlSShortOfMemoryKeepsTheFileAndTheGroup(
+            path,
+            [fault] {
+                vn::DisarmFaults();
+                vn::ArmFault(fault);
+            },
+            [] {});
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(vn::FaultsRaised(fault), 1);
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         auto* root = OpenVnGroup(*created, path);
         QVERIFY(root);
         QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
         QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
+        root->UnlockDocumentFile();
+    }
+
+    // The same under a real limit of address space, which strikes wherever the save's memory runs
+    // out and on whichever thread, not where a test says: a note of a table of 300 000 rows of
+    // empty cells is some 26 MB of notes text (the 277 MB of 3 190 000 such rows is 87 bytes a
+    // row; 87 x 300 000 = 26.1 MB), and the save is left 8 MB of address space over what the
+    // process holds, less than a third of that text alone.
+    void aSaveUnderAnAddressSpaceLimitKeepsTheFileAndTheGroup()
+    {
+        if (vntest::kSanitizerAllocator)
+            QSKIP("a sanitizer's allocator reserves its shadow and pools ahead: a limit of address space fails "
+                  "the sanitizer, not the save");
+        constexpr int kRows = 300000;
+        constexpr qint64 kLeftMb = 8;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Stor note.vtr"));
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, 1, 1);
+            notesbuild::GiveShapedNote(*root, kRows, QString(), 0);
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+            root->UnlockDocumentFile();
+        }
+        rlimit unlimited{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &unlimited), 0);
+        const auto lift = [unlimited] { setrlimit(RLIMIT_AS, &unlimited); };
+        const auto liftAtTheEnd = qScopeGuard(lift);
+        CtrlSShortOfMemoryKeepsTheFileAndTheGroup(
+            path,
+            [unlimited] {
+                const qint64 heldMb = MemoryMb("VmSize:");
+                const rlimit limited{rlim_t(heldMb + kLeftMb) << 20, unlimited.rlim_max};
+                QVERIFY(heldMb > 0 && setrlimit(RLIMIT_AS, &limited) == 0);
+            },
+            lift);
+        if (QTest::currentTestFailed())
+            return;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = OpenVnGroup(*created, path);
+        QVERIFY(root);
+        QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
+        const std::vector<TSumNote*> sums = GetVnNoteManager(*root)->Notes().SumNotes();
+        QCOMPARE(int(sums.size()), 1);
+        QVERIFY(!sums.front()->Members().empty());
+        auto* table = dynamic_cast<TListGroup*>(sums.front()->Members().front()->Group(2));
+        QVERIFY(table);
+        QCOMPARE(table->RowCount(), kRows);
         root->UnlockDocumentFile();
     }
 
