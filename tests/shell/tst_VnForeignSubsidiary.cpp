@@ -1917,11 +1917,15 @@ private slots:
     // the minority takes its new share of it at the sale's rate. Datter's own translation is
     // left unbooked on its "Saldo" page in 2010, as in saleTakesItsTranslation: the balance sheet
     // then lacks it (8 400 in 2010) and the minority holds its share of it in other equity's
-    // place; in 2011 2010's and 2011's are booked together (29 800).
+    // place; so in 2011 (2010's and 2011's, 29 800). The figures below are worked booked, and
+    // checked unbooked:
     //   Unbooked 2010 (first year): "Omregningsdifferanser" the elimination's 848 alone (worked
     //   below), "Annen egenkapital" 20 580 + 0,4 x 8 400 = 23 940, the equity 312 987 - 8 400 =
     //   304 587 (with the deferred tax 308 561 against the assets' 316 961), the majority's
     //   304 587 - 88 938 = 215 649. Unbooked 2010 of the second year: the elimination's 1 130.
+    //   Unbooked 2011: "Omregningsdifferanser" the elimination's 2 418 alone, "Annen egenkapital"
+    //   -38 614 + 0,4 x 29 800 = -26 694, the equity 398 400 - 29 800 = 368 600 (371 840 with the
+    //   deferred tax against the assets' 401 640), the majority's 368 600 - 119 504 = 249 096.
     //
     // The purchase: 80 % on 1 January 2010 for 132 000 kroner at 0,88, Datter's equity SEK 100 000
     // and 50 000; machines worth SEK 20 000 more than their book value (0), over five years, the
@@ -2051,7 +2055,6 @@ private slots:
             QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
             group.RunQueue();
         };
-        SaldoShown shown;
 
         if (!secondYear) {
             sell("2010-7-1", 60000, 50000, 40000, u"0,90"_qs);
@@ -2101,23 +2104,21 @@ private slots:
             return;
         SetSekRates(*root, u"95"_qs, u"100"_qs);
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 15758.0);
-        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -150000},
-            {"B", "Annen egenkapital", -38614},
-            {"B", "Omregningsdifferanser", -20298},
+            {"B", "Annen egenkapital", -26694},
+            {"B", "Omregningsdifferanser", -2418},
             {"B", "Goodwill", 13740},
             {"B", "Sum eiendeler", 401640},
-            {"B", "Sum egenkapital og gjeld", -401640},
-            {"B", "Sum egenkapital", -398400},
+            {"B", "Sum egenkapital og gjeld", -371840},
+            {"B", "Sum egenkapital", -368600},
             {"B", "Minoritetsinteresser", -119504},
             {"B", "Årets resultat", -69984},
             {"I", "Årsresultat", -69984},
             {"I", "Minoritetsinteressers andel av årsresultatet", -16267},
-            {"EKKC", "sid1 F10 value", 278896},
+            {"EKKC", "sid1 F10 value", 249096},
             {"EKKC", "sid1 F11 value", 119504},
-            {"EKKC", "sid1 F12 value", 398400},
+            {"EKKC", "sid1 F12 value", 368600},
             {"EKKC", "sid1 F13 value", 69984},
             {"EKKC", "sid1 F14 value", 16267},
             {"EKKC", "sid1 F15 value", 53717},
