@@ -167,6 +167,10 @@ public:
     void UpdateIntraGroupDifferences();
     // The table row of the acquisition row's first connected layout row; -1 when there is none.
     int FirstTableRow(const TAmRow& row, TAmLayout layout) const;
+    // An amount of the paid-in equity's acquisition row for a company, shared among the balance
+    // rows connected to it: (table row, part) for each, in proportion to the company's kroner on
+    // the rows; the first row takes it all when the company has none there.
+    std::vector<std::pair<int, double>> PaidInParts(const TAmRow& row, const QString& companyId, double value) const;
 
     void SaveToStream(QIODevice& stream) const;
     // Raises EGroupStreamError (naming the entry) for a block shorter than its fields or whose

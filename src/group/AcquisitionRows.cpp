@@ -1,5 +1,7 @@
 #include "group/AcquisitionModule.h"
 
+#include "System/Base/DecimalRounding.h"
+
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
 #include "Engines/DuzoCore/DuzoProtocol.h"
@@ -477,6 +479,52 @@ bool TAcquisitionModule::CollectExportFields(const TValuePath& formPath)
     return found;
 }
 
+// The paid-in equity's acquisition row: its eliminations are shared among its layout rows.
+constexpr int32_t kSharedPaidInAmRow = 211;
+
+std::vector<std::pair<int, double>> TAcquisitionModule::PaidInParts(const TAmRow& row, const QString& companyId,
+                                                                    double value) const
+{
+    const TVnRowManager* balance = m_root->BalanceLayout();
+    const std::vector<TJuridicalPerson*> companies = GroupCompanies(*m_root);
+    const auto company = std::find_if(companies.begin(), companies.end(), [&](const TJuridicalPerson* c) {
+        return c && c->CompanyId() == companyId;
+    });
+    std::vector<std::pair<int, double>> parts;
+    double total = 0;
+    for (const TAmConnection& connection : row.Connections) {
+        const TVnRMRow* layoutRow = connection.Layout == TAmLayout::Balance ? ConnectedRow(m_root, connection) : nullptr;
+        if (!layoutRow || layoutRow->TableRowIndex() < 0)
+            continue;
+        TAmCompanyAmount sums;
+        if (balance && company != companies.end())
+            AddRowAmounts(*balance, false, *layoutRow, **company, sums);
+        parts.emplace_back(layoutRow->TableRowIndex(), sums.LayoutAmount);
+        total += sums.LayoutAmount;
+    }
+    // Without kroner of the company on the rows (or none left once they offset each other), the
+    // first row takes it all, as any other acquisition row's does.
+    if (parts.empty() || std::fabs(total) < 0.005) {
+        for (auto& part : parts)
+            part.second = 0;
+        if (!parts.empty())
+            parts.front().second = value;
+        return parts;
+    }
+    // Each row in proportion to what the company has on it, in öre; what the rounding leaves goes
+    // to the row that holds the most, so that the parts add up to the amount.
+    size_t largest = 0;
+    double given = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (std::fabs(parts[i].second) > std::fabs(parts[largest].second))
+            largest = i;
+        parts[i].second = RoundHalfEven(2, value * parts[i].second / total);
+        given += parts[i].second;
+    }
+    parts[largest].second += value - given;
+    return parts;
+}
+
 bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
 {
     const TExportField* field = m_exportFields.Find(path);
@@ -485,6 +533,18 @@ bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
     const TAmRow* row = m_rows.Find(field->Address.AmRowId);
     if (!row || !row->IsConnected())
         return false;
+    // The paid-in equity stands on several rows (share capital, own shares, share premium, other
+    // paid-in capital): what is eliminated of it, and the minority's part, leaves each row in
+    // proportion to what the company has there, so that every row of the group keeps its own.
+    if (field->Address.Table == 1 && field->Address.AmRowId == kSharedPaidInAmRow && row->Connections.size() > 1) {
+        IVnGridManager* grid = m_root->BalanceLayout() ? m_root->BalanceLayout()->GridManager() : nullptr;
+        if (!grid)
+            return false;
+        bool written = true;
+        for (const auto& [tableRow, part] : PaidInParts(*row, field->Address.CompanyId, value))
+            written = grid->SetGroupCellValue(tableRow, field->Address.CompanyId, part, field->Address.Column) && written;
+        return written;
+    }
     const int tableRow = FirstTableRow(*row, TAmLayout::Balance);
     TVnRowManager* layout = nullptr;
     switch (field->Address.Table) {

@@ -85,21 +85,28 @@ const TDefaultRow kBalanceRows[] = {
     {"SUM{FFDCD488-D190-4323-9323-7EAEAC7410D0}", "1800-1899", "1820-1829,1840-1849,1860-1869,1880-1899",
      "1180-1199"},
     {"{8A33B1A1-8A28-4D52-A30B-B5D8DDA2CFC4}", "1900-1999", "1900-1959", "1000-1001"},
-    // BAS keeps its restricted equity on 2080-2089, where the Norwegian chart has only its uncovered
-    // loss on 2080: BAS's share capital and other paid-in capital (2081-2084) join the share
-    // capital, its restricted funds (2085-2089) a row of their own, in both sets, so that a BAS
-    // company of a group saved before the charts were told apart keeps its equity where it was.
-    {"{CA26F4BB-E753-4926-988D-CE8F6CE4FA19}", "2081-2084", "2000-2009,2081-2084", "2900-2919"},
-    {"{6D53610A-2862-4CCB-8CA4-0F0D298A6125}", "", "2010-2019", ""},
-    {"{E74A3C26-EDC2-461E-AAC9-2F9C28921BA4}", "", "2020-2029", "2930-2939"},
-    {"{82259F61-3B4D-487D-B429-91E0407F3FC0}", "", "2030-2039", ""},
-    {"{0065787C-DB7A-4FE0-A165-F3E5D94CC865}", "", "2041-2042,2045", ""},
-    {"{B586DC5E-749C-40F5-B469-EEF0B40800FE}", "", "2055", ""},
-    // BAS's 2010-2079 hold the equity of a sole trader or partnership.
-    {"{8BFB83DE-891C-4DF3-A4CA-65089AEA5B4F}", "2000-2080,2090-2098", "2050-2054,2056-2059,2090-2098",
+    // Equity, each account on the row of what its own chart calls it. The Norwegian chart (NS 4102):
+    // share capital 2000, own shares 2010, share premium 2020, other paid-in capital 2030, the fund
+    // for valuation differences 2040, the fund for unrealised gains 2045, other equity 2050, the
+    // uncovered loss 2080. BAS (2081-2099): share capital 2081 and the members' contributions of an
+    // economic association 2083 are the company's capital ("selskapskapital"); the share capital
+    // not yet registered 2082, the subordinated contributions 2084 and the shareholders'
+    // contributions 2093 are other paid-in capital; own shares 2094; the share premium 2097; its
+    // restricted funds (2085-2089) have a row of their own; the free equity is other equity, the
+    // fair-value fund 2096 with it, as the fund for unrealised gains takes part in no elimination.
+    // BAS's 2010-2079 hold the equity of a sole trader or partnership, other equity too.
+    {"{CA26F4BB-E753-4926-988D-CE8F6CE4FA19}", "2081,2083", "2000-2009", "2900-2919"},
+    {"{6D53610A-2862-4CCB-8CA4-0F0D298A6125}", "2094", "2010-2019", ""},
+    {"{E74A3C26-EDC2-461E-AAC9-2F9C28921BA4}", "2097", "2020-2029", "2930-2939"},
+    {"{82259F61-3B4D-487D-B429-91E0407F3FC0}", "2082,2084,2093", "2030-2039", ""},
+    {"{0065787C-DB7A-4FE0-A165-F3E5D94CC865}", "", "2040-2044", ""},
+    {"{B586DC5E-749C-40F5-B469-EEF0B40800FE}", "", "2045-2049", ""},
+    // The Norwegian chart has no 2090-2099: BAS's numbers, for a company read from an SIE file that
+    // a group of an earlier version still keeps on that chart.
+    {"{8BFB83DE-891C-4DF3-A4CA-65089AEA5B4F}", "2000-2080,2090-2092,2095-2096,2098", "2050-2059,2090-2098",
      "2920-2929,2940-2979"},
-    {"{0B755367-C959-4ED5-ADC9-B0783106A572}", "", "2080", "2990-2999"},
-    {"{7D2E4A91-3C58-4B6F-A0D7-5E81F2C94B36}", "2085-2089", "2085-2089", ""},
+    {"{0B755367-C959-4ED5-ADC9-B0783106A572}", "", "2080-2089", "2990-2999"},
+    {"{7D2E4A91-3C58-4B6F-A0D7-5E81F2C94B36}", "2085-2089", "", ""},
     {"{9BD460E2-3A06-49AF-A763-CF0BF7F424B0}", "", "", ""},
     {"{22CCADC9-BFCF-4149-9EB9-2D9674FD7ACB}", "2099", "2099", "2980"},
     {"{FE436922-66EB-4060-940C-7CB25815B8EE}", "", "", ""},

@@ -460,6 +460,15 @@ bool BuyEightyPercent(ImportedGroup& group, QWidget& main, const std::function<v
     return BuyEightyPercentAt(group, main, 880000, 500000, 300000, u"0,88"_qs, beforeTheRate);
 }
 
+// A subsidiary written for these tests, tests/fixtures/sie/<Stem>-<Year>.se.
+SieText FixtureSubsidiary(const QString& stem, int year)
+{
+    QFile file(vntest::FixturesDir() + QStringLiteral("/sie/%1-%2.se").arg(stem).arg(year));
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly))
+        lines = vn::FromText8(file.readAll(), vn::CodePage::Dos437).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
+    return {u"datter.se"_qs, lines};
+}
 // The subsidiary of tests/fixtures/sie/datter-fond-<Year>.se (written for these tests: the shared
 // fixtures hold no restricted fund that stays): bank, share capital 500 000, the revaluation
 // reserve 2085 of 10 000 SEK unchanged since it was bought, other equity, the year's result on
@@ -469,11 +478,7 @@ bool BuyEightyPercent(ImportedGroup& group, QWidget& main, const std::function<v
 //   2012: 990 000 = 500 000 + 10 000 + 440 000 + 40 000 (sales 40 000)
 SieText FundSubsidiary(int year)
 {
-    QFile file(vntest::FixturesDir() + QStringLiteral("/sie/datter-fond-%1.se").arg(year));
-    QStringList lines;
-    if (file.open(QIODevice::ReadOnly))
-        lines = vn::FromText8(file.readAll(), vn::CodePage::Dos437).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
-    return {u"datter.se"_qs, lines};
+    return FixtureSubsidiary(u"datter-fond"_qs, year);
 }
 // Its parent, in kroner, the same each year: the shares at their price 563 200, bank 636 800,
 // share capital 1 000 000, other equity 200 000, no result.
@@ -481,6 +486,13 @@ SieText FundParent(int year)
 {
     return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
                             {{1310, 56320000}, {1920, 63680000}, {2081, -100000000}, {2091, -20000000}}, {});
+}
+// The parent of tests/fixtures/sie/datter-overkurs-<Year>.se, in kroner, the same each year: the
+// shares at their price 140 800 (0,8 x 200 000 SEK x 0,88), bank 859 200, share capital 1 000 000.
+SieText PremiumParent(int year)
+{
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                            {{1310, 14080000}, {1920, 85920000}, {2081, -100000000}}, {});
 }
 } // namespace
 
@@ -1908,6 +1920,98 @@ private slots:
             });
             QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(year) + u": "_qs + wrong.join(u"; "_qs)));
         }
+    }
+
+    // A subsidiary's paid-in equity on three BAS accounts (tests/fixtures/sie/datter-overkurs-*.se):
+    // share capital 2081 100 000 SEK, shareholders' contributions 2093 30 000, share premium 2097
+    // 50 000, on "Aksjekapital", "Annen innskutt egenkapital" and "Overkurs". 80 % bought 1 January
+    // 2010 for 140 800 kroner at 0,88 when its paid-in equity was 180 000 SEK and its other equity
+    // 20 000: 0,8 x 200 000 x 0,88 = 140 800, no goodwill. The parent's only equity is its share
+    // capital, 1 000 000. SEK at 88 in 2010, 92 average and 95 closing in 2011.
+    //   2010, all at 0,88: the subsidiary's share capital 88 000, contributions 26 400, premium
+    // 44 000, other equity 17 600, result 40 000 x 0,88 = 35 200, bank 211 200. The purchase
+    // eliminates 0,8 of each paid-in row (70 400, 21 120, 35 200: 0,8 x 180 000 x 0,88 = 126 720)
+    // and 0,8 x 20 000 x 0,88 = 14 080 of the other equity; the minority takes 0,2 of each paid-in
+    // row (17 600, 5 280, 8 800) and of the rest of the equity, 0,2 x (17 600 + 35 200) = 10 560,
+    // from the other equity, the year's result staying whole on its row: 42 240 in all (0,2 x
+    // 211 200). The group's rows: share capital the parent's 1 000 000 (1 000 000 + 88 000 -
+    // 70 400 - 17 600), premium and contributions 0 (44 000 - 35 200 - 8 800; 26 400 - 21 120 -
+    // 5 280), other equity 17 600 - 14 080 - 10 560 = -7 040 (the minority's part of the result),
+    // the result 35 200. The other way: the assets 859 200 + 211 200 = 1 070 400 are the parent's
+    // 1 000 000, the majority's 0,8 x 35 200 = 28 160 and the minority's 42 240.
+    //   2011: "Nytt år" carried the paid-in accounts at 0,88 (158 400 kroner for 180 000 SEK) and
+    // the earned equity, 60 000 SEK, at 17 600 + 35 200 = 52 800; the result 30 000 x 0,92 =
+    // 27 600; the bank 270 000 x 0,95 = 256 500. The Differens on the "Saldo" page, 256 500 -
+    // 158 400 - 52 800 - 27 600 = 17 700, or the other way what the rates moved: the equity at the
+    // start 240 000 x (0,95 - 0,88) = 16 800 and the result 30 000 x (0,95 - 0,92) = 900. Booked
+    // (-17 700), the minority takes 0,2 x 17 700 = 3 540 of it: "Omregningsdifferanser" -14 160,
+    // or 0,8 x 17 700. The paid-in rows as in 2010 (their SEK and kroner unmoved). Other equity:
+    // 52 800 - 14 080 - 0,2 x (52 800 + 27 600) = 22 640, or the majority's 0,8 x 35 200 = 28 160
+    // of 2010 less the minority's 0,2 x 27 600 = 5 520 of this year's result on that row. The
+    // minority 0,2 x 256 500 = 51 300. The other way: 859 200 + 256 500 = 1 115 700 = 1 000 000 +
+    // 22 640 + 14 160 + 27 600 + 51 300.
+    // Before each BAS account found its row, 2093 and 2097 stood on "Annen egenkapital" as earned
+    // equity, while the purchase's paid-in equity, 126 720, was eliminated from the share capital
+    // alone: 943 680.
+    void paidInRowsKeepTheirOwnKroner()
+    {
+        ImportedGroup group({}, {PremiumParent(2010), FixtureSubsidiary(u"datter-overkurs"_qs, 2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter);
+        QVERIFY(BuyEightyPercentAt(group, *main, 140800, 180000, 20000, u"0,88"_qs));
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Overkurs", 0},
+            {"B", "Annen innskutt egenkapital", 0},
+            {"B", "Annen egenkapital", 7040},
+            {"B", "Årets resultat", -35200},
+            {"B", "Omregningsdifferanser", 0},
+            {"B", "Minoritetsinteresser", -42240},
+            {"B", "Sum egenkapital", -1070400},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+
+        // "Nytt år" carries the three paid-in accounts as paid in, at the purchase's rate.
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        const TForeignCarryRecord* carried = root->ForeignCarry()->Find(datter->CompanyId());
+        QVERIFY(carried && carried->EquityKnown);
+        QCOMPARE(carried->PaidInOwn, -180000.0);
+        QCOMPARE(carried->PaidInKr, -158400.0);
+        QCOMPARE(carried->EarnedOwn, -60000.0);
+        QCOMPARE(carried->EarnedKr, -52800.0);
+
+        for (const SieText& file : {PremiumParent(2011), FixtureSubsidiary(u"datter-overkurs"_qs, 2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"92"_qs, u"95"_qs);
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Kroner, BalanceText(17700));
+        QVERIFY(BookOnSaldo(group, u"-17700"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Overkurs", 0},
+            {"B", "Annen innskutt egenkapital", 0},
+            {"B", "Annen egenkapital", -22640},
+            {"B", "Årets resultat", -27600},
+            {"B", "Omregningsdifferanser", -14160},
+            {"B", "Minoritetsinteresser", -51300},
+            {"B", "Sum egenkapital", -1115700},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
     }
 
     // The sale of 20 of the 80 % of Datter (SaleParent, SaleSubsidiary) when the purchase found a

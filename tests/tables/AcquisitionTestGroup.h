@@ -168,7 +168,7 @@ public:
     // mode other than 0 makes the group K3 and gives the subsidiary that mode.
     void BuildCompanies(int year, const QString& parentId, const Accounts& parent, const QString& subsidiaryId,
                         const Accounts& subsidiary, const QString& share, const std::function<void()>& adaptLayouts = {},
-                        std::uint8_t subsidiaryK3Mode = 0)
+                        std::uint8_t subsidiaryK3Mode = 0, std::uint8_t subsidiaryChart = kChartNorwegian)
     {
         const QString period = QStringLiteral("0101%1-3112%1").arg(year);
         ReadLayoutFile(QDir(vntest::BuildProgramDir()).filePath(QStringLiteral("VNMALL.001")), *m_root, true, true, true);
@@ -182,6 +182,7 @@ public:
         owned->Share = share;
         owned->Relation = QStringLiteral("DS");
         owned->K3Mode = subsidiaryK3Mode;
+        owned->ChartOfAccounts = subsidiaryChart;
         list->AddOwnedCompany(std::move(owned), false);
         // The income statement shows income positive and costs negative, as in the examples.
         m_root->IncomeLayout()->SetChangeSign(true);

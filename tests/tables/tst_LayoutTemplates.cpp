@@ -5,6 +5,7 @@
 #include "System/Base/ZolGlobal.h"
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
+#include "group/ChartOfAccounts.h"
 #include "group/DefaultIntervals.h"
 #include "group/LayoutFile.h"
 #include "group/ResultatAvsInd.h"
@@ -253,23 +254,7 @@ private slots:
             {false, 1570, "Andre fordringer"},
             {false, 1810, "Markedsbaserte aksjer"},
             {false, 1920, "Bankinnskudd, kontanter o.l."},
-            // Equity: the Norwegian chart's accounts, then BAS's restricted equity (its share
-            // capital 2081, its funds 2085-2089), free equity and result.
-            {false, 2000, "Aksjekapital"},
-            {false, 2010, "Egne aksjer"},
-            {false, 2020, "Overkurs"},
-            {false, 2030, "Annen innskutt egenkapital"},
-            {false, 2041, "Fond for vurderingsforskjeller"},
-            {false, 2055, "Fond for urealiserte gevinster"},
-            {false, 2050, "Annen egenkapital"},
-            {false, 2080, "Udekket tap"},
-            {false, 2081, "Aksjekapital"},
-            {false, 2084, "Aksjekapital"},
-            {false, 2085, "Andre bundne fond"},
-            {false, 2089, "Andre bundne fond"},
-            {false, 2091, "Annen egenkapital"},
-            {false, 2098, "Annen egenkapital"},
-            {false, 2099, "Årets resultat"},
+            // Equity: equityAccountsOnTheRowsTheirChartMeans.
             {false, 2100, "Pensjonsforpliktelser"},
             {false, 2120, "Utsatt skatt"},
             {false, 2220, "Gjeld til kredittinstitusjoner"},
@@ -309,6 +294,92 @@ private slots:
                                        : static_cast<TVnRowManager*>(root.GetBalanceLayout());
         layout->PlaceAllAgain();
         QTEST(CaptionOfAccountRow(*layout, account), "caption");
+    }
+
+    // Every equity account of the two charts on the row of the start template (the one a new
+    // group gets) that names what the chart calls it, and so in the part of the purchase's
+    // elimination the row is connected to: 211 paid-in equity, 212 earned, 213 the year's result,
+    // -1 none. Worked from the charts: NS 4102 (2000 Aksjekapital, 2010 Egne aksjer, 2020 Overkurs,
+    // 2030 Annen innskutt egenkapital, 2040 Fond for vurderingsforskjeller, 2045 Fond for
+    // urealiserte gevinster, 2050 Annen egenkapital, 2080 Udekket tap) and BAS's equity of a
+    // limited company or an economic association (2081-2099).
+    void equityAccountsOnTheRowsTheirChartMeans_data()
+    {
+        QTest::addColumn<int>("chart");
+        QTest::addColumn<int>("account");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("acquisitionRow");
+        const struct
+        {
+            TChartOfAccounts chart;
+            int account;
+            const char* caption;
+            int acquisitionRow;
+        } rows[] = {
+            {kChartNorwegian, 2000, "Aksjekapital", 211},
+            {kChartNorwegian, 2010, "Egne aksjer", 211},
+            {kChartNorwegian, 2020, "Overkurs", 211},
+            {kChartNorwegian, 2030, "Annen innskutt egenkapital", 211},
+            {kChartNorwegian, 2040, "Fond for vurderingsforskjeller", -1},
+            {kChartNorwegian, 2045, "Fond for urealiserte gevinster", -1},
+            {kChartNorwegian, 2050, "Annen egenkapital", 212},
+            {kChartNorwegian, 2080, "Udekket tap", 212},
+            {kChartNorwegian, 2085, "Udekket tap", 212},
+            // Aktiekapital; Ej registrerat aktiekapital (paid in, not yet the registered capital);
+            // Medlemsinsatser (an economic association's capital); Förlagsinsatser.
+            {kChartBas, 2081, "Aksjekapital", 211},
+            {kChartBas, 2082, "Annen innskutt egenkapital", 211},
+            {kChartBas, 2083, "Aksjekapital", 211},
+            {kChartBas, 2084, "Annen innskutt egenkapital", 211},
+            // Uppskrivningsfond, Reservfond, Insatsemission, Fond för yttre underhåll, Fond för
+            // utvecklingsutgifter: the restricted funds.
+            {kChartBas, 2085, "Andre bundne fond", 212},
+            {kChartBas, 2086, "Andre bundne fond", 212},
+            {kChartBas, 2087, "Andre bundne fond", 212},
+            {kChartBas, 2088, "Andre bundne fond", 212},
+            {kChartBas, 2089, "Andre bundne fond", 212},
+            // Fria reserver, Balanserad vinst eller förlust.
+            {kChartBas, 2090, "Annen egenkapital", 212},
+            {kChartBas, 2091, "Annen egenkapital", 212},
+            // Erhållna aktieägartillskott: paid in by the owners.
+            {kChartBas, 2093, "Annen innskutt egenkapital", 211},
+            {kChartBas, 2094, "Egne aksjer", 211},
+            // Fusionsresultat, Fond för verkligt värde: earned.
+            {kChartBas, 2095, "Annen egenkapital", 212},
+            {kChartBas, 2096, "Annen egenkapital", 212},
+            {kChartBas, 2097, "Overkurs", 211},
+            {kChartBas, 2098, "Annen egenkapital", 212},
+            {kChartBas, 2099, "Årets resultat", 213},
+        };
+        for (const auto& row : rows) {
+            // Own shares and an uncovered loss are debits; the rest credits.
+            const bool debit = row.account == 2010 || row.account == 2094
+                               || (row.chart == kChartNorwegian && row.account >= 2080);
+            QTest::addRow("%s %d", row.chart == kChartBas ? "BAS" : "NS 4102", row.account)
+                << int(row.chart) << row.account << (debit ? 100.0 : -100.0) << QString::fromUtf8(row.caption)
+                << row.acquisitionRow;
+        }
+    }
+    void equityAccountsOnTheRowsTheirChartMeans()
+    {
+        QFETCH(int, chart);
+        QFETCH(int, account);
+        QFETCH(double, balance);
+        MessageTexts texts;
+        TVnRoot root;
+        ReadLayoutFile(TemplatePath(QStringLiteral("VNMALL.003")), root, true, true, true);
+        std::unique_ptr<TJuridicalPerson> company = grouptest::MakeCompany(
+            &root, QStringLiteral("911111111"), QStringLiteral("Mor AS"), {{account, balance}},
+            QStringLiteral("01012021-31122021"));
+        company->ChartOfAccounts = uint8_t(chart);
+        root.GetCompanyList()->AddGroupCompany(std::move(company));
+        TBalansAvsInd* balanceLayout = root.GetBalanceLayout();
+        balanceLayout->PlaceAllAgain();
+        QTEST(CaptionOfAccountRow(*balanceLayout, account), "caption");
+        const auto* row = dynamic_cast<const TVnRMRow*>(balanceLayout->FindRowByGuid(RowOfAccount(*balanceLayout, account)));
+        QVERIFY(row);
+        QTEST(int(row->FmRowId()), "acquisitionRow");
     }
 
     void twoBuildsGiveTheSameBytes()

@@ -82,9 +82,11 @@ class TstMinorityInterests : public QObject, acqgroup::AcquisitionTestGroup
     // The group of the worked example in `year`, the acquisition made on `date`; `life` is the
     // goodwill's life in years.
     void BuildGroup(int year, const QString& date, int preAcquisitionResult, int life,
-                    const acqgroup::Accounts& subsidiary = mit::SubsidiaryAccounts())
+                    const acqgroup::Accounts& subsidiary = mit::SubsidiaryAccounts(),
+                    std::uint8_t subsidiaryChart = kChartNorwegian)
     {
-        BuildCompanies(year, mit::kMor, mit::ParentAccounts(), mit::kDatter, subsidiary, QStringLiteral("75"));
+        BuildCompanies(year, mit::kMor, mit::ParentAccounts(), mit::kDatter, subsidiary, QStringLiteral("75"), {}, 0,
+                       subsidiaryChart);
         const QString acq = QStringLiteral("ACQ");
         QVERIFY(Form(acq, 1).IsValid());
         QCOMPARE(Value(acq, 1, QStringLiteral("sid1 F2")), 0.75);
@@ -346,8 +348,9 @@ private slots:
 
     // The subsidiary's paid-in and earned equity are read off the layout rows its accounts land
     // on, whichever chart it keeps: share capital 400 and earned equity 1 200 on the Norwegian
-    // chart's accounts or on BAS's (share capital 2081 among the restricted equity 2080-2089,
-    // free equity 2090-2098), some of it on an uncovered loss or a restricted fund. The
+    // chart's accounts or, for a company on BAS, on BAS's (share capital 2081 among the restricted
+    // equity 2080-2089, free equity 2090-2098), some of it on an uncovered loss or a restricted
+    // fund. The
     // consolidation is the same in each: 25 % of 400 and of 1 200 + 240 go to the minority (100
     // and 360, 460 in all); goodwill 1 500 - 0.75 x 1 600 = 300 less a fifth, 240. Group equity
     // 3 180 assets (1 000 + 1 940 + 240) less 200 debts = 2 980, or line by line: share capital
@@ -358,10 +361,11 @@ private slots:
         QTest::addColumn<int>("earnedAccount");
         QTest::addColumn<int>("otherAccount");
         QTest::addColumn<int>("otherAmount");
-        QTest::newRow("Norwegian chart") << 2000 << 2050 << 0 << 0;
-        QTest::newRow("Norwegian chart, uncovered loss") << 2000 << 2050 << 2080 << 100;
-        QTest::newRow("BAS") << 2081 << 2091 << 0 << 0;
-        QTest::newRow("BAS, reserve fund") << 2081 << 2091 << 2086 << -100;
+        QTest::addColumn<int>("chart");
+        QTest::newRow("Norwegian chart") << 2000 << 2050 << 0 << 0 << int(kChartNorwegian);
+        QTest::newRow("Norwegian chart, uncovered loss") << 2000 << 2050 << 2080 << 100 << int(kChartNorwegian);
+        QTest::newRow("BAS") << 2081 << 2091 << 0 << 0 << int(kChartBas);
+        QTest::newRow("BAS, reserve fund") << 2081 << 2091 << 2086 << -100 << int(kChartBas);
     }
     void equityFollowsTheRowsInEitherChart()
     {
@@ -369,12 +373,13 @@ private slots:
         QFETCH(int, earnedAccount);
         QFETCH(int, otherAccount);
         QFETCH(int, otherAmount);
+        QFETCH(int, chart);
         acqgroup::Accounts subsidiary{{1100, 900}, {1460, 500}, {1920, 540}, {capitalAccount, -400},
                                       {earnedAccount, -1200 - otherAmount}, {2099, -240}, {2400, -100},
                                       {3000, -2000}, {4000, 1760}};
         if (otherAccount)
             subsidiary.push_back({otherAccount, otherAmount});
-        BuildGroup(2023, QStringLiteral("2023-1-1"), 0, 5, subsidiary);
+        BuildGroup(2023, QStringLiteral("2023-1-1"), 0, 5, subsidiary, std::uint8_t(chart));
         const QString koppling = QStringLiteral("KOPPLING");
         QCOMPARE(CompanyValue(mit::kDatter, koppling, QStringLiteral("sid1 F4 value")), 400.0);
         QCOMPARE(CompanyValue(mit::kDatter, koppling, QStringLiteral("sid1 F5 value")), 1200.0);
