@@ -191,33 +191,38 @@ void TypeLastYear(TVnRoot& root, const CashFlowExampleFigures& lastYear)
 // 342, typed on F's page "Kontantstrøm".
 // The sale: the group's carrying amount (0.1 x (EUR 1 600 + the surplus value then, 95 less its
 // tax 21) + EUR 10 of goodwill) x 11.50 = 2 040. The shares sold take the translation difference
-// they carried into the gain, as E9's: the equity's 226 and the goodwill's 15 (EUR 10 x 1.50),
-// 241: a gain of 2 000 - (2 040 - 241) = 201. The other way, the price less the shares as the
-// group carries them: share capital 1 000 and other equity 500 at 10.00, the result EUR 10 at
-// 11.40 = 114, the surplus value net of tax at the sale's rate, EUR 7.4 x 11.50 = 85 (the minority
-// takes it at that rate), goodwill EUR 10 x 10.00 = 100: 2 000 - 1 799 = 201.
+// they carried into the gain, as E9's: the equity's 226, the goodwill's 15 (EUR 10 x 1.50) and
+// the surplus value's, its EUR 7.4 net of tax at 11.50, 85, less what the group carried it at:
+// its EUR 78 at the start at the purchase's 10.00 (no "Nytt år" carried another rate) less the
+// EUR 4 it lost by the sale at 11.40, 0.1 x (780 - 45.6) = 73 (73.44): 12; 253 in all, a gain
+// of 2 000 - (2 040 - 253) = 213. The other way, the price less the shares as the group carries
+// them: share capital 1 000 and other equity 500 at 10.00, the result EUR 10 at 11.40 = 114, the
+// surplus value net of tax 73, goodwill EUR 10 x 10.00 = 100: 2 000 - 1 787 = 213 (before, 201:
+// the surplus value left at the sale's rate, 85, and its 12 stayed in the translation
+// differences).
 // The result: P's 754 + 798, F's EUR 200 x 11.40 = 2 280, the surplus value's amortisation
 // -114 (EUR 10 x 11.40) and its tax 23 (EUR 2), the dividend -798, the group's gain for P's gain
-// -553: 2 390 after tax, 2 367 before. The other way: what the group earned, F's 2 280 less the
-// amortisation net of tax 91, with the gain on the sale 201: 2 390.
+// -541: 2 402 after tax, 2 379 before. The other way: what the group earned, F's 2 280 less the
+// amortisation net of tax 91, with the gain on the sale 213: 2 402.
 // Start -> end, in kroner: cash 1 000 + 16 800 (EUR 1 500 x 11.20) -> 3 798 + 18 560 (EUR 1 600 x
 // 11.60); the machine's surplus value 1 120 -> 1 044; goodwill 896 -> 812 (EUR 70, 10 sold);
 // deferred tax -246 -> -232.
-// Operating: 2 367; the tax paid 23 - 14 = 9, the rates' part of the deferred tax (EUR 22 x 0.40 -
-// 2 x 0.20), as the line reads the tax's change; depreciation 114; the gain -201: 2 289. The
+// Operating: 2 379; the tax paid 23 - 14 = 9, the rates' part of the deferred tax (EUR 22 x 0.40 -
+// 2 x 0.20), as the line reads the tax's change; depreciation 114; the gain -213: 2 289. The
 // machine's 1 044 - 1 120 + 114 = 38 is what the rates moved (EUR 100 x 0.40 - 10 x 0.20): no
 // line. The intangibles 812 - 896 + 115 sold = 31, the goodwill's translation (EUR 70 x 0.40 + 10
 // x 0.30), no flow either: the line of intangible assets 0. Financing -342 + 2 000. Net change
 // 22 358 - 17 800 = 4 558, so the line of exchange rates is 4 558 - 2 289 - 1 658 = 611; worked the
 // other way, F's cash EUR 1 500 x 0.40 + (100 + 100 - 100) x 0.20 = 620 and the deferred tax's -9
-// that the tax line shows: 611. (Before, the goodwill's 31 stood as -31 in investing and +31 in the
-// line of rates.)
+// that the tax line shows: 611. The translation differences lost the surplus value's 12 to the
+// gain as they lost the goodwill's 15: the line adds both back. (Before, the goodwill's 31 stood
+// as -31 in investing and +31 in the line of rates.)
 CashFlowExampleFigures E10Figures()
 {
-    return {{u"Resultat før skattekostnad"_qs, 2367},
+    return {{u"Resultat før skattekostnad"_qs, 2379},
             {u"Periodens betalte skatt"_qs, 9},
             {u"Ordinære avskrivninger"_qs, 114},
-            {u"Gevinst ved salg av aksjer i datterselskap"_qs, -201},
+            {u"Gevinst ved salg av aksjer i datterselskap"_qs, -213},
             {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2289},
             {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, 0},
             {u"Endring i immaterielle eiendeler"_qs, 0},
@@ -1240,12 +1245,12 @@ private slots:
     }
 
     // E10's equity summary, then its year after. "Egenkapital i konsernet" gives the group's
-    // result as the income statement does, the dividend's column included: 2 390 (worked above),
+    // result as the income statement does, the dividend's column included: 2 402 (worked above),
     // the minority's 548 (F's EUR 100 of each half at 20 % then 30 %, 228 + 342, less its share of
     // the surplus value's net amortisation, EUR 8 x 11.40 at 20 % then 30 %: 27 - 5 after the
-    // roundings), the majority's 1 842; the equity as the balance sheet, 22 358 + 1 044 + 812 - 232
+    // roundings), the majority's 1 854; the equity as the balance sheet, 22 358 + 1 044 + 812 - 232
     // = 23 982, of it the minority's 30 % of F's EUR 1 600 and of the surplus value's EUR 70 net of
-    // tax, at 11.60: 5 568 + 244 = 5 812. (The sale's translation, 241, moved from the translation
+    // tax, at 11.60: 5 568 + 244 = 5 812. (The sale's translation, 253, moved from the translation
     // differences into the result: the equity is as before.)
     // The year after: "Nytt räkenskapsår", the companies updated from their 2026 files, the rates of
     // 2026 typed (average 11.80, closing 12.00), F's equity accounts at their own rate again and
@@ -1307,9 +1312,9 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         // The income statement shows the result at the accounts' sign.
-        QCOMPARE(WorksheetTotal(*root->IncomeLayout(), QString::fromUtf8("Årsresultat")), -2390.0);
-        const std::pair<const char*, double> summary[] = {{"sid1 F13 value", 2390}, {"sid1 F14 value", 548},
-                                                          {"sid1 F15 value", 1842}, {"sid1 F10 value", 18170},
+        QCOMPARE(WorksheetTotal(*root->IncomeLayout(), QString::fromUtf8("Årsresultat")), -2402.0);
+        const std::pair<const char*, double> summary[] = {{"sid1 F13 value", 2402}, {"sid1 F14 value", 548},
+                                                          {"sid1 F15 value", 1854}, {"sid1 F10 value", 18170},
                                                           {"sid1 F11 value", 5812}, {"sid1 F12 value", 23982}};
         for (const auto& [child, amount] : summary)
             QVERIFY2(DcGetFloat(FormField(*root, "EKKC", 1, child)) == amount,
@@ -1890,8 +1895,8 @@ private slots:
     // 200 of it (6020): it holds 800 of it and 2 798 of cash at the end, its result 200 lower. F's
     // goodwill from its purchase of 2015 (EUR 80, not amortised; EUR 10 of it sold on 1 July at
     // 11.50) moves with the rates 11.20 -> 11.60 (average 11.40).
-    //   By the lines: result before tax 2 367 - 200 = 2 167; the tax paid 9; depreciation 114 +
-    //   200 = 314; the gain -201; operating 2 167 + 9 + 314 - 201 = 2 289 (as E10: the amortisation
+    //   By the lines: result before tax 2 379 - 200 = 2 179; the tax paid 9; depreciation 114 +
+    //   200 = 314; the gain -213; operating 2 179 + 9 + 314 - 213 = 2 289 (as E10: the amortisation
     //   is no cash); intangible assets -1 000, P's payment; investing -1 000; financing -342 +
     //   2 000 = 1 658; exchange rates 611 as in E10 (F's cash EUR 1 500 x 0.40 + 100 x 0.20 = 620
     //   less the deferred tax's 9); net 2 289 - 1 000 + 1 658 + 611 = 3 558.
@@ -1946,10 +1951,10 @@ private slots:
         QVERIFY(typed);
         QCOMPARE(root->ForeignCarry()->LastClosingRateOfCurrency(QStringLiteral("EUR")), 11.2);
         StatementOnScreenAndOnPaper(group, printing,
-                                    {{u"Resultat før skattekostnad"_qs, 2167},
+                                    {{u"Resultat før skattekostnad"_qs, 2179},
                                      {u"Periodens betalte skatt"_qs, 9},
                                      {u"Ordinære avskrivninger"_qs, 314},
-                                     {u"Gevinst ved salg av aksjer i datterselskap"_qs, -201},
+                                     {u"Gevinst ved salg av aksjer i datterselskap"_qs, -213},
                                      {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 2289},
                                      {u"Endring i immaterielle eiendeler"_qs, -1000},
                                      {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -1000},
@@ -2503,7 +2508,7 @@ private:
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 500));
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), 100));
             QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F22 value")), 80.0);
-            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), e10 ? 201.0 : 286.0);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), e10 ? 213.0 : 286.0);
             // What F paid its minority, in kroner at the payment's rate.
             if (e10)
                 QVERIFY(typeOnPage(*subsidiary, "sid1 F19 value", 342));

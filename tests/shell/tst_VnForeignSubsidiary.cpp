@@ -7,6 +7,7 @@
 #include "common/RecordingMessages.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
 #include "System/Base/DecimalRounding.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/QovDocument.h"
@@ -2009,6 +2010,222 @@ private slots:
             {"B", "Omregningsdifferanser", -14160},
             {"B", "Minoritetsinteresser", -51300},
             {"B", "Sum egenkapital", -1115700},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+    }
+
+    // The sale of 20 of the 80 % of Datter (SaleParent, SaleSubsidiary) when the purchase found a
+    // surplus value: the shares sold take the translation difference they carried on their share
+    // of it, net of its deferred tax, out of "Omregningsdifferanser" into the group's gain, as
+    // they take the equity's and the goodwill's; the surplus value stays whole in the group and
+    // the minority takes its new share of it at the sale's rate. Datter's own translation is
+    // left unbooked on its "Saldo" page in 2010, as in saleTakesItsTranslation: the balance sheet
+    // then lacks it (8 400 in 2010) and the minority holds its share of it in other equity's
+    // place; so in 2011 (2010's and 2011's, 29 800). The figures below are worked booked, and
+    // checked unbooked:
+    //   Unbooked 2010 (first year): "Omregningsdifferanser" the elimination's 848 alone (worked
+    //   below), "Annen egenkapital" 20 580 + 0,4 x 8 400 = 23 940, the equity 312 987 - 8 400 =
+    //   304 587 (with the deferred tax 308 561 against the assets' 316 961), the majority's
+    //   304 587 - 88 938 = 215 649. Unbooked 2010 of the second year: the elimination's 1 130.
+    //   Unbooked 2011: "Omregningsdifferanser" the elimination's 2 418 alone, "Annen egenkapital"
+    //   -38 614 + 0,4 x 29 800 = -26 694, the equity 398 400 - 29 800 = 368 600 (371 840 with the
+    //   deferred tax against the assets' 401 640), the majority's 368 600 - 119 504 = 249 096.
+    //
+    // The purchase: 80 % on 1 January 2010 for 132 000 kroner at 0,88, Datter's equity SEK 100 000
+    // and 50 000; machines worth SEK 20 000 more than their book value (0), over five years, the
+    // deferred tax 27 % (the earliest rate the program has): SEK 5 400, net 14 600. Goodwill
+    // 150 000 - 0,8 x (150 000 + 20 000 - 5 400) = SEK 18 320, not amortised. Amortised SEK 4 000
+    // a year (2 000 by 1 July 2010, 6 000 by 1 July 2011); the tax on what remains released.
+    //
+    // First year, 2010 (average 0,89, closing 0,92), sold on 1 July at 0,90 for 60 000.
+    //   The surplus at the sale: 20 000 - 2 000 = 18 000, net 18 000 - 4 860 = SEK 13 140; from
+    //   the start 14 600 - 13 140 = 1 460 lost. The shares sold take 20 % of it and 20/80 of the
+    //   goodwill, SEK 4 580.
+    //   Carried in kroner: share capital 0,2 x 100 000 x 0,88 = 17 600, other equity 0,2 x 50 000
+    //   x 0,88 = 8 800, the result to the sale 0,2 x 40 000 x 0,89 = 7 120, goodwill 4 580 x 0,88
+    //   = 4 030 (4 030,4), the surplus 0,2 x (14 600 x 0,88 - 1 460 x 0,89) = 0,2 x 11 548,6 =
+    //   2 310 (2 309,72): 39 860.
+    //   Gain 60 000 - 39 860 = 20 140. The other way, at the sale's rate less the translation the
+    //   shares carried: the carrying amount (0,2 x (190 000 + 13 140) + 4 580) x 0,90 = 40 687,
+    //   the translation 0,2 x 190 000 x 0,90 - 33 520 = 680 of the equity, 4 580 x 0,90 - 4 030
+    //   = 92 of the goodwill and 0,2 x 13 140 x 0,90 - 2 310 = 2 365 - 2 310 = 55 of the surplus
+    //   (827): 60 000 - 40 687 + 827 = 20 140 (before: 20 085, the 55 left in the reserve).
+    //   The year: the surplus 16 000 left at 0,92 = 14 720, its tax 4 320 x 0,92 = 3 974;
+    //   goodwill 13 740 x 0,92 = 12 641; amortised 4 000 x 0,89 = 3 560, tax released 1 080 x
+    //   0,89 = 961. Result 27 000 + 71 200 - (40 687 - 827 - 33 000 = 6 860) - 3 560 + 961 =
+    //   88 741 (the group's gain 20 140 + 71 200 - 3 560 + 961). The minority: 20 % of the
+    //   result to the sale and 40 % after, 7 120 + 14 240 = 21 360, less its share of the
+    //   amortisation net of tax, 0,4 x 2 920 x 0,89 = 1 040 less the 20 % it did not hold before
+    //   the sale, 0,2 x 1 460 x 0,89 = 260: 780; 20 580. The majority's 68 161.
+    //   The elimination's translation difference: -99 000 (the shares) + 52 800 (share capital
+    //   70 400 - 17 600) + 18 500 (other equity 35 200 - 15 920, less the minority's amortisation
+    //   780) + 9 459 (the result: 3 560 - 961 + 6 860) - 4 298 (the minority's surplus 0,4 x
+    //   11 680 x 0,92) + 14 720 - 3 974 + 12 641 = 848. The other way: the goodwill kept's
+    //   13 740 x 0,92 - (16 121,6 - 4 030,4) = 549,6 and 60 % of the surplus's (11 680 x 0,92 -
+    //   (12 848 - 2 920 x 0,89)) = 0,6 x 496,4 = 297,84: 847,44, the rest the rounding of the
+    //   amounts. "Omregningsdifferanser" 8 400 - 0,4 x 8 400 + 848 = 5 888 (before: 5 943).
+    //   Assets 78 000 + 211 600 + 14 720 + 12 641 = 316 961; equity 316 961 - 3 974 = 312 987;
+    //   the minority 0,4 x 211 600 + 4 298 = 88 938; the majority's 224 049 = 150 000 + 5 888 +
+    //   68 161, once Datter's translation is booked. "Annen egenkapital" 68 161 - 88 741 = -20 580,
+    //   shown at the accounts' sign 20 580 = -44 000 + 18 500 + the minority's 46 080.
+    //
+    // Second year, 2011 (2010 kept whole; 2011 average 0,95, closing 1,00), sold on 1 July at 0,97
+    // for 67 900. 2010 at 0,89 / 0,92: the elimination's translation difference the goodwill's
+    // 18 320 x 0,04 = 732,8 and 80 % of the surplus's 496,4, 1 130 (-132 000 + 70 400 + 35 200 -
+    // 520 + 3 560 - 961 - 2 149 + 14 720 - 3 974 + 16 854 = 1 130); "Omregningsdifferanser"
+    // 8 400 - 1 680 + 1 130 = 7 850 once Datter's is booked; the minority 0,2 x 211 600 + 0,2 x
+    // 11 680 x 0,92 = 44 469.
+    // "Nytt år" carries the surplus amortised net of tax, SEK 2 920, at 2 920 x 0,89 = 2 598,8.
+    //   The surplus at the sale: 20 000 - 6 000 = 14 000, net 14 000 - 3 780 = SEK 10 220; from
+    //   the start of 2011 (16 000 - 4 320 = 11 680) 1 460 lost.
+    //   Carried: share capital 17 600, other equity 0,2 x 115 200 = 23 040, the result 0,2 x
+    //   30 000 x 0,95 = 5 700, goodwill 4 030, the surplus 0,2 x (12 848 - 2 598,8 - 1 460 x 0,95)
+    //   = 0,2 x 8 862,2 = 1 772 (1 772,44): 52 142.
+    //   Gain 67 900 - 52 142 = 15 758. The other way: the carrying amount (0,2 x (260 000 +
+    //   10 220) + 4 580) x 0,97 = 56 865, the translation 4 100 of the equity (0,2 x 260 000 x
+    //   0,97 - 46 340), 4 443 - 4 030 = 413 of the goodwill and 0,2 x 10 220 x 0,97 - 1 772 =
+    //   1 983 - 1 772 = 211 of the surplus (4 723, after rounding the carrying amount once):
+    //   67 900 - 56 865 + 4 723 = 15 758 (before: 15 547).
+    //   The year: the surplus 12 000 at 1,00, its tax 3 240; goodwill 13 740; amortised 4 000 x
+    //   0,95 = 3 800, tax released 1 080 x 0,95 = 1 026. Result 34 900 + 57 000 - (56 865 - 4 723
+    //   - 33 000 = 19 142) - 3 800 + 1 026 = 69 984 (15 758 + 57 000 - 3 800 + 1 026). The
+    //   minority: 0,2 x 28 500 + 0,4 x 28 500 = 17 100 less 0,4 x 2 920 x 0,95 = 1 110 less 0,2 x
+    //   1 460 x 0,95 = 277: 833; 16 267. The majority's 53 717.
+    //   The elimination's translation difference: -99 000 + 52 800 + 7 706 (other equity 35 200 +
+    //   0,8 x 2 598,8 = 2 079 - (23 040 + 5 700) = 8 539, less 833) +
+    //   21 916 (3 800 - 1 026 + 19 142) - 3 504 (0,4 x 8 760) + 12 000 - 3 240 + 13 740 = 2 418.
+    //   The other way: the goodwill kept's 13 740 - 12 091,2 = 1 648,8 and 60 % of the surplus's
+    //   8 760 - (10 249,2 - 2 920 x 0,95) = 0,6 x 1 284,8 = 770,88: 2 419,68, the rest the
+    //   rounding of the amounts (the carried surplus 1 772 for 1 772,44, the goodwill 4 030 for
+    //   4 030,4, the amortisation 2 079 for 2 079,04 and the minority's 833 for 832,2: 1,68).
+    //   "Omregningsdifferanser" 29 800 - 0,4 x 29 800 + 2 418 = 20 298 (before: 20 509).
+    //   Assets 85 900 + 290 000 + 12 000 + 13 740 = 401 640; equity 401 640 - 3 240 = 398 400;
+    //   the minority 116 000 + 3 504 = 119 504; the majority's 278 896 = 150 000 + 20 298 + 2010's
+    //   54 881 (68 601 less the minority's 14 240 - 520) + 53 717. "Annen egenkapital" 54 881 -
+    //   16 267 = 38 614 (-115 200 + 7 706 + the minority's 68 880).
+    void saleTakesTheSurplusValuesTranslation_data()
+    {
+        QTest::addColumn<bool>("secondYear");
+        QTest::newRow("first year") << false;
+        QTest::newRow("second year after Nytt år") << true;
+    }
+    void saleTakesTheSurplusValuesTranslation()
+    {
+        QFETCH(bool, secondYear);
+        ImportedGroup group({}, {SaleParent(2010, !secondYear), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(BuyEightyPercentAt(group, *main, 132000, 100000, 50000, u"0,88"_qs));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 0));
+        group.RunQueue();
+        // The machines' surplus value through "Spesifiser" on the analysis.
+        auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+        QVERIFY(specify);
+        specify->click();
+        group.RunQueue();
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F2 value"), 223));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 0));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), 20000));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), 5));
+        group.RunQueue();
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), 5400);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 18320);
+
+        const auto sell = [&](const char* date, int price, int otherEquity, int result, const QString& rate) {
+            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+            group.RunQueue();
+            const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
+            QVERIFY(refused && !*refused);
+            QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), price));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 100000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), otherEquity));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), result));
+            group.RunQueue();
+            group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+            group.RunQueue();
+            QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
+            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+            group.RunQueue();
+        };
+
+        if (!secondYear) {
+            sell("2010-7-1", 60000, 50000, 40000, u"0,90"_qs);
+            if (QTest::currentTestFailed())
+                return;
+            SetSekRates(*root, u"89"_qs, u"92"_qs);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 20140.0);
+            const QStringList wrong = WrongFigures(group, {
+                {"B", "Aksjekapital", -150000},
+                {"B", "Annen egenkapital", 23940},
+                {"B", "Omregningsdifferanser", -848},
+                {"B", "Goodwill", 12641},
+                {"B", "Sum eiendeler", 316961},
+                {"B", "Sum egenkapital og gjeld", -308561},
+                {"B", "Sum egenkapital", -304587},
+                {"B", "Minoritetsinteresser", -88938},
+                {"B", "Årets resultat", -88741},
+                {"I", "Årsresultat", -88741},
+                {"I", "Minoritetsinteressers andel av årsresultatet", -20580},
+                {"EKKC", "sid1 F10 value", 215649},
+                {"EKKC", "sid1 F11 value", 88938},
+                {"EKKC", "sid1 F13 value", 88741},
+                {"EKKC", "sid1 F14 value", 20580},
+                {"EKKC", "sid1 F15 value", 68161},
+            });
+            QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+            return;
+        }
+
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Omregningsdifferanser", -1130},
+            {"B", "Goodwill", 16854},
+            {"B", "Minoritetsinteresser", -44469},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "SurplusAmortisedCur")), 2920.0);
+        QVERIFY(std::fabs(DcGetFloat(FormField(*root, "ACQ", 1, "SurplusAmortisedKr")) - 2598.8) < 1e-6);
+        for (const SieText& file : {SaleParent(2011, true), SaleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        sell("2011-7-1", 67900, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 15758.0);
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", -26694},
+            {"B", "Omregningsdifferanser", -2418},
+            {"B", "Goodwill", 13740},
+            {"B", "Sum eiendeler", 401640},
+            {"B", "Sum egenkapital og gjeld", -371840},
+            {"B", "Sum egenkapital", -368600},
+            {"B", "Minoritetsinteresser", -119504},
+            {"B", "Årets resultat", -69984},
+            {"I", "Årsresultat", -69984},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -16267},
+            {"EKKC", "sid1 F10 value", 249096},
+            {"EKKC", "sid1 F11 value", 119504},
+            {"EKKC", "sid1 F12 value", 368600},
+            {"EKKC", "sid1 F13 value", 69984},
+            {"EKKC", "sid1 F14 value", 16267},
+            {"EKKC", "sid1 F15 value", 53717},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
     }

@@ -117,9 +117,11 @@ acqgroup::Accounts EuroSubsidiaryAccounts()
 // 9 111. The shares take the translation difference they carried with them into the result:
 // as the group carries them, share capital and other equity 0.1 x 6 000 x 10.00 = 6 000, the
 // result to the sale 0.1 x 1 500 x 10.50 (the average rate) = 1 575, and the surplus values net
-// of tax at the sale's rate, 0.1 x 975 x 10.75 = 1 048 (the minority takes them at it): 8 623,
-// so the group's loss is 8 623 - 8 000 = 623; the translation 9 111 - 8 623 = 488 is, the other
-// way, 0.1 x (EUR 6 000 x 0.75 + 1 500 x 0.25) = 487.5, rounded once.
+// of tax as the group carried them, their 1 170 at the start at 10.00 less the 195 lost by the
+// sale at 10.50, 0.1 x (11 700 - 2 047.5) = 965 (965.25): 8 540, so the group's loss is 8 540 -
+// 8 000 = 540; the translation 9 111 - 8 540 = 571 is, the other way, the equity's 0.1 x (EUR
+// 6 000 x 0.75 + 1 500 x 0.25) = 487.5 and the surplus values' 0.1 x 975 x 10.75 = 1 048 less
+// 965, 83 (before, 488 alone and a loss of 623: the surplus values left at the sale's rate).
 //
 // What the minority holds of the surplus values' translation: 0.3 x 780 x 11.00 = 2 574 at the
 // end, and it bore the year's amortisation, 0.3 x 390 x 10.50 = 1 228 (1 228.5 rounded to even),
@@ -128,13 +130,14 @@ acqgroup::Accounts EuroSubsidiaryAccounts()
 // of the second's, 97.5 x 10.50 = 1 023.75); it held 0.2 x 1 170 x 10.00 = 2 340 at the start and
 // took 0.1 x 975 x 10.75 = 1 048 with the shares: 2 574 + 1 023 - 2 340 - 1 048 = 209.
 //
-// The statement: result before tax 31 500 + 3 440 - 5 250 - (3 440 + 623) = 25 627, the tax
-// 275, depreciation 15 750, the loss on the shares added back 623: operating 42 275, as before;
+// The statement: result before tax 31 500 + 3 440 - 5 250 - (3 440 + 540) = 25 710, the tax
+// 275, depreciation 15 750, the loss on the shares added back 540: operating 42 275, as before;
 // the shares sold 8 000 in financing; rates 4 725, as before (F's cash 5 000 less the deferred
 // tax's 275); net change 55 000 = 95 000 - 40 000. By the translation differences: the group's
-// 6 016 (F's 7 500 less the minority's 30 %, 2 250, and the elimination's 766: the equity sold's
-// 488 left them for the result) and the minority's 2 250 + 209 = 2 459: 8 475 as before, less the
-// machinery's 3 750 no flow: 4 725.
+// 5 933 (F's 7 500 less the minority's 30 %, 2 250, and the elimination's 683: the equity sold's
+// 488 and the surplus values' 83 left them for the result) and the minority's 2 250 + 209 =
+// 2 459: 8 392, with the surplus values' 83 that left for the result added back 8 475 as before,
+// less the machinery's 3 750 no flow: 4 725.
 acqgroup::Accounts SellingParentAccounts()
 {
     return {{1300, 31920}, {1920, 18000}, {2000, -46480}, {2099, -3440}, {8000, -3440}};
@@ -852,10 +855,10 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<double>("expected");
         const std::vector<std::pair<const char*, double>> lines{
-            {"Resultat før skattekostnad", 25627},
+            {"Resultat før skattekostnad", 25710},
             {"Periodens betalte skatt", 275},
             {"Ordinære avskrivninger", 15750},
-            {"Gevinst ved salg av aksjer i datterselskap", 623},
+            {"Gevinst ved salg av aksjer i datterselskap", 540},
             {"Netto kontantstrøm fra operasjonelle aktiviteter", 42275},
             {"Netto kontantstrøm fra investeringsaktiviteter", 0},
             {"Innbetalinger ved salg av aksjer i datterselskap", 8000},
