@@ -6,6 +6,7 @@
 
 #include "CashFlowWindowSupport.h"
 #include "ImportedGroup.h"
+#include "ShellTesting.h"
 
 #include "tables/GridManager.h"
 #include "tables/ui/TableMonitorForm.h"
