@@ -290,6 +290,25 @@ QStringList Contents2201(TVnRoot& group)
            + CarryContents(group) + CarriedAccounts(group) + TypedFlows(group);
 }
 
+// What the user typed on a sale's analysis (the second instance) and the gain it gave: "form
+// <address>=<text>".
+QStringList SaleContents(TVnRoot& group)
+{
+    QStringList lines;
+    const int root = EngineRoot(group);
+    for (const int field : {1, 3, 4, 7, 10, 11, 13, 24}) {
+        const QString name = QStringLiteral("BACQ 2 sid1 F%1").arg(field);
+        lines << QStringLiteral("form %1=%2").arg(name, GetDuzoValueText(At(root, name + QStringLiteral(" value")), false));
+    }
+    return lines;
+}
+
+// What the 2022.2 fixture holds: as the 2022.1 one, with the sale.
+QStringList Contents2202(TVnRoot& group)
+{
+    return Contents2201(group) + SaleContents(group);
+}
+
 // What opening a fixture puts right of what its build saved wrong: the fixture's text's line as that
 // build had it and the line as it stands now, and the messages that say so. The group is then
 // opened as the program opens it, its acquisition module brought up to date.
@@ -540,6 +559,44 @@ private slots:
                 double Shown;
             } figures[] = {{"Goodwill", 200880}, {"Sum eiendeler", 2625480}, {"Minoritetsinteresser", -223200},
                            {"Sum egenkapital", -2160480}, {"Omregningsdifferanser", -55280}};
+            for (const auto& [caption, shown] : figures)
+                QVERIFY2(std::fabs(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)) - shown) < 0.005,
+                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(caption))
+                                        .arg(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)), 0, 'f', 2)));
+        });
+    }
+
+    // Saved by version 2022.2 in the second year of a sale: a parent in kroner holding 80 % of a
+    // Swedish subsidiary in SEK, bought on 1 January 2010 for 132 000 kroner at 0,88 when its
+    // equity was 100 000 and 50 000 SEK (goodwill 150 000 - 120 000 = 30 000 SEK, not
+    // amortised); "Nytt år" into 2011 (SEK at 89 average and 92 closing in 2010), the companies read
+    // from their 2011 files, 20 of the 80 % sold on 1 July 2011 for 67 900 kroner at 0,97 (SEK at
+    // 95 and 100 in 2011), and the subsidiary's translation difference -29 800 booked on its
+    // "Saldo" page. The sale's gain and the carry stand as typed and carried, and the balance
+    // sheet shows what the year showed, worked by hand:
+    //   the shares sold as the group carried them: 0,2 x (88 000 + 115 200) = 40 640, the result to
+    //   the sale 0,2 x 30 000 x 0,95 = 5 700 and the goodwill 7 500 x 0,88 = 6 600: 52 940; gain
+    //   67 900 - 52 940 = 14 960;
+    //   goodwill: the quarter sold 7 500 SEK, 22 500 SEK left at 1,00 = 22 500 kroner; the other
+    //   way, the 26 400 kroner paid for it less the 6 600 sold, 19 800, and what the rates moved
+    //   on what is left, 22 500 x (1,00 - 0,88) = 2 700: 22 500;
+    //   "Omregningsdifferanser" 0,6 x 29 800 = 17 880 of the subsidiary's and 22 500 x (1,00 -
+    //   0,88) = 2 700 of the goodwill kept: 20 580; the minority 0,4 x 290 000 = 116 000;
+    //   assets 85 900 + 290 000 + 22 500 = 398 400; "Annen egenkapital" 0,8 x 71 200 = 56 960
+    //   less the minority's result 17 100 = 39 860.
+    void groupWithASaleSavedByVersion2022_2()
+    {
+        OpenSaveAndReopen(QStringLiteral("2022.2"), Contents2202, [](TVnRoot& group) {
+            const struct
+            {
+                const char* Caption;
+                double Shown;
+            } figures[] = {{"Goodwill", 22500},
+                           {"Sum eiendeler", 398400},
+                           {"Minoritetsinteresser", -116000},
+                           {"Omregningsdifferanser", -20580},
+                           {"Annen egenkapital", -39860},
+                           {"Sum egenkapital og gjeld", -398400}};
             for (const auto& [caption, shown] : figures)
                 QVERIFY2(std::fabs(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)) - shown) < 0.005,
                          qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(caption))
