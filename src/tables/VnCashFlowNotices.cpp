@@ -773,7 +773,7 @@ QStringList TVnCashflowRowManager::Notices() const
     if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                    "beholdningen ved periodens slutt: avviket står nederst.")
-                     + UnexplainedBalanceWords();
+                     + UnexplainedBalanceWords() + LastYearUnbalancedWords();
     } else if (double difference = 0; CheckDifference(difference) && difference != 0) {
         // A statement laid out by an earlier version has no check row of its own.
         bool hasCheckRow = false;
@@ -783,7 +783,7 @@ QStringList TVnCashflowRowManager::Notices() const
             lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                        "beholdningen ved periodens slutt: avviket er %1.")
                              .arg(FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0, difference))
-                         + UnexplainedBalanceWords();
+                         + UnexplainedBalanceWords() + LastYearUnbalancedWords();
     }
     return lines;
 }
@@ -1387,4 +1387,51 @@ QString TVnCashflowRowManager::UnexplainedBalanceWords() const
                                "Kontantstrøm (under Oversikt mens kontantstrømmen er åpen); innbetalt egenkapital og "
                                "utbetalt utbytte i radene for dem.")
                  .arg(named.join(QStringLiteral("; ")));
+}
+
+QString TVnCashflowRowManager::LastYearUnbalancedWords() const
+{
+    TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
+    auto* worksheet = balance ? dynamic_cast<TGridManager*>(balance->GridManager()) : nullptr;
+    if (!worksheet || !worksheet->HasReferenceValues())
+        return {};
+    // Last year's column of the balance sheet, as its control row shows it: its debits less its
+    // credits. Every balance line of the statement reads its change from that column, so what it
+    // is out by stands in the check as it is.
+    const double outBy = worksheet->GetColumnCheck(TGridManager::kPartTotal, 2);
+    const auto shown = [this](double amount) {
+        return FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0,
+                                  ShownCashflowAmount(WithDecimals(), ValueScale(), amount));
+    };
+    if (RoundAmount(WithDecimals(), ValueScale(), outBy) == 0)
+        return {};
+    QString words = QString::fromUtf8(" Fjorårets balanse går ikke opp: kontrollraden i fjorårets kolonne er %1, "
+                                      "og det står i avviket.")
+                        .arg(shown(outBy));
+    // A foreign company's column that did not balance when "Nytt år" closed last year held its
+    // translation difference not yet booked (the Differens of its page "Saldo"): booked this year,
+    // it joins this year's on the line of exchange rates.
+    const ICfLastYear* last = LastYearOf(m_root);
+    QStringList unbooked;
+    for (const TCfCompany& company : GroupCompaniesOf(worksheet, last)) {
+        if (!company.Foreign || BoughtThisYear(*company.Company))
+            continue;
+        double held = 0;
+        bool known = last != nullptr;
+        balance->ForEachRowButCompanyRows([&](TRMRow* row) {
+            const auto* line = dynamic_cast<const TVnRMRow*>(row);
+            if (!known || !line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || line->GUID().isEmpty())
+                return;
+            double kroner = 0;
+            known = last->Balance(company.Company->CompanyId(), line->GUID(), false, kroner);
+            held += kroner;
+        });
+        if (known && RoundAmount(WithDecimals(), ValueScale(), held) != 0)
+            unbooked << QStringLiteral("%1 %2").arg(company.Company->Name(), shown(held));
+    }
+    if (!unbooked.isEmpty())
+        words += QString::fromUtf8(" Omregningsdifferanse fra i fjor som ikke var ført da året ble avsluttet med Nytt år: "
+                                   "%1. Føres den i år, står den i linjen Effekt av valutakursendringer sammen med årets.")
+                     .arg(Enumeration(unbooked));
+    return words;
 }

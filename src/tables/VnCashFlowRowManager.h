@@ -515,6 +515,10 @@ private:
     QStringList FiguresNeedingLastYear() const;
     // The sentence naming UnexplainedBalanceLines and where their flows are typed; empty when none.
     QString UnexplainedBalanceWords() const;
+    // The sentence on last year's balance sheet when its column does not balance: the check holds
+    // what it is out by, whatever the lines show. A foreign company whose translation difference
+    // was not booked when last year was closed is named with it; empty when last year balanced.
+    QString LastYearUnbalancedWords() const;
     template <class F>
     void ForEachImportRow(F f) const
     {

@@ -1,8 +1,8 @@
 #include "AcquisitionFormsSupport.h"
 #include "CashFlowWindowSupport.h"
 #include "ForeignGroupSupport.h"
-#include "CashFlowWindowSupport.h"
 #include "LayoutWindowKeys.h"
+#include "StatementColumnsSupport.h"
 #include "common/DragTesting.h"
 #include "common/RecordingMessages.h"
 
@@ -420,6 +420,11 @@ bool BookOnSaldo(ImportedGroup& group, const QString& typed, SaldoShown& shown, 
         dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
         if (!look.isEmpty())
             SaveLook(&dialog, look);
+        // A user types into the page of the window in front: until it is, the keys would reach
+        // the window behind it (Return in the company list opens the company again).
+        dialog.activateWindow();
+        if (!QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }))
+            return;
         dialog.CurrencyRoundValueEdit->setFocus();
         dialog.CurrencyRoundValueEdit->selectAll();
         QTest::keyClicks(dialog.CurrencyRoundValueEdit, typed);
@@ -944,8 +949,8 @@ private slots:
     // balance sheet lacks it (8 400 in 2010, 29 800 in 2011) and the minority holds its share of
     // it in other equity's place; the figures below say where, beside the booked ones. In 2011 it
     // is then booked, 2010's with 2011's, and the reserve and other equity are those worked below.
-    // (The cash flow's line of exchange rates then takes 2010's 8 400 as this year's; the line
-    // and the check row worked below wait for a year whose translation was booked in its year.)
+    // In the third case each year's is booked in its year, as the help tells: 2010's 8 400 before
+    // "Nytt år", 2011's 21 400 in 2011 (the field then holds -29 800 too).
     //   Unbooked 2010 (first year): "Omregningsdifferanser" the goodwill kept's 900 alone (before:
     //   900 + the 830 the shares sold carried), "Annen egenkapital" -21 360 + 0,4 x 8 400 =
     //   -24 720 shown as 24 720, the equity 310 300 - 8 400 = 301 900, the majority's 217 260.
@@ -997,15 +1002,45 @@ private slots:
     //   0,04) and the minority's 11 920 - 1 680, 22 900, less what the rates moved on the goodwill,
     //   7 500 x 0,05 + 22 500 x 0,08 = 2 175, with the goodwill sold's 675 which left for the gain:
     //   21 400). 57 000 + 67 900 + 21 400 = 146 300 = (85 900 + 290 000) - (18 000 + 211 600).
+    //
+    // 2011's cash flow, line by line, each year's translation booked in its year:
+    //   "Resultat før skattekostnad" 71 960, the group's result (no tax).
+    //   "Gevinst ved salg av aksjer i datterselskap" -14 960: the gain is no cash of operations.
+    //   Operating 57 000 = 71 960 - 14 960; the other way, Datter's result SEK 60 000 at 0,95,
+    //   the parent's 34 900 being its gain alone.
+    //   "Endring i immaterielle eiendeler" nothing: the goodwill fell 27 600 -> 22 500 by the
+    //   goodwill sold at the sale's rate, 7 500 x 0,97 = 7 275, less what the rates moved on it,
+    //   30 000 x (1,00 - 0,92) - 7 500 x (1,00 - 0,97) = 2 400 - 225 = 2 175: 7 275 - 2 175 =
+    //   5 100, no cash.
+    //   "Innbetalinger ved salg av aksjer i datterselskap" 67 900, financing 67 900.
+    //   "Effekt av valutakursendringer" 21 400: Datter's SEK 230 000 at the start x (1,00 - 0,92)
+    //   = 18 400 and the year's SEK 60 000 x (1,00 - 0,95) = 3 000. The other way: the reserve
+    //   7 920 -> 20 580 (+12 660), the minority's share 0,2 x 8 400 = 1 680 -> 0,4 x 29 800 =
+    //   11 920 (+10 240), less the goodwill's 2 175, with the goodwill sold's 675 that left for
+    //   the gain: 12 660 + 10 240 - 2 175 + 675 = 21 400.
+    //   Net change 57 000 + 67 900 + 21 400 = 146 300; at the start 229 600 (18 000 + 230 000 x
+    //   0,92), at the end 375 900 (85 900 + 290 000): "Avvik" 229 600 + 146 300 - 375 900 = 0.
+    //   2010 with its translation booked: the reserve 0,8 x 8 400 + 30 000 x 0,04 = 7 920; assets
+    //   18 000 + 211 600 + 27 600 = 257 200 = 150 000 + 7 920 + the minority's 0,2 x 211 600 =
+    //   42 320 + the majority's result 0,8 x 71 200 = 56 960; the result 80 000 x 0,89 = 71 200,
+    //   the minority's 14 240.
+    // With 2010's translation booked only in 2011, 2010's balance sheet was out by 8 400 (assets
+    // 257 200, equity 248 800): the line of exchange rates holds 2010's 8 400 with 2011's (the
+    // reserve 1 200 -> 20 580, +19 380, the minority's 0 -> 11 920: 19 380 + 11 920 - 2 175 +
+    // 675 = 29 800 = 21 400 + 8 400), the net change is 154 700 and "Avvik" 229 600 + 154 700 -
+    // 375 900 = 8 400, last year's out of balance, which the words name with Datter.
     void saleTakesItsTranslation_data()
     {
         QTest::addColumn<bool>("secondYear");
-        QTest::newRow("first year") << false;
-        QTest::newRow("second year after Nytt år") << true;
+        QTest::addColumn<bool>("bookedEachYear");
+        QTest::newRow("first year") << false << false;
+        QTest::newRow("second year after Nytt år, 2010's translation booked in 2011") << true << false;
+        QTest::newRow("second year after Nytt år, each year's translation booked in its year") << true << true;
     }
     void saleTakesItsTranslation()
     {
         QFETCH(bool, secondYear);
+        QFETCH(bool, bookedEachYear);
         ImportedGroup group({}, {SaleParent(2010, !secondYear), SaleSubsidiary(2010)});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -1078,9 +1113,26 @@ private slots:
         }
 
         SetSekRates(*root, u"89"_qs, u"92"_qs);
-        // 2010: the reserve the goodwill's 30 000 x 0,04 = 1 200 (Datter's own not booked).
-        QStringList wrong = WrongFigures(group, {{"B", "Omregningsdifferanser", -1200}, {"B", "Goodwill", 27600}});
+        SaldoShown shown;
+        QStringList wrong;
+        if (bookedEachYear) {
+            QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
+            QCOMPARE(shown.Kroner, BalanceText(0));
+            wrong = WrongFigures(group, {
+                {"B", "Omregningsdifferanser", -7920},
+                {"B", "Goodwill", 27600},
+                {"B", "Sum eiendeler", 257200},
+                {"B", "Sum egenkapital og gjeld", -257200},
+                {"B", "Minoritetsinteresser", -42320},
+                {"B", "Årets resultat", -71200},
+                {"I", "Minoritetsinteressers andel av årsresultatet", -14240},
+            });
+        } else {
+            // 2010: the reserve the goodwill's 30 000 x 0,04 = 1 200 (Datter's own not booked).
+            wrong = WrongFigures(group, {{"B", "Omregningsdifferanser", -1200}, {"B", "Goodwill", 27600}});
+        }
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        const ShownStatements shown2010 = StatementsShown(group, *main, 1);
 
         QVERIFY(NewYearFromTheMenu(group, *main));
         QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
@@ -1097,6 +1149,7 @@ private slots:
         SetSekRates(*root, u"95"_qs, u"100"_qs);
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.97);
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 14960.0);
+        if (!bookedEachYear) {
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -150000},
             {"B", "Annen egenkapital", -27940},
@@ -1117,12 +1170,12 @@ private slots:
             {"EKKC", "sid1 F15 value", 54860},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        }
 
         // Datter's translation difference booked on its "Saldo" page as the help tells: the page
         // asks for 2010's 8 400 and 2011's 21 400, and then shows no Differens; the reserve holds
         // the 60 % still held of it with the goodwill kept's, 20 580, and other equity the
         // minority's share no longer.
-        SaldoShown shown;
         QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
             shown = ShownOnSaldo(dialog);
             dialog.reject();
@@ -1132,33 +1185,84 @@ private slots:
         QCOMPARE(shown.Kroner, BalanceText(0));
         wrong = WrongFigures(group, {
             {"B", "Omregningsdifferanser", -20580},
+            {"B", "Sum eiendeler", 398400},
             {"B", "Sum egenkapital og gjeld", -398400},
+            {"B", "Sum egenkapital", -398400},
             {"B", "Annen egenkapital", -39860},
+            {"B", "Minoritetsinteresser", -116000},
+            {"B", "Årets resultat", -71960},
+            {"EKKC", "sid1 F10 value", 282400},
+            {"EKKC", "sid1 F11 value", 116000},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011 booked: "_qs + wrong.join(u"; "_qs)));
 
-        // The cash flow from the menu.
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
-        auto* table = Shown<TCashFlowTableForm>(group);
-        QVERIFY(table);
+        // The cash flow from the menu, line by line (worked in the comment above the test), and
+        // last year's column as 2010's statements showed it before "Nytt år".
+        const QString effect = bookedEachYear ? u"21 400"_qs : u"29 800"_qs;
+        const QString check = bookedEachYear ? u"0"_qs : u"8 400"_qs;
+        const ShownColumn expected{
+            u"Kontantstrømmer fra operasjonelle aktiviteter: "_qs,
+            u"Resultat før skattekostnad: 71 960"_qs,
+            u"Ekstraordinære poster: "_qs,
+            u"Periodens betalte skatt: "_qs,
+            u"Ordinære avskrivninger: "_qs,
+            u"Avskrivning på goodwill: "_qs,
+            u"Nedskrivning av anleggsmidler: "_qs,
+            u"Endring i ubeskattede reserver: "_qs,
+            u"Tap/gevinst ved salg av anleggsmidler: "_qs,
+            u"Gevinst ved salg av aksjer i datterselskap: - 14 960"_qs,
+            u"Endring i varer: "_qs,
+            u"Endring i kundefordringer: "_qs,
+            u"Endring i leverandørgjeld: "_qs,
+            u"Endring i andre tidsavgrensningsposter: "_qs,
+            u"Netto kontantstrøm fra operasjonelle aktiviteter: 57 000"_qs,
+            u"Kontantstrømmer fra investeringsaktiviteter: "_qs,
+            u"Utbetalinger ved kjøp av varige driftsmidler: "_qs,
+            u"Innbetalinger ved salg av varige driftsmidler: "_qs,
+            u"Kjøp av datterselskap, netto likvider: "_qs,
+            u"Endring i immaterielle eiendeler: "_qs,
+            u"Endring i finansielle anleggsmidler: "_qs,
+            u"Netto kontantstrøm fra investeringsaktiviteter: "_qs,
+            u"Kontantstrømmer fra finansieringsaktiviteter: "_qs,
+            u"Utbytte betalt til minoritet: "_qs,
+            u"Opptak av langsiktig gjeld: "_qs,
+            u"Nedbetaling av langsiktig gjeld: "_qs,
+            u"Endring i kortsiktig gjeld til kredittinstitusjoner: "_qs,
+            u"Innbetalinger ved salg av aksjer i datterselskap: 67 900"_qs,
+            u"Innbetalinger av egenkapital: "_qs,
+            u"Utbetalinger av utbytte: "_qs,
+            u"Netto kontantstrøm fra finansieringsaktiviteter: 67 900"_qs,
+            u"Effekt av valutakursendringer: "_qs + effect,
+            u"Netto endring i kontanter og kontantekvivalenter: "_qs + (bookedEachYear ? u"146 300"_qs : u"154 700"_qs),
+            u"Kontanter og kontantekvivalenter: "_qs,
+            u"Beholdning ved periodens begynnelse: 229 600"_qs,
+            u"Beholdning ved periodens slutt: 375 900"_qs,
+            u"Avvik: begynnelse + endring - slutt: "_qs + check,
+        };
+        ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
+        for (QString& line : cashFlow)
+            line.replace(QChar(0xA0), u' ');
+        const QStringList differ = Differences(expected, cashFlow);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
         TVnCashflowRowManager* layout = CashFlowLayout(group);
         QVERIFY(layout);
-        QStringList lines;
-        for (const auto& [caption, amount] : std::initializer_list<std::pair<QString, double>>{
-                 {u"Resultat før skattekostnad"_qs, 71960},
-                 {u"Gevinst ved salg av aksjer i datterselskap"_qs, -14960},
-                 {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 57000},
-                 {u"Endring i immaterielle eiendeler"_qs, 0},
-                 {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 67900},
-                 {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 67900},
-                 {u"Beholdning ved periodens begynnelse"_qs, 229600},
-                 {u"Beholdning ved periodens slutt"_qs, 375900}}) {
-            const double shownAmount = CashFlowTableAmount(*table, *layout, caption);
-            if (!(std::fabs(shownAmount - amount) < 0.5))
-                lines << QStringLiteral("%1: %2, not %3").arg(caption).arg(shownAmount).arg(amount);
+        const QString words = layout->Notices().join(u'\n').replace(QChar(0xA0), u' ');
+        if (bookedEachYear) {
+            QVERIFY2(!words.contains(u"avviket står nederst"_qs) && !words.contains(u"Fjorårets balanse"_qs), qPrintable(words));
+        } else {
+            // The check's 8 400 is 2010's balance sheet out by Datter's translation difference left
+            // unbooked there, which booked in 2011 stands in the line of exchange rates: the
+            // words name both. Before, they named nothing.
+            QVERIFY2(words.contains(u"Fjorårets balanse går ikke opp: kontrollraden i fjorårets kolonne er 8 400, og det "
+                                    "står i avviket."_qs),
+                     qPrintable(words));
+            QVERIFY2(words.contains(u"Omregningsdifferanse fra i fjor som ikke var ført da året ble avsluttet med Nytt år: "
+                                    "Datter AB 8 400. Føres den i år, står den i linjen Effekt av valutakursendringer "
+                                    "sammen med årets."_qs),
+                     qPrintable(words));
         }
-        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u"; "_qs)));
+        const QString lastYear = StatementDifferences(shown2010, StatementsShown(group, *main, 2));
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2010 as shown | last year's column:\n"_qs + lastYear));
     }
 
     // Two subsidiaries kept in SEK, each held whole, read from written files (one of them with a

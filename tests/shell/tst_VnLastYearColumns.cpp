@@ -1,6 +1,7 @@
 #include "AcquisitionFormsSupport.h"
 #include "ForeignGroupSupport.h"
 #include "CashFlowWindowSupport.h"
+#include "StatementColumnsSupport.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "framework/QovDocument.h"
@@ -60,86 +61,6 @@ bool MakeSek(ImportedGroup& group, const QString& name)
         dialog.ExchangeTypeComboBoxChange();
         dialog.OKButton->click();
     });
-}
-
-// One column of what a window shows, a line a row: "caption: text" (the control row "Kontroll").
-using ShownColumn = QStringList;
-
-// The worksheet the action opens, as its window shows the total part's column (1 the year, 2 last
-// year), the control row last.
-ShownColumn WorksheetColumn(ImportedGroup& group, const char* action, bool income, int column)
-{
-    if (!group.Run(action))
-        return {u"no worksheet"_qs};
-    group.RunQueue();
-    auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
-    TVnRowManager* layout = income ? group.Root()->IncomeLayout() : group.Root()->BalanceLayout();
-    if (!monitor || !layout)
-        return {u"no worksheet window"_qs};
-    ShownColumn lines;
-    for (int row = 0; row < layout->TableRowCount(); ++row)
-        lines << layout->TableRowAt(row)->Caption() + u": "_qs
-                     + monitor->CellText(TGridManager::kPartTotal, row, column, INT_MAX);
-    // The balance sheet's control row checks each column's own sides. The income worksheet's
-    // checks the year's companies against the balance sheet; a period column holds no companies
-    // and shows none.
-    if (!income)
-        lines << u"Kontroll: "_qs + monitor->CellText(TGridManager::kPartTotal, -1, column, INT_MAX);
-    return lines;
-}
-
-// The cash-flow table from the menu, as its sum part shows a column (1 the year, 2 last year).
-ShownColumn CashFlowColumn(ImportedGroup& group, QMainWindow& main, int column)
-{
-    group.Module.UpdateActions();
-    if (!vntest::ClickMenuItem(main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")))
-        return {u"no menu item"_qs};
-    auto* table = Shown<TCashFlowTableForm>(group);
-    TVnCashflowRowManager* layout = CashFlowLayout(group);
-    if (!table || !layout)
-        return {u"no cash-flow table"_qs};
-    QAbstractItemModel* model = table->Table(TCashFlowTableForm::kSums)->model();
-    ShownColumn lines;
-    for (int row = 0; row < layout->TableRowCount(); ++row)
-        lines << layout->RowAtTableRow(row)->Caption() + u": "_qs
-                     + model->data(model->index(row, column), Qt::DisplayRole).toString();
-    return lines;
-}
-
-// Every statement of the group as shown in one column: the year's (1) or last year's (2).
-struct ShownStatements
-{
-    ShownColumn Balance, Income, CashFlow;
-};
-
-ShownStatements StatementsShown(ImportedGroup& group, QMainWindow& main, int column)
-{
-    return {WorksheetColumn(group, "ShowTableBalanceRowManagerAction", false, column),
-            WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, column),
-            CashFlowColumn(group, main, column)};
-}
-
-// The lines where last year's column differs from the year as it was shown, "was | now".
-QStringList Differences(const ShownColumn& was, const ShownColumn& now)
-{
-    QStringList differ;
-    if (was.size() != now.size())
-        differ << QStringLiteral("%1 lines for %2").arg(now.size()).arg(was.size());
-    for (qsizetype i = 0; i < std::min(was.size(), now.size()); ++i)
-        if (was[i] != now[i])
-            differ << was[i] + u" | "_qs + now[i];
-    return differ;
-}
-
-QString StatementDifferences(const ShownStatements& was, const ShownStatements& now)
-{
-    QStringList differ;
-    for (const auto& [name, a, b] : {std::tuple{"balance", &was.Balance, &now.Balance},
-                                     std::tuple{"income", &was.Income, &now.Income},
-                                     std::tuple{"cash flow", &was.CashFlow, &now.CashFlow}})
-        for (const QString& line : Differences(*a, *b))
-            differ << QLatin1String(name) + u": "_qs + line;
-    return differ.join(u'\n');
 }
 
 // The texts the printed income worksheet ("Konsernresultat", the total part: "Sum justeringer"
@@ -219,20 +140,20 @@ private slots:
             int Year;
             QString Average, Closing;
         } later[] = {{2011, u"92,5"_qs, u"93"_qs}, {2012, u"86"_qs, u"84"_qs}};
-        lastyear::ShownStatements closed = lastyear::StatementsShown(group, *main, 1);
+        ShownStatements closed = StatementsShown(group, *main, 1);
         for (const auto& [year, average, closing] : later) {
             QVERIFY(NewYearFromTheMenu(group, *main));
             QCOMPARE(root->GetCompanyList()->GetYearStart(), QStringLiteral("0101%1").arg(year));
-            QString differ = lastyear::StatementDifferences(closed, lastyear::StatementsShown(group, *main, 2));
+            QString differ = StatementDifferences(closed, StatementsShown(group, *main, 2));
             QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 after the roll:\n").arg(year) + differ));
             for (const SieText& file : lastyear::GroupFiles(year))
                 importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
             QVERIFY(UpdateFromTheFiles(group, *main));
             if (foreign)
                 SetSekRates(*root, average, closing);
-            differ = lastyear::StatementDifferences(closed, lastyear::StatementsShown(group, *main, 2));
+            differ = StatementDifferences(closed, StatementsShown(group, *main, 2));
             QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 with its files:\n").arg(year) + differ));
-            closed = lastyear::StatementsShown(group, *main, 1);
+            closed = StatementsShown(group, *main, 1);
         }
     }
 
@@ -252,7 +173,7 @@ private slots:
         main->resize(1600, 1000);
         const QString allocation = u"Overføringer og disponeringer: "_qs;
         const QString result = u"Årsresultat: "_qs + FormatScreenAmount(0, 453574);
-        QStringList shown = lastyear::WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 1);
+        QStringList shown = WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 1);
         QVERIFY2(shown.contains(result), qPrintable(shown.join(u'\n')));
         QVERIFY2(shown.contains(allocation), qPrintable(shown.join(u'\n')));
         // On paper ("Konsernresultat") the same: "Sum justeringer" and the group's column print 0
@@ -266,7 +187,7 @@ private slots:
 
         // Last year's column likewise, after "Nytt år".
         QVERIFY(NewYearFromTheMenu(group, *main));
-        shown = lastyear::WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 2);
+        shown = WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 2);
         QVERIFY2(shown.contains(result) && shown.contains(allocation), qPrintable(shown.join(u'\n')));
     }
 

@@ -1,0 +1,100 @@
+#pragma once
+
+// What the group's statements show in one column, as the user opens them from the menu: the
+// worksheets' total part and the cash-flow table's sum part, a line a row ("caption: text"), to
+// compare a year with the same year shown again later (last year's column after "Nytt år").
+
+#include "CashFlowWindowSupport.h"
+#include "ImportedGroup.h"
+#include "ShellTesting.h"
+
+#include "tables/GridManager.h"
+#include "tables/ui/TableMonitorForm.h"
+
+#include <QMainWindow>
+#include <climits>
+#include <tuple>
+
+namespace shelltest {
+
+// One column of what a window shows, a line a row: "caption: text" (the control row "Kontroll").
+using ShownColumn = QStringList;
+
+// The worksheet the action opens, as its window shows the total part's column (1 the year, 2 last
+// year), the control row last.
+inline ShownColumn WorksheetColumn(ImportedGroup& group, const char* action, bool income, int column)
+{
+    if (!group.Run(action))
+        return {u"no worksheet"_qs};
+    group.RunQueue();
+    auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+    TVnRowManager* layout = income ? group.Root()->IncomeLayout() : group.Root()->BalanceLayout();
+    if (!monitor || !layout)
+        return {u"no worksheet window"_qs};
+    ShownColumn lines;
+    for (int row = 0; row < layout->TableRowCount(); ++row)
+        lines << layout->TableRowAt(row)->Caption() + u": "_qs
+                     + monitor->CellText(TGridManager::kPartTotal, row, column, INT_MAX);
+    // The balance sheet's control row checks each column's own sides. The income worksheet's
+    // checks the year's companies against the balance sheet; a period column holds no companies
+    // and shows none.
+    if (!income)
+        lines << u"Kontroll: "_qs + monitor->CellText(TGridManager::kPartTotal, -1, column, INT_MAX);
+    return lines;
+}
+
+// The cash-flow table from the menu, as its sum part shows a column (1 the year, 2 last year).
+inline ShownColumn CashFlowColumn(ImportedGroup& group, QMainWindow& main, int column)
+{
+    group.Module.UpdateActions();
+    if (!vntest::ClickMenuItem(main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")))
+        return {u"no menu item"_qs};
+    auto* table = Shown<TCashFlowTableForm>(group);
+    TVnCashflowRowManager* layout = CashFlowLayout(group);
+    if (!table || !layout)
+        return {u"no cash-flow table"_qs};
+    QAbstractItemModel* model = table->Table(TCashFlowTableForm::kSums)->model();
+    ShownColumn lines;
+    for (int row = 0; row < layout->TableRowCount(); ++row)
+        lines << layout->RowAtTableRow(row)->Caption() + u": "_qs
+                     + model->data(model->index(row, column), Qt::DisplayRole).toString();
+    return lines;
+}
+
+// Every statement of the group as shown in one column: the year's (1) or last year's (2).
+struct ShownStatements
+{
+    ShownColumn Balance, Income, CashFlow;
+};
+
+inline ShownStatements StatementsShown(ImportedGroup& group, QMainWindow& main, int column)
+{
+    return {WorksheetColumn(group, "ShowTableBalanceRowManagerAction", false, column),
+            WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, column),
+            CashFlowColumn(group, main, column)};
+}
+
+// The lines where last year's column differs from the year as it was shown, "was | now".
+inline QStringList Differences(const ShownColumn& was, const ShownColumn& now)
+{
+    QStringList differ;
+    if (was.size() != now.size())
+        differ << QStringLiteral("%1 lines for %2").arg(now.size()).arg(was.size());
+    for (qsizetype i = 0; i < std::min(was.size(), now.size()); ++i)
+        if (was[i] != now[i])
+            differ << was[i] + u" | "_qs + now[i];
+    return differ;
+}
+
+inline QString StatementDifferences(const ShownStatements& was, const ShownStatements& now)
+{
+    QStringList differ;
+    for (const auto& [name, a, b] : {std::tuple{"balance", &was.Balance, &now.Balance},
+                                     std::tuple{"income", &was.Income, &now.Income},
+                                     std::tuple{"cash flow", &was.CashFlow, &now.CashFlow}})
+        for (const QString& line : Differences(*a, *b))
+            differ << QLatin1String(name) + u": "_qs + line;
+    return differ.join(u'\n');
+}
+
+} // namespace shelltest
