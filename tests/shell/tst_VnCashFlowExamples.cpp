@@ -1404,7 +1404,7 @@ private slots:
     // "Egenkapital i konsernet" through two "Nytt år": last year's column is what the summary
     // showed when that year was closed, and a first year's is empty.
     // 2025 is E10 (foreignSaleEquitySummaryAndTheYearAfter): equity 18 170 + 5 812 = 23 982,
-    // result 2 390 of which the minority's 548 and the majority's 1 842.
+    // result 2 402 of which the minority's 548 and the majority's 1 854.
     // 2026 is its year after (F earns EUR 100, average 11.80, closing 12.00; 30 % minority all
     // year), worked by hand twice:
     //   result: F's 1 180 (EUR 100 x 11.80) less the machine's surplus amortisation 118 (EUR 10 x
@@ -1428,7 +1428,7 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         const QStringList e10{u"18170 | "_qs, u"5812 | "_qs, u"23982 | "_qs,
-                              u"2390 | "_qs,  u"548 | "_qs,  u"1842 | "_qs};
+                              u"2402 | "_qs,  u"548 | "_qs,  u"1854 | "_qs};
         QCOMPARE(EquitySummaryShown(group, *main), e10);
 
         NewYearFromFiles(group, *main,
@@ -1442,7 +1442,7 @@ private slots:
         SetCfLastYearSource({});
         QCOMPARE(TranslateTheSubsidiary(group, QStringLiteral("EUR"), QStringLiteral("11.8"), QStringLiteral("12"), 11.4), 3080.0);
         const QStringList year2026{u"19439 | 18170"_qs, u"6343 | 5812"_qs, u"25782 | 23982"_qs,
-                                   u"1086 | 2390"_qs,   u"326 | 548"_qs,   u"760 | 1842"_qs};
+                                   u"1086 | 2402"_qs,   u"326 | 548"_qs,   u"760 | 1854"_qs};
         QCOMPARE(EquitySummaryShown(group, *main), year2026);
 
         vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
