@@ -499,6 +499,50 @@ SieText PremiumParent(int year)
     return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
                             {{1310, 14080000}, {1920, 85920000}, {2081, -100000000}}, {});
 }
+// The group of the sale tests, once its companies are read: Datter made SEK on its "Saldo" page and
+// 80 % of it bought on 1 January 2010 for 132 000 kroner at 0,88 when its equity was 100 000 and
+// 50 000 SEK, the goodwill (150 000 - 120 000 = 30 000 SEK) not amortised.
+void BuyForTheSale(ImportedGroup& group, QWidget& main)
+{
+    TVnRoot* root = group.Root();
+    QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+        MakeSek(dialog);
+        dialog.OKButton->click();
+    }));
+    TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+    QVERIFY(datter && datter->IsForeign());
+    QVERIFY(BuyEightyPercentAt(group, main, 132000, 100000, 50000, u"0,88"_qs));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 0));
+    group.RunQueue();
+}
+
+// Sells 20 of the 80 % through "Nytt förvärv/avyttring" from the worksheet (on a form's page
+// Ctrl+A selects the field's text) and its page: Datter's share capital 100 000 SEK, its other
+// equity and its result to the sale as given, the rate typed in its field.
+void SellAQuarter(ImportedGroup& group, QWidget& main, const char* date, int price, int otherEquity, int result,
+                  const QString& rate)
+{
+    TVnRoot* root = group.Root();
+    QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+    group.RunQueue();
+    const std::optional<bool> refused = PressNewAcquisition(group, &main, -20);
+    QVERIFY(refused && !*refused);
+    QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), price));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 100000));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), otherEquity));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), result));
+    group.RunQueue();
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+    group.RunQueue();
+    QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
+    QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+    group.RunQueue();
+}
 } // namespace
 
 // A Swedish subsidiary kept in SEK, consolidated as the help tells a user.
@@ -1046,41 +1090,16 @@ private slots:
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
-            MakeSek(dialog);
-            dialog.OKButton->click();
-        }));
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
         TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
-        QVERIFY(datter && datter->IsForeign());
-        QVERIFY(BuyEightyPercentAt(group, *main, 132000, 100000, 50000, u"0,88"_qs));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 0));
-        group.RunQueue();
         QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 30000);
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
 
-        // The sale through "Nytt förvärv/avyttring" from the worksheet (on a form's page Ctrl+A
-        // selects the field's text) and its page: the rate typed in its field.
         const auto sell = [&](const char* date, int price, int otherEquity, int result, const QString& rate) {
-            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-            group.RunQueue();
-            const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
-            QVERIFY(refused && !*refused);
-            QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), price));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 100000));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), otherEquity));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), result));
-            group.RunQueue();
-            group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
-            group.RunQueue();
-            QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
-            main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(main));
-            TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
-            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-            group.RunQueue();
+            SellAQuarter(group, *main, date, price, otherEquity, result, rate);
         };
 
         if (!secondYear) {
@@ -2221,14 +2240,9 @@ private slots:
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
-            MakeSek(dialog);
-            dialog.OKButton->click();
-        }));
-        QVERIFY(EightyPercentSubsidiary(*root));
-        QVERIFY(BuyEightyPercentAt(group, *main, 132000, 100000, 50000, u"0,88"_qs));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 0));
-        group.RunQueue();
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
         // The machines' surplus value through "Spesifiser" on the analysis.
         auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
         QVERIFY(specify);
@@ -2243,25 +2257,7 @@ private slots:
         QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 18320);
 
         const auto sell = [&](const char* date, int price, int otherEquity, int result, const QString& rate) {
-            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-            group.RunQueue();
-            const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
-            QVERIFY(refused && !*refused);
-            QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), price));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 100000));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), otherEquity));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), result));
-            group.RunQueue();
-            group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
-            group.RunQueue();
-            QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
-            main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(main));
-            TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
-            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-            group.RunQueue();
+            SellAQuarter(group, *main, date, price, otherEquity, result, rate);
         };
 
         if (!secondYear) {
