@@ -1320,20 +1320,9 @@ private slots:
             QVERIFY2(DcGetFloat(FormField(*root, "EKKC", 1, child)) == amount,
                      qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(child)).arg(DcGetFloat(FormField(*root, "EKKC", 1, child)))));
 
-        NewYearFromFiles(group, *main,
-                         {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                          {{1310, 8722}, {1920, 3798}, {2081, -9000}, {2091, -3520}}, {}, 2026),
-                          CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                          {{1920, 1700}, {2081, -1000}, {2091, -500}, {2098, -100}, {2099, -100}},
-                                          {{3010, -100}}, 2026)});
+        IntoE10sYearAfter(group, *main);
         if (QTest::currentTestFailed())
             return;
-        // From here the statement reads what "Nytt år" carried: last year's closing rate 11.60 and
-        // each company's balances at its end.
-        SetCfLastYearSource({});
-        // F's translation difference: EUR 1 700 x 12 - 10 000 - 5 000 - 1 140 - 1 180 = 3 080, last
-        // year's 2 420 and the year's 660.
-        QCOMPARE(TranslateTheSubsidiary(group, QStringLiteral("EUR"), QStringLiteral("11.8"), QStringLiteral("12"), 11.4), 3080.0);
 
         StatementOnScreenAndOnPaper(group, printing,
                                     {{u"Resultat før skattekostnad"_qs, 1062},
@@ -1431,16 +1420,9 @@ private slots:
                               u"2402 | "_qs,  u"548 | "_qs,  u"1854 | "_qs};
         QCOMPARE(EquitySummaryShown(group, *main), e10);
 
-        NewYearFromFiles(group, *main,
-                         {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                          {{1310, 8722}, {1920, 3798}, {2081, -9000}, {2091, -3520}}, {}, 2026),
-                          CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                          {{1920, 1700}, {2081, -1000}, {2091, -500}, {2098, -100}, {2099, -100}},
-                                          {{3010, -100}}, 2026)});
+        IntoE10sYearAfter(group, *main);
         if (QTest::currentTestFailed())
             return;
-        SetCfLastYearSource({});
-        QCOMPARE(TranslateTheSubsidiary(group, QStringLiteral("EUR"), QStringLiteral("11.8"), QStringLiteral("12"), 11.4), 3080.0);
         const QStringList year2026{u"19439 | 18170"_qs, u"6343 | 5812"_qs, u"25782 | 23982"_qs,
                                    u"1086 | 2402"_qs,   u"326 | 548"_qs,   u"760 | 1854"_qs};
         QCOMPARE(EquitySummaryShown(group, *main), year2026);
@@ -2171,6 +2153,25 @@ private:
         for (const SieText& file : files)
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, main));
+    }
+
+    // E10's year after, 2026: "Nytt år" from the menu and the companies read from their 2026 files
+    // (F earns EUR 100); from here the statement reads what "Nytt år" carried (last year's closing
+    // rate 11.60 and each company's balances at its end). F's translation difference booked at
+    // 11.80 and 12: EUR 1 700 x 12 - 10 000 - 5 000 - 1 140 - 1 180 = 3 080, last year's 2 420 and
+    // the year's 660.
+    static void IntoE10sYearAfter(ImportedGroup& group, TVnMainForm& main)
+    {
+        NewYearFromFiles(group, main,
+                         {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                          {{1310, 8722}, {1920, 3798}, {2081, -9000}, {2091, -3520}}, {}, 2026),
+                          CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                          {{1920, 1700}, {2081, -1000}, {2091, -500}, {2098, -100}, {2099, -100}},
+                                          {{3010, -100}}, 2026)});
+        if (QTest::currentTestFailed())
+            return;
+        SetCfLastYearSource({});
+        QCOMPARE(TranslateTheSubsidiary(group, QStringLiteral("EUR"), QStringLiteral("11.8"), QStringLiteral("12"), 11.4), 3080.0);
     }
 
     // The companies of E7 in 2025 and in 2026 (see saleOfSharesWithGoodwillAfterTheNewYear).
