@@ -206,19 +206,28 @@ SieText SaleParent(int year, bool sold)
     if (year == 2010)
         return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
                                 {{1310, 13200000}, {1920, 1800000}, {2081, -15000000}}, {});
-    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
-                            {{1310, 9900000}, {1920, 8590000}, {2081, -15000000}, {2099, -3490000}}, {{8070, -3490000}});
+    if (year == 2011)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                {{1310, 9900000}, {1920, 8590000}, {2081, -15000000}, {2099, -3490000}}, {{8070, -3490000}});
+    // 2012, after the sale in 2011: 204 900 = 150 000 + 34 900 + the year's 20 000 (sales).
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                            {{1310, 9900000}, {1920, 10590000}, {2081, -15000000}, {2091, -3490000}, {2099, -2000000}},
+                            {{3010, -2000000}});
 }
 // Datter in SEK, all of it in the bank: 2010 earns 80 000 (40 000 by 1 July), 2011 60 000 (30 000
-// by 1 July), 2010's result moved to other equity.
-//   2010: 230 000 = 100 000 + 50 000 + 80 000; 2011: 290 000 = 100 000 + 130 000 + 60 000
+// by 1 July), 2012 50 000, each year's result moved to other equity the next.
+//   2010: 230 000 = 100 000 + 50 000 + 80 000; 2011: 290 000 = 100 000 + 130 000 + 60 000;
+//   2012: 340 000 = 100 000 + 190 000 + 50 000
 SieText SaleSubsidiary(int year)
 {
     if (year == 2010)
         return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
                                 {{1920, 23000000}, {2081, -10000000}, {2091, -5000000}, {2099, -8000000}}, {{3010, -8000000}});
-    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
-                            {{1920, 29000000}, {2081, -10000000}, {2091, -13000000}, {2099, -6000000}}, {{3010, -6000000}});
+    if (year == 2011)
+        return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                                {{1920, 29000000}, {2081, -10000000}, {2091, -13000000}, {2099, -6000000}}, {{3010, -6000000}});
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                            {{1920, 34000000}, {2081, -10000000}, {2091, -19000000}, {2099, -5000000}}, {{3010, -5000000}});
 }
 
 // The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.
