@@ -331,6 +331,18 @@ QStringList Contents2203(TVnRoot& group)
            + EquityLastYear(group);
 }
 
+// The balance sheet's totals that differ from the figures given, "caption: shown".
+QStringList WrongBalanceTotals(TVnRoot& group, std::initializer_list<std::pair<const char*, double>> figures)
+{
+    QStringList wrong;
+    for (const auto& [caption, expected] : figures) {
+        const double shown = WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption));
+        if (std::fabs(shown - expected) >= 0.005)
+            wrong << QStringLiteral("%1: %2").arg(QString::fromUtf8(caption)).arg(shown, 0, 'f', 2);
+    }
+    return wrong;
+}
+
 // What opening a fixture puts right of what its build saved wrong: the fixture's text's line as that
 // build had it and the line as it stands now, and the messages that say so. The group is then
 // opened as the program opens it, its acquisition module brought up to date.
@@ -575,16 +587,12 @@ private slots:
     void groupSavedByTheVersionBefore()
     {
         OpenSaveAndReopen(QStringLiteral("2022.1"), Contents2201, [](TVnRoot& group) {
-            const struct
-            {
-                const char* Caption;
-                double Shown;
-            } figures[] = {{"Goodwill", 200880}, {"Sum eiendeler", 2625480}, {"Minoritetsinteresser", -223200},
-                           {"Sum egenkapital", -2160480}, {"Omregningsdifferanser", -55280}};
-            for (const auto& [caption, shown] : figures)
-                QVERIFY2(std::fabs(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)) - shown) < 0.005,
-                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(caption))
-                                        .arg(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)), 0, 'f', 2)));
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 200880},
+                                                                 {"Sum eiendeler", 2625480},
+                                                                 {"Minoritetsinteresser", -223200},
+                                                                 {"Sum egenkapital", -2160480},
+                                                                 {"Omregningsdifferanser", -55280}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }
 
@@ -609,20 +617,12 @@ private slots:
     void groupWithASaleSavedByVersion2022_2()
     {
         OpenSaveAndReopen(QStringLiteral("2022.2"), Contents2202, [](TVnRoot& group) {
-            const struct
-            {
-                const char* Caption;
-                double Shown;
-            } figures[] = {{"Goodwill", 22500},
-                           {"Sum eiendeler", 398400},
-                           {"Minoritetsinteresser", -116000},
-                           {"Omregningsdifferanser", -20580},
-                           {"Annen egenkapital", -39860},
-                           {"Sum egenkapital og gjeld", -398400}};
-            for (const auto& [caption, shown] : figures)
-                QVERIFY2(std::fabs(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)) - shown) < 0.005,
-                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(caption))
-                                        .arg(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)), 0, 'f', 2)));
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 22500}, {"Sum eiendeler", 398400},
+                                                                 {"Minoritetsinteresser", -116000},
+                                                                 {"Omregningsdifferanser", -20580},
+                                                                 {"Annen egenkapital", -39860},
+                                                                 {"Sum egenkapital og gjeld", -398400}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }
 
@@ -652,20 +652,12 @@ private slots:
     void groupWithSurplusValuesSoldSavedByVersion2022_3()
     {
         OpenSaveAndReopen(QStringLiteral("2022.3"), Contents2203, [](TVnRoot& group) {
-            const struct
-            {
-                const char* Caption;
-                double Shown;
-            } figures[] = {{"Goodwill", 13740},
-                           {"Sum eiendeler", 401640},
-                           {"Minoritetsinteresser", -119504},
-                           {"Omregningsdifferanser", -20298},
-                           {"Sum egenkapital", -398400},
-                           {"Sum egenkapital og gjeld", -401640}};
-            for (const auto& [caption, shown] : figures)
-                QVERIFY2(std::fabs(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)) - shown) < 0.005,
-                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(caption))
-                                        .arg(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)), 0, 'f', 2)));
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 13740}, {"Sum eiendeler", 401640},
+                                                                 {"Minoritetsinteresser", -119504},
+                                                                 {"Omregningsdifferanser", -20298},
+                                                                 {"Sum egenkapital", -398400},
+                                                                 {"Sum egenkapital og gjeld", -401640}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }
 
