@@ -214,6 +214,30 @@ bool EliminateTheDividend(ImportedGroup& group, QMainWindow& main, double amount
     return typed;
 }
 
+// Text typed in the column Kurs of the equity rows on the "Saldo" page of the company whose name
+// holds Name, then OK: false unless the page took it on every such row it shows.
+bool TypeEquityRates(ImportedGroup& group, const QString& name, const QString& text)
+{
+    bool typed = false;
+    const bool opened = WorkOnCompany(group, name, [&](TShowCompanyDataForm& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+        const QStringList equityRows{u"Aksjekapital"_qs, u"Annen egenkapital"_qs, u"Andre bundne fond"_qs};
+        TSortedAccountList& accounts = dialog.WorkingAccounts();
+        typed = true;
+        int rows = 0;
+        for (int i = 0; i < accounts.Count(); ++i)
+            if (equityRows.contains(accounts.Items(i)->Name)) {
+                ++rows;
+                typed = dialog.SaldoModel().setData(dialog.SaldoModel().index(i, TAccountSaldoModel::kRateColumn), text,
+                                                    Qt::EditRole)
+                        && typed;
+            }
+        typed = typed && rows > 0;
+        dialog.OKButton->click();
+    });
+    return opened && typed;
+}
+
 // A flow typed on the page "Kontantstrøm" of the company whose name holds Name: Field of its form.
 bool TypeFlow(TVnRoot& root, const QString& name, const QString& field, int amount)
 {
@@ -297,8 +321,10 @@ private slots:
     // "Saldo" page says, the flows the cash flow's words ask for typed on the company's page
     // "Kontantstrøm", and in 2012 Övningsbolaget's dividend of SEK 50 000 to the parent eliminated
     // in one column under "Utbytte og konsernbidrag". The parent holds both whole (the company
-    // list's 100 %, no purchase analysed: it bought them before the group's first year at 0,88,
-    // 2010's rate). Each "Nytt år" leaves last year's columns as the year was shown when closed.
+    // list's 100 %, no purchase analysed: it bought them before the group's first year), so the
+    // rate the group carries their equity at, 0,88 (2010's rate), is typed on their equity rows,
+    // and BK in its place after each "Nytt år". Each "Nytt år" leaves last year's columns as the
+    // year was shown when closed.
     //
     // The fixtures give the same figures every year: Sie1.se (Övningsbolaget) a profit of
     // 65 207,50 SEK and net assets of 341 798,60 (100 000 + 20 000 + 157 591,10 - 1 000 on its
@@ -403,6 +429,12 @@ private slots:
             if (year.Year == 2010)
                 for (const QString& name : names)
                     QVERIFY2(lastyear::MakeSek(group, name), qPrintable(name));
+            // Bought before the group's first year: the rate the group carries their equity at
+            // typed on each page's equity rows, 0,88; after "Nytt år" BK in its place, so that
+            // the equity is worked from what the roll carried.
+            for (const QString& name : names)
+                QVERIFY2(lastyear::TypeEquityRates(group, name, year.Year == 2010 ? u"0,88"_qs : u"BK"_qs),
+                         qPrintable(when + u' ' + name));
             // Each page's Differens booked as the page says.
             for (int i = 0; i < 2; ++i) {
                 SaldoShown shown;
