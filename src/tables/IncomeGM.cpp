@@ -72,6 +72,16 @@ bool TIncomeGM::IsAllocationRow(int row) const
     return layoutRow && layoutRow->RowType() == kStatementText && layoutRow->RowTypeIndex() == kIncomeOutsideRow;
 }
 
+double TIncomeGM::CompaniesAllocations()
+{
+    double allocated = 0;
+    const int rows = RowManager() ? RowManager()->TableRowCount() : 0;
+    for (int row = 0; row < rows; ++row)
+        if (IsAllocationRow(row))
+            allocated += TGridManager::GetValue(kPartCompanySum, 0, row);
+    return allocated;
+}
+
 double TIncomeGM::GetValue(int part, int column, int row)
 {
     // The companies' own allocations of their results (what their closing books on 8999 or 8800)
@@ -83,8 +93,11 @@ double TIncomeGM::GetValue(int part, int column, int row)
     if (resultRow < 0 || row != resultRow || (part != kPartGroup && part != kPartTotal))
         return TGridManager::GetValue(part, column, row);
     try {
+        // A company whose closing moved its result to its allocations (8999 against 2099) holds
+        // it there and not on its result row; the group's result row takes it back, so that it
+        // shows the group's result however the companies' files closed their years.
         if (part == kPartTotal && column == 1)
-            return GetValue(kPartTotal, 0, row) + GetValue(kPartCompanySum, 0, row);
+            return GetValue(kPartTotal, 0, row) + GetValue(kPartCompanySum, 0, row) - CompaniesAllocations();
         const TVnColumn* c = GetColumn(part, column);
         if (c && part == kPartTotal && column >= 2 && c->HoldsYearResult())
             return TGridManager::GetValue(part, column, row);

@@ -34,4 +34,6 @@ public:
 private:
     // A row outside the result ("Overføringer og disponeringer", the minority's share).
     bool IsAllocationRow(int row) const;
+    // What the companies' own closings put on the allocation rows, the sum of their results so moved.
+    double CompaniesAllocations();
 };

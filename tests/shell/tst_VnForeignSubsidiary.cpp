@@ -1089,6 +1089,13 @@ private slots:
                 {"EKKC", "sid1 F15 value", 69720},
             });
             QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+            // The income worksheet's "Årets resultat" under "Årsresultat" is the group's result,
+            // Datter's 80 000 x 0,89 = 71 200 and the group's gain 19 880: 91 080, though both
+            // companies' files moved theirs to their allocations. Before, it showed what the
+            // group's columns alone did to the result: the parent's gain 60 000 - 33 000 = 27 000
+            // less the group's 19 880, 7 120.
+            const ShownColumn income = WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 1);
+            QVERIFY2(income.contains(u"Årets resultat: "_qs + FormatScreenAmount(0, -91080)), qPrintable(income.join(u'\n')));
             return;
         }
 

@@ -516,9 +516,14 @@ private slots:
         main->resize(1600, 1000);
         const QString allocation = u"Overføringer og disponeringer: "_qs;
         const QString result = u"Årsresultat: "_qs + FormatScreenAmount(0, 453574);
+        // The group's result row under it shows the same result: the companies' closings moved
+        // theirs to their allocations, and before the row showed what the group's columns alone
+        // did to the result (nothing here, a dividend's elimination where there is one).
+        const QString yearResult = u"Årets resultat: "_qs + FormatScreenAmount(0, 453574);
         QStringList shown = WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 1);
         QVERIFY2(shown.contains(result), qPrintable(shown.join(u'\n')));
         QVERIFY2(shown.contains(allocation), qPrintable(shown.join(u'\n')));
+        QVERIFY2(shown.contains(yearResult), qPrintable(shown.join(u'\n')));
         // On paper ("Konsernresultat") the same: "Sum justeringer" and the group's column print 0
         // on the allocations' row, and the group's Årsresultat 453 574; the group's column once
         // printed there the companies' sum, -453 574, under the result.
@@ -531,7 +536,8 @@ private slots:
         // Last year's column likewise, after "Nytt år".
         QVERIFY(NewYearFromTheMenu(group, *main));
         shown = WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, 2);
-        QVERIFY2(shown.contains(result) && shown.contains(allocation), qPrintable(shown.join(u'\n')));
+        QVERIFY2(shown.contains(result) && shown.contains(allocation) && shown.contains(yearResult),
+                 qPrintable(shown.join(u'\n')));
     }
 
     // A group saved by an earlier version in its second year (2011), the fixtures
