@@ -309,6 +309,40 @@ QStringList Contents2202(TVnRoot& group)
     return Contents2201(group) + SaleContents(group);
 }
 
+// The column "I fjor" of "Egenkapital i konsernet" as "Nytt år" kept it: "equity last year
+// F<field>=<text>".
+QStringList EquityLastYear(TVnRoot& group)
+{
+    QStringList lines;
+    const int root = EngineRoot(group);
+    for (int field = 20; field <= 25; ++field) {
+        const QString name = QStringLiteral("BEKKC 1 sid1 F%1").arg(field);
+        lines << QStringLiteral("equity last year F%1=%2").arg(field).arg(GetDuzoValueText(At(root, name + QStringLiteral(" value")), false));
+    }
+    return lines;
+}
+
+// What the 2022.3 fixture holds: as the 2022.2 one, with the surplus value typed on the analysis
+// and the equity summary's last year.
+QStringList Contents2203(TVnRoot& group)
+{
+    return GroupContents(group) + FormContents(group) + YearAndRates(group) + SaldoContents(group)
+           + CarryContents(group) + CarriedAccounts(group) + TypedFlows(group) + SaleContents(group)
+           + EquityLastYear(group);
+}
+
+// The balance sheet's totals that differ from the figures given, "caption: shown".
+QStringList WrongBalanceTotals(TVnRoot& group, std::initializer_list<std::pair<const char*, double>> figures)
+{
+    QStringList wrong;
+    for (const auto& [caption, expected] : figures) {
+        const double shown = WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption));
+        if (std::fabs(shown - expected) >= 0.005)
+            wrong << QStringLiteral("%1: %2").arg(QString::fromUtf8(caption)).arg(shown, 0, 'f', 2);
+    }
+    return wrong;
+}
+
 // What opening a fixture puts right of what its build saved wrong: the fixture's text's line as that
 // build had it and the line as it stands now, and the messages that say so. The group is then
 // opened as the program opens it, its acquisition module brought up to date.
@@ -553,16 +587,12 @@ private slots:
     void groupSavedByTheVersionBefore()
     {
         OpenSaveAndReopen(QStringLiteral("2022.1"), Contents2201, [](TVnRoot& group) {
-            const struct
-            {
-                const char* Caption;
-                double Shown;
-            } figures[] = {{"Goodwill", 200880}, {"Sum eiendeler", 2625480}, {"Minoritetsinteresser", -223200},
-                           {"Sum egenkapital", -2160480}, {"Omregningsdifferanser", -55280}};
-            for (const auto& [caption, shown] : figures)
-                QVERIFY2(std::fabs(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)) - shown) < 0.005,
-                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(caption))
-                                        .arg(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)), 0, 'f', 2)));
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 200880},
+                                                                 {"Sum eiendeler", 2625480},
+                                                                 {"Minoritetsinteresser", -223200},
+                                                                 {"Sum egenkapital", -2160480},
+                                                                 {"Omregningsdifferanser", -55280}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }
 
@@ -587,20 +617,47 @@ private slots:
     void groupWithASaleSavedByVersion2022_2()
     {
         OpenSaveAndReopen(QStringLiteral("2022.2"), Contents2202, [](TVnRoot& group) {
-            const struct
-            {
-                const char* Caption;
-                double Shown;
-            } figures[] = {{"Goodwill", 22500},
-                           {"Sum eiendeler", 398400},
-                           {"Minoritetsinteresser", -116000},
-                           {"Omregningsdifferanser", -20580},
-                           {"Annen egenkapital", -39860},
-                           {"Sum egenkapital og gjeld", -398400}};
-            for (const auto& [caption, shown] : figures)
-                QVERIFY2(std::fabs(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)) - shown) < 0.005,
-                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(caption))
-                                        .arg(WorksheetTotal(*group.BalanceLayout(), QString::fromUtf8(caption)), 0, 'f', 2)));
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 22500}, {"Sum eiendeler", 398400},
+                                                                 {"Minoritetsinteresser", -116000},
+                                                                 {"Omregningsdifferanser", -20580},
+                                                                 {"Annen egenkapital", -39860},
+                                                                 {"Sum egenkapital og gjeld", -398400}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+        });
+    }
+
+    // Saved by version 2022.3 in the second year of a sale with a surplus value: as the 2022.2
+    // fixture (80 % of the SEK subsidiary bought 1 January 2010 for 132 000 kroner at 0,88, a
+    // quarter sold 1 July 2011 for 67 900 at 0,97, SEK at 89 / 92 and 95 / 100, -29 800 booked on
+    // the subsidiary's "Saldo" page), with its machines worth SEK 20 000 more than their book
+    // value, written off over five years, the deferred tax 27 % (SEK 5 400): goodwill SEK 150 000
+    // - 0,8 x (150 000 + 20 000 - 5 400) = 18 320. "Nytt år" kept "Egenkapital i konsernet" of
+    // 2010 in its column "I fjor". Worked by hand:
+    //   the gain: the shares sold as the group carried them, share capital 0,2 x 100 000 x 0,88 =
+    //   17 600, other equity 0,2 x 115 200 = 23 040, the result to the sale 0,2 x 30 000 x 0,95 =
+    //   5 700, goodwill 4 580 x 0,88 = 4 030 and the surplus net of tax 0,2 x (14 600 x 0,88 -
+    //   2 920 x 0,89 - 1 460 x 0,95) = 1 772: 52 142, 67 900 - 52 142 = 15 758; the other way,
+    //   at the sale's rate the carrying amount (0,2 x (260 000 + 10 220) + 4 580) x 0,97 = 56 865
+    //   less the translation the shares carried, 4 100 + 413 + 211 = 4 723: 67 900 - 56 865 +
+    //   4 723 = 15 758;
+    //   goodwill 13 740 SEK kept at 1,00 = 13 740 (18 320 less the quarter sold 4 580);
+    //   assets 85 900 + 290 000 + the machines' 12 000 + 13 740 = 401 640, of which the deferred
+    //   tax 3 240 (12 000 x 0,27) and the equity 398 400;
+    //   the minority 0,4 x 290 000 = 116 000 and 0,4 x 8 760 (the surplus net of tax at 1,00) =
+    //   3 504: 119 504; "Omregningsdifferanser" 0,6 x 29 800 = 17 880 of the subsidiary's and the
+    //   elimination's 2 418 (by the rates the goodwill kept's 13 740 - 12 091 = 1 649 and 60 % of
+    //   the surplus's 8 760 - (10 249 - 2 774) = 771, 2 420, less 2 of the amounts' rounding):
+    //   20 298; the equity the other way 150 000 + 20 298 + 2010's
+    //   54 881 + the year's 53 717 + 119 504 = 398 400.
+    void groupWithSurplusValuesSoldSavedByVersion2022_3()
+    {
+        OpenSaveAndReopen(QStringLiteral("2022.3"), Contents2203, [](TVnRoot& group) {
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 13740}, {"Sum eiendeler", 401640},
+                                                                 {"Minoritetsinteresser", -119504},
+                                                                 {"Omregningsdifferanser", -20298},
+                                                                 {"Sum egenkapital", -398400},
+                                                                 {"Sum egenkapital og gjeld", -401640}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }
 
