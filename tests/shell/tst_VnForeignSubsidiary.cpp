@@ -9,6 +9,7 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
 #include "System/Base/DecimalRounding.h"
+#include "System/Base/MessageService.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
@@ -16,6 +17,7 @@
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/ForeignCarry.h"
+#include "group/GroupMessages.h"
 #include "group/SortedAccountList.h"
 #include "group/VnConsolidatedDataXml.h"
 #include "import/CompanyDataRules.h"
@@ -228,6 +230,24 @@ SieText SaleSubsidiary(int year)
                                 {{1920, 29000000}, {2081, -10000000}, {2091, -13000000}, {2099, -6000000}}, {{3010, -6000000}});
     return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
                             {{1920, 34000000}, {2081, -10000000}, {2091, -19000000}, {2099, -5000000}}, {{3010, -5000000}});
+}
+
+// 2012 of the sale's group with a dividend: Datter pays its owners SEK 50 000 out of its other
+// equity, the parent's 60 % (SEK 30 000) received on a day SEK stood at 0,86, 25 800 kroner of
+// income (8012); the minority's 40 % (SEK 20 000) leaves the group.
+//   Mor: 99 000 + 131 700 (105 900 + 25 800) = 150 000 + 34 900 + 45 800 (sales 20 000, the
+//   dividend 25 800)
+//   Datter: 290 000 (340 000 - 50 000) = 100 000 + 140 000 (190 000 - 50 000) + 50 000
+SieText SaleParentWithDividend2012()
+{
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                            {{1310, 9900000}, {1920, 13170000}, {2081, -15000000}, {2091, -3490000}, {2099, -4580000}},
+                            {{3010, -2000000}, {8012, -2580000}});
+}
+SieText SaleSubsidiaryWithDividend2012()
+{
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                            {{1920, 29000000}, {2081, -10000000}, {2091, -14000000}, {2099, -5000000}}, {{3010, -5000000}});
 }
 
 // The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.
@@ -1352,8 +1372,42 @@ private slots:
     // shares sold took their other equity out at 172 200 / 190 000 in place of 115 200 / 130 000,
     // 0,2 x (130 000 x 172 200 / 190 000 - 115 200) = 524 more, so last year's column showed the
     // gain 14 436, the result 71 436 and "Annen egenkapital" 40 384 (for 14 960, 71 960, 39 860).
+    //
+    // The second case: Datter pays a dividend of SEK 50 000 in 2012 out of its other equity
+    // (SaleParentWithDividend2012, SaleSubsidiaryWithDividend2012), the parent's 60 % received as
+    // 25 800 kroner of income at 0,86, eliminated in one column under "Utbytte og konsernbidrag" as
+    // the help tells; the minority's 40 %, SEK 20 000 at the average 0,86 = 17 200, typed on
+    // Datter's page "Kontantstrøm" as "Utbytte betalt til minoritet".
+    //   Datter: SEK 290 000 at 0,84 = 243 600; its other equity as carried less the dividend at the
+    //   average, 172 200 - 43 000 = 129 200 for SEK 140 000; 243 600 - 88 000 - 129 200 - 43 000 =
+    //   -16 600 in all, the Differens -46 400. The other way: 290 000 x -0,16 = -46 400, the result
+    //   50 000 x -0,02 = -1 000 and the dividend -50 000 x -0,02 = +1 000. The field takes
+    //   -29 800 + 46 400 = 16 600.
+    //   Result: the parent's 45 800 with the dividend, Datter's 43 000, less the 25 800 eliminated:
+    //   63 000 (or 20 000 + 43 000 as without it); the minority's 17 200, the majority's 45 800.
+    //   Reserve 0,6 x -16 600 - 900 = -10 860; the other way 20 580 - 0,6 x 46 400 - 3 600 =
+    //   20 580 - 27 840 - 3 600 = -10 860.
+    //   Minority 0,4 x 243 600 = 97 440; the other way 116 000 + 17 200 - its dividend 17 200 -
+    //   0,4 x 46 400 = 18 560: 97 440.
+    //   Assets 131 700 + 243 600 + 18 900 = 394 200, the equity; the majority's 394 200 - 97 440 =
+    //   296 760 = 150 000 - 10 860 + 111 820 + 45 800 (its other equity unmoved: its 60 % of the
+    //   dividend stayed in the group). "Annen egenkapital" 111 820 - 17 200 = 94 620 as before.
+    //   Cash flow: the result 63 000, operating 63 000; "Utbytte betalt til minoritet" -17 200,
+    //   financing -17 200; "Effekt av valutakursendringer" -46 400: Datter's SEK 290 000 at the
+    //   start x -0,16 and the year's change, nothing (50 000 earned, 50 000 paid); the other way,
+    //   the reserve -31 440 (20 580 -> -10 860) and the minority's translation 11 920 -> 0,4 x
+    //   -16 600 = -6 640 (-18 560), less the goodwill's -3 600: -46 400. Net change 63 000 -
+    //   17 200 - 46 400 = -600; at the start 375 900, at the end 131 700 + 243 600 = 375 300:
+    //   "Avvik" 375 900 - 600 - 375 300 = 0.
+    void saleInTheSecondOfThreeYears_data()
+    {
+        QTest::addColumn<bool>("dividend");
+        QTest::newRow("no dividend") << false;
+        QTest::newRow("Datter pays a dividend in 2012") << true;
+    }
     void saleInTheSecondOfThreeYears()
     {
+        QFETCH(bool, dividend);
         ImportedGroup group({}, {SaleParent(2010, false), SaleSubsidiary(2010)});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -1423,7 +1477,8 @@ private slots:
         QVERIFY(carried && carried->EquityKnown);
         QCOMPARE(carried->EarnedOwn, -190000.0);
         QCOMPARE(carried->EarnedKr, -172200.0);
-        for (const SieText& file : {SaleParent(2012, true), SaleSubsidiary(2012)})
+        for (const SieText& file : dividend ? std::vector<SieText>{SaleParentWithDividend2012(), SaleSubsidiaryWithDividend2012()}
+                                            : std::vector<SieText>{SaleParent(2012, true), SaleSubsidiary(2012)})
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"86"_qs, u"84"_qs);
@@ -1436,30 +1491,40 @@ private slots:
         }));
         QCOMPARE(datter->Accounts().GetCurrencyDiff(), -29800.0);
         QCOMPARE(shown.Own, BalanceText(0));
-        QCOMPARE(shown.Kroner, BalanceText(-47400));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(17600) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(dividend ? -46400 : -47400));
+        const int booking = dividend ? 16600 : 17600;
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(booking) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, QString::number(booking), shown));
         QCOMPARE(shown.Kroner, BalanceText(0));
         QVERIFY(shown.Booking.isEmpty());
+        if (dividend) {
+            QVERIFY(EliminateDividend(*root, u"Inntekt på investering i datterselskap"_qs, 25800));
+            root->GetAcquisitionModule()->RecalculateRows();
+            TValuePath paid;
+            QVERIFY(DcChildPath(datter->Forms().PathOfName(u"KOMPKF"_qs), u"sid1 F19 value"_qs, paid));
+            QVERIFY(DcSetInteger(paid, 17200));
+        }
         differ = lastYearDiffers(closed);
         QVERIFY2(differ.isEmpty(), qPrintable(u"2012 booked, 2011 as shown | last year's column:\n"_qs + differ));
 
         const QStringList wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -150000},
             {"B", "Annen egenkapital", -94620},
-            {"B", "Omregningsdifferanser", 11460},
+            {"B", "Omregningsdifferanser", dividend ? 10860.0 : 11460.0},
             {"B", "Goodwill", 18900},
-            {"B", "Sum eiendeler", 410400},
-            {"B", "Sum egenkapital og gjeld", -410400},
-            {"B", "Sum egenkapital", -410400},
-            {"B", "Minoritetsinteresser", -114240},
+            {"B", "Sum eiendeler", dividend ? 394200.0 : 410400.0},
+            {"B", "Sum egenkapital og gjeld", dividend ? -394200.0 : -410400.0},
+            {"B", "Sum egenkapital", dividend ? -394200.0 : -410400.0},
+            {"B", "Minoritetsinteresser", dividend ? -97440.0 : -114240.0},
             {"B", "Årets resultat", -63000},
             {"I", "Årsresultat", -63000},
             {"I", "Minoritetsinteressers andel av årsresultatet", -17200},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
         QCOMPARE(EquitySummaryShown(group, *main),
-                 (QStringList{u"296160 | 282400"_qs, u"114240 | 116000"_qs, u"410400 | 398400"_qs, u"63000 | 71960"_qs,
+                 (QStringList{dividend ? u"296760 | 282400"_qs : u"296160 | 282400"_qs,
+                              dividend ? u"97440 | 116000"_qs : u"114240 | 116000"_qs,
+                              dividend ? u"394200 | 398400"_qs : u"410400 | 398400"_qs, u"63000 | 71960"_qs,
                               u"17200 | 17100"_qs, u"45800 | 54860"_qs}));
 
         const ShownColumn expected{
@@ -1486,19 +1551,19 @@ private slots:
             u"Endring i finansielle anleggsmidler: "_qs,
             u"Netto kontantstrøm fra investeringsaktiviteter: "_qs,
             u"Kontantstrømmer fra finansieringsaktiviteter: "_qs,
-            u"Utbytte betalt til minoritet: "_qs,
+            u"Utbytte betalt til minoritet: "_qs + (dividend ? u"- 17 200"_qs : QString()),
             u"Opptak av langsiktig gjeld: "_qs,
             u"Nedbetaling av langsiktig gjeld: "_qs,
             u"Endring i kortsiktig gjeld til kredittinstitusjoner: "_qs,
             u"Innbetalinger ved salg av aksjer i datterselskap: "_qs,
             u"Innbetalinger av egenkapital: "_qs,
             u"Utbetalinger av utbytte: "_qs,
-            u"Netto kontantstrøm fra finansieringsaktiviteter: "_qs,
-            u"Effekt av valutakursendringer: - 47 400"_qs,
-            u"Netto endring i kontanter og kontantekvivalenter: 15 600"_qs,
+            u"Netto kontantstrøm fra finansieringsaktiviteter: "_qs + (dividend ? u"- 17 200"_qs : QString()),
+            u"Effekt av valutakursendringer: "_qs + (dividend ? u"- 46 400"_qs : u"- 47 400"_qs),
+            u"Netto endring i kontanter og kontantekvivalenter: "_qs + (dividend ? u"- 600"_qs : u"15 600"_qs),
             u"Kontanter og kontantekvivalenter: "_qs,
             u"Beholdning ved periodens begynnelse: 375 900"_qs,
-            u"Beholdning ved periodens slutt: 391 500"_qs,
+            u"Beholdning ved periodens slutt: "_qs + (dividend ? u"375 300"_qs : u"391 500"_qs),
             u"Avvik: begynnelse + endring - slutt: 0"_qs,
         };
         ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
@@ -1512,7 +1577,12 @@ private slots:
         QVERIFY2(!words.contains(u"avviket står nederst"_qs) && !words.contains(u"Fjorårets balanse"_qs), qPrintable(words));
 
         // As a user sees them in a window of 800 x 600: the cash flow and the balance sheet, every
-        // caption, heading and amount whole.
+        // caption, heading and amount whole, the program's own texts in the pictures.
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
         main->resize(800, 600);
         ShownColumn narrow = CashFlowColumn(group, *main, 1);
         for (QString& line : narrow)
@@ -1521,14 +1591,15 @@ private slots:
         auto* table = Shown<TCashFlowTableForm>(group);
         QVERIFY(table);
         QTest::qWait(50);
-        SaveLook(main, u"sale-third-year-cash-flow.png"_qs);
+        const QString look = dividend ? u"-dividend"_qs : QString();
+        SaveLook(main, u"sale-third-year-cash-flow%1.png"_qs.arg(look));
         QVERIFY2(CutCaptions(*table, *layout).isEmpty(), qPrintable(CutCaptions(*table, *layout).join(u'\n')));
         QVERIFY2(CutHeadings(*table).isEmpty(), qPrintable(CutHeadings(*table).join(u'\n')));
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
         QTest::qWait(50);
-        SaveLook(main, u"sale-third-year-balance.png"_qs);
+        SaveLook(main, u"sale-third-year-balance%1.png"_qs.arg(look));
     }
 
     // Two subsidiaries kept in SEK, each held whole, read from written files (one of them with a
