@@ -1387,8 +1387,8 @@ private slots:
     //   63 000 (or 20 000 + 43 000 as without it); the minority's 17 200, the majority's 45 800.
     //   Reserve 0,6 x -16 600 - 900 = -10 860; the other way 20 580 - 0,6 x 46 400 - 3 600 =
     //   20 580 - 27 840 - 3 600 = -10 860.
-    //   Minority 0,4 x 243 600 = 97 440; the other way 116 000 + 17 200 - its dividend 17 200 -
-    //   0,4 x 46 400 = 18 560: 97 440.
+    //   Minority 0,4 x 243 600 = 97 440; the other way 116 000 with its result 17 200, less its
+    //   dividend 17 200 and its translation 0,4 x 46 400 = 18 560: 97 440.
     //   Assets 131 700 + 243 600 + 18 900 = 394 200, the equity; the majority's 394 200 - 97 440 =
     //   296 760 = 150 000 - 10 860 + 111 820 + 45 800 (its other equity unmoved: its 60 % of the
     //   dividend stayed in the group). "Annen egenkapital" 111 820 - 17 200 = 94 620 as before.
@@ -1413,6 +1413,9 @@ private slots:
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
+        // The user works in a main window of 800 x 600, which no window opened in it widens (its
+        // least height may take a pixel or two more).
+        main->resize(800, 600);
         BuyForTheSale(group, *main);
         if (QTest::currentTestFailed())
             return;
@@ -1566,6 +1569,13 @@ private slots:
             u"Beholdning ved periodens slutt: "_qs + (dividend ? u"375 300"_qs : u"391 500"_qs),
             u"Avvik: begynnelse + endring - slutt: 0"_qs,
         };
+        // Looked at below in the main window of 800 x 600: every caption, heading and amount
+        // whole, the program's own texts in the pictures.
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
         ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
         for (QString& line : cashFlow)
             line.replace(QChar(0xA0), u' ');
@@ -1576,21 +1586,10 @@ private slots:
         const QString words = layout->Notices().join(u'\n').replace(QChar(0xA0), u' ');
         QVERIFY2(!words.contains(u"avviket står nederst"_qs) && !words.contains(u"Fjorårets balanse"_qs), qPrintable(words));
 
-        // As a user sees them in a window of 800 x 600: the cash flow and the balance sheet, every
-        // caption, heading and amount whole, the program's own texts in the pictures.
-        struct Restore
-        {
-            TGroupMessageTextProvider Provider;
-            ~Restore() { SetGroupMessageTextProvider(Provider); }
-        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
-        main->resize(800, 600);
-        ShownColumn narrow = CashFlowColumn(group, *main, 1);
-        for (QString& line : narrow)
-            line.replace(QChar(0xA0), u' ');
-        QCOMPARE(narrow, cashFlow);
         auto* table = Shown<TCashFlowTableForm>(group);
         QVERIFY(table);
         QTest::qWait(50);
+        QCOMPARE(main->width(), 800);
         const QString look = dividend ? u"-dividend"_qs : QString();
         SaveLook(main, u"sale-third-year-cash-flow%1.png"_qs.arg(look));
         QVERIFY2(CutCaptions(*table, *layout).isEmpty(), qPrintable(CutCaptions(*table, *layout).join(u'\n')));
@@ -1599,6 +1598,7 @@ private slots:
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
         QTest::qWait(50);
+        QCOMPARE(main->width(), 800);
         SaveLook(main, u"sale-third-year-balance%1.png"_qs.arg(look));
     }
 
