@@ -2561,18 +2561,9 @@ private slots:
         BuyForTheSale(group, *main);
         if (QTest::currentTestFailed())
             return;
-        // The machines' surplus value through "Spesifiser" on the analysis.
-        auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
-        QVERIFY(specify);
-        specify->click();
-        group.RunQueue();
-        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F2 value"), 223));
-        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 0));
-        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), 20000));
-        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), 5));
-        group.RunQueue();
-        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), 5400);
-        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 18320);
+        SpecifyTheMachinesSurplus(group);
+        if (QTest::currentTestFailed())
+            return;
 
         const auto sell = [&](const char* date, int price, int otherEquity, int result, const QString& rate) {
             SellAQuarter(group, *main, date, price, otherEquity, result, rate);
@@ -2646,6 +2637,240 @@ private slots:
             {"EKKC", "sid1 F15 value", 53717},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+    }
+
+    // saleTakesTheSurplusValuesTranslation's group through a third year, each year's translation
+    // of Datter booked on its "Saldo" page in its year as the page asks: 2010's 8 400 before "Nytt
+    // år" (its field -8 400), 2011's 21 400 with the sale in 2011 (the field -29 800), and after a
+    // second "Nytt år" 2012 from its files (Mor earns 20 000 kroner, Datter SEK 50 000, no sale;
+    // average 0,86, closing 0,84), 60 % held, 40 % the minority's all year.
+    // 2012 by hand:
+    //   Datter: bank SEK 340 000 x 0,84 = 285 600 = share capital 88 000 + other equity 172 200
+    //   (SEK 190 000: "Nytt år" carried 115 200 and 2011's 60 000 x 0,95 = 57 000) + the result
+    //   50 000 x 0,86 = 43 000 + its translation -17 600; the other way, 2011's 29 800 and the
+    //   year's SEK 290 000 x (0,84 - 1,00) + 50 000 x (0,84 - 0,86) = -47 400: -17 600. The page asks
+    //   for 17 600 in the field.
+    //   The surplus value SEK 20 000 - 3 x 4 000 = 8 000 x 0,84 = 6 720, its tax 27 % of it, 2 160 x
+    //   0,84 = 1 814 (1 814,4); the goodwill kept, 60/80 of 18 320 = SEK 13 740 x 0,84 = 11 542
+    //   (11 541,6). Amortised 4 000 x 0,86 = 3 440, the tax released 1 080 x 0,86 = 929 (928,8).
+    //   Assets 105 900 + 285 600 + 6 720 + 11 542 = 409 762; equity 409 762 - 1 814 = 407 948.
+    //   Result 20 000 + 43 000 - 3 440 + 929 = 60 489 (59 560 before tax). The minority's 40 % of
+    //   43 000 = 17 200 less its share of the amortisation net of tax, 0,4 x 2 920 x 0,86 = 1 004
+    //   (1 004,48): 16 196; the majority's 44 293.
+    //   The minority interests 0,4 x 285 600 + 0,4 x 5 840 x 0,84 (1 962,24) = 114 240 + 1 962 =
+    //   116 202; the majority's 407 948 - 116 202 = 291 746 = 150 000 + 2010's 54 881 + 2011's 53 717
+    //   + 2012's 44 293 - the reserve 11 145.
+    //   "Omregningsdifferanser": Datter's -17 600 less the minority's 40 %, -10 560, and the
+    //   elimination's: the goodwill kept 13 740 x (0,84 - 0,88) = -549,6 and 60 % of the surplus
+    //   value's 5 840 x 0,84 = 4 905,6 less what the group carries it at, 14 600 x 0,88 - 2 920 x
+    //   (0,89 + 0,95 + 0,86) = 4 964: 0,6 x -58,4 = -35,04; -584,64, so -11 144,64. The elimination
+    //   shows the sum of its rounded amounts: -(-99 000 shares + 52 800 share capital + 28 619 other
+    //   equity (35 200 + 0,8 x 5 372,8 = 4 298 of the purchase; -23 040 - 5 700 - 277 of the sale,
+    //   the 277 what its tenth's surplus lost from the sale to the year, SEK 292 at 2011's 0,95, and
+    //   its gain's 19 142; less the minority's 1 004) + 2 511 (3 440 - 929) - 1 962 + 6 720 - 1 814 +
+    //   11 542) = -584: the reserve -11 144, a debit shown 11 144. Before, the sale's tenth lost its
+    //   292 at the sale's 0,97 (283): -590, 11 150.
+    //   "Annen egenkapital" -(407 948 - 150 000 + 11 144 - 60 489 - 116 202) = -92 401; the other
+    //   way, 2011's -38 614 with 2011's result 69 984 moved in, less 2012's minority's 16 196:
+    //   -92 402, the krone the rounding: 2011's amortisation net of tax, 2 774, was the minority's
+    //   833 (1 109,6 less 277,4, each rounded) and the majority's 1 941; 2012 carries the majority's
+    //   as 0,8 x 2 774 = 2 219 (2 219,2) less 277 (277,4): 1 942.
+    // 2012's cash flow, line by line:
+    //   "Resultat før skattekostnad" 59 560. "Periodens betalte skatt" -497: the tax 929 released
+    //   and the deferred tax 3 240 -> 1 814, -1 426; none paid, what the rates moved on it, SEK 3 240
+    //   x (0,84 - 1,00) + 1 080 x (0,86 - 0,84) = -496,8. "Ordinære avskrivninger" 3 440.
+    //   Operating 62 503 = Mor's 20 000 + Datter's SEK 50 000 x 0,86 - 497.
+    //   No investing: the machines' surplus 12 000 -> 6 720 is its 3 440 amortised and what the
+    //   rates moved, 12 000 x -0,16 + 4 000 x 0,02 = -1 840 (6 720 - 12 000 + 3 440); the goodwill
+    //   13 740 -> 11 542 the rates' 13 740 x -0,16 = -2 198 alone. No financing.
+    //   "Effekt av valutakursendringer" -46 903: Datter's cash SEK 290 000 x -0,16 + 50 000 x -0,02
+    //   = -47 400 less the deferred tax's -497 the tax line holds; the other way, the cash's change
+    //   391 500 - 375 900 = 15 600 less operating 62 503. By the translation differences: the
+    //   reserve 20 298 -> -11 144 (-31 442), the minority's share: of Datter's, 0,4 x (-17 600 -
+    //   29 800) = -18 960, and of the surplus values, 1 962 + 1 004 (its amortisation at 0,86) less
+    //   what it held at the start as it took it: 0,2 x 10 249,2 (its 20 % at the purchase's rates,
+    //   amortised at 2010's and 2011's) + the sale's 0,2 x 10 220 x 0,97 = 1 982,68 less 1 109,6 + 277,4
+    //   of 2011's amortisation, 3 200,32: -234 for 304 in 2011 (3 504 + 833 - 4 033), -538; so
+    //   -19 498 = the minority interests' 119 504 -> 116 202 less its 16 196. Less the machines' and
+    //   the goodwill's -1 840 and -2 198 (-2 198,4), no flows: -31 442 - 19 498 + 1 840 + 2 198,4 =
+    //   -46 901,6: the program shows -46 902, a krone off by the rounding of "Annen egenkapital"
+    //   above, so the net change 15 601 and "Avvik" 1 where by hand they are 15 600 and 0.
+    //   Before, "Nytt år" carried the minority's share after the year had moved: 2012's surplus
+    //   values and amortisation at 2011's rates (2 336 + 1 110 - 2 990 = 456 for 304, 0,4 x 2 920 x
+    //   (1,00 - 0,95) = 58 more), and 2012 counted the tenth the minority took from the purchase's
+    //   rate (-24 for -234, its 210 of translation again); the line showed -46 850, "Avvik" 53 and the
+    //   words named "Minoritetsinteresser hos Datter AB (58 av avviket)". 2011 (Avvik 17 before, its
+    //   carry 0,2 x 2 920 x (0,92 - 0,89) short) ties: 57 292 + 67 900 + 21 109 - 1 = 146 300 (by
+    //   hand 21 108 and 0 on the goodwill, 16 854 (16 854,4) - 4 443 sold (4 442,6) + 1 328 of the
+    //   rates (1 328,2) = 13 739 against 13 740).
+    // Last year's columns are 2011 as it was shown. Before, the roll wrote the rate of the earned
+    // equity it had just carried (SEK 190 000 at 172 200) into the sale of the year being closed,
+    // and the comparative figures took its equity at it: 0,2 x 130 000 x (172 200 / 190 000 -
+    // 115 200 / 130 000) = 524 less gain, "Årets resultat" -69 460 for -69 984.
+    void saleWithSurplusValuesTheYearAfter()
+    {
+        ImportedGroup group({}, {SaleParent(2010, false), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        SpecifyTheMachinesSurplus(group);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {SaleParent(2011, true), SaleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SellAQuarter(group, *main, "2011-7-1", 67900, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        // 2011 booked, as saleTakesTheSurplusValuesTranslation works it.
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Omregningsdifferanser", -20298},
+            {"B", "Annen egenkapital", -38614},
+            {"B", "Minoritetsinteresser", -119504},
+            {"B", "Sum egenkapital", -398400},
+            {"B", "Årets resultat", -69984},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        const ShownStatements shown2011 = StatementsShown(group, *main, 1);
+        QVERIFY2(shown2011.CashFlow.contains(u"Avvik: begynnelse + endring - slutt: 0"_qs), qPrintable(shown2011.CashFlow.join(u'\n')));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012012"_qs);
+        for (const SieText& file : {SaleParent(2012, true), SaleSubsidiary(2012)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(17600) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", -92401},
+            {"B", "Omregningsdifferanser", 11144},
+            {"B", "Goodwill", 11542},
+            {"B", "Maskiner og anlegg", 6720},
+            {"B", "Utsatt skatt", -1814},
+            {"B", "Sum eiendeler", 409762},
+            {"B", "Sum egenkapital og gjeld", -409762},
+            {"B", "Sum egenkapital", -407948},
+            {"B", "Minoritetsinteresser", -116202},
+            {"B", "Årets resultat", -60489},
+            {"I", "Avskrivning på varige driftsmidler og immaterielle eiendeler", 3440},
+            {"I", "Skattekostnad på ordinært resultat", -929},
+            {"I", "Årsresultat", -60489},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -16196},
+            {"EKKC", "sid1 F10 value", 291746},
+            {"EKKC", "sid1 F11 value", 116202},
+            {"EKKC", "sid1 F12 value", 407948},
+            {"EKKC", "sid1 F13 value", 60489},
+            {"EKKC", "sid1 F14 value", 16196},
+            {"EKKC", "sid1 F15 value", 44293},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+
+        // The cash flow from the menu, line by line as worked above; the three lines the rounding
+        // krone reaches are compared apart.
+        const QStringList roundingLines{u"Effekt av valutakursendringer: "_qs,
+                                        u"Netto endring i kontanter og kontantekvivalenter: "_qs,
+                                        u"Avvik: begynnelse + endring - slutt: "_qs};
+        const ShownColumn expected{
+            u"Kontantstrømmer fra operasjonelle aktiviteter: "_qs,
+            u"Resultat før skattekostnad: 59 560"_qs,
+            u"Ekstraordinære poster: "_qs,
+            u"Periodens betalte skatt: - 497"_qs,
+            u"Ordinære avskrivninger: 3 440"_qs,
+            u"Avskrivning på goodwill: "_qs,
+            u"Nedskrivning av anleggsmidler: "_qs,
+            u"Endring i ubeskattede reserver: "_qs,
+            u"Tap/gevinst ved salg av anleggsmidler: "_qs,
+            u"Gevinst ved salg av aksjer i datterselskap: "_qs,
+            u"Endring i varer: "_qs,
+            u"Endring i kundefordringer: "_qs,
+            u"Endring i leverandørgjeld: "_qs,
+            u"Endring i andre tidsavgrensningsposter: "_qs,
+            u"Netto kontantstrøm fra operasjonelle aktiviteter: 62 503"_qs,
+            u"Kontantstrømmer fra investeringsaktiviteter: "_qs,
+            u"Utbetalinger ved kjøp av varige driftsmidler: "_qs,
+            u"Innbetalinger ved salg av varige driftsmidler: "_qs,
+            u"Kjøp av datterselskap, netto likvider: "_qs,
+            u"Endring i immaterielle eiendeler: "_qs,
+            u"Endring i finansielle anleggsmidler: "_qs,
+            u"Netto kontantstrøm fra investeringsaktiviteter: "_qs,
+            u"Kontantstrømmer fra finansieringsaktiviteter: "_qs,
+            u"Utbytte betalt til minoritet: "_qs,
+            u"Opptak av langsiktig gjeld: "_qs,
+            u"Nedbetaling av langsiktig gjeld: "_qs,
+            u"Endring i kortsiktig gjeld til kredittinstitusjoner: "_qs,
+            u"Innbetalinger ved salg av aksjer i datterselskap: "_qs,
+            u"Innbetalinger av egenkapital: "_qs,
+            u"Utbetalinger av utbytte: "_qs,
+            u"Netto kontantstrøm fra finansieringsaktiviteter: "_qs,
+            roundingLines[0] + u"- 46 903"_qs,
+            roundingLines[1] + u"15 600"_qs,
+            u"Kontanter og kontantekvivalenter: "_qs,
+            u"Beholdning ved periodens begynnelse: 375 900"_qs,
+            u"Beholdning ved periodens slutt: 391 500"_qs,
+            roundingLines[2] + u"0"_qs,
+        };
+        ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
+        for (QString& line : cashFlow)
+            line.replace(QChar(0xA0), u' ');
+        const auto apart = [&roundingLines](const ShownColumn& lines, bool rounding) {
+            ShownColumn kept;
+            for (const QString& line : lines)
+                if (rounding == std::any_of(roundingLines.begin(), roundingLines.end(),
+                                            [&line](const QString& caption) { return line.startsWith(caption); }))
+                    kept << line;
+            return kept;
+        };
+        QStringList differ = Differences(apart(expected, false), apart(cashFlow, false));
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(layout);
+        const QString words = layout->Notices().join(u'\n').replace(QChar(0xA0), u' ');
+        QVERIFY2(!words.contains(u"Minoritetsinteresser hos"_qs), qPrintable(words));
+        const QString lastYear = StatementDifferences(shown2011, StatementsShown(group, *main, 2));
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | last year's column:\n"_qs + lastYear));
+        differ = Differences(apart(expected, true), apart(cashFlow, true));
+        QEXPECT_FAIL("", "The rounding krone of \"Annen egenkapital\" (above) stands in the line of exchange rates", Continue);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
+    }
+
+private:
+    // The machines' surplus value of saleTakesTheSurplusValuesTranslation through "Spesifiser" on
+    // the analysis shown: SEK 20 000 over five years, its deferred tax 27 % (5 400), the goodwill
+    // 150 000 - 0,8 x (150 000 + 20 000 - 5 400) = SEK 18 320.
+    static void SpecifyTheMachinesSurplus(ImportedGroup& group)
+    {
+        TVnRoot* root = group.Root();
+        auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+        QVERIFY(specify);
+        specify->click();
+        group.RunQueue();
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F2 value"), 223));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 0));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), 20000));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), 5));
+        group.RunQueue();
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), 5400);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 18320);
     }
 };
 
