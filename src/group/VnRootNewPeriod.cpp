@@ -2,7 +2,6 @@
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "framework/TvBasic.h"
-#include "group/AcquisitionModule.h"
 #include "group/BalansAvsInd.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
@@ -113,11 +112,6 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
     // (the carry of the foreign companies, the worksheets' columns) would have it work them again
     // with the new year's rates and balances. It works the new year once the roll is done.
     std::optional<TLayoutHeld> cashFlowHeld;
-    // What the new year carries of the foreign companies is worked out from the closing year, but
-    // the closing year's forms go on reading the carry into that year until they have moved: a
-    // sale of the closing year takes its other equity out at the rate carried into its own year,
-    // in the figures the year's columns keep and in what the forms keep of it.
-    std::optional<TForeignCarry> carriedOn;
     std::optional<TWorkProgress> progress(std::in_place,
                                           newYear ? QStringLiteral("Nytt regnskapsår") : QStringLiteral("Ny periode"),
                                           TWorkCancel::NotOffered);
@@ -135,12 +129,7 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
         // What the group carries of each foreign company, then what the forms keep of the year
         // being closed, are taken while the closing year still computes.
         if (newYear) {
-            if (TForeignCarry* carry = ForeignCarry()) {
-                const TForeignCarry intoClosingYear = *carry;
-                CarryForeignCompanies(*this);
-                carriedOn.emplace(*carry);
-                *carry = intoClosingYear;
-            }
+            CarryForeignCompanies(*this);
             if (TVnDcApi* api = VnDcApi())
                 api->ConvertFormInstances(RootId(), TVnDcApi::kCloseYear);
         }
@@ -152,11 +141,6 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
             const TWorkProgressPart moving(0.6, newYear ? QStringLiteral("Starter nytt regnskapsår")
                                                         : QStringLiteral("Starter ny periode"));
             TBroadcast::Send(this, kbcNewPeriod, &record);
-        }
-        if (carriedOn) {
-            *ForeignCarry() = *carriedOn;
-            if (TAcquisitionModule* module = FindAcquisitionModule())
-                module->WriteRatesToAllCompanies();
         }
         if (TVnDcApi* api = VnDcApi()) {
             const TWorkProgressPart converting(1.0, QStringLiteral("Oppdaterer skjemaene"));
