@@ -733,7 +733,7 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
                 // An account whose balance has not moved since "Nytt år" keeps the kroner it was
                 // carried at; the rest share what the group carried of the rest.
                 if (carried) {
-                    std::vector<int> moved;
+                    std::vector<int> moved, kept;
                     for (int index : taking) {
                         const TAccountClass* account = accounts.Items(index);
                         const auto it = carried->EquityAccounts.constFind(CarriedAccountKey(*account));
@@ -746,8 +746,23 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
                         own -= account->Balance;
                         carriedKr -= it->Kr;
                         carriedOwn -= it->Own;
+                        kept.push_back(index);
                     }
                     taking = std::move(moved);
+                    // Every account kept its balance, yet the rest moved: what the group carried
+                    // on accounts that are now empty (last year's result a file left out of its
+                    // equity) went out at the average rate. No account is left to hold the
+                    // kroner that leaves over, so the largest account kept holds them, and the
+                    // rows add up to the equity the "Saldo" page works out.
+                    const double rest = carriedKr - carriedOwn * average;
+                    if (std::fabs(own) < 0.005 && std::fabs(rest) >= 0.005 && !kept.empty()) {
+                        const int largest = *std::max_element(kept.begin(), kept.end(), [&](int a, int b) {
+                            return std::fabs(accounts.Items(a)->Balance) < std::fabs(accounts.Items(b)->Balance);
+                        });
+                        const double balance = accounts.Items(largest)->Balance;
+                        const double rate = (rates[size_t(largest)] * balance + rest) / balance;
+                        rates[size_t(largest)] = rate > 0 ? rate : 0;
+                    }
                 }
                 if (std::fabs(own) < 0.005)
                     return;

@@ -7,12 +7,18 @@
 #include "ImportedGroup.h"
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
+#include "group/SortedAccountList.h"
+#include "group/VnConsolidatedDataXml.h"
+#include "import/ui/AccountSaldoModel.h"
 #include "import/ui/ConvertYearForm.h"
 #include "import/ui/ShowCompanyDataForm.h"
 #include "platform/Text8.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -118,6 +124,56 @@ inline bool WorkOnCompany(ImportedGroup& group, const QString& name, std::functi
         list->Action(QStringLiteral("ShowCompanyAction"))->trigger();
     group.RunQueue();
     return found;
+}
+
+// The balance the "Saldo" page shows on the balance sheet's year-result row.
+inline QString YearResultShown(TShowCompanyDataForm& dialog)
+{
+    TSortedAccountList& accounts = dialog.WorkingAccounts();
+    for (int i = 0; i < accounts.Count(); ++i)
+        if (accounts.Items(i)->Id.compare(kConsolidatedBalanceResultGuid, Qt::CaseInsensitive) == 0)
+            return dialog.SaldoModel().index(i, TAccountSaldoModel::kBalanceColumn).data().toString();
+    return {};
+}
+
+// What the "Saldo" page shows: the year-result row's balance and the Differens in the company's
+// currency and in kroner.
+struct SaldoShown
+{
+    QString YearResult, Own, Kroner;
+    // What the page says to type in the translation-difference field; empty when it says nothing.
+    QString Booking;
+};
+inline SaldoShown ShownOnSaldo(TShowCompanyDataForm& dialog)
+{
+    dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+    return {YearResultShown(dialog), dialog.SaldoTotLabel->text(), dialog.SekTotLabel->text(),
+            dialog.BookingHintLabel->isVisibleTo(&dialog) ? dialog.BookingHintLabel->text() : QString()};
+}
+
+// The translation difference of the company whose name holds Company (Datter unless said) typed on
+// its "Saldo" page as the help says (the field, then Return) and the page's OK: what the page
+// showed after the booking. Look names a picture of the page taken before the typing; none when
+// empty.
+inline bool BookOnSaldo(ImportedGroup& group, const QString& typed, SaldoShown& shown, const QString& look = {},
+                        const QString& company = u"Datter"_qs)
+{
+    return WorkOnCompany(group, company, [&](TShowCompanyDataForm& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+        if (!look.isEmpty())
+            SaveLook(&dialog, look);
+        // A user types into the page of the window in front: until it is, the keys would reach
+        // the window behind it (Return in the company list opens the company again).
+        dialog.activateWindow();
+        if (!QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }))
+            return;
+        dialog.CurrencyRoundValueEdit->setFocus();
+        dialog.CurrencyRoundValueEdit->selectAll();
+        QTest::keyClicks(dialog.CurrencyRoundValueEdit, typed);
+        QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
+        shown = ShownOnSaldo(dialog);
+        dialog.OKButton->click();
+    });
 }
 
 } // namespace shelltest

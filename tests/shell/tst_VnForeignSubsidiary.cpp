@@ -51,16 +51,6 @@ using namespace shelltest;
 
 namespace {
 
-// The balance the "Saldo" page shows on the balance sheet's year-result row.
-QString YearResultShown(TShowCompanyDataForm& dialog)
-{
-    TSortedAccountList& accounts = dialog.WorkingAccounts();
-    for (int i = 0; i < accounts.Count(); ++i)
-        if (accounts.Items(i)->Id.compare(kConsolidatedBalanceResultGuid, Qt::CaseInsensitive) == 0)
-            return dialog.SaldoModel().index(i, TAccountSaldoModel::kBalanceColumn).data().toString();
-    return {};
-}
-
 // The subsidiary of the worked example, 2010: machines 1 000 000, bank 600 000, share capital
 // 500 000, other equity 300 000, the year's result 800 000 (sales 1 900 000 less costs 1 100 000).
 // Its file balances: 1 000 000 + 600 000 = 500 000 + 300 000 + 800 000.
@@ -259,21 +249,6 @@ void MakeSek(TShowCompanyDataForm& dialog)
     dialog.ExchangeTypeComboBoxChange();
 }
 
-// What the "Saldo" page shows: the year-result row's balance and the Differens in the company's
-// currency and in kroner.
-struct SaldoShown
-{
-    QString YearResult, Own, Kroner;
-    // What the page says to type in the translation-difference field; empty when it says nothing.
-    QString Booking;
-};
-SaldoShown ShownOnSaldo(TShowCompanyDataForm& dialog)
-{
-    dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-    return {YearResultShown(dialog), dialog.SaldoTotLabel->text(), dialog.SekTotLabel->text(),
-            dialog.BookingHintLabel->isVisibleTo(&dialog) ? dialog.BookingHintLabel->text() : QString()};
-}
-
 TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
 {
     for (int i = 0; i < root.GetCompanyList()->GetChildCount(); ++i)
@@ -439,29 +414,6 @@ bool EliminateDividend(TVnRoot& root, const QString& incomeRow, double amount)
            && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, 5);
 }
 
-
-// Datter's translation difference typed on its "Saldo" page as the help says (the field, then
-// Return) and the page's OK: what the page showed after the booking. Look names a picture of the
-// page taken before the typing; none when empty.
-bool BookOnSaldo(ImportedGroup& group, const QString& typed, SaldoShown& shown, const QString& look = {})
-{
-    return WorkOnCompany(group, u"Datter"_qs, [&](TShowCompanyDataForm& dialog) {
-        dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-        if (!look.isEmpty())
-            SaveLook(&dialog, look);
-        // A user types into the page of the window in front: until it is, the keys would reach
-        // the window behind it (Return in the company list opens the company again).
-        dialog.activateWindow();
-        if (!QTest::qWaitFor([&dialog] { return QApplication::activeWindow() == &dialog; }))
-            return;
-        dialog.CurrencyRoundValueEdit->setFocus();
-        dialog.CurrencyRoundValueEdit->selectAll();
-        QTest::keyClicks(dialog.CurrencyRoundValueEdit, typed);
-        QTest::keyClick(dialog.CurrencyRoundValueEdit, Qt::Key_Return);
-        shown = ShownOnSaldo(dialog);
-        dialog.OKButton->click();
-    });
-}
 
 // 80 % of Datter bought on 1 January 2010 for Price kroner when its equity was ShareCapital and
 // OtherEquity in its currency, goodwill over five years, and Rate typed in the analysis window.

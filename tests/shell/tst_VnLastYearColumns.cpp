@@ -13,6 +13,9 @@
 #include "import/ui/ShowCompanyDataForm.h"
 #include "platform/Text8.h"
 #include "tables/GridManager.h"
+#include "tables/VnColumn.h"
+#include "tables/ui/ColumnDialogs.h"
+#include "Engines/DuzoApi/DcProcedures.h"
 #include "tables/TablePrintOptions.h"
 #include "reports/RendableReport.h"
 #include "reports/group/PrintGridManager.h"
@@ -48,6 +51,40 @@ SieText Parent(int year)
 std::vector<SieText> GroupFiles(int year)
 {
     return {Parent(year), FixtureInYear(u"Sie1.se"_qs, year), FixtureInYear(u"Test1.SE"_qs, year)};
+}
+
+// 2012 with the dividend: Övningsbolaget (Sie1.se) pays its parent SEK 50 000 out of its retained
+// earnings, as the Swedish BAS chart books it: decided, 2091 Balanserad vinst against 2898
+// Outtagen vinstutdelning, and paid, 2898 against the bank 1930. Its file's closing balances: 2091
+// -157 591,10 -> -107 591,10, 1930 202 756,59 -> 152 756,59, 2898 nothing left.
+SieText SubsidiaryPayingIn2012()
+{
+    SieText file = FixtureInYear(u"Sie1.se"_qs, 2012);
+    for (QString& line : file.Lines) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() == 4 && fields[0] == u"#UB" && fields[1] == u"0" && fields[2] == u"2091")
+            line = u"#UB 0 2091 -107591.10"_qs;
+        if (fields.size() == 4 && fields[0] == u"#UB" && fields[1] == u"0" && fields[2] == u"1930")
+            line = u"#UB 0 1930 152756.59"_qs;
+    }
+    return file;
+}
+
+// The parent's 2012 with the dividend received: SEK 50 000 at the year's average 0,86, 43 000
+// kroner, on 8012 Utdelning på andelar i dotterföretag and in its bank.
+//   2 063 000 = 1 000 000 + 750 000 + 313 000 (sales 270 000, the dividend 43 000)
+SieText ParentReceivingIn2012()
+{
+    return ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2012,
+                            {{1920, 206300000}, {2081, -100000000}, {2091, -75000000}, {2099, -31300000}},
+                            {{3010, -27000000}, {8012, -4300000}});
+}
+
+std::vector<SieText> GroupFilesWithTheDividend(int year)
+{
+    if (year < 2012)
+        return GroupFiles(year);
+    return {ParentReceivingIn2012(), SubsidiaryPayingIn2012(), FixtureInYear(u"Test1.SE"_qs, year)};
 }
 
 // The company whose name holds Name opened from the company list and made SEK on its "Saldo"
@@ -89,6 +126,128 @@ QStringList PrintedIncomeRow(TVnRoot& root, const QString& caption)
                 return texts;
         }
     return {};
+}
+
+// The text a shown column gives the row with that caption; empty when it shows none.
+QString ShownAmount(const ShownColumn& column, const QString& caption)
+{
+    for (const QString& line : column)
+        if (line.startsWith(caption + u": "_qs))
+            return line.mid(caption.size() + 2).replace(QChar(0xA0), u' ');
+    return {};
+}
+
+// Where last year's columns differ from the year as it was shown when closed ("was | now"): the
+// statements' and the "I fjor" column of "Egenkapital i konsernet" against its year's column.
+QString LastYearDifferences(ImportedGroup& group, QMainWindow& main, const ShownStatements& closed,
+                            const QStringList& closedEquity)
+{
+    QString differ = StatementDifferences(closed, StatementsShown(group, main, 2));
+    QStringList was, now;
+    for (const QString& line : closedEquity)
+        was << line.section(u" | "_qs, 0, 0);
+    for (const QString& line : EquitySummaryShown(group, main))
+        now << line.section(u" | "_qs, 1);
+    for (const QString& line : Differences(was, now))
+        differ += u"\nequity: "_qs + line;
+    return differ;
+}
+
+// The parent's dividend from Övningsbolaget eliminated as the help tells: one column added in the
+// income worksheet (Ctrl+Insert in its group part) under "Utbytte og konsernbidrag", which the
+// balance sheet shares; the parent's Amount kroner out of the row its income stands on, and in
+// the balance sheet from "Årets resultat" back to "Annen egenkapital". False when a step fails or
+// a worksheet does not hold exactly that one column there.
+bool EliminateTheDividend(ImportedGroup& group, QMainWindow& main, double amount)
+{
+    TVnRoot& root = *group.Root();
+    if (!group.Run("ShowTableIncomeRowmanagerAction"))
+        return false;
+    group.RunQueue();
+    auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+    main.activateWindow();
+    if (!monitor || !QTest::qWaitForWindowActive(&main))
+        return false;
+    monitor->EliminateTable()->setFocus();
+    monitor->EliminateTable()->SetActiveCell(0, 0);
+    constexpr int kDividends = 5;
+    bool offered = false;
+    vntest::WhenModal<TNewColumnForm>([&offered](TNewColumnForm& form) {
+        const int entry = form.GroupComboBox()->findData(kDividends);
+        offered = entry >= 0 && form.GroupComboBox()->itemText(entry) == u"Utbytte og konsernbidrag"_qs;
+        form.GroupComboBox()->setCurrentIndex(entry);
+        form.OwnColumnRadio()->setChecked(true);
+        form.CaptionEdit()->setText(u"Utbytte"_qs);
+        form.TextEdit()->setText(u"Utbytte fra Övningsbolaget AB"_qs);
+        form.OkButton()->click();
+    });
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    QTest::keyClick(focus, Qt::Key_Insert, Qt::ControlModifier);
+    group.RunQueue();
+    auto* income = dynamic_cast<TGridManager*>(root.IncomeLayout()->GridManager());
+    auto* balance = dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
+    if (!offered || !income || !balance)
+        return false;
+    QString id;
+    for (TGridManager* grid : {income, balance}) {
+        const TVnGroupColumn* dividends = grid->GetGroupColumn(kDividends);
+        if (!dividends || dividends->ColumnCount() != 1 || dividends->GetColumn(0)->Caption() != u"Utbytte"_qs)
+            return false;
+        id = dividends->GetColumn(0)->Id();
+    }
+    const auto rowIndex = [](TVnRowManager& layout, const QString& caption) {
+        for (int row = 0; row < layout.TableRowCount(); ++row)
+            if (layout.TableRowAt(row)->Caption() == caption)
+                return row;
+        return -1;
+    };
+    // The income worksheet shows an income negative, at the accounts' sign, unless it is reversed.
+    const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
+    const bool typed =
+        income->SetGroupCellValue(rowIndex(*root.IncomeLayout(), u"Inntekt på investering i datterselskap"_qs), id,
+                                  incomeShown * amount, kDividends)
+        && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Annen egenkapital"_qs), id, -amount, kDividends)
+        && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, kDividends);
+    root.GetAcquisitionModule()->RecalculateRows();
+    return typed;
+}
+
+// Text typed in the column Kurs of the equity rows on the "Saldo" page of the company whose name
+// holds Name, then OK: false unless the page took it on every such row it shows.
+bool TypeEquityRates(ImportedGroup& group, const QString& name, const QString& text)
+{
+    bool typed = false;
+    const bool opened = WorkOnCompany(group, name, [&](TShowCompanyDataForm& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+        const QStringList equityRows{u"Aksjekapital"_qs, u"Annen egenkapital"_qs, u"Andre bundne fond"_qs};
+        TSortedAccountList& accounts = dialog.WorkingAccounts();
+        typed = true;
+        int rows = 0;
+        for (int i = 0; i < accounts.Count(); ++i)
+            if (equityRows.contains(accounts.Items(i)->Name)) {
+                ++rows;
+                typed = dialog.SaldoModel().setData(dialog.SaldoModel().index(i, TAccountSaldoModel::kRateColumn), text,
+                                                    Qt::EditRole)
+                        && typed;
+            }
+        typed = typed && rows > 0;
+        dialog.OKButton->click();
+    });
+    return opened && typed;
+}
+
+// A flow typed on the page "Kontantstrøm" of the company whose name holds Name: Field of its form.
+bool TypeFlow(TVnRoot& root, const QString& name, const QString& field, int amount)
+{
+    for (int i = 0; i < root.GetCompanyList()->GetChildCount(); ++i) {
+        TJuridicalPerson* company = root.GetCompanyList()->GetChildCompany(i);
+        TValuePath path;
+        if (company->Name().contains(name))
+            return DcChildPath(company->Forms().PathOfName(u"KOMPKF"_qs), field, path) && DcSetInteger(path, amount);
+    }
+    return false;
 }
 
 } // namespace lastyear
@@ -154,6 +313,190 @@ private slots:
             differ = StatementDifferences(closed, StatementsShown(group, *main, 2));
             QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1 with its files:\n").arg(year) + differ));
             closed = StatementsShown(group, *main, 1);
+        }
+    }
+
+    // The group of lastYearIsLastYearsStatement through three years as the help tells a user,
+    // each year: the files, SEK's rates, each subsidiary's translation difference typed where its
+    // "Saldo" page says, the flows the cash flow's words ask for typed on the company's page
+    // "Kontantstrøm", and in 2012 Övningsbolaget's dividend of SEK 50 000 to the parent eliminated
+    // in one column under "Utbytte og konsernbidrag". The parent holds both whole (the company
+    // list's 100 %, no purchase analysed: it bought them before the group's first year), so the
+    // rate the group carries their equity at, 0,88 (2010's rate), is typed on their equity rows,
+    // and BK in its place after each "Nytt år". Each "Nytt år" leaves last year's columns as the
+    // year was shown when closed.
+    //
+    // The fixtures give the same figures every year: Sie1.se (Övningsbolaget) a profit of
+    // 65 207,50 SEK and net assets of 341 798,60 (100 000 + 20 000 + 157 591,10 - 1 000 on its
+    // equity accounts, with the year's result), Test1.SE (Exempelföretag) a loss of 718 781,23 and
+    // net assets of 310 504,77 (100 000 + 929 286 - 718 781,23). Their files never move a year's
+    // result into their equity: each year last year's result leaves their equity, a movement at
+    // the year's average rate no line of the cash flow explains.
+    //
+    // 2010 at 0,88: the result 200 000 + 0,88 x (65 207,50 - 718 781,23) = -375 144,88 (a loss,
+    // shown 375 145); the equity 1 500 000 + 0,88 x 652 303,37 = 2 074 026,97. No translation: the
+    // pages show no Differens.
+    //
+    // 2011 at 92,5 / 93. The pages' Differens is each company's net assets at the start x (0,93 -
+    // 0,88), its result and last year's result leaving its equity moving at the average against
+    // each other: Övningsbolaget 341 798,60 x 0,05 = 17 089,93, Exempelföretag 310 504,77 x 0,05 =
+    // 15 525,24; the pages, working each account to the øre, say 17 089,92 and 15 525,21, and the
+    // user types their opposite. "Omregningsdifferanser" 32 615,13 (shown 32 615).
+    //   Result 250 000 + 0,925 x -653 573,73 = -354 555,70. Equity 1 750 000 + 0,93 x 652 303,37 =
+    //   2 356 642,13; the other way 2 074 026,97 + 250 000 + 32 615,13 (the subsidiaries' loss and
+    //   last year's leaving their equity cancel). Assets 4 100 646 = equity and debts: before, the
+    //   rows of other equity lost what the group had carried of 2010's result beyond its average
+    //   (Övningsbolaget 65 207,50 x (0,88 - 0,925) = -2 934,34, Exempelföretag 718 781,23 x 0,045
+    //   = 32 345,16): the control row was 29 411 while the pages said nothing was left to book.
+    //   Exempelföretag's machines (37 215 SEK net) did not move though it wrote off 15 229 SEK: the
+    //   words name 15 229 x 0,925 = 14 087, typed as bought. Left in the check: "Andre finansielle
+    //   instrumenter" (Exempelföretag's 110 160 SEK, no line reads it) moved by the rate, 110 160 x
+    //   0,05 = 5 508, named; and the 2010 results leaving the files' equity, 653 573,73 x 0,925 =
+    //   604 555,70 of cash the statement's result takes and no balance gave, named by nothing (the
+    //   fixtures' own books): "Avvik" 5 508 - 604 555,70 = -599 047,70, shown -599 048.
+    //   "Effekt av valutakursendringer": the translation 32 615,13 less what the rates moved on the
+    //   machines 56 815 SEK x 0,05 = 2 840,75 and on the long-term debts 833 995 SEK x 0,05 =
+    //   41 699,75 (debts up, net assets down): 32 615,13 - 2 840,75 + 41 699,75 = 71 474,13.
+    //
+    // 2012 at 86 / 84, Övningsbolaget paying SEK 50 000 from 2091 and the bank, the parent taking in
+    // 50 000 x 0,86 = 43 000 kroner. The Differens: Övningsbolaget 341 798,60 x (0,84 - 0,93) =
+    // -30 761,87 with the dividend -50 000 x (0,84 - 0,86) = 1 000 (its result and last year's
+    // leaving cancel again): -29 761,87, so the field holding -17 089,92 takes -17 089,92 +
+    // 29 761,87 = 12 671,95; Exempelföretag 310 504,77 x -0,09 = -27 945,43 (the page -27 945,40),
+    // the field -15 525,21 + 27 945,40 = 12 420,19. "Omregningsdifferanser" 12 671,95 + 12 420,19 =
+    // 25 092,14 of debit (32 615,13 - 57 707,27).
+    //   The dividend eliminated: the parent's 43 000 out of "Inntekt på investering i
+    //   datterselskap" (the row shows nothing) and from "Årets resultat" to "Annen egenkapital".
+    //   Result 313 000 - 43 000 + 0,86 x -653 573,73 = -292 073,41. Nobody outside the group holds
+    //   a share: no minority, and no dividend left the group (Övningsbolaget's bank fell 43 000
+    //   kroner at the average, the parent's rose as much): "Utbetalinger av utbytte" and
+    //   "Utbytte betalt til minoritet" stay empty.
+    //   Equity 2 063 000 + 0,84 x (291 798,60 + 310 504,77) = 2 568 934,83; the other way
+    //   2 356 642,13 + the parent's 313 000 less the 43 000 that only moved within the group -
+    //   57 707,27 = 2 568 934,86 (the pages' øre again). The machines: 15 229 x 0,86 = 13 097 typed. "Andre finansielle instrumenter"
+    //   110 160 x (0,84 - 0,93) = -9 914,40; 2011's results leaving, 653 573,73 x 0,86 =
+    //   562 073,41: "Avvik" -571 987,81, shown -571 988.
+    //   "Effekt av valutakursendringer" -57 707,27 - 56 815 x -0,09 (5 113,35) + 833 995 x -0,09
+    //   (-75 059,55) = -127 653,47.
+    void threeYearsByTheHelpWithADividend()
+    {
+        ImportedGroup group({}, lastyear::GroupFilesWithTheDividend(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        const QString names[] = {u"Övningsbolaget"_qs, u"Exempelföretag"_qs};
+        for (int i = 0; i < root->GetCompanyList()->GetChildCount(); ++i)
+            QCOMPARE(root->GetCompanyList()->GetChildCompany(i)->GetShareValue(), 100.0);
+        const auto line = [](const QString& caption, double amount) {
+            return caption + u": "_qs + (amount == 0 ? QString() : FormatScreenAmount(0, amount));
+        };
+        const struct
+        {
+            int Year;
+            QString Average, Closing;
+            // What each page says to type (Övningsbolaget, Exempelföretag); 0 where it says nothing.
+            double Booking[2];
+            // Exempelföretag's machines bought, in kroner, as the words name them.
+            int Machines;
+            // The balance sheet, the income worksheet and "Egenkapital i konsernet" by hand.
+            double Translation, Equity, Result;
+            // The cash flow's line of exchange rates and check row; what the words name.
+            double Rates, Check;
+            QString Named;
+        } years[] = {
+            {2010, u"88"_qs, u"88"_qs, {0, 0}, 0, 0, -2074027, 375145, 0, 0, {}},
+            {2011, u"92,5"_qs, u"93"_qs, {-17089.92, -15525.21}, 14087, -32615, -2356642, 354556,
+             71474, -599048, u"Andre finansielle instrumenter (5 508 av avviket)"_qs},
+            {2012, u"86"_qs, u"84"_qs, {12671.95, 12420.19}, 13097, 25092, -2568935, 292073, -127653,
+             -571988, u"Andre finansielle instrumenter (- 9 914 av avviket)"_qs},
+        };
+        ShownStatements closed;
+        QStringList closedEquity;
+        for (const auto& year : years) {
+            const QString when = QString::number(year.Year);
+            if (year.Year > 2010) {
+                QVERIFY(NewYearFromTheMenu(group, *main));
+                QCOMPARE(root->GetCompanyList()->GetYearStart(), QStringLiteral("0101%1").arg(year.Year));
+                QString differ = lastyear::LastYearDifferences(group, *main, closed, closedEquity);
+                QVERIFY2(differ.isEmpty(), qPrintable(when + u" after the roll:\n"_qs + differ));
+                for (const SieText& file : lastyear::GroupFilesWithTheDividend(year.Year))
+                    importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+                QVERIFY(UpdateFromTheFiles(group, *main));
+            }
+            SetSekRates(*root, year.Average, year.Closing);
+            if (year.Year == 2010)
+                for (const QString& name : names)
+                    QVERIFY2(lastyear::MakeSek(group, name), qPrintable(name));
+            // Bought before the group's first year: the rate the group carries their equity at
+            // typed on each page's equity rows, 0,88; after "Nytt år" BK in its place, so that
+            // the equity is worked from what the roll carried.
+            for (const QString& name : names)
+                QVERIFY2(lastyear::TypeEquityRates(group, name, year.Year == 2010 ? u"0,88"_qs : u"BK"_qs),
+                         qPrintable(when + u' ' + name));
+            // Each page's Differens booked as the page says.
+            for (int i = 0; i < 2; ++i) {
+                SaldoShown shown;
+                QVERIFY(WorkOnCompany(group, names[i], [&shown](TShowCompanyDataForm& dialog) {
+                    shown = ShownOnSaldo(dialog);
+                    dialog.reject();
+                }));
+                const double booking = year.Booking[i];
+                QVERIFY2(shown.Booking
+                             == (booking == 0 ? QString()
+                                              : u"Skriv "_qs + BalanceText(booking) + u" i feltet for omregningsdifferanse"_qs),
+                         qPrintable(when + u' ' + names[i] + u": "_qs + shown.Booking));
+                if (booking == 0)
+                    continue;
+                QVERIFY(BookOnSaldo(group, QString::number(booking, 'f', 2).replace(u'.', u','), shown, {}, names[i]));
+                QCOMPARE(shown.Kroner, BalanceText(0));
+                QVERIFY(shown.Booking.isEmpty());
+            }
+            if (year.Year == 2012)
+                QVERIFY(lastyear::EliminateTheDividend(group, *main, 43000));
+            if (year.Machines != 0)
+                QVERIFY(lastyear::TypeFlow(*root, u"Exempelföretag"_qs, u"sid1 F10 value"_qs, year.Machines));
+
+            const ShownStatements shown = StatementsShown(group, *main, 1);
+            // The words over the cash-flow table, which the statements opened last.
+            auto* table = Shown<TCashFlowTableForm>(group);
+            QVERIFY(table);
+            const QString words = table->NoticeLabel()->text().replace(QChar(0xA0), u' ');
+            const QStringList equity = EquitySummaryShown(group, *main);
+            for (const QString& expected :
+                 {line(u"Omregningsdifferanser"_qs, year.Translation), line(u"Sum egenkapital"_qs, year.Equity),
+                  line(u"Kontroll"_qs, 0), line(u"Minoritetsinteresser"_qs, 0)})
+                QVERIFY2(shown.Balance.contains(expected), qPrintable(when + u": "_qs + expected + u'\n' + shown.Balance.join(u'\n')));
+            // The sides tie as shown (the control row too, above).
+            const QString assets = lastyear::ShownAmount(shown.Balance, u"Sum eiendeler"_qs);
+            QVERIFY2(!assets.isEmpty() && u"- "_qs + assets == lastyear::ShownAmount(shown.Balance, u"Sum egenkapital og gjeld"_qs),
+                     qPrintable(when + u'\n' + shown.Balance.join(u'\n')));
+            for (const QString& expected :
+                 {line(u"Årsresultat"_qs, year.Result), line(u"Minoritetsinteressers andel av årsresultatet"_qs, 0),
+                  line(u"Inntekt på investering i datterselskap"_qs, 0)})
+                QVERIFY2(shown.Income.contains(expected), qPrintable(when + u": "_qs + expected + u'\n' + shown.Income.join(u'\n')));
+            QCOMPARE(equity.size(), 6);
+            QCOMPARE(equity[1].section(u" | "_qs, 0, 0), u"0"_qs);
+            QCOMPARE(equity[2].section(u" | "_qs, 0, 0), QString::number(-year.Equity, 'f', 0));
+            QCOMPARE(equity[3].section(u" | "_qs, 0, 0), QString::number(-year.Result, 'f', 0));
+            if (year.Year > 2010) {
+                for (const QString& expected :
+                     {line(u"Effekt av valutakursendringer"_qs, year.Rates),
+                      line(u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -year.Machines),
+                      line(u"Utbetalinger av utbytte"_qs, 0), line(u"Utbytte betalt til minoritet"_qs, 0),
+                      line(u"Avvik: begynnelse + endring - slutt"_qs, year.Check)})
+                    QVERIFY2(shown.CashFlow.contains(expected),
+                             qPrintable(when + u": "_qs + expected + u'\n' + shown.CashFlow.join(u'\n')));
+                QVERIFY2(words.contains(u"Endret uten en linje i oppstillingen som forklarer dem: "_qs + year.Named + u'.'),
+                         qPrintable(when + u": "_qs + words));
+                // Last year's balance ties: no translation was left unbooked.
+                QVERIFY2(!words.contains(u"Fjorårets balanse går ikke opp"_qs), qPrintable(when + u": "_qs + words));
+                const QString differ = lastyear::LastYearDifferences(group, *main, closed, closedEquity);
+                QVERIFY2(differ.isEmpty(), qPrintable(when + u" with its files and steps:\n"_qs + differ));
+            }
+            closed = shown;
+            closedEquity = equity;
         }
     }
 
