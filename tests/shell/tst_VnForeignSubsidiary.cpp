@@ -9,6 +9,7 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
 #include "System/Base/DecimalRounding.h"
+#include "System/Base/MessageService.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
@@ -16,6 +17,7 @@
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/ForeignCarry.h"
+#include "group/GroupMessages.h"
 #include "group/SortedAccountList.h"
 #include "group/VnConsolidatedDataXml.h"
 #include "import/CompanyDataRules.h"
@@ -218,6 +220,24 @@ SieText SaleSubsidiary(int year)
                                 {{1920, 29000000}, {2081, -10000000}, {2091, -13000000}, {2099, -6000000}}, {{3010, -6000000}});
     return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
                             {{1920, 34000000}, {2081, -10000000}, {2091, -19000000}, {2099, -5000000}}, {{3010, -5000000}});
+}
+
+// 2012 of the sale's group with a dividend: Datter pays its owners SEK 50 000 out of its other
+// equity, the parent's 60 % (SEK 30 000) received on a day SEK stood at 0,86, 25 800 kroner of
+// income (8012); the minority's 40 % (SEK 20 000) leaves the group.
+//   Mor: 99 000 + 131 700 (105 900 + 25 800) = 150 000 + 34 900 + 45 800 (sales 20 000, the
+//   dividend 25 800)
+//   Datter: 290 000 (340 000 - 50 000) = 100 000 + 140 000 (190 000 - 50 000) + 50 000
+SieText SaleParentWithDividend2012()
+{
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                            {{1310, 9900000}, {1920, 13170000}, {2081, -15000000}, {2091, -3490000}, {2099, -4580000}},
+                            {{3010, -2000000}, {8012, -2580000}});
+}
+SieText SaleSubsidiaryWithDividend2012()
+{
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                            {{1920, 29000000}, {2081, -10000000}, {2091, -14000000}, {2099, -5000000}}, {{3010, -5000000}});
 }
 
 // The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.
@@ -1250,6 +1270,295 @@ private slots:
         }
         const QString lastYear = StatementDifferences(shown2010, StatementsShown(group, *main, 2));
         QVERIFY2(lastYear.isEmpty(), qPrintable(u"2010 as shown | last year's column:\n"_qs + lastYear));
+    }
+
+    // Three years of the group of the sale, each step as the help tells a user: 2010 read from the
+    // files, Datter made SEK and 80 % of it bought on 1 January at 0,88 (BuyForTheSale), SEK at 89
+    // average and 92 closing, Datter's translation booked on its "Saldo" page (-8 400); "Nytt år";
+    // 2011 read again from its files, 20 of the 80 % sold on 1 July at 0,97 for 67 900, SEK at 95
+    // and 100, the translation booked (-29 800); "Nytt år" again; 2012 read from its files
+    // (SaleParent: the parent earns 20 000 kroner; SaleSubsidiary: Datter SEK 50 000), SEK at 86
+    // average and 84 closing, a fall, and Datter's translation booked as its page asks. 2010 and
+    // 2011 are worked in the comment above saleTakesItsTranslation.
+    //
+    // 2012 by hand. The group holds 60 % all year, the minority 40 %.
+    // Datter on its "Saldo" page: SEK 340 000 in the bank at 0,84 = 285 600 kroner; its equity as
+    // "Nytt år" carried it, share capital 100 000 x 0,88 = 88 000 and other equity SEK 190 000 at
+    // 172 200 (the 115 200 carried into 2011 and 2011's result 60 000 x 0,95 = 57 000); the year's
+    // result 50 000 x 0,86 = 43 000. 285 600 - 88 000 - 172 200 - 43 000 = -17 600 of translation
+    // in all, of which 29 800 is booked: the Differens is this year's -47 400. The other way, what
+    // the rates moved this year: the equity at the start SEK 290 000 x (0,84 - 1,00) = -46 400 and
+    // the result 50 000 x (0,84 - 0,86) = -1 000, -47 400. The field then takes what it holds less
+    // the Differens: -29 800 + 47 400 = 17 600 (the translation in all, a loss).
+    // Goodwill: the 22 500 SEK kept, 18 900 kroner at 0,84; the other way, 22 500 at 1,00 at the
+    // start less what the rates moved, 22 500 x 0,16 = 3 600: 18 900. Carried at 22 500 x 0,88 =
+    // 19 800, its translation in all is -900 (2011's 2 700 less this year's 3 600).
+    // "Omregningsdifferanser", a loss: 60 % of Datter's -17 600 = -10 560 and the goodwill's -900:
+    // -11 460, shown 11 460. The other way, 2011's 20 580 and this year's 0,6 x -47 400 = -28 440
+    // and -3 600: 20 580 - 32 040 = -11 460.
+    // Result: the parent's 20 000 and Datter's 43 000, 63 000; the minority's 0,4 x 43 000 =
+    // 17 200, the majority's 45 800 (or 20 000 + 0,6 x 43 000 = 20 000 + 25 800).
+    // Minority 0,4 x 285 600 = 114 240; the other way, 2011's 116 000 with its share of the result
+    // 17 200 and of the translation 0,4 x -47 400 = -18 960: 114 240.
+    // Assets: the parent's bank 105 900, Datter's 285 600 and the goodwill 18 900: 410 400, no
+    // debts, the equity 410 400; the majority's 410 400 - 114 240 = 296 160. The other way, by row:
+    // share capital 150 000, the reserve -11 460, other equity earned by the majority 111 820 (2011's
+    // 282 400 less its share capital 150 000 and its reserve 20 580; or the group's gain 14 960,
+    // 2010's 0,8 x 71 200 = 56 960 and 2011's 0,8 x 28 500 + 0,6 x 28 500 = 39 900) and the
+    // majority's result 45 800: 150 000 - 11 460 + 111 820 + 45 800 = 296 160.
+    // "Annen egenkapital" holds the other equity less the minority's result, which "Årets resultat"
+    // holds whole: 111 820 - 17 200 = 94 620; 150 000 + 94 620 - 11 460 + 63 000 = 296 160.
+    // "Egenkapital i konsernet": 296 160, 114 240, 410 400, 63 000, 17 200, 45 800; "I fjor" 2011's
+    // 282 400, 116 000, 398 400, 71 960, 17 100, 54 860 (and 2010's, "I fjor" in 2011, 2010's as it
+    // was shown: 257 200 - 42 320 = 214 880, 42 320, 257 200, 71 200, 14 240, 56 960).
+    //
+    // 2012's cash flow, line by line:
+    //   "Resultat før skattekostnad" 63 000, the group's result (no tax, no depreciation).
+    //   Operating 63 000: the parent's 20 000 and Datter's SEK 50 000 at 0,86.
+    //   No sale this year: no gain, nothing received. "Endring i immaterielle eiendeler" nothing:
+    //   the goodwill fell 22 500 -> 18 900 by the rates alone (22 500 x 0,16 = 3 600).
+    //   "Effekt av valutakursendringer" -47 400: Datter's SEK 290 000 at the start x (0,84 - 1,00)
+    //   = -46 400 and the year's SEK 50 000 x (0,84 - 0,86) = -1 000. The other way, the reserve
+    //   20 580 -> -11 460 (-32 040), the minority's share of the translation 0,4 x 29 800 = 11 920
+    //   -> 0,4 x -17 600 = -7 040 (-18 960), less what the rates moved on the goodwill, -3 600:
+    //   -32 040 - 18 960 + 3 600 = -47 400.
+    //   Net change 63 000 - 47 400 = 15 600; at the start 375 900 (85 900 + 290 000 x 1,00), at
+    //   the end 391 500 (105 900 + 285 600): "Avvik" 375 900 + 15 600 - 391 500 = 0.
+    // Each last-year column, right after each "Nytt år" and again once the year's files, rates and
+    // translation are in, is the year before as the balance sheet, the income statement, the cash
+    // flow and "Egenkapital i konsernet" showed it when it was closed. Before, the second "Nytt år"
+    // worked 2011's sale out again with what it carries into 2012 before the columns rolled: the
+    // shares sold took their other equity out at 172 200 / 190 000 in place of 115 200 / 130 000,
+    // 0,2 x (130 000 x 172 200 / 190 000 - 115 200) = 524 more, so last year's column showed the
+    // gain 14 436, the result 71 436 and "Annen egenkapital" 40 384 (for 14 960, 71 960, 39 860).
+    //
+    // The second case: Datter pays a dividend of SEK 50 000 in 2012 out of its other equity
+    // (SaleParentWithDividend2012, SaleSubsidiaryWithDividend2012), the parent's 60 % received as
+    // 25 800 kroner of income at 0,86, eliminated in one column under "Utbytte og konsernbidrag" as
+    // the help tells; the minority's 40 %, SEK 20 000 at the average 0,86 = 17 200, typed on
+    // Datter's page "Kontantstrøm" as "Utbytte betalt til minoritet".
+    //   Datter: SEK 290 000 at 0,84 = 243 600; its other equity as carried less the dividend at the
+    //   average, 172 200 - 43 000 = 129 200 for SEK 140 000; 243 600 - 88 000 - 129 200 - 43 000 =
+    //   -16 600 in all, the Differens -46 400. The other way: 290 000 x -0,16 = -46 400, the result
+    //   50 000 x -0,02 = -1 000 and the dividend -50 000 x -0,02 = +1 000. The field takes
+    //   -29 800 + 46 400 = 16 600.
+    //   Result: the parent's 45 800 with the dividend, Datter's 43 000, less the 25 800 eliminated:
+    //   63 000 (or 20 000 + 43 000 as without it); the minority's 17 200, the majority's 45 800.
+    //   Reserve 0,6 x -16 600 - 900 = -10 860; the other way 20 580 - 0,6 x 46 400 - 3 600 =
+    //   20 580 - 27 840 - 3 600 = -10 860.
+    //   Minority 0,4 x 243 600 = 97 440; the other way 116 000 with its result 17 200, less its
+    //   dividend 17 200 and its translation 0,4 x 46 400 = 18 560: 97 440.
+    //   Assets 131 700 + 243 600 + 18 900 = 394 200, the equity; the majority's 394 200 - 97 440 =
+    //   296 760 = 150 000 - 10 860 + 111 820 + 45 800 (its other equity unmoved: its 60 % of the
+    //   dividend stayed in the group). "Annen egenkapital" 111 820 - 17 200 = 94 620 as before.
+    //   Cash flow: the result 63 000, operating 63 000; "Utbytte betalt til minoritet" -17 200,
+    //   financing -17 200; "Effekt av valutakursendringer" -46 400: Datter's SEK 290 000 at the
+    //   start x -0,16 and the year's change, nothing (50 000 earned, 50 000 paid); the other way,
+    //   the reserve -31 440 (20 580 -> -10 860) and the minority's translation 11 920 -> 0,4 x
+    //   -16 600 = -6 640 (-18 560), less the goodwill's -3 600: -46 400. Net change 63 000 -
+    //   17 200 - 46 400 = -600; at the start 375 900, at the end 131 700 + 243 600 = 375 300:
+    //   "Avvik" 375 900 - 600 - 375 300 = 0.
+    void saleInTheSecondOfThreeYears_data()
+    {
+        QTest::addColumn<bool>("dividend");
+        QTest::newRow("no dividend") << false;
+        QTest::newRow("Datter pays a dividend in 2012") << true;
+    }
+    void saleInTheSecondOfThreeYears()
+    {
+        QFETCH(bool, dividend);
+        ImportedGroup group({}, {SaleParent(2010, false), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        // The user works in a main window of 800 x 600, which no window opened in it widens (its
+        // least height may take a pixel or two more).
+        main->resize(800, 600);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter);
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+
+        // Each year as its statements and its equity summary show it, to be found again in the
+        // next years' last-year columns.
+        const auto equityColumn = [&](int column) {
+            QStringList lines;
+            for (const QString& line : EquitySummaryShown(group, *main))
+                lines << line.section(u" | "_qs, column, column);
+            return lines;
+        };
+        struct Closed
+        {
+            ShownStatements Statements;
+            QStringList Equity;
+        };
+        const auto closedYear = [&] { return Closed{StatementsShown(group, *main, 1), equityColumn(0)}; };
+        const auto lastYearDiffers = [&](const Closed& closed) {
+            QString differ = StatementDifferences(closed.Statements, StatementsShown(group, *main, 2));
+            for (const QString& line : Differences(closed.Equity, equityColumn(1)))
+                differ += u"\nequity summary: "_qs + line;
+            return differ;
+        };
+        Closed closed = closedYear();
+        QCOMPARE(closed.Equity, (QStringList{u"214880"_qs, u"42320"_qs, u"257200"_qs, u"71200"_qs, u"14240"_qs,
+                                             u"56960"_qs}));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        QString differ = lastYearDiffers(closed);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011 after the roll, 2010 as shown | last year's column:\n"_qs + differ));
+        for (const SieText& file : {SaleParent(2011, true), SaleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SellAQuarter(group, *main, "2011-7-1", 67900, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 14960.0);
+        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        differ = lastYearDiffers(closed);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011 with its files, 2010 as shown | last year's column:\n"_qs + differ));
+        closed = closedYear();
+        QCOMPARE(closed.Equity, (QStringList{u"282400"_qs, u"116000"_qs, u"398400"_qs, u"71960"_qs, u"17100"_qs,
+                                             u"54860"_qs}));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012012"_qs);
+        differ = lastYearDiffers(closed);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 after the roll, 2011 as shown | last year's column:\n"_qs + differ));
+        // "Nytt år" carried Datter's other equity, SEK 130 000 at 115 200 and 2011's result 60 000
+        // at 0,95 = 57 000: SEK 190 000 at 172 200.
+        const TForeignCarryRecord* carried = root->ForeignCarry()->Find(datter->CompanyId());
+        QVERIFY(carried && carried->EquityKnown);
+        QCOMPARE(carried->EarnedOwn, -190000.0);
+        QCOMPARE(carried->EarnedKr, -172200.0);
+        for (const SieText& file : dividend ? std::vector<SieText>{SaleParentWithDividend2012(), SaleSubsidiaryWithDividend2012()}
+                                            : std::vector<SieText>{SaleParent(2012, true), SaleSubsidiary(2012)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        differ = lastYearDiffers(closed);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 with its files, 2011 as shown | last year's column:\n"_qs + differ));
+
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(datter->Accounts().GetCurrencyDiff(), -29800.0);
+        QCOMPARE(shown.Own, BalanceText(0));
+        QCOMPARE(shown.Kroner, BalanceText(dividend ? -46400 : -47400));
+        const int booking = dividend ? 16600 : 17600;
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(booking) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, QString::number(booking), shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(shown.Booking.isEmpty());
+        if (dividend) {
+            QVERIFY(EliminateDividend(*root, u"Inntekt på investering i datterselskap"_qs, 25800));
+            root->GetAcquisitionModule()->RecalculateRows();
+            TValuePath paid;
+            QVERIFY(DcChildPath(datter->Forms().PathOfName(u"KOMPKF"_qs), u"sid1 F19 value"_qs, paid));
+            QVERIFY(DcSetInteger(paid, 17200));
+        }
+        differ = lastYearDiffers(closed);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 booked, 2011 as shown | last year's column:\n"_qs + differ));
+
+        const QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", -94620},
+            {"B", "Omregningsdifferanser", dividend ? 10860.0 : 11460.0},
+            {"B", "Goodwill", 18900},
+            {"B", "Sum eiendeler", dividend ? 394200.0 : 410400.0},
+            {"B", "Sum egenkapital og gjeld", dividend ? -394200.0 : -410400.0},
+            {"B", "Sum egenkapital", dividend ? -394200.0 : -410400.0},
+            {"B", "Minoritetsinteresser", dividend ? -97440.0 : -114240.0},
+            {"B", "Årets resultat", -63000},
+            {"I", "Årsresultat", -63000},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -17200},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        QCOMPARE(EquitySummaryShown(group, *main),
+                 (QStringList{dividend ? u"296760 | 282400"_qs : u"296160 | 282400"_qs,
+                              dividend ? u"97440 | 116000"_qs : u"114240 | 116000"_qs,
+                              dividend ? u"394200 | 398400"_qs : u"410400 | 398400"_qs, u"63000 | 71960"_qs,
+                              u"17200 | 17100"_qs, u"45800 | 54860"_qs}));
+
+        const ShownColumn expected{
+            u"Kontantstrømmer fra operasjonelle aktiviteter: "_qs,
+            u"Resultat før skattekostnad: 63 000"_qs,
+            u"Ekstraordinære poster: "_qs,
+            u"Periodens betalte skatt: "_qs,
+            u"Ordinære avskrivninger: "_qs,
+            u"Avskrivning på goodwill: "_qs,
+            u"Nedskrivning av anleggsmidler: "_qs,
+            u"Endring i ubeskattede reserver: "_qs,
+            u"Tap/gevinst ved salg av anleggsmidler: "_qs,
+            u"Gevinst ved salg av aksjer i datterselskap: "_qs,
+            u"Endring i varer: "_qs,
+            u"Endring i kundefordringer: "_qs,
+            u"Endring i leverandørgjeld: "_qs,
+            u"Endring i andre tidsavgrensningsposter: "_qs,
+            u"Netto kontantstrøm fra operasjonelle aktiviteter: 63 000"_qs,
+            u"Kontantstrømmer fra investeringsaktiviteter: "_qs,
+            u"Utbetalinger ved kjøp av varige driftsmidler: "_qs,
+            u"Innbetalinger ved salg av varige driftsmidler: "_qs,
+            u"Kjøp av datterselskap, netto likvider: "_qs,
+            u"Endring i immaterielle eiendeler: "_qs,
+            u"Endring i finansielle anleggsmidler: "_qs,
+            u"Netto kontantstrøm fra investeringsaktiviteter: "_qs,
+            u"Kontantstrømmer fra finansieringsaktiviteter: "_qs,
+            u"Utbytte betalt til minoritet: "_qs + (dividend ? u"- 17 200"_qs : QString()),
+            u"Opptak av langsiktig gjeld: "_qs,
+            u"Nedbetaling av langsiktig gjeld: "_qs,
+            u"Endring i kortsiktig gjeld til kredittinstitusjoner: "_qs,
+            u"Innbetalinger ved salg av aksjer i datterselskap: "_qs,
+            u"Innbetalinger av egenkapital: "_qs,
+            u"Utbetalinger av utbytte: "_qs,
+            u"Netto kontantstrøm fra finansieringsaktiviteter: "_qs + (dividend ? u"- 17 200"_qs : QString()),
+            u"Effekt av valutakursendringer: "_qs + (dividend ? u"- 46 400"_qs : u"- 47 400"_qs),
+            u"Netto endring i kontanter og kontantekvivalenter: "_qs + (dividend ? u"- 600"_qs : u"15 600"_qs),
+            u"Kontanter og kontantekvivalenter: "_qs,
+            u"Beholdning ved periodens begynnelse: 375 900"_qs,
+            u"Beholdning ved periodens slutt: "_qs + (dividend ? u"375 300"_qs : u"391 500"_qs),
+            u"Avvik: begynnelse + endring - slutt: 0"_qs,
+        };
+        // Looked at below in the main window of 800 x 600: every caption, heading and amount
+        // whole, the program's own texts in the pictures.
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
+        for (QString& line : cashFlow)
+            line.replace(QChar(0xA0), u' ');
+        differ = Differences(expected, cashFlow).join(u'\n');
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ));
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(layout);
+        const QString words = layout->Notices().join(u'\n').replace(QChar(0xA0), u' ');
+        QVERIFY2(!words.contains(u"avviket står nederst"_qs) && !words.contains(u"Fjorårets balanse"_qs), qPrintable(words));
+
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        QTest::qWait(50);
+        QCOMPARE(main->width(), 800);
+        const QString look = dividend ? u"-dividend"_qs : QString();
+        SaveLook(main, u"sale-third-year-cash-flow%1.png"_qs.arg(look));
+        QVERIFY2(CutCaptions(*table, *layout).isEmpty(), qPrintable(CutCaptions(*table, *layout).join(u'\n')));
+        QVERIFY2(CutHeadings(*table).isEmpty(), qPrintable(CutHeadings(*table).join(u'\n')));
+        QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        QTest::qWait(50);
+        QCOMPARE(main->width(), 800);
+        SaveLook(main, u"sale-third-year-balance%1.png"_qs.arg(look));
     }
 
     // Two subsidiaries kept in SEK, each held whole, read from written files (one of them with a
