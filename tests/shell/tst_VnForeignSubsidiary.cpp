@@ -524,6 +524,63 @@ void SellAQuarter(ImportedGroup& group, QWidget& main, const char* date, int pri
     QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
     group.RunQueue();
 }
+// The cash-flow table's sum column as the hand working gives it, a line a row in the table's
+// order ("caption: text"): the figures given on their rows, every other row empty. A caption the
+// table does not have stands as a line of its own, so that the comparison names it.
+ShownColumn CashFlowLines(std::initializer_list<std::pair<QString, QString>> figures)
+{
+    static const QStringList captions{
+        u"Kontantstrømmer fra operasjonelle aktiviteter"_qs,
+        u"Resultat før skattekostnad"_qs,
+        u"Ekstraordinære poster"_qs,
+        u"Periodens betalte skatt"_qs,
+        u"Ordinære avskrivninger"_qs,
+        u"Avskrivning på goodwill"_qs,
+        u"Nedskrivning av anleggsmidler"_qs,
+        u"Endring i ubeskattede reserver"_qs,
+        u"Tap/gevinst ved salg av anleggsmidler"_qs,
+        u"Gevinst ved salg av aksjer i datterselskap"_qs,
+        u"Endring i varer"_qs,
+        u"Endring i kundefordringer"_qs,
+        u"Endring i leverandørgjeld"_qs,
+        u"Endring i andre tidsavgrensningsposter"_qs,
+        u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs,
+        u"Kontantstrømmer fra investeringsaktiviteter"_qs,
+        u"Utbetalinger ved kjøp av varige driftsmidler"_qs,
+        u"Innbetalinger ved salg av varige driftsmidler"_qs,
+        u"Kjøp av datterselskap, netto likvider"_qs,
+        u"Endring i immaterielle eiendeler"_qs,
+        u"Endring i finansielle anleggsmidler"_qs,
+        u"Netto kontantstrøm fra investeringsaktiviteter"_qs,
+        u"Kontantstrømmer fra finansieringsaktiviteter"_qs,
+        u"Utbytte betalt til minoritet"_qs,
+        u"Opptak av langsiktig gjeld"_qs,
+        u"Nedbetaling av langsiktig gjeld"_qs,
+        u"Endring i kortsiktig gjeld til kredittinstitusjoner"_qs,
+        u"Innbetalinger ved salg av aksjer i datterselskap"_qs,
+        u"Innbetalinger av egenkapital"_qs,
+        u"Utbetalinger av utbytte"_qs,
+        u"Netto kontantstrøm fra finansieringsaktiviteter"_qs,
+        u"Effekt av valutakursendringer"_qs,
+        u"Netto endring i kontanter og kontantekvivalenter"_qs,
+        u"Kontanter og kontantekvivalenter"_qs,
+        u"Beholdning ved periodens begynnelse"_qs,
+        u"Beholdning ved periodens slutt"_qs,
+        u"Avvik: begynnelse + endring - slutt"_qs,
+    };
+    ShownColumn lines;
+    for (const QString& caption : captions)
+        lines << caption + u": "_qs;
+    for (const auto& [caption, text] : figures) {
+        const qsizetype row = captions.indexOf(caption);
+        if (row < 0)
+            lines << u"no such row: "_qs + caption;
+        else
+            lines[row] += text;
+    }
+    return lines;
+}
+
 } // namespace
 
 // A Swedish subsidiary kept in SEK, consolidated as the help tells a user.
@@ -1207,45 +1264,18 @@ private slots:
         // last year's column as 2010's statements showed it before "Nytt år".
         const QString effect = bookedEachYear ? u"21 400"_qs : u"29 800"_qs;
         const QString check = bookedEachYear ? u"0"_qs : u"8 400"_qs;
-        const ShownColumn expected{
-            u"Kontantstrømmer fra operasjonelle aktiviteter: "_qs,
-            u"Resultat før skattekostnad: 71 960"_qs,
-            u"Ekstraordinære poster: "_qs,
-            u"Periodens betalte skatt: "_qs,
-            u"Ordinære avskrivninger: "_qs,
-            u"Avskrivning på goodwill: "_qs,
-            u"Nedskrivning av anleggsmidler: "_qs,
-            u"Endring i ubeskattede reserver: "_qs,
-            u"Tap/gevinst ved salg av anleggsmidler: "_qs,
-            u"Gevinst ved salg av aksjer i datterselskap: - 14 960"_qs,
-            u"Endring i varer: "_qs,
-            u"Endring i kundefordringer: "_qs,
-            u"Endring i leverandørgjeld: "_qs,
-            u"Endring i andre tidsavgrensningsposter: "_qs,
-            u"Netto kontantstrøm fra operasjonelle aktiviteter: 57 000"_qs,
-            u"Kontantstrømmer fra investeringsaktiviteter: "_qs,
-            u"Utbetalinger ved kjøp av varige driftsmidler: "_qs,
-            u"Innbetalinger ved salg av varige driftsmidler: "_qs,
-            u"Kjøp av datterselskap, netto likvider: "_qs,
-            u"Endring i immaterielle eiendeler: "_qs,
-            u"Endring i finansielle anleggsmidler: "_qs,
-            u"Netto kontantstrøm fra investeringsaktiviteter: "_qs,
-            u"Kontantstrømmer fra finansieringsaktiviteter: "_qs,
-            u"Utbytte betalt til minoritet: "_qs,
-            u"Opptak av langsiktig gjeld: "_qs,
-            u"Nedbetaling av langsiktig gjeld: "_qs,
-            u"Endring i kortsiktig gjeld til kredittinstitusjoner: "_qs,
-            u"Innbetalinger ved salg av aksjer i datterselskap: 67 900"_qs,
-            u"Innbetalinger av egenkapital: "_qs,
-            u"Utbetalinger av utbytte: "_qs,
-            u"Netto kontantstrøm fra finansieringsaktiviteter: 67 900"_qs,
-            u"Effekt av valutakursendringer: "_qs + effect,
-            u"Netto endring i kontanter og kontantekvivalenter: "_qs + (bookedEachYear ? u"146 300"_qs : u"154 700"_qs),
-            u"Kontanter og kontantekvivalenter: "_qs,
-            u"Beholdning ved periodens begynnelse: 229 600"_qs,
-            u"Beholdning ved periodens slutt: 375 900"_qs,
-            u"Avvik: begynnelse + endring - slutt: "_qs + check,
-        };
+        const ShownColumn expected = CashFlowLines({
+            {u"Resultat før skattekostnad"_qs, u"71 960"_qs},
+            {u"Gevinst ved salg av aksjer i datterselskap"_qs, u"- 14 960"_qs},
+            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"57 000"_qs},
+            {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, u"67 900"_qs},
+            {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, u"67 900"_qs},
+            {u"Effekt av valutakursendringer"_qs, effect},
+            {u"Netto endring i kontanter og kontantekvivalenter"_qs, (bookedEachYear ? u"146 300"_qs : u"154 700"_qs)},
+            {u"Beholdning ved periodens begynnelse"_qs, u"229 600"_qs},
+            {u"Beholdning ved periodens slutt"_qs, u"375 900"_qs},
+            {u"Avvik: begynnelse + endring - slutt"_qs, check},
+        });
         ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
         for (QString& line : cashFlow)
             line.replace(QChar(0xA0), u' ');
@@ -1489,45 +1519,17 @@ private slots:
                               dividend ? u"394200 | 398400"_qs : u"410400 | 398400"_qs, u"63000 | 71960"_qs,
                               u"17200 | 17100"_qs, u"45800 | 54860"_qs}));
 
-        const ShownColumn expected{
-            u"Kontantstrømmer fra operasjonelle aktiviteter: "_qs,
-            u"Resultat før skattekostnad: 63 000"_qs,
-            u"Ekstraordinære poster: "_qs,
-            u"Periodens betalte skatt: "_qs,
-            u"Ordinære avskrivninger: "_qs,
-            u"Avskrivning på goodwill: "_qs,
-            u"Nedskrivning av anleggsmidler: "_qs,
-            u"Endring i ubeskattede reserver: "_qs,
-            u"Tap/gevinst ved salg av anleggsmidler: "_qs,
-            u"Gevinst ved salg av aksjer i datterselskap: "_qs,
-            u"Endring i varer: "_qs,
-            u"Endring i kundefordringer: "_qs,
-            u"Endring i leverandørgjeld: "_qs,
-            u"Endring i andre tidsavgrensningsposter: "_qs,
-            u"Netto kontantstrøm fra operasjonelle aktiviteter: 63 000"_qs,
-            u"Kontantstrømmer fra investeringsaktiviteter: "_qs,
-            u"Utbetalinger ved kjøp av varige driftsmidler: "_qs,
-            u"Innbetalinger ved salg av varige driftsmidler: "_qs,
-            u"Kjøp av datterselskap, netto likvider: "_qs,
-            u"Endring i immaterielle eiendeler: "_qs,
-            u"Endring i finansielle anleggsmidler: "_qs,
-            u"Netto kontantstrøm fra investeringsaktiviteter: "_qs,
-            u"Kontantstrømmer fra finansieringsaktiviteter: "_qs,
-            u"Utbytte betalt til minoritet: "_qs + (dividend ? u"- 17 200"_qs : QString()),
-            u"Opptak av langsiktig gjeld: "_qs,
-            u"Nedbetaling av langsiktig gjeld: "_qs,
-            u"Endring i kortsiktig gjeld til kredittinstitusjoner: "_qs,
-            u"Innbetalinger ved salg av aksjer i datterselskap: "_qs,
-            u"Innbetalinger av egenkapital: "_qs,
-            u"Utbetalinger av utbytte: "_qs,
-            u"Netto kontantstrøm fra finansieringsaktiviteter: "_qs + (dividend ? u"- 17 200"_qs : QString()),
-            u"Effekt av valutakursendringer: "_qs + (dividend ? u"- 46 400"_qs : u"- 47 400"_qs),
-            u"Netto endring i kontanter og kontantekvivalenter: "_qs + (dividend ? u"- 600"_qs : u"15 600"_qs),
-            u"Kontanter og kontantekvivalenter: "_qs,
-            u"Beholdning ved periodens begynnelse: 375 900"_qs,
-            u"Beholdning ved periodens slutt: "_qs + (dividend ? u"375 300"_qs : u"391 500"_qs),
-            u"Avvik: begynnelse + endring - slutt: 0"_qs,
-        };
+        const ShownColumn expected = CashFlowLines({
+            {u"Resultat før skattekostnad"_qs, u"63 000"_qs},
+            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"63 000"_qs},
+            {u"Utbytte betalt til minoritet"_qs, (dividend ? u"- 17 200"_qs : QString())},
+            {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, (dividend ? u"- 17 200"_qs : QString())},
+            {u"Effekt av valutakursendringer"_qs, (dividend ? u"- 46 400"_qs : u"- 47 400"_qs)},
+            {u"Netto endring i kontanter og kontantekvivalenter"_qs, (dividend ? u"- 600"_qs : u"15 600"_qs)},
+            {u"Beholdning ved periodens begynnelse"_qs, u"375 900"_qs},
+            {u"Beholdning ved periodens slutt"_qs, (dividend ? u"375 300"_qs : u"391 500"_qs)},
+            {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+        });
         // Looked at below in the main window of 800 x 600: every caption, heading and amount
         // whole, the program's own texts in the pictures.
         struct Restore
@@ -2749,45 +2751,17 @@ private slots:
         const QStringList roundingLines{u"Effekt av valutakursendringer: "_qs,
                                         u"Netto endring i kontanter og kontantekvivalenter: "_qs,
                                         u"Avvik: begynnelse + endring - slutt: "_qs};
-        const ShownColumn expected{
-            u"Kontantstrømmer fra operasjonelle aktiviteter: "_qs,
-            u"Resultat før skattekostnad: 59 560"_qs,
-            u"Ekstraordinære poster: "_qs,
-            u"Periodens betalte skatt: - 497"_qs,
-            u"Ordinære avskrivninger: 3 440"_qs,
-            u"Avskrivning på goodwill: "_qs,
-            u"Nedskrivning av anleggsmidler: "_qs,
-            u"Endring i ubeskattede reserver: "_qs,
-            u"Tap/gevinst ved salg av anleggsmidler: "_qs,
-            u"Gevinst ved salg av aksjer i datterselskap: "_qs,
-            u"Endring i varer: "_qs,
-            u"Endring i kundefordringer: "_qs,
-            u"Endring i leverandørgjeld: "_qs,
-            u"Endring i andre tidsavgrensningsposter: "_qs,
-            u"Netto kontantstrøm fra operasjonelle aktiviteter: 62 503"_qs,
-            u"Kontantstrømmer fra investeringsaktiviteter: "_qs,
-            u"Utbetalinger ved kjøp av varige driftsmidler: "_qs,
-            u"Innbetalinger ved salg av varige driftsmidler: "_qs,
-            u"Kjøp av datterselskap, netto likvider: "_qs,
-            u"Endring i immaterielle eiendeler: "_qs,
-            u"Endring i finansielle anleggsmidler: "_qs,
-            u"Netto kontantstrøm fra investeringsaktiviteter: "_qs,
-            u"Kontantstrømmer fra finansieringsaktiviteter: "_qs,
-            u"Utbytte betalt til minoritet: "_qs,
-            u"Opptak av langsiktig gjeld: "_qs,
-            u"Nedbetaling av langsiktig gjeld: "_qs,
-            u"Endring i kortsiktig gjeld til kredittinstitusjoner: "_qs,
-            u"Innbetalinger ved salg av aksjer i datterselskap: "_qs,
-            u"Innbetalinger av egenkapital: "_qs,
-            u"Utbetalinger av utbytte: "_qs,
-            u"Netto kontantstrøm fra finansieringsaktiviteter: "_qs,
-            roundingLines[0] + u"- 46 903"_qs,
-            roundingLines[1] + u"15 600"_qs,
-            u"Kontanter og kontantekvivalenter: "_qs,
-            u"Beholdning ved periodens begynnelse: 375 900"_qs,
-            u"Beholdning ved periodens slutt: 391 500"_qs,
-            roundingLines[2] + u"0"_qs,
-        };
+        const ShownColumn expected = CashFlowLines({
+            {u"Resultat før skattekostnad"_qs, u"59 560"_qs},
+            {u"Periodens betalte skatt"_qs, u"- 497"_qs},
+            {u"Ordinære avskrivninger"_qs, u"3 440"_qs},
+            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"62 503"_qs},
+            {u"Effekt av valutakursendringer"_qs, u"- 46 903"_qs},
+            {u"Netto endring i kontanter og kontantekvivalenter"_qs, u"15 600"_qs},
+            {u"Beholdning ved periodens begynnelse"_qs, u"375 900"_qs},
+            {u"Beholdning ved periodens slutt"_qs, u"391 500"_qs},
+            {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+        });
         ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
         for (QString& line : cashFlow)
             line.replace(QChar(0xA0), u' ');
