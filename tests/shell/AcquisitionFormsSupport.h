@@ -205,13 +205,20 @@ inline QStringList EquitySummaryShown(ImportedGroup& group, QMainWindow& main)
     return lines;
 }
 
+// The worksheet's row with the caption; -1 without one.
+inline int RowOfCaption(TVnRowManager& layout, const QString& caption)
+{
+    for (int row = 0; row < layout.TableRowCount(); ++row)
+        if (layout.TableRowAt(row)->Caption() == caption)
+            return row;
+    return -1;
+}
+
 // A row's total in the worksheet's group column as the worksheet shows it; NaN without the row.
 inline double WorksheetTotal(TVnRowManager& layout, const QString& caption)
 {
-    for (int row = 0; row < layout.TableRowCount(); ++row)
-        if (layout.TableRowAt(row)->Caption() == caption && layout.GridManager())
-            return layout.GridManager()->GetGroupTotal(row);
-    return std::nan("");
+    const int row = RowOfCaption(layout, caption);
+    return row >= 0 && layout.GridManager() ? layout.GridManager()->GetGroupTotal(row) : std::nan("");
 }
 
 // Every company read again from its file through "Uppdatera vantrolföretag" on the menu; whether

@@ -2609,14 +2609,10 @@ private:
                 column->SetKind(5);
                 QVERIFY(grid->AddGroupColumn(std::move(column)));
             }
-            const auto rowIndex = [](TVnRowManager* layout, const QString& caption) {
-                const TVnRMRow* row = WorksheetRow(*layout, caption);
-                return row ? row->TableRowIndex() : -1;
-            };
             // The income statement shows a profit at the accounts' sign, an income negative.
-            QVERIFY(income->SetGroupCellValue(rowIndex(root->IncomeLayout(), u"Inntekt på investering i datterselskap"_qs), id, 798, 5));
-            QVERIFY(balance->SetGroupCellValue(rowIndex(root->BalanceLayout(), u"Annen egenkapital"_qs), id, -798, 5));
-            QVERIFY(balance->SetGroupCellValue(rowIndex(root->BalanceLayout(), u"Årets resultat"_qs), id, 798, 5));
+            QVERIFY(income->SetGroupCellValue(RowOfCaption(*root->IncomeLayout(), u"Inntekt på investering i datterselskap"_qs), id, 798, 5));
+            QVERIFY(balance->SetGroupCellValue(RowOfCaption(*root->BalanceLayout(), u"Annen egenkapital"_qs), id, -798, 5));
+            QVERIFY(balance->SetGroupCellValue(RowOfCaption(*root->BalanceLayout(), u"Årets resultat"_qs), id, 798, 5));
             module.RecalculateRows();
         }
         if (e9 && !e10) {

@@ -400,18 +400,12 @@ bool EliminateDividend(TVnRoot& root, const QString& incomeRow, double amount)
         if (!grid->AddGroupColumn(std::move(column)))
             return false;
     }
-    const auto rowIndex = [](TVnRowManager& layout, const QString& caption) {
-        for (int row = 0; row < layout.TableRowCount(); ++row)
-            if (layout.TableRowAt(row)->Caption() == caption)
-                return row;
-        return -1;
-    };
     // The income statement shows a profit at the accounts' sign (an income negative) unless the
     // layout reverses it.
     const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
-    return income->SetGroupCellValue(rowIndex(*root.IncomeLayout(), incomeRow), id, incomeShown * amount, 5)
-           && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Annen egenkapital"_qs), id, -amount, 5)
-           && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, 5);
+    return income->SetGroupCellValue(RowOfCaption(*root.IncomeLayout(), incomeRow), id, incomeShown * amount, 5)
+           && balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Annen egenkapital"_qs), id, -amount, 5)
+           && balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, 5);
 }
 
 
@@ -1875,14 +1869,9 @@ private slots:
             column->SetCaption(u"Emisjon i Datter AB"_qs);
             column->SetKind(6);
             QVERIFY(balance->AddGroupColumn(std::move(column)));
-            const auto rowIndex = [&root](const QString& caption) {
-                for (int row = 0; row < root->BalanceLayout()->TableRowCount(); ++row)
-                    if (root->BalanceLayout()->TableRowAt(row)->Caption() == caption)
-                        return row;
-                return -1;
-            };
-            QVERIFY(balance->SetGroupCellValue(rowIndex(u"Investeringer i datterselskap"_qs), u"emisjon"_qs, -73600, 6));
-            QVERIFY(balance->SetGroupCellValue(rowIndex(u"Aksjekapital"_qs), u"emisjon"_qs, 73600, 6));
+            QVERIFY(balance->SetGroupCellValue(RowOfCaption(*root->BalanceLayout(), u"Investeringer i datterselskap"_qs),
+                                               u"emisjon"_qs, -73600, 6));
+            QVERIFY(balance->SetGroupCellValue(RowOfCaption(*root->BalanceLayout(), u"Aksjekapital"_qs), u"emisjon"_qs, 73600, 6));
         }
         root->GetAcquisitionModule()->RecalculateRows();
         TValuePath machines;

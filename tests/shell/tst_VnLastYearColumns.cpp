@@ -197,19 +197,13 @@ bool EliminateTheDividend(ImportedGroup& group, QMainWindow& main, double amount
             return false;
         id = dividends->GetColumn(0)->Id();
     }
-    const auto rowIndex = [](TVnRowManager& layout, const QString& caption) {
-        for (int row = 0; row < layout.TableRowCount(); ++row)
-            if (layout.TableRowAt(row)->Caption() == caption)
-                return row;
-        return -1;
-    };
     // The income worksheet shows an income negative, at the accounts' sign, unless it is reversed.
     const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
     const bool typed =
-        income->SetGroupCellValue(rowIndex(*root.IncomeLayout(), u"Inntekt på investering i datterselskap"_qs), id,
+        income->SetGroupCellValue(RowOfCaption(*root.IncomeLayout(), u"Inntekt på investering i datterselskap"_qs), id,
                                   incomeShown * amount, kDividends)
-        && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Annen egenkapital"_qs), id, -amount, kDividends)
-        && balance->SetGroupCellValue(rowIndex(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, kDividends);
+        && balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Annen egenkapital"_qs), id, -amount, kDividends)
+        && balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, kDividends);
     root.GetAcquisitionModule()->RecalculateRows();
     return typed;
 }
