@@ -4,6 +4,7 @@
 // worksheets' total part and the cash-flow table's sum part, a line a row ("caption: text"), to
 // compare a year with the same year shown again later (last year's column after "Nytt år").
 
+#include "AcquisitionFormsSupport.h"
 #include "CashFlowWindowSupport.h"
 #include "ImportedGroup.h"
 #include "ShellTesting.h"
@@ -95,6 +96,30 @@ inline QString StatementDifferences(const ShownStatements& was, const ShownState
         for (const QString& line : Differences(*a, *b))
             differ << QLatin1String(name) + u": "_qs + line;
     return differ.join(u'\n');
+}
+
+// One column of "Egenkapital i konsernet" as the window shows it: 0 the year, 1 "I fjor".
+inline QStringList EquitySummaryColumn(ImportedGroup& group, QMainWindow& main, int column)
+{
+    QStringList lines;
+    for (const QString& line : EquitySummaryShown(group, main))
+        lines << line.section(u" | "_qs, column, column);
+    return lines;
+}
+
+// Where last year's columns differ from the year as it was shown when closed ("was | now"): the
+// statements', and the "I fjor" column of "Egenkapital i konsernet" against the year's column
+// then (its lines as shown, or that column alone).
+inline QString LastYearDifferences(ImportedGroup& group, QMainWindow& main, const ShownStatements& closed,
+                                   const QStringList& closedEquity)
+{
+    QString differ = StatementDifferences(closed, StatementsShown(group, main, 2));
+    QStringList was;
+    for (const QString& line : closedEquity)
+        was << line.section(u" | "_qs, 0, 0);
+    for (const QString& line : Differences(was, EquitySummaryColumn(group, main, 1)))
+        differ += u"\nequity: "_qs + line;
+    return differ;
 }
 
 } // namespace shelltest

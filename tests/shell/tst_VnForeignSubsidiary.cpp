@@ -1411,23 +1411,14 @@ private slots:
 
         // Each year as its statements and its equity summary show it, to be found again in the
         // next years' last-year columns.
-        const auto equityColumn = [&](int column) {
-            QStringList lines;
-            for (const QString& line : EquitySummaryShown(group, *main))
-                lines << line.section(u" | "_qs, column, column);
-            return lines;
-        };
         struct Closed
         {
             ShownStatements Statements;
             QStringList Equity;
         };
-        const auto closedYear = [&] { return Closed{StatementsShown(group, *main, 1), equityColumn(0)}; };
+        const auto closedYear = [&] { return Closed{StatementsShown(group, *main, 1), EquitySummaryColumn(group, *main, 0)}; };
         const auto lastYearDiffers = [&](const Closed& closed) {
-            QString differ = StatementDifferences(closed.Statements, StatementsShown(group, *main, 2));
-            for (const QString& line : Differences(closed.Equity, equityColumn(1)))
-                differ += u"\nequity summary: "_qs + line;
-            return differ;
+            return LastYearDifferences(group, *main, closed.Statements, closed.Equity);
         };
         Closed closed = closedYear();
         QCOMPARE(closed.Equity, (QStringList{u"214880"_qs, u"42320"_qs, u"257200"_qs, u"71200"_qs, u"14240"_qs,

@@ -137,22 +137,6 @@ QString ShownAmount(const ShownColumn& column, const QString& caption)
     return {};
 }
 
-// Where last year's columns differ from the year as it was shown when closed ("was | now"): the
-// statements' and the "I fjor" column of "Egenkapital i konsernet" against its year's column.
-QString LastYearDifferences(ImportedGroup& group, QMainWindow& main, const ShownStatements& closed,
-                            const QStringList& closedEquity)
-{
-    QString differ = StatementDifferences(closed, StatementsShown(group, main, 2));
-    QStringList was, now;
-    for (const QString& line : closedEquity)
-        was << line.section(u" | "_qs, 0, 0);
-    for (const QString& line : EquitySummaryShown(group, main))
-        now << line.section(u" | "_qs, 1);
-    for (const QString& line : Differences(was, now))
-        differ += u"\nequity: "_qs + line;
-    return differ;
-}
-
 // The parent's dividend from Övningsbolaget eliminated as the help tells: one column added in the
 // income worksheet (Ctrl+Insert in its group part) under "Utbytte og konsernbidrag", which the
 // balance sheet shares; the parent's Amount kroner out of the row its income stands on, and in
@@ -413,7 +397,7 @@ private slots:
             if (year.Year > 2010) {
                 QVERIFY(NewYearFromTheMenu(group, *main));
                 QCOMPARE(root->GetCompanyList()->GetYearStart(), QStringLiteral("0101%1").arg(year.Year));
-                QString differ = lastyear::LastYearDifferences(group, *main, closed, closedEquity);
+                QString differ = LastYearDifferences(group, *main, closed, closedEquity);
                 QVERIFY2(differ.isEmpty(), qPrintable(when + u" after the roll:\n"_qs + differ));
                 for (const SieText& file : lastyear::GroupFilesWithTheDividend(year.Year))
                     importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
@@ -486,7 +470,7 @@ private slots:
                          qPrintable(when + u": "_qs + words));
                 // Last year's balance ties: no translation was left unbooked.
                 QVERIFY2(!words.contains(u"Fjorårets balanse går ikke opp"_qs), qPrintable(when + u": "_qs + words));
-                const QString differ = lastyear::LastYearDifferences(group, *main, closed, closedEquity);
+                const QString differ = LastYearDifferences(group, *main, closed, closedEquity);
                 QVERIFY2(differ.isEmpty(), qPrintable(when + u" with its files and steps:\n"_qs + differ));
             }
             closed = shown;
