@@ -2323,16 +2323,7 @@ private slots:
             if (!savedIn.contains(year))
                 continue;
             QHash<QString, QStringList> shown;
-            QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
-                dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-                const QAbstractItemModel& model = dialog.SaldoModel();
-                for (int row = 0; row < dialog.WorkingAccounts().Count(); ++row)
-                    shown.insert(model.index(row, TAccountSaldoModel::kNameColumn).data().toString(),
-                                 {model.index(row, TAccountSaldoModel::kBalanceColumn).data().toString().replace(QChar(0xA0), u' '),
-                                  model.index(row, TAccountSaldoModel::kRateColumn).data().toString(),
-                                  model.index(row, TAccountSaldoModel::kTranslatedColumn).data().toString().replace(QChar(0xA0), u' ')});
-                dialog.OKButton->click();
-            }));
+            QVERIFY(SaldoRowsShown(group, u"Datter"_qs, true, shown));
             QCOMPARE(shown.value(u"Andre bundne fond"_qs), (QStringList{u"-10 000,00"_qs, u"HK 0,88"_qs, u"-8 800"_qs}));
             QCOMPARE(shown.value(u"Annen egenkapital"_qs), otherEquityShown);
             wrong = wrongFigures();
