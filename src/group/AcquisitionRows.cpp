@@ -663,7 +663,6 @@ void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPer
     }
 }
 
-
 // Equity that keeps its kroner while its balance does not move since "Nytt år": an account carried
 // by its own key, or the accounts a row of the balance sheet holds, carried as that row (the
 // company was kept by row when the year closed and by account now, or the other way round).
