@@ -1294,13 +1294,18 @@ bool TVnCashflowRowManager::EquityRests(std::vector<TCfCompanyRest>& lastYearRes
     }
     // A company whose own equity lost last year's result, or that and what the group's columns
     // gave back (a dividend it paid its parent, eliminated there), lost it without a closing: a
-    // krone either way is the rates' rounding. The group's columns are those of no company's own:
-    // known only where every company's own column is.
+    // krone either way is the rates' rounding. What the group's columns give back in full is a
+    // dividend to the parent, whatever its amount. The group's columns are those of no company's
+    // own: known only where every company's own column is.
     const bool columnsKnown = counted == companies;
     bool columnsTaken = !columnsKnown;
     const double groupColumns = change - companiesChange;
     double named = 0;
     for (const TCandidate& candidate : candidates) {
+        if (!columnsTaken && std::fabs(candidate.Change + groupColumns) < 1) {
+            columnsTaken = true;
+            continue;
+        }
         bool lost = std::fabs(candidate.Change - candidate.LastYear) < 1;
         if (!lost && !columnsTaken && std::fabs(candidate.Change - candidate.LastYear + groupColumns) < 1)
             lost = columnsTaken = true;
