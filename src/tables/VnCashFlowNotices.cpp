@@ -49,8 +49,9 @@ const QString kDepreciationLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-0
 // The acquisition row of goodwill, and that of a company's paid-in equity.
 constexpr qint32 kGoodwillFmRow = 292;
 constexpr qint32 kPaidInFmRow = 211;
-// The template's line of paid-in equity, where it is typed.
+// The template's lines of paid-in equity and of dividends paid, where they are typed.
 const QString kPaidInLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000036}");
+const QString kDividendsPaidLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000038}");
 // The balance sheet's sum of intangible assets, which the line of intangible assets reads.
 const QString kIntangibleAssetsSumGuid = QStringLiteral("{658FA986-14D4-4A49-9A84-2FC6799C68E1}");
 
@@ -681,6 +682,12 @@ public:
         kroner = rows ? (groupColumns ? rows->GroupKr : rows->OwnKr).value(rowGuid) : 0;
         return rows != nullptr;
     }
+    bool AverageRate(const QString& companyId, const QString& currency, double& rate) const override
+    {
+        const TForeignCarryRecord* record = Carry ? Carry->Find(companyId) : nullptr;
+        rate = record && record->Currency.compare(currency, Qt::CaseInsensitive) == 0 ? record->AverageRate : 0;
+        return rate > 0;
+    }
     const TForeignCarry* Carry = nullptr;
 };
 
@@ -773,7 +780,7 @@ QStringList TVnCashflowRowManager::Notices() const
     if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                    "beholdningen ved periodens slutt: avviket står nederst.")
-                     + UnexplainedBalanceWords() + LastYearUnbalancedWords();
+                     + UnexplainedBalanceWords() + EquityWords() + LastYearUnbalancedWords();
     } else if (double difference = 0; CheckDifference(difference) && difference != 0) {
         // A statement laid out by an earlier version has no check row of its own.
         bool hasCheckRow = false;
@@ -783,7 +790,7 @@ QStringList TVnCashflowRowManager::Notices() const
             lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                        "beholdningen ved periodens slutt: avviket er %1.")
                              .arg(FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0, difference))
-                         + UnexplainedBalanceWords() + LastYearUnbalancedWords();
+                         + UnexplainedBalanceWords() + EquityWords() + LastYearUnbalancedWords();
     }
     return lines;
 }
@@ -909,15 +916,8 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         return rests;
     // The rows the statement reads, and those a sum it reads adds up, stand on their lines; the
     // equity changes through the result and what is typed in the rows of equity paid in and
-    // dividends paid.
-    QSet<const TRMRow*> read;
-    ForEachImportRow([&read](TVnImportCfRow& row) {
-        if (row.LinkMode() != 0 || !row.LinkedRow())
-            return;
-        read.insert(row.LinkedRow());
-        if (row.LinkedRow()->RowType() == kStatementSum)
-            AddSummedRows(*row.LinkedRow(), read);
-    });
+    // dividends paid (EquityRests).
+    const QSet<const TRMRow*> read = StatementRowsRead();
     QSet<const TRMRow*> equityParents;
     balance->ForEachRowButCompanyRows([&equityParents](TRMRow* row) {
         if (row->RowType() == kStatementText && row->RowTypeIndex() == brtEK && row->GetParentRow())
@@ -984,6 +984,14 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         // Nor by the companies' own amortisation of intangible assets, which that line reads too.
         if (kind == TCfLineKind::FixedAssets)
             explanation -= amortisedOnIntangibles(-1) - ownAmortised(-1);
+        // Nor by the dividends paid that the equity's fall this year takes: a dividend decided and
+        // paid in the year never stood among the dividends owed.
+        if (kind == TCfLineKind::DividendsOwed) {
+            std::vector<TCfCompanyRest> lastYear;
+            double equity = 0, taken = 0;
+            EquityRests(lastYear, equity, taken);
+            explanation -= taken;
+        }
         // What no line explains is what the check lacks of it: a line that grew (in the accounts'
         // signs) without a flow leaves the statement's change of cash that much too high.
         TCfLineRest& rest = rests.emplace_back();
@@ -1182,6 +1190,172 @@ bool TVnCashflowRowManager::MinorityRest(TCfLineRest& rest) const
     if (holders.size() == 1 && RoundHalfEven(0, rest.Rest - named) != 0)
         rest.Companies.push_back({holders.front().Name, rest.Rest - named});
     return true;
+}
+
+QSet<const TRMRow*> TVnCashflowRowManager::StatementRowsRead() const
+{
+    QSet<const TRMRow*> read;
+    ForEachImportRow([&read](TVnImportCfRow& row) {
+        if (row.LinkMode() != 0 || !row.LinkedRow())
+            return;
+        read.insert(row.LinkedRow());
+        if (row.LinkedRow()->RowType() == kStatementSum)
+            AddSummedRows(*row.LinkedRow(), read);
+    });
+    return read;
+}
+
+bool TVnCashflowRowManager::EquityChangesTold() const
+{
+    TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
+    IVnGridManager* grid = balance ? balance->GridManager() : nullptr;
+    return grid && dynamic_cast<TGridManager*>(grid) && grid->HasReferenceValues() && balance->GetAretsResultatRow()
+           && !SharesMovedThisYear(m_root->RootId());
+}
+
+bool TVnCashflowRowManager::EquityRests(std::vector<TCfCompanyRest>& lastYearResults, double& rest,
+                                        double& dividendsTaken) const
+{
+    lastYearResults.clear();
+    rest = 0;
+    dividendsTaken = 0;
+    if (!EquityChangesTold())
+        return false;
+    TVnRowManager* balance = m_root->BalanceLayout();
+    IVnGridManager* grid = balance->GridManager();
+    auto& worksheet = dynamic_cast<TGridManager&>(*grid);
+    const auto* yearResult = dynamic_cast<const TVnRMRow*>(balance->GetAretsResultatRow());
+    // The rows of the majority's equity the statement does not read (the translation differences
+    // are the line of exchange rates', the minority interests MinorityRest's), the year's result
+    // among them.
+    const QSet<const TRMRow*> read = StatementRowsRead();
+    std::vector<const TVnRMRow*> rows;
+    balance->ForEachRowButCompanyRows([&](TRMRow* row) {
+        const auto* line = dynamic_cast<const TVnRMRow*>(row);
+        if (line && line->RowType() == kStatementText && line->TableRowIndex() >= 0 && !read.contains(line)
+            && ((line->RowTypeIndex() == brtEK && line->GUID() != kMinorityRowGuid) || line == yearResult))
+            rows.push_back(line);
+    });
+    if (!yearResult || std::find(rows.begin(), rows.end(), yearResult) == rows.end())
+        return false;
+    const auto turn = [](const TVnRMRow& line) { return TVnImportCfRow::ShownReversed(line) ? -1.0 : 1.0; };
+    // This year's equity before this year's result against last year's with last year's result:
+    // what the equity changed by beyond the result the statement begins with, in the accounts'
+    // signs (a fall positive), as the check holds it.
+    double change = 0;
+    for (const TVnRMRow* line : rows) {
+        const int index = line->TableRowIndex();
+        if (line != yearResult)
+            change += turn(*line) * grid->GetGroupTotal(index);
+        change -= turn(*line) * grid->GetReferenceValue(index);
+    }
+    // The same in each company's own column, where "Nytt år" carried its balances; and last year's
+    // result in it, which its equity lost where its file never moved that result into it, at this
+    // year's average rate (the equity's rates move it out at that rate).
+    struct TCandidate
+    {
+        QString Company;
+        double Change = 0, LastYear = 0;
+    };
+    std::vector<TCandidate> candidates;
+    const ICfLastYear* last = LastYearOf(m_root);
+    double companiesChange = 0;
+    int counted = 0, companies = 0;
+    const std::vector<TJuridicalPerson*> members = worksheet.GroupCompanies();
+    for (size_t i = 0; i < members.size() && int(i) < worksheet.CompanyColumnCount(); ++i)
+        companies += members[i] ? 1 : 0;
+    for (const TCfCompany& company : GroupCompaniesOf(grid, last)) {
+        const QString& id = company.Company->CompanyId();
+        double own = 0, lastResult = 0;
+        bool known = last != nullptr;
+        for (const TVnRMRow* line : rows) {
+            double carried = 0;
+            known = known && last->Balance(id, line->GUID(), false, carried);
+            if (line != yearResult)
+                own += turn(*line) * CompanyBalance(worksheet, company, line->TableRowIndex(), false);
+            own -= turn(*line) * carried;
+            if (line == yearResult)
+                lastResult = turn(*line) * carried;
+        }
+        if (!known)
+            continue;
+        ++counted;
+        companiesChange += own;
+        double rate = 1;
+        if (company.Foreign) {
+            double lastAverage = 0;
+            if (!last->AverageRate(id, company.Company->GetCurrency(), lastAverage))
+                continue;
+            rate = company.Average / lastAverage;
+        }
+        const double lastYear = RoundHalfEven(2, -lastResult * rate);
+        if (RoundHalfEven(0, lastYear) != 0)
+            candidates.push_back({company.Company->Name(), own, lastYear});
+    }
+    // A company whose own equity lost last year's result, or that and what the group's columns
+    // gave back (a dividend it paid its parent, eliminated there), lost it without a closing: a
+    // krone either way is the rates' rounding. What the group's columns give back in full is a
+    // dividend to the parent, whatever its amount. The group's columns are those of no company's
+    // own: known only where every company's own column is.
+    const bool columnsKnown = counted == companies;
+    bool columnsTaken = !columnsKnown;
+    const double groupColumns = change - companiesChange;
+    double named = 0;
+    for (const TCandidate& candidate : candidates) {
+        if (!columnsTaken && std::fabs(candidate.Change + groupColumns) < 1) {
+            columnsTaken = true;
+            continue;
+        }
+        bool lost = std::fabs(candidate.Change - candidate.LastYear) < 1;
+        if (!lost && !columnsTaken && std::fabs(candidate.Change - candidate.LastYear + groupColumns) < 1)
+            lost = columnsTaken = true;
+        if (!lost)
+            continue;
+        lastYearResults.push_back({candidate.Company, candidate.LastYear});
+        named += candidate.LastYear;
+    }
+    // What the row of equity paid in (an inflow) holds of the rest, and of what is left of a fall,
+    // what the row of dividends paid (an outflow) holds: a dividend decided and paid this year.
+    // What it holds beyond is last year's dividend owed, paid this year (the dividends owed tell it).
+    rest = change - named + LineAmount(kPaidInLineGuid);
+    dividendsTaken = std::clamp(-LineAmount(kDividendsPaidLineGuid), 0.0, std::max(0.0, rest));
+    rest -= dividendsTaken;
+    return !lastYearResults.empty() || RoundHalfEven(0, rest) != 0;
+}
+
+QString TVnCashflowRowManager::EquityWords() const
+{
+    std::vector<TCfCompanyRest> lastYear;
+    double rest = 0, dividends = 0;
+    if (!EquityRests(lastYear, rest, dividends))
+        return {};
+    const auto shown = [this](double amount) {
+        return FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0,
+                                  ShownCashflowAmount(WithDecimals(), ValueScale(), amount));
+    };
+    QString words;
+    QStringList companies;
+    for (const TCfCompanyRest& company : lastYear)
+        companies << QString::fromUtf8("%1 (%2 av avviket)").arg(company.Company, shown(company.Rest));
+    if (!companies.isEmpty())
+        words += QString::fromUtf8(" Fjorårets resultat har gått ut av egenkapitalen uten årsavslutning hos %1: "
+                                   "%2 ikke ført det over til egenkapitalen. Les inn en fil der fjorårets resultat "
+                                   "er ført over til egenkapitalen.")
+                     .arg(Enumeration(companies),
+                          QString::fromUtf8(companies.size() > 1 ? "filene har" : "filen har"));
+    if (RoundHalfEven(0, rest) > 0)
+        words += QString::fromUtf8(" Konsernets egenkapital er redusert utover årets resultat og "
+                                   "omregningsdifferansene uten en linje i oppstillingen (%1 av avviket), for "
+                                   "eksempel med utbytte til morselskapets eiere: skriv det i raden Utbetalt utbytte "
+                                   "(Vantrol > Avsnittsindelning kassaflöde).")
+                     .arg(shown(rest));
+    else if (RoundHalfEven(0, rest) < 0)
+        words += QString::fromUtf8(" Konsernets egenkapital er økt utover årets resultat og omregningsdifferansene "
+                                   "uten en linje i oppstillingen (%1 av avviket), for eksempel med innbetalt "
+                                   "egenkapital: skriv den i raden Innbetalt egenkapital (Vantrol > "
+                                   "Avsnittsindelning kassaflöde).")
+                     .arg(shown(rest));
+    return words;
 }
 
 double TVnCashflowRowManager::RoundingOfTypedFlows() const

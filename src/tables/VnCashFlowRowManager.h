@@ -8,6 +8,7 @@
 #include "tables/CashFlowRowManager.h"
 #include "tables/CfDuzoController.h"
 
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -244,6 +245,15 @@ public:
     // The company's own carried rate, else its currency's (Currency).
     virtual bool ClosingRate(const QString& companyId, const QString& currency, double& rate) const = 0;
     virtual bool Balance(const QString& companyId, const QString& rowGuid, bool groupColumns, double& kroner) const = 0;
+    // Last year's average rate of a foreign company's currency (Currency), which its result was
+    // translated at; false when not known.
+    virtual bool AverageRate(const QString& companyId, const QString& currency, double& rate) const
+    {
+        (void)companyId;
+        (void)currency;
+        rate = 0;
+        return false;
+    }
 };
 // Where the statement finds last year's figures of a group: the carry installs it, tests replace
 // it. Gives the old source back.
@@ -509,6 +519,24 @@ private:
     // where only one has a minority. False when nothing is left, or when a purchase or a sale of
     // shares this year moved them with no line.
     bool MinorityRest(TCfLineRest& rest) const;
+    // The balance rows the statement reads (an import or difference row linked to them, or a sum
+    // such a row reads adds them up).
+    QSet<const TRMRow*> StatementRowsRead() const;
+    // Whether the words can tell the changes of the group's equity beyond the year's result and
+    // the translation differences: last year's figures are there and no purchase or sale of shares
+    // this year moved the equity with no line.
+    bool EquityChangesTold() const;
+    // Those changes, where EquityChangesTold: last year's result that a company's file never moved
+    // into its equity (it left the equity, and the statement's result holds cash no balance gave),
+    // per company in kroner as the statement counts it (at this year's average rate), in the
+    // check's sign; and what is left beside them, what the rows of equity paid in and dividends
+    // paid do not hold: a dividend to the parent's owners or equity paid in that nobody typed.
+    // DividendsTaken is what of the dividends paid the equity's fall took (a dividend decided and
+    // paid this year): the dividends owed are explained by the rest of them. False when nothing is
+    // left to say.
+    bool EquityRests(std::vector<TCfCompanyRest>& lastYearResults, double& rest, double& dividendsTaken) const;
+    // The sentences naming EquityRests and what the user does about each; empty when none.
+    QString EquityWords() const;
     // The words on period columns made from a year without last year's figures.
     QStringList LastYearsColumnWords() const;
     // What a year without last year's figures leaves out, in words.

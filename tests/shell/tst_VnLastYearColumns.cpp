@@ -20,11 +20,14 @@
 #include "reports/RendableReport.h"
 #include "reports/group/PrintGridManager.h"
 #include "System/Data/DataProvider.h"
+#include "tables/ui/CashFlowRMForm.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TableMonitorForm.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QTreeWidget>
@@ -228,6 +231,53 @@ bool TypeFlow(TVnRoot& root, const QString& name, const QString& field, int amou
     return false;
 }
 
+// Text typed in the amount row with that caption in the cash flow's layout editor (Vantrol >
+// Avsnittsindelning kassaflöde), then Verkställ: false when a step fails.
+bool TypeInCashFlowRow(ImportedGroup& group, QMainWindow& main, const QString& caption, const QString& typed)
+{
+    group.Module.UpdateActions();
+    if (!vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("Avsnittsindelning &kassaflöde")))
+        return false;
+    auto* editor = Shown<TCashFlowRMForm>(group);
+    TVnCashflowRowManager* layout = CashFlowLayout(group);
+    if (!editor || !layout)
+        return false;
+    int index = -1;
+    for (int i = 0; i < layout->VisibleRowCount() && index < 0; ++i)
+        if (layout->GetVisibleRow(i)->Caption() == caption)
+            index = i;
+    if (index < 0)
+        return false;
+    editor->SetCurrentIndex(index);
+    auto* ub = qobject_cast<QLineEdit*>(editor->Control(u"UbEdit"_qs));
+    auto* apply = qobject_cast<QPushButton*>(editor->Control(u"ApplyButton"_qs));
+    if (!ub || !ub->isEnabled() || !apply)
+        return false;
+    ub->setFocus();
+    ub->selectAll();
+    QTest::keyClicks(ub, typed);
+    if (!apply->isEnabled())
+        return false;
+    QTest::mouseClick(apply, Qt::LeftButton);
+    group.RunQueue();
+    return true;
+}
+
+// The cash-flow table opened from the menu (Vantrol > Vantroltablå kassaflöde): its check row in
+// Check and the words over it; a text saying what failed when it does not open.
+QString CashFlowTableWords(ImportedGroup& group, QMainWindow& main, double& check)
+{
+    group.Module.UpdateActions();
+    if (!vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")))
+        return u"no menu item"_qs;
+    auto* table = Shown<TCashFlowTableForm>(group);
+    TVnCashflowRowManager* layout = CashFlowLayout(group);
+    if (!table || !layout)
+        return u"no table"_qs;
+    check = CashFlowTableAmount(*table, *layout, u"Avvik: begynnelse + endring - slutt"_qs);
+    return table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text().replace(QChar(0xA0), u' ') : QString();
+}
+
 } // namespace lastyear
 
 // Three years of a group with "Nytt år" twice: each last-year column shows the year before as it
@@ -330,8 +380,11 @@ private slots:
     //   words name 15 229 x 0,925 = 14 087, typed as bought. Left in the check: "Andre finansielle
     //   instrumenter" (Exempelföretag's 110 160 SEK, no line reads it) moved by the rate, 110 160 x
     //   0,05 = 5 508, named; and the 2010 results leaving the files' equity, 653 573,73 x 0,925 =
-    //   604 555,70 of cash the statement's result takes and no balance gave, named by nothing (the
-    //   fixtures' own books): "Avvik" 5 508 - 604 555,70 = -599 047,70, shown -599 048.
+    //   604 555,70 of cash the statement's result takes and no balance gave (the fixtures' own
+    //   books): "Avvik" 5 508 - 604 555,70 = -599 047,70, shown -599 048. The words name it per
+    //   company, the result of 2010 in SEK at this year's average: Övningsbolaget 65 207,50 x 0,925
+    //   = 60 316,94 (shown 60 317), Exempelföretag's loss -718 781,23 x 0,925 = -664 872,64 (shown
+    //   - 664 873); together 60 316,94 - 664 872,64 = -604 555,70, as above.
     //   "Effekt av valutakursendringer": the translation 32 615,13 less what the rates moved on the
     //   machines 56 815 SEK x 0,05 = 2 840,75 and on the long-term debts 833 995 SEK x 0,05 =
     //   41 699,75 (debts up, net assets down): 32 615,13 - 2 840,75 + 41 699,75 = 71 474,13.
@@ -353,7 +406,10 @@ private slots:
     //   2 356 642,13 + the parent's 313 000 less the 43 000 that only moved within the group -
     //   57 707,27 = 2 568 934,86 (the pages' øre again). The machines: 15 229 x 0,86 = 13 097 typed. "Andre finansielle instrumenter"
     //   110 160 x (0,84 - 0,93) = -9 914,40; 2011's results leaving, 653 573,73 x 0,86 =
-    //   562 073,41: "Avvik" -571 987,81, shown -571 988.
+    //   562 073,41: "Avvik" -571 987,81, shown -571 988. Named per company at 0,86: Övningsbolaget
+    //   65 207,50 x 0,86 = 56 078,45 (shown 56 078; its equity also lost the dividend, 50 000 x
+    //   0,86 = 43 000, which the elimination gives back), Exempelföretag -718 781,23 x 0,86 =
+    //   -618 151,86 (shown - 618 152); together 56 078,45 - 618 151,86 = -562 073,41, as above.
     //   "Effekt av valutakursendringer" -57 707,27 - 56 815 x -0,09 (5 113,35) + 833 995 x -0,09
     //   (-75 059,55) = -127 653,47.
     //
@@ -397,14 +453,18 @@ private slots:
             QString Named;
             // Övningsbolaget's "Annen egenkapital" on its page after the files: SEK, rate, kroner.
             QStringList OtherEquityShown;
+            // The companies whose equity lost last year's result, as the words name them.
+            QString LastYearLeft;
         } years[] = {
-            {2010, u"88"_qs, u"88"_qs, {0, 0}, 0, 0, -2074027, 375145, 0, 0, {}, {}},
+            {2010, u"88"_qs, u"88"_qs, {0, 0}, 0, 0, -2074027, 375145, 0, 0, {}, {}, {}},
             {2011, u"92,5"_qs, u"93"_qs, {-17089.92, -15525.21}, 14087, -32615, -2356642, 354556,
              71474, -599048, u"Andre finansielle instrumenter (5 508 av avviket)"_qs,
-             {u"-156 591,10"_qs, u"HK 0,861261"_qs, u"-134 865,83"_qs}},
+             {u"-156 591,10"_qs, u"HK 0,861261"_qs, u"-134 865,83"_qs},
+             u"Övningsbolaget AB (60 317 av avviket) og Exempelföretag 44 (- 664 873 av avviket)"_qs},
             {2012, u"86"_qs, u"84"_qs, {12671.95, 12420.19}, 13097, 25092, -2568935, 292073, -127653,
              -571988, u"Andre finansielle instrumenter (- 9 914 av avviket)"_qs,
-             {u"-106 591,10"_qs, u"HK 0,901617"_qs, u"-96 104,32"_qs}},
+             {u"-106 591,10"_qs, u"HK 0,901617"_qs, u"-96 104,32"_qs},
+             u"Övningsbolaget AB (56 078 av avviket) og Exempelföretag 44 (- 618 152 av avviket)"_qs},
         };
         ShownStatements closed;
         QStringList closedEquity;
@@ -493,6 +553,12 @@ private slots:
                              qPrintable(when + u": "_qs + expected + u'\n' + shown.CashFlow.join(u'\n')));
                 QVERIFY2(words.contains(u"Endret uten en linje i oppstillingen som forklarer dem: "_qs + year.Named + u'.'),
                          qPrintable(when + u": "_qs + words));
+                // Last year's result that left each company's equity, named with the company, and
+                // nothing left beside it of the group's equity: the dividend of 2012 is eliminated.
+                QVERIFY2(words.contains(u"Fjorårets resultat har gått ut av egenkapitalen uten årsavslutning hos "_qs
+                                        + year.LastYearLeft + u':'),
+                         qPrintable(when + u": "_qs + words));
+                QVERIFY2(!words.contains(u"Konsernets egenkapital er"_qs), qPrintable(when + u": "_qs + words));
                 // Last year's balance ties: no translation was left unbooked.
                 QVERIFY2(!words.contains(u"Fjorårets balanse går ikke opp"_qs), qPrintable(when + u": "_qs + words));
                 const QString differ = LastYearDifferences(group, *main, closed, closedEquity);
@@ -501,6 +567,98 @@ private slots:
             closed = shown;
             closedEquity = equity;
         }
+    }
+
+    // A domestic group of two companies whose files close each year, 2011 made by "Nytt år": the
+    // parent, as in the three years, and Datter AS (2010: bank 700 000 = 500 000 + 100 000 + its
+    // profit 100 000; 2011: bank 800 000 = 500 000 + 200 000 + 100 000). In 2011 the parent's
+    // equity changes beyond its result 250 000, by cash the statement has no line for until it is
+    // typed in its row of the layout editor:
+    //   equity paid in: share capital 1 000 000 -> 1 100 000, the bank 1 750 000 + 100 000 =
+    //   1 850 000. Start 1 500 000 + 700 000 = 2 200 000; change the results 250 000 + 100 000 =
+    //   350 000; end 1 850 000 + 800 000 = 2 650 000: "Avvik" 2 200 000 + 350 000 - 2 650 000 =
+    //   -100 000, the other way the 100 000 paid in that no line takes in. Named as the group's
+    //   equity grown, - 100 000; typed 100 000 in "Innbetalt egenkapital", the check is 0.
+    //   a dividend to the parent's owners of 60 000, decided and paid: 2091 -500 000 -> -440 000,
+    //   the bank 1 750 000 - 60 000 = 1 690 000. End 1 690 000 + 800 000 = 2 490 000: "Avvik"
+    //   2 200 000 + 350 000 - 2 490 000 = 60 000, the 60 000 paid that no line takes out. Named as
+    //   the group's equity fallen, 60 000; typed -60 000 in "Utbetalt utbytte", the check is 0.
+    // Neither company's equity lost last year's result (the parent's 200 000, Datter's 100 000):
+    // that is not named. Before, the words named no change of the equity at all.
+    void equityChangeWithoutItsRowNamed_data()
+    {
+        QTest::addColumn<qint64>("shareCapital");
+        QTest::addColumn<qint64>("earned");
+        QTest::addColumn<qint64>("bank");
+        QTest::addColumn<double>("check");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("equity paid in")
+            << qint64(-110000000) << qint64(-50000000) << qint64(185000000) << -100000.0
+            << u"Konsernets egenkapital er økt utover årets resultat og omregningsdifferansene uten en linje i "
+               "oppstillingen (- 100 000 av avviket), for eksempel med innbetalt egenkapital: skriv den i raden "
+               "Innbetalt egenkapital"_qs
+            << u"Innbetalt egenkapital"_qs << u"100000"_qs;
+        QTest::newRow("a dividend to the parent's owners")
+            << qint64(-100000000) << qint64(-44000000) << qint64(169000000) << 60000.0
+            << u"Konsernets egenkapital er redusert utover årets resultat og omregningsdifferansene uten en linje "
+               "i oppstillingen (60 000 av avviket), for eksempel med utbytte til morselskapets eiere: skriv det i "
+               "raden Utbetalt utbytte"_qs
+            << u"Utbetalt utbytte"_qs << u"-60000"_qs;
+    }
+    void equityChangeWithoutItsRowNamed()
+    {
+        QFETCH(qint64, shareCapital);
+        QFETCH(qint64, earned);
+        QFETCH(qint64, bank);
+        QFETCH(double, check);
+        QFETCH(QString, named);
+        QFETCH(QString, row);
+        QFETCH(QString, typed);
+        const auto datter = [](int year) {
+            const qint64 earlier = year == 2010 ? 10000000 : 20000000;
+            return ClosedSieCompany(u"556000-0002"_qs, u"Datter AS"_qs, year,
+                                    {{1920, 50000000 + earlier + 10000000}, {2081, -50000000}, {2091, -earlier},
+                                     {2099, -10000000}},
+                                    {{3010, -10000000}});
+        };
+        ImportedGroup group({}, {lastyear::Parent(2010), datter(2010)});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        QCOMPARE(group.Root()->GetCompanyList()->GetChildCount(), 1);
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        const SieText parent = ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2011,
+                                                {{1920, bank}, {2081, shareCapital}, {2091, earned}, {2099, -25000000}},
+                                                {{3010, -25000000}});
+        for (const SieText& file : {parent, datter(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+
+        double shown = 0;
+        QString words = lastyear::CashFlowTableWords(group, *main, shown);
+        QVERIFY2(shown == check, qPrintable(QString::number(shown) + u'\n' + words));
+        QVERIFY2(words.contains(named + u" (Vantrol > Avsnittsindelning kassaflöde)."_qs), qPrintable(words));
+        QVERIFY2(!words.contains(u"Fjorårets resultat"_qs) && !words.contains(u"Endret uten en linje"_qs),
+                 qPrintable(words));
+
+        // Typed where the words say: the check ties, and nothing is said of it (the words still say
+        // that last year's column, 2010, had no year before it).
+        QVERIFY(lastyear::TypeInCashFlowRow(group, *main, row, typed));
+        words = lastyear::CashFlowTableWords(group, *main, shown);
+        QVERIFY2(shown == 0 && !words.contains(u"Beholdningen ved periodens begynnelse pluss netto endring"_qs)
+                     && !words.contains(u"Konsernets egenkapital"_qs),
+                 qPrintable(QString::number(shown) + u'\n' + words));
+        // The dividend typed as paid is the equity's, decided and paid this year: it never stood
+        // among the dividends owed, so no balance line is left with it (before, the dividends owed,
+        // the row Utbytte, were named with - 60 000 whenever the check did not tie for something
+        // else).
+        QStringList lines;
+        for (const TCfUnexplainedLines& unexplained : CashFlowLayout(group)->UnexplainedBalanceLines())
+            lines << unexplained.Captions.join(u", "_qs) + u": "_qs + QString::number(unexplained.Amount);
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
     }
 
     // The parent's file closes its year (8999 against 2099) and the reader closes the fixtures'
