@@ -1264,21 +1264,30 @@ private slots:
     // 1 188 = 652, the other way F's cash EUR 1 600 x 0.40 + 100 x 0.20 = 660 and the deferred
     // tax's -8. The check is 0, and last year's column is E10's statement.
     // The line worked the third way, from the translation differences, as the statement reads
-    // them: the reserve 1 892 -> 2 400 (F's 70 % of 2 420 and of 3 080, 1 694 and 2 156, and the
-    // elimination's 198 and 244: the goodwill's EUR 70 x (11,60 and 12,00 - 10,00), 112 and 140,
+    // them: the reserve 1 892 -> 2 401 (F's 70 % of 2 420 and of 3 080, 1 694 and 2 156, and the
+    // elimination's 198 and 245: the goodwill's EUR 70 x (11,60 and 12,00 - 10,00), 112 and 140,
     // and 70 % of the surplus value net of tax, EUR 70 x 11,60 = 812 and 62 x 12,00 = 744, less what
     // the group carries it at, EUR 146 x 10,00 less EUR 68 amortised net at 10,00 and 8 at 11,40
-    // (688,80) and, in 2026, 8 more at 11,80 (594,40): 86,24 and 104,72), +508 = F's 70 % of 660,
-    // 462, the goodwill's 28 and 70 % of the surplus value's EUR 70 x 0,40 - 8 x 0,20 = 26,40,
-    // 18,48. The minority's share, "Minoritetens andel av omregningsdifferanser": of F's 3 080 and
-    // 2 420, 924 - 726 = 198, and of the surplus value, 7,92 (30 % of 26,40): the minority interests
-    // 5 812 -> 6 343 less its share of the result, 326 (325,68), 205 (205,92). Less the machine's 34
-    // and the goodwill's 28, no flows: 508 + 206 - 62 = 652. The minority's share of the surplus
-    // value's translation counts from the rates it took it at: 20 % at the purchase's, the tenth
-    // of the sale at 11,50 (EUR 7,40, 85,10, which the group carried at 0,1 x (780 - 4 x 11,40) =
-    // 73,44: its 11,66 left for the gain). 2025: 244 + 22 (27,36 - 4,56 amortised) - (0,2 x 780 +
-    // 85,10 = 241,10) = 25, so 751 = 726 + 25 is what "Nytt år" carries. 2026: 223 + 28 - (0,3 x
-    // 688,80 + 11,66 = 218,30) = 33: 957 - 751 = 206. Before, 2026 counted the tenth from the
+    // (688,80) and, in 2026, 8 more at 11,80 (594,40): 86,24 and 104,72; 2026's 2 400,72 shown
+    // 2 401, as the elimination's rounded amounts give it with the krone 2025's closing kept: 2025
+    // showed the owners' amortisation net of tax as 91 (114 less the tax's 23, 22,80) less the
+    // minority's 22 (27 less 5, 27,36 and 4,56 each rounded), 69, which the acquisitions' own
+    // rounded shares carry into 2026 as 617 (0,8 x (680 + 91,20) = 616,96) less 5 (4,56) = 612
+    // against 544 + 69 = 613), +509 = F's 70 % of 660, 462, the goodwill's 28 and 70 % of the
+    // surplus value's EUR 70 x 0,40 - 8 x 0,20 = 26,40, 18,48 (508,48). The minority's share,
+    // "Minoritetens andel av omregningsdifferanser": of F's 3 080 and 2 420, 924 - 726 = 198, and
+    // of the surplus value, 7,92 (30 % of 26,40): the minority interests 5 812 -> 6 343 less its
+    // share of the result, 326 (325,68), 205 (205,92). Less the machine's 34 and the goodwill's 28,
+    // no flows: 509 + 205 - 62 = 652. The minority's share of the surplus value's translation
+    // counts from the rates it took it at: 20 % at the purchase's, the tenth of the sale at 11,50
+    // (EUR 7,40, 85,10, which the group carried at 0,1 x (780 - 4 x 11,40) = 73,44: its 11,66 left
+    // for the gain). 2025: 244 + 22 (27,36 - 4,56 amortised) - (0,2 x 780 + 85,10 = 241,10, 241)
+    // = 25, so 751 = 726 + 25 is what "Nytt år" carries. 2026 starts from what 2025 showed the
+    // minority held, 241 less the 22 it bore, 219 (its own count, 0,3 x 688,80 + 11,66 = 218,30,
+    // would lose 2025's rounding): 223 + 28 - 219 = 32, 956 - 751 = 205, the minority interests'
+    // change less its result (above). Before the closing kept those kroner, 2026 counted 218 (33:
+    // 957 - 751 = 206) and carried the owners' 612 (the reserve 2 400, 508), the two krones
+    // cancelling in the line. Before that, 2026 counted the tenth from the
     // purchase's rate (0,3 x 688,80 alone: 44, the 11,66 again) and "Nytt år" carried last year's
     // after the year had moved, 2026's surplus value and amortisation at 2025's rates (216 + 27 -
     // 207 = 36: 762, 0,3 x EUR 8 x (11,60 - 11,40) = 0,48 less than 2025's on that count): 968 -
@@ -1411,7 +1420,7 @@ private slots:
         QCOMPARE(CashFlowTableAmount(*table, layout, u"Effekt av valutakursendringer"_qs), 652.0);
         // The minority's share of the translation differences, last year's as 2025 showed it.
         const std::pair<const char*, double> minority[] = {
-            {"sid1 F90 value", 957}, {"sid1 F91 value", 751}, {"sid1 F92 value", 206}};
+            {"sid1 F90 value", 956}, {"sid1 F91 value", 751}, {"sid1 F92 value", 205}};
         for (const auto& [child, amount] : minority)
             QVERIFY2(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, child)) == amount,
                      qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(child)).arg(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, child)))));

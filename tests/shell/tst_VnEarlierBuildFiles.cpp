@@ -701,6 +701,10 @@ private slots:
     //   the group carries it at, -35,04: -11 144,64, shown as the sum of its rounded amounts,
     //   11 144; the other way, the majority's equity 407 948 - 116 202 = 291 746 against the share
     //   capital 150 000 and the results kept, 54 881 + 53 717 + 44 293: 302 891 - 291 746 = 11 145.
+    //   The krone between them is 2011's amortisation net of tax, which 2011 showed as the owners'
+    //   1 941 and the minority's 833 and the acquisitions carry into 2012 as 1 942. A year closed by
+    //   a later version keeps that krone and shows 11 145; 2022.4 closed 2011 keeping none, so the
+    //   file shows the 11 144 it was saved with.
     void groupInItsThirdYearSavedByVersion2022_4()
     {
         OpenSaveAndReopen(QStringLiteral("2022.4"), Contents2204, [](TVnRoot& group) {

@@ -2631,18 +2631,24 @@ private slots:
     //   "Omregningsdifferanser": Datter's -17 600 less the minority's 40 %, -10 560, and the
     //   elimination's: the goodwill kept 13 740 x (0,84 - 0,88) = -549,6 and 60 % of the surplus
     //   value's 5 840 x 0,84 = 4 905,6 less what the group carries it at, 14 600 x 0,88 - 2 920 x
-    //   (0,89 + 0,95 + 0,86) = 4 964: 0,6 x -58,4 = -35,04; -584,64, so -11 144,64. The elimination
-    //   shows the sum of its rounded amounts: -(-99 000 shares + 52 800 share capital + 28 619 other
-    //   equity (35 200 + 0,8 x 5 372,8 = 4 298 of the purchase; -23 040 - 5 700 - 277 of the sale,
-    //   the 277 what its tenth's surplus lost from the sale to the year, SEK 292 at 2011's 0,95, and
-    //   its gain's 19 142; less the minority's 1 004) + 2 511 (3 440 - 929) - 1 962 + 6 720 - 1 814 +
-    //   11 542) = -584: the reserve -11 144, a debit shown 11 144. Before, the sale's tenth lost its
-    //   292 at the sale's 0,97 (283): -590, 11 150.
-    //   "Annen egenkapital" -(407 948 - 150 000 + 11 144 - 60 489 - 116 202) = -92 401; the other
+    //   (0,89 + 0,95 + 0,86) = 4 964: 0,6 x -58,4 = -35,04; -584,64, so -11 144,64, shown 11 145.
+    //   The elimination shows the sum of its rounded amounts, the rest of its column (debits
+    //   positive) -99 000 shares + 52 800 share capital + 28 618 other equity (35 200 + 0,8
+    //   x 5 372,8 = 4 298 of the purchase; -23 040 - 5 700 - 277 of the sale, the 277 what its
+    //   tenth's surplus lost from the sale to the year, SEK 292 at 2011's 0,95, and its gain's
+    //   19 142; less the minority's 1 004; and -1, the krone the closing of 2011 kept: the closed
+    //   years showed the owners' amortisation net of tax as 2010's 2 079 (2 599 less the minority's
+    //   520) and 2011's 1 941 (2 774 less the minority's 833, 1 109,6 less 277,4, each rounded),
+    //   4 020, where the acquisitions' rounded shares give 4 298 - 277 = 4 021) + 2 511 (3 440
+    //   - 929) - 1 962 + 6 720 - 1 814 + 11 542 = -585, balanced by a debit of 585 on the reserve:
+    //   -10 560 - 585 = -11 145, shown 11 145. The other way, the majority's equity above: 150 000
+    //   + 54 881 + 53 717 + 44 293 - 291 746 = 11 145. Before, the sale's tenth lost its 292 at the
+    //   sale's 0,97 (283): -590, 11 150; and before the closing kept its krone, 2012 carried 2011's
+    //   owners' 1 941,8 as 4 021 - 2 079 = 1 942: the other equity 28 619, the reserve's debit 584,
+    //   11 144, and "Annen egenkapital" -92 401, a krone from what 2011 showed.
+    //   "Annen egenkapital" -(407 948 - 150 000 + 11 145 - 60 489 - 116 202) = -92 402; the other
     //   way, 2011's -38 614 with 2011's result 69 984 moved in, less 2012's minority's 16 196:
-    //   -92 402, the krone the rounding: 2011's amortisation net of tax, 2 774, was the minority's
-    //   833 (1 109,6 less 277,4, each rounded) and the majority's 1 941; 2012 carries the majority's
-    //   as 0,8 x 2 774 = 2 219 (2 219,2) less 277 (277,4): 1 942.
+    //   -92 402.
     // 2012's cash flow, line by line:
     //   "Resultat før skattekostnad" 59 560. "Periodens betalte skatt" -497: the tax 929 released
     //   and the deferred tax 3 240 -> 1 814, -1 426; none paid, what the rates moved on it, SEK 3 240
@@ -2654,15 +2660,16 @@ private slots:
     //   "Effekt av valutakursendringer" -46 903: Datter's cash SEK 290 000 x -0,16 + 50 000 x -0,02
     //   = -47 400 less the deferred tax's -497 the tax line holds; the other way, the cash's change
     //   391 500 - 375 900 = 15 600 less operating 62 503. By the translation differences: the
-    //   reserve 20 298 -> -11 144 (-31 442), the minority's share: of Datter's, 0,4 x (-17 600 -
+    //   reserve 20 298 -> -11 145 (-31 443), the minority's share: of Datter's, 0,4 x (-17 600 -
     //   29 800) = -18 960, and of the surplus values, 1 962 + 1 004 (its amortisation at 0,86) less
     //   what it held at the start as it took it: 0,2 x 10 249,2 (its 20 % at the purchase's rates,
     //   amortised at 2010's and 2011's) + the sale's 0,2 x 10 220 x 0,97 = 1 982,68 less 1 109,6 + 277,4
     //   of 2011's amortisation, 3 200,32: -234 for 304 in 2011 (3 504 + 833 - 4 033), -538; so
     //   -19 498 = the minority interests' 119 504 -> 116 202 less its 16 196. Less the machines' and
-    //   the goodwill's -1 840 and -2 198 (-2 198,4), no flows: -31 442 - 19 498 + 1 840 + 2 198,4 =
-    //   -46 901,6: the program shows -46 902, a krone off by the rounding of "Annen egenkapital"
-    //   above, so the net change 15 601 and "Avvik" 1 where by hand they are 15 600 and 0.
+    //   the goodwill's -1 840 and -2 198 (-2 198,4), no flows: -31 443 - 19 498 + 1 840 + 2 198,4 =
+    //   -46 902,6, shown -46 903. The net change 62 503 - 46 903 = 15 600; "Avvik" 375 900 +
+    //   15 600 - 391 500 = 0. Before the closing kept its krone (the reserve's change -31 442) the
+    //   line showed -46 902, the net change 15 601 and "Avvik" 1.
     //   Before, "Nytt år" carried the minority's share after the year had moved: 2012's surplus
     //   values and amortisation at 2011's rates (2 336 + 1 110 - 2 990 = 456 for 304, 0,4 x 2 920 x
     //   (1,00 - 0,95) = 58 more), and 2012 counted the tenth the minority took from the purchase's
@@ -2730,8 +2737,8 @@ private slots:
         QCOMPARE(shown.Kroner, BalanceText(0));
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -150000},
-            {"B", "Annen egenkapital", -92401},
-            {"B", "Omregningsdifferanser", 11144},
+            {"B", "Annen egenkapital", -92402},
+            {"B", "Omregningsdifferanser", 11145},
             {"B", "Goodwill", 11542},
             {"B", "Maskiner og anlegg", 6720},
             {"B", "Utsatt skatt", -1814},
@@ -2754,7 +2761,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
 
         // The cash flow from the menu, line by line as worked above; the three lines the rounding
-        // krone reaches are compared apart.
+        // krone reached before the closing kept it are compared apart, after the rest.
         const QStringList roundingLines{u"Effekt av valutakursendringer: "_qs,
                                         u"Netto endring i kontanter og kontantekvivalenter: "_qs,
                                         u"Avvik: begynnelse + endring - slutt: "_qs};
@@ -2789,7 +2796,6 @@ private slots:
         const QString lastYear = StatementDifferences(shown2011, StatementsShown(group, *main, 2));
         QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | last year's column:\n"_qs + lastYear));
         differ = Differences(apart(expected, true), apart(cashFlow, true));
-        QEXPECT_FAIL("", "The rounding krone of \"Annen egenkapital\" (above) stands in the line of exchange rates", Continue);
         QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
     }
 
