@@ -208,4 +208,19 @@ inline double CashFlowTableAmount(TCashFlowTableForm& table, TVnCashflowRowManag
     return std::nan("");
 }
 
+// The cash-flow table opened from the menu (Vantrol > Vantroltablå kassaflöde): its check row in
+// Check and the words over it; a text saying what failed when it does not open.
+inline QString CashFlowTableWords(ImportedGroup& group, QMainWindow& main, double& check)
+{
+    group.Module.UpdateActions();
+    if (!vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")))
+        return u"no menu item"_qs;
+    auto* table = Shown<TCashFlowTableForm>(group);
+    TVnCashflowRowManager* layout = CashFlowLayout(group);
+    if (!table || !layout)
+        return u"no table"_qs;
+    check = CashFlowTableAmount(*table, *layout, u"Avvik: begynnelse + endring - slutt"_qs);
+    return table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text().replace(QChar(0xA0), u' ') : QString();
+}
+
 } // namespace shelltest

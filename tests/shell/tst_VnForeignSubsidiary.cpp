@@ -1869,21 +1869,9 @@ private slots:
         QVERIFY(DcChildPath(datter->Forms().PathOfName(u"KOMPKF"_qs), u"sid1 F10 value"_qs, machines));
         QVERIFY(DcSetInteger(machines, 92000));
 
-        // The table from the menu: its check row and its words.
-        const auto shownTable = [&](double& check) -> QString {
-            group.Module.UpdateActions();
-            if (!vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")))
-                return u"no menu item"_qs;
-            auto* table = Shown<TCashFlowTableForm>(group);
-            TVnCashflowRowManager* layout = CashFlowLayout(group);
-            if (!table || !layout)
-                return u"no table"_qs;
-            check = CashFlowTableAmount(*table, *layout, u"Avvik: begynnelse + endring - slutt"_qs);
-            return table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text().replace(QChar(0xA0), u' ') : QString();
-        };
         const QString named = u"Minoritetsinteresser hos Datter AB, innbetalt egenkapital fra minoriteten (- 18 400 av avviket)"_qs;
         double check = 0;
-        QString words = shownTable(check);
+        QString words = CashFlowTableWords(group, *main, check);
         QVERIFY2(check == -18400, qPrintable(QString::number(check) + u'\n' + words));
         QVERIFY2(words.contains(named), qPrintable(words));
         // Nothing else is named: the sentence names it alone.
@@ -1916,14 +1904,14 @@ private slots:
         typePaidIn(u"18400"_qs);
         if (QTest::currentTestFailed())
             return;
-        words = shownTable(check);
+        words = CashFlowTableWords(group, *main, check);
         QVERIFY2(check == 0 && !words.contains(u"Minoritetsinteresser"_qs)
                      && !words.contains(u"Beholdningen ved periodens begynnelse pluss netto endring"_qs),
                  qPrintable(QString::number(check) + u'\n' + words));
 
         // The machines forgotten: 92 000 lacks in the investments, and only they are named.
         QVERIFY(DcSetInteger(machines, 0));
-        words = shownTable(check);
+        words = CashFlowTableWords(group, *main, check);
         QVERIFY2(check == 92000, qPrintable(QString::number(check) + u'\n' + words));
         QVERIFY2(words.contains(u"forklarer dem: Maskiner og anlegg hos Datter AB (92 000 av avviket). "_qs),
                  qPrintable(words));

@@ -263,21 +263,6 @@ bool TypeInCashFlowRow(ImportedGroup& group, QMainWindow& main, const QString& c
     return true;
 }
 
-// The cash-flow table opened from the menu (Vantrol > Vantroltablå kassaflöde): its check row in
-// Check and the words over it; a text saying what failed when it does not open.
-QString CashFlowTableWords(ImportedGroup& group, QMainWindow& main, double& check)
-{
-    group.Module.UpdateActions();
-    if (!vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")))
-        return u"no menu item"_qs;
-    auto* table = Shown<TCashFlowTableForm>(group);
-    TVnCashflowRowManager* layout = CashFlowLayout(group);
-    if (!table || !layout)
-        return u"no table"_qs;
-    check = CashFlowTableAmount(*table, *layout, u"Avvik: begynnelse + endring - slutt"_qs);
-    return table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text().replace(QChar(0xA0), u' ') : QString();
-}
-
 } // namespace lastyear
 
 // Three years of a group with "Nytt år" twice: each last-year column shows the year before as it
@@ -638,7 +623,7 @@ private slots:
         QVERIFY(UpdateFromTheFiles(group, *main));
 
         double shown = 0;
-        QString words = lastyear::CashFlowTableWords(group, *main, shown);
+        QString words = CashFlowTableWords(group, *main, shown);
         QVERIFY2(shown == check, qPrintable(QString::number(shown) + u'\n' + words));
         QVERIFY2(words.contains(named + u" (Vantrol > Avsnittsindelning kassaflöde)."_qs), qPrintable(words));
         QVERIFY2(!words.contains(u"Fjorårets resultat"_qs) && !words.contains(u"Endret uten en linje"_qs),
@@ -647,7 +632,7 @@ private slots:
         // Typed where the words say: the check ties, and nothing is said of it (the words still say
         // that last year's column, 2010, had no year before it).
         QVERIFY(lastyear::TypeInCashFlowRow(group, *main, row, typed));
-        words = lastyear::CashFlowTableWords(group, *main, shown);
+        words = CashFlowTableWords(group, *main, shown);
         QVERIFY2(shown == 0 && !words.contains(u"Beholdningen ved periodens begynnelse pluss netto endring"_qs)
                      && !words.contains(u"Konsernets egenkapital"_qs),
                  qPrintable(QString::number(shown) + u'\n' + words));
