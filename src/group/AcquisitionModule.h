@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class IGroupRoot;
@@ -145,6 +146,9 @@ public:
     // The indexes of the company's accounts that the balance sheet places on the acquisition row
     // (an equity row of the company's own: 211 paid-in, 212 and 213 earned).
     std::vector<int> RowAccountIndexes(int32_t amRowId, const TJuridicalPerson& company) const;
+    // The same accounts, each with the key of the balance sheet's row it stands on
+    // (CarriedRowKey), in the same order.
+    std::vector<std::pair<int, QString>> RowAccountsWithRows(int32_t amRowId, const TJuridicalPerson& company) const;
     // Writes each company's result of the year, as its income statement sums it, whether its
     // balance is open (does not hold that result), its amounts on the balance sheet in kroner
     // summed, and what of that sum a foreign company's own figures leave (its file's gap, its

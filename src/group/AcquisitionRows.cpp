@@ -631,8 +631,10 @@ namespace {
 constexpr int32_t kPaidInEquityAmRow = 211;
 constexpr int32_t kEarnedEquityAmRows[] = {212, 213};
 
-// The indexes of the company's accounts that the balance sheet places on the acquisition row.
-void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPerson& company, std::vector<int>& indexes)
+// The indexes of the company's accounts that the balance sheet places on the acquisition row,
+// each with the key of the balance sheet's row that holds it (CarriedRowKey).
+void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPerson& company,
+                        std::vector<std::pair<int, QString>>& found)
 {
     if (!row)
         return;
@@ -655,19 +657,128 @@ void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPer
                               : rowMode && !IsValidAccountNumber(accountRow->AccountNo())
                                   ? rowModeIndex
                                   : accounts.IndexOfNumber(accountRow->AccountNo());
-            if (index >= 0 && std::find(indexes.begin(), indexes.end(), index) == indexes.end())
-                indexes.push_back(index);
+            if (index >= 0 && std::none_of(found.begin(), found.end(), [index](const auto& f) { return f.first == index; }))
+                found.emplace_back(index, CarriedRowKey(layoutRow->GUID()));
         }
     }
 }
 
+// Equity that keeps its kroner while its balance does not move since "Nytt år": an account carried
+// by its own key, or the accounts a row of the balance sheet holds, carried as that row (the
+// company was kept by row when the year closed and by account now, or the other way round).
+struct TCarriedUnit
+{
+    std::vector<int> Indexes;
+    QString Row;
+    TCarriedAmount Carried;
+    double Own = 0;
+};
+
+// The units of Taking (accounts with their rows' keys) that the carry holds: each account by its
+// own key, and the other accounts of a row by the row's key, unless an account of that row is
+// carried by its own. What the carry does not hold is left in Taking.
+std::vector<TCarriedUnit> CarriedUnits(const TSortedAccountList& accounts, const TForeignCarryRecord& carried,
+                                       std::vector<std::pair<int, QString>>& taking)
+{
+    std::vector<TCarriedUnit> units;
+    QSet<QString> rowsByAccount;
+    std::vector<std::pair<int, QString>> rest;
+    for (const auto& [index, row] : taking) {
+        const auto it = carried.EquityAccounts.constFind(CarriedAccountKey(*accounts.Items(index)));
+        if (it == carried.EquityAccounts.constEnd()) {
+            rest.emplace_back(index, row);
+            continue;
+        }
+        units.push_back({{index}, row, *it});
+        rowsByAccount.insert(row);
+    }
+    taking.clear();
+    const size_t byAccount = units.size();
+    for (const auto& [index, row] : rest) {
+        const auto it = rowsByAccount.contains(row) ? carried.EquityAccounts.constEnd()
+                                                    : carried.EquityAccounts.constFind(row);
+        if (it == carried.EquityAccounts.constEnd()) {
+            taking.emplace_back(index, row);
+            continue;
+        }
+        const auto unit = std::find_if(units.begin() + ptrdiff_t(byAccount), units.end(),
+                                       [&row](const TCarriedUnit& u) { return u.Row == row; });
+        if (unit == units.end())
+            units.push_back({{index}, row, *it});
+        else
+            unit->Indexes.push_back(index);
+    }
+    for (TCarriedUnit& unit : units)
+        for (int index : unit.Indexes)
+            unit.Own += accounts.Items(index)->Balance;
+    return units;
+}
+
+// Gives the equity of Taking whose balance has not moved since "Nytt år" the rate of the kroner
+// it was carried at, each row alike whether the company is kept by account or by row, and leaves
+// in Taking only what moved; what the kept equity was carried at leaves CarriedKr and CarriedOwn,
+// so that what moved shares what the group carried of the rest.
+void KeepUnmovedKroner(const TSortedAccountList& accounts, const TForeignCarryRecord& carried, double average,
+                       std::vector<std::pair<int, QString>>& taking, std::vector<double>& rates, double& carriedKr,
+                       double& carriedOwn)
+{
+    std::vector<TCarriedUnit> kept;
+    for (TCarriedUnit& unit : CarriedUnits(accounts, carried, taking)) {
+        if (std::fabs(unit.Own) < 0.005 || std::fabs(unit.Carried.Own - unit.Own) >= 0.005
+            || unit.Carried.Kr / unit.Own <= 0) {
+            for (int index : unit.Indexes)
+                taking.emplace_back(index, unit.Row);
+            continue;
+        }
+        for (int index : unit.Indexes)
+            rates[size_t(index)] = unit.Carried.Kr / unit.Own;
+        carriedKr -= unit.Carried.Kr;
+        carriedOwn -= unit.Carried.Own;
+        kept.push_back(std::move(unit));
+    }
+    double moved = 0;
+    for (const auto& [index, row] : taking)
+        moved += accounts.Items(index)->Balance;
+    // Every account kept its balance, yet the rest moved: what the group carried on accounts that
+    // are now empty (last year's result a file left out of its equity) went out at the average
+    // rate. No account is left to hold the kroner that leaves over, so the largest row kept holds
+    // them, and the rows add up to the equity the "Saldo" page works out.
+    const double rest = carriedKr - carriedOwn * average;
+    if (std::fabs(moved) >= 0.005 || std::fabs(rest) < 0.005 || kept.empty())
+        return;
+    QHash<QString, double> rowOwn;
+    QString largest;
+    for (const TCarriedUnit& unit : kept) {
+        const double own = rowOwn[unit.Row] += unit.Own;
+        if (largest.isEmpty() || std::fabs(own) > std::fabs(rowOwn[largest]))
+            largest = unit.Row;
+    }
+    const double ownOfLargest = rowOwn[largest];
+    if (std::fabs(ownOfLargest) < 0.005)
+        return;
+    for (const TCarriedUnit& unit : kept)
+        if (unit.Row == largest)
+            for (int index : unit.Indexes) {
+                const double rate = rates[size_t(index)] + rest / ownOfLargest;
+                rates[size_t(index)] = rate > 0 ? rate : 0;
+            }
+}
 } // namespace
 
 std::vector<int> TAcquisitionModule::RowAccountIndexes(int32_t amRowId, const TJuridicalPerson& company) const
 {
     std::vector<int> indexes;
-    CollectRowAccounts(m_root, m_rows.Find(amRowId), company, indexes);
+    for (const auto& [index, row] : RowAccountsWithRows(amRowId, company))
+        indexes.push_back(index);
     return indexes;
+}
+
+std::vector<std::pair<int, QString>> TAcquisitionModule::RowAccountsWithRows(int32_t amRowId,
+                                                                             const TJuridicalPerson& company) const
+{
+    std::vector<std::pair<int, QString>> found;
+    CollectRowAccounts(m_root, m_rows.Find(amRowId), company, found);
+    return found;
 }
 
 double TAcquisitionModule::FirstPurchaseRate(const QString& companyId, bool* boughtLastYear)
@@ -716,58 +827,24 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
             const bool open = accounts.YearOpen();
             bool typed = false;
             const auto group = [&](std::initializer_list<int32_t> ids, double carriedKr, double carriedOwn) {
-                std::vector<int> indexes;
+                std::vector<std::pair<int, QString>> taking;
                 for (int32_t id : ids)
-                    CollectRowAccounts(m_root, m_rows.Find(id), *company, indexes);
-                double own = 0;
-                std::vector<int> taking;
-                for (int index : indexes) {
-                    const TAccountClass* account = accounts.Items(index);
-                    if (account->ExplicitRate != 0 || account->RateKind == kRateOwn)
-                        typed = true;
-                    else if (open || account->RateKind != kRateAverage) {
-                        own += account->Balance;
-                        taking.push_back(index);
-                    }
-                }
-                // An account whose balance has not moved since "Nytt år" keeps the kroner it was
-                // carried at; the rest share what the group carried of the rest.
-                if (carried) {
-                    std::vector<int> moved, kept;
-                    for (int index : taking) {
+                    for (const auto& [index, row] : RowAccountsWithRows(id, *company)) {
                         const TAccountClass* account = accounts.Items(index);
-                        const auto it = carried->EquityAccounts.constFind(CarriedAccountKey(*account));
-                        if (it == carried->EquityAccounts.constEnd() || std::fabs(account->Balance) < 0.005
-                            || std::fabs(it->Own - account->Balance) >= 0.005 || it->Kr / account->Balance <= 0) {
-                            moved.push_back(index);
-                            continue;
-                        }
-                        rates[size_t(index)] = it->Kr / account->Balance;
-                        own -= account->Balance;
-                        carriedKr -= it->Kr;
-                        carriedOwn -= it->Own;
-                        kept.push_back(index);
+                        if (account->ExplicitRate != 0 || account->RateKind == kRateOwn)
+                            typed = true;
+                        else if (open || account->RateKind != kRateAverage)
+                            taking.emplace_back(index, row);
                     }
-                    taking = std::move(moved);
-                    // Every account kept its balance, yet the rest moved: what the group carried
-                    // on accounts that are now empty (last year's result a file left out of its
-                    // equity) went out at the average rate. No account is left to hold the
-                    // kroner that leaves over, so the largest account kept holds them, and the
-                    // rows add up to the equity the "Saldo" page works out.
-                    const double rest = carriedKr - carriedOwn * average;
-                    if (std::fabs(own) < 0.005 && std::fabs(rest) >= 0.005 && !kept.empty()) {
-                        const int largest = *std::max_element(kept.begin(), kept.end(), [&](int a, int b) {
-                            return std::fabs(accounts.Items(a)->Balance) < std::fabs(accounts.Items(b)->Balance);
-                        });
-                        const double balance = accounts.Items(largest)->Balance;
-                        const double rate = (rates[size_t(largest)] * balance + rest) / balance;
-                        rates[size_t(largest)] = rate > 0 ? rate : 0;
-                    }
-                }
+                if (carried)
+                    KeepUnmovedKroner(accounts, *carried, average, taking, rates, carriedKr, carriedOwn);
+                double own = 0;
+                for (const auto& [index, row] : taking)
+                    own += accounts.Items(index)->Balance;
                 if (std::fabs(own) < 0.005)
                     return;
                 const double rate = carried ? (carriedKr + (own - carriedOwn) * average) / own : purchaseRate;
-                for (int index : taking)
+                for (const auto& [index, row] : taking)
                     rates[size_t(index)] = rate > 0 ? rate : 0;
             };
             group({kPaidInEquityAmRow}, carried ? carried->PaidInKr : 0, carried ? carried->PaidInOwn : 0);

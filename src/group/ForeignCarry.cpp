@@ -58,7 +58,12 @@ bool IsSoundRecord(const TForeignCarryRecord& r)
 
 QString CarriedAccountKey(const TAccountClass& account)
 {
-    return IsValidAccountNumber(account.Number) ? QString::number(account.Number) : u'@' + account.Id;
+    return IsValidAccountNumber(account.Number) ? QString::number(account.Number) : CarriedRowKey(account.Id);
+}
+
+QString CarriedRowKey(const QString& rowGuid)
+{
+    return u'@' + rowGuid;
 }
 
 const TForeignCarryRecord* TForeignCarry::Find(const QString& companyId) const
@@ -335,12 +340,23 @@ TForeignCarryRecord EquityOf(IGroupRoot& root, TJuridicalPerson& company)
     if (!known)
         return record;
     const TSortedAccountList& accounts = company.Accounts();
+    QHash<QString, TCarriedAmount> rows;
     for (int32_t id : {kPaidInAmRow, kEarnedAmRows[0], kEarnedAmRows[1]})
-        for (int index : module->RowAccountIndexes(id, company)) {
+        for (const auto& [index, row] : module->RowAccountsWithRows(id, company)) {
             const TAccountClass* account = accounts.Items(index);
-            record.EquityAccounts.insert(CarriedAccountKey(*account),
-                                         {account->GetTranslatedBalance(accounts.Currency()), account->Balance});
+            const QString key = CarriedAccountKey(*account);
+            if (record.EquityAccounts.contains(key))
+                continue;
+            const TCarriedAmount amount{account->GetTranslatedBalance(accounts.Currency()), account->Balance};
+            record.EquityAccounts.insert(key, amount);
+            if (key != row) {
+                rows[row].Kr += amount.Kr;
+                rows[row].Own += amount.Own;
+            }
         }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (!record.EquityAccounts.contains(it.key()))
+            record.EquityAccounts.insert(it.key(), it.value());
     if (accounts.YearOpen()) {
         for (int i = 0; i < accounts.Count(); ++i) {
             const TAccountClass* account = accounts.Items(i);

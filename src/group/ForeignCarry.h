@@ -33,8 +33,11 @@ struct TForeignCarryRecord
     bool EquityKnown = false;
     // Each equity account of the company at the end of the year, in kroner as the group carried
     // it and in the company's currency, by CarriedAccountKey: an account whose balance has not
-    // moved since keeps its kroner. A group carried by an earlier build has none; its accounts
-    // then share the rate of the rest of their equity.
+    // moved since keeps its kroner. A company kept by account also has each of its equity rows
+    // of the balance sheet, by CarriedRowKey, so that its rows keep their kroner when it is kept
+    // by row the next year, as a company kept by row has them for its accounts read from a file.
+    // A group carried by an earlier build has none; its accounts then share the rate of the rest
+    // of their equity.
     QHash<QString, TCarriedAmount> EquityAccounts;
 
     double EquityKr() const { return PaidInKr + EarnedKr; }
@@ -44,6 +47,9 @@ struct TForeignCarryRecord
 
 // The key an equity account is carried by: its number, or its row in row mode.
 QString CarriedAccountKey(const TAccountClass& account);
+// The key of the balance sheet's row with RowGuid: the key its entry carries in row mode, and the
+// key of the sum of the accounts that stood on it in account mode.
+QString CarriedRowKey(const QString& rowGuid);
 
 // What a company's rows of the balance sheet held in kroner when last year closed, by row GUID:
 // in the company's own worksheet column, and in the group columns that belong to it (its

@@ -16,6 +16,7 @@
 #include "tables/ui/NoCompanyListMonitorForm.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -149,6 +150,30 @@ inline SaldoShown ShownOnSaldo(TShowCompanyDataForm& dialog)
     dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
     return {YearResultShown(dialog), dialog.SaldoTotLabel->text(), dialog.SekTotLabel->text(),
             dialog.BookingHintLabel->isVisibleTo(&dialog) ? dialog.BookingHintLabel->text() : QString()};
+}
+
+// Every row the "Saldo" page of the company whose name holds Name shows, by its caption (without
+// the mark of rows the reader's closing booked): the balance in the company's currency, the rate
+// and the balance in kroner, as the page writes them (blanks for the thousands). The page is
+// closed with OK when Save, else with Avbryt.
+inline bool SaldoRowsShown(ImportedGroup& group, const QString& name, bool save, QHash<QString, QStringList>& shown)
+{
+    shown.clear();
+    return WorkOnCompany(group, name, [&shown, save](TShowCompanyDataForm& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+        const QAbstractItemModel& model = dialog.SaldoModel();
+        const auto text = [&model](int row, int column) {
+            return model.index(row, column).data().toString().replace(QChar(0xA0), u' ');
+        };
+        for (int row = 0; row < dialog.WorkingAccounts().Count(); ++row)
+            shown.insert(dialog.WorkingAccounts().Items(row)->Name,
+                         {text(row, TAccountSaldoModel::kBalanceColumn), text(row, TAccountSaldoModel::kRateColumn),
+                          text(row, TAccountSaldoModel::kTranslatedColumn)});
+        if (save)
+            dialog.OKButton->click();
+        else
+            dialog.reject();
+    });
 }
 
 // The translation difference of the company whose name holds Company (Datter unless said) typed on

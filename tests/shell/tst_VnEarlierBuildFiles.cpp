@@ -331,6 +331,27 @@ QStringList Contents2203(TVnRoot& group)
            + EquityLastYear(group);
 }
 
+// What the closing of a year kept of the acquisitions and of the minority's translation, for the
+// years after it: "kept <address>=<text>".
+QStringList KeptAtClosing(TVnRoot& group)
+{
+    QStringList lines;
+    const int root = EngineRoot(group);
+    QStringList names;
+    for (int instance = 1; instance <= 2; ++instance)
+        names << QStringLiteral("BACQ %1 FollowUpKept").arg(instance) << QStringLiteral("BACQ %1 FollowUpCarriedKept").arg(instance);
+    names << QStringLiteral("BKOMPKFSUM 1 ClosedYear") << QStringLiteral("BKOMPKFSUM 1 MinorityTranslationClosed");
+    for (const QString& name : names)
+        lines << QStringLiteral("kept %1=%2").arg(name, GetDuzoValueText(At(root, name), false));
+    return lines;
+}
+
+// What the 2022.4 fixture holds: as the 2022.3 one, with what the closings kept.
+QStringList Contents2204(TVnRoot& group)
+{
+    return Contents2203(group) + KeptAtClosing(group);
+}
+
 // The balance sheet's totals that differ from the figures given, "caption: shown".
 QStringList WrongBalanceTotals(TVnRoot& group, std::initializer_list<std::pair<const char*, double>> figures)
 {
@@ -657,6 +678,38 @@ private slots:
                                                                  {"Omregningsdifferanser", -20298},
                                                                  {"Sum egenkapital", -398400},
                                                                  {"Sum egenkapital og gjeld", -401640}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+        });
+    }
+
+    // Saved by version 2022.4 in the third year of the sale with a surplus value: the 2022.3
+    // fixture's group booked -29 800, a second "Nytt år" into 2012, the companies read from their
+    // 2012 files (the parent earns 20 000 kroner, the subsidiary SEK 50 000), SEK at 86 average and
+    // 84 closing, and 17 600 booked in the subsidiary's field for the translation difference on its
+    // "Saldo" page. The closing of 2011 kept what the quarter sold carried of the surplus value
+    // net of tax (1 772,44) and the minority's translation; opened, the balance sheet shows what
+    // 2012 showed, worked by hand:
+    //   the subsidiary's bank SEK 340 000 x 0,84 = 285 600; the surplus value 20 000 - 3 x 4 000 =
+    //   SEK 8 000 x 0,84 = 6 720 and its tax 27 %, 2 160 x 0,84 = 1 814; the goodwill kept, 60/80 of
+    //   18 320 = 13 740 x 0,84 = 11 542;
+    //   assets 105 900 + 285 600 + 6 720 + 11 542 = 409 762; the equity 409 762 - 1 814 = 407 948;
+    //   the minority 0,4 x 285 600 + 0,4 x 5 840 x 0,84 = 114 240 + 1 962 = 116 202;
+    //   "Omregningsdifferanser", a debit: the subsidiary's own -17 600 (2011's 29 800 and the
+    //   year's SEK 290 000 x (0,84 - 1,00) + 50 000 x (0,84 - 0,86) = -47 400) less the minority's
+    //   40 %, -10 560; the goodwill kept 13 740 x (0,84 - 0,88) = -549,6; 60 % of the surplus
+    //   value's 5 840 x 0,84 = 4 905,6 less the 14 600 x 0,88 - 2 920 x (0,89 + 0,95 + 0,86) = 4 964
+    //   the group carries it at, -35,04: -11 144,64, shown as the sum of its rounded amounts,
+    //   11 144; the other way, the majority's equity 407 948 - 116 202 = 291 746 against the share
+    //   capital 150 000 and the results kept, 54 881 + 53 717 + 44 293: 302 891 - 291 746 = 11 145.
+    void groupInItsThirdYearSavedByVersion2022_4()
+    {
+        OpenSaveAndReopen(QStringLiteral("2022.4"), Contents2204, [](TVnRoot& group) {
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 11542}, {"Maskiner og anlegg", 6720},
+                                                                 {"Sum eiendeler", 409762},
+                                                                 {"Minoritetsinteresser", -116202},
+                                                                 {"Omregningsdifferanser", 11144},
+                                                                 {"Sum egenkapital", -407948},
+                                                                 {"Sum egenkapital og gjeld", -409762}});
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }

@@ -2258,8 +2258,27 @@ private slots:
     // Before each account kept its kroner, the fund shared the rate of the rest of the equity
     // carried into 2012, (8 800 + 343 200 + 46 250) / 450 000 = 0,885: 8 850, and the other
     // equity 440 000 x 0,885 = 389 400, 50 lower.
+    //   The "Saldo" page, opened as a user does, shows each equity row in Datter's own column:
+    // its SEK, the rate it is carried at ("HK", its kroner divided by its SEK) and its kroner, the
+    // figures of the balance sheet; saving the page keeps the company by row, which changes none.
+    // The fund each year -10 000,00 at HK 0,88, -8 800. "Annen egenkapital" in 2010 -290 000,00
+    // at the purchase's 0,88, -255 200; 2011 -390 000,00 at 343 200 / 390 000 = 0,88, -343 200;
+    // 2012 -440 000,00 at 389 450 / 440 000 = 0,885113636..., shown "HK 0,885114", -389 450.
+    // A group saved by row when a year closed carried its rows; read by account from the files
+    // the next year, the fund found no carried account and took the shared 0,885 (8 850) on the
+    // page and in the balance sheet until the page was saved again. Saved by account when a year
+    // closed and by row the next, the page showed 0,88 and its saving gave the balance sheet
+    // 0,885.
+    void unmovedEquityRowKeepsItsKroner_data()
+    {
+        QTest::addColumn<QList<int>>("savedIn");
+        QTest::newRow("the files as read") << QList<int>{};
+        QTest::newRow("the Saldo page saved each year") << QList<int>{2010, 2011, 2012};
+        QTest::newRow("the Saldo page saved in 2012 only") << QList<int>{2012};
+    }
     void unmovedEquityRowKeepsItsKroner()
     {
+        QFETCH(QList<int>, savedIn);
         ImportedGroup group({}, {FundParent(2010), FundSubsidiary(2010)});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -2271,36 +2290,44 @@ private slots:
         }));
         QVERIFY(EightyPercentSubsidiary(*root));
         QVERIFY(BuyEightyPercentAt(group, *main, 563200, 500000, 300000, u"0,88"_qs));
-        SetSekRates(*root, u"88"_qs, u"88"_qs);
-        QStringList wrong = WrongFigures(group, {
-            {"B", "Andre bundne fond", -8800},
-            {"B", "Annen egenkapital", -173600},
-            {"B", "Aksjekapital", -1000000},
-            {"B", "Årets resultat", -88000},
-            {"B", "Minoritetsinteresser", -158400},
-        });
-        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
         const struct
         {
             int Year;
             QString Average, Closing;
             double OtherEquity, Result, Minority;
-        } later[] = {{2011, u"92,5"_qs, u"93"_qs, -243300, -46250, -176700},
-                     {2012, u"86"_qs, u"84"_qs, -299930, -34400, -166320}};
-        for (const auto& [year, average, closing, otherEquity, result, minority] : later) {
-            QVERIFY(NewYearFromTheMenu(group, *main));
-            for (const SieText& file : {FundParent(year), FundSubsidiary(year)})
-                importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
-            QVERIFY(UpdateFromTheFiles(group, *main));
+            // "Annen egenkapital" on Datter's "Saldo" page: SEK, rate, kroner.
+            QStringList OtherEquityShown;
+        } years[] = {{2010, u"88"_qs, u"88"_qs, -173600, -88000, -158400, {u"-290 000,00"_qs, u"HK 0,88"_qs, u"-255 200"_qs}},
+                     {2011, u"92,5"_qs, u"93"_qs, -243300, -46250, -176700, {u"-390 000,00"_qs, u"HK 0,88"_qs, u"-343 200"_qs}},
+                     {2012, u"86"_qs, u"84"_qs, -299930, -34400, -166320,
+                      {u"-440 000,00"_qs, u"HK 0,885114"_qs, u"-389 450"_qs}}};
+        for (const auto& [year, average, closing, otherEquity, result, minority, otherEquityShown] : years) {
+            if (year > 2010) {
+                QVERIFY(NewYearFromTheMenu(group, *main));
+                for (const SieText& file : {FundParent(year), FundSubsidiary(year)})
+                    importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+                QVERIFY(UpdateFromTheFiles(group, *main));
+            }
             SetSekRates(*root, average, closing);
-            wrong = WrongFigures(group, {
-                {"B", "Andre bundne fond", -8800},
-                {"B", "Annen egenkapital", otherEquity},
-                {"B", "Aksjekapital", -1000000},
-                {"B", "Årets resultat", result},
-                {"B", "Minoritetsinteresser", minority},
-            });
+            const auto wrongFigures = [&] {
+                return WrongFigures(group, {
+                    {"B", "Andre bundne fond", -8800},
+                    {"B", "Annen egenkapital", otherEquity},
+                    {"B", "Aksjekapital", -1000000},
+                    {"B", "Årets resultat", result},
+                    {"B", "Minoritetsinteresser", minority},
+                });
+            };
+            QStringList wrong = wrongFigures();
             QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(year) + u": "_qs + wrong.join(u"; "_qs)));
+            if (!savedIn.contains(year))
+                continue;
+            QHash<QString, QStringList> shown;
+            QVERIFY(SaldoRowsShown(group, u"Datter"_qs, true, shown));
+            QCOMPARE(shown.value(u"Andre bundne fond"_qs), (QStringList{u"-10 000,00"_qs, u"HK 0,88"_qs, u"-8 800"_qs}));
+            QCOMPARE(shown.value(u"Annen egenkapital"_qs), otherEquityShown);
+            wrong = wrongFigures();
+            QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(year) + u" saved: "_qs + wrong.join(u"; "_qs)));
         }
     }
 

@@ -356,6 +356,18 @@ private slots:
     //   562 073,41: "Avvik" -571 987,81, shown -571 988.
     //   "Effekt av valutakursendringer" -57 707,27 - 56 815 x -0,09 (5 113,35) + 833 995 x -0,09
     //   (-75 059,55) = -127 653,47.
+    //
+    // Övningsbolaget's "Saldo" page after each year's files, before BK is typed (the company read
+    // by account, last year saved by row): its fund, "Andre bundne fond", 20 000 SEK never moved,
+    // -17 600 at 0,88 each year. "Annen egenkapital" in 2011: 156 591,10 SEK unmoved, carried at
+    // 0,88, 137 800,17; with the fund every equity account kept its balance while 2010's result,
+    // 65 207,50 carried at 57 382,60, left at 0,925, 60 316,94: the 2 934,34 left over goes to the
+    // largest row kept, 137 800,17 - 2 934,34 = 134 865,83, rate 134 865,83 / 156 591,10 =
+    // 0,861261. In 2012 it paid 50 000 out, 106 591,10 SEK: it moved, and takes what was carried of
+    // the rest, 134 865,83 + 2011's result 65 207,50 x 0,925 = 60 316,94, 195 182,77 for 221 798,60
+    // SEK, with the movement (106 591,10 - 221 798,60) x 0,86 = -99 078,45: 96 104,32, rate
+    // 96 104,32 / 106 591,10 = 0,901617. Before, the fund shared that rate with the other equity:
+    // 2011 0,863383 (-17 267,67), 2012 0,898202 (-17 964,03).
     void threeYearsByTheHelpWithADividend()
     {
         ImportedGroup group({}, lastyear::GroupFilesWithTheDividend(2010));
@@ -383,12 +395,16 @@ private slots:
             // The cash flow's line of exchange rates and check row; what the words name.
             double Rates, Check;
             QString Named;
+            // Övningsbolaget's "Annen egenkapital" on its page after the files: SEK, rate, kroner.
+            QStringList OtherEquityShown;
         } years[] = {
-            {2010, u"88"_qs, u"88"_qs, {0, 0}, 0, 0, -2074027, 375145, 0, 0, {}},
+            {2010, u"88"_qs, u"88"_qs, {0, 0}, 0, 0, -2074027, 375145, 0, 0, {}, {}},
             {2011, u"92,5"_qs, u"93"_qs, {-17089.92, -15525.21}, 14087, -32615, -2356642, 354556,
-             71474, -599048, u"Andre finansielle instrumenter (5 508 av avviket)"_qs},
+             71474, -599048, u"Andre finansielle instrumenter (5 508 av avviket)"_qs,
+             {u"-156 591,10"_qs, u"HK 0,861261"_qs, u"-134 865,83"_qs}},
             {2012, u"86"_qs, u"84"_qs, {12671.95, 12420.19}, 13097, 25092, -2568935, 292073, -127653,
-             -571988, u"Andre finansielle instrumenter (- 9 914 av avviket)"_qs},
+             -571988, u"Andre finansielle instrumenter (- 9 914 av avviket)"_qs,
+             {u"-106 591,10"_qs, u"HK 0,901617"_qs, u"-96 104,32"_qs}},
         };
         ShownStatements closed;
         QStringList closedEquity;
@@ -407,6 +423,15 @@ private slots:
             if (year.Year == 2010)
                 for (const QString& name : names)
                     QVERIFY2(lastyear::MakeSek(group, name), qPrintable(name));
+            // Read from its file again after "Nytt år" (saved by row from its page the year
+            // before), Övningsbolaget's page shows its equity rows at what the balance sheet
+            // carries them at: the fund unchanged at 0,88, the other equity its own kroner.
+            if (year.Year > 2010) {
+                QHash<QString, QStringList> rows;
+                QVERIFY(SaldoRowsShown(group, names[0], false, rows));
+                QCOMPARE(rows.value(u"Andre bundne fond"_qs), (QStringList{u"-20 000,00"_qs, u"HK 0,88"_qs, u"-17 600"_qs}));
+                QCOMPARE(rows.value(u"Annen egenkapital"_qs), year.OtherEquityShown);
+            }
             // Bought before the group's first year: the rate the group carries their equity at
             // typed on each page's equity rows, 0,88; after "Nytt år" BK in its place, so that
             // the equity is worked from what the roll carried.
