@@ -261,6 +261,7 @@ void TVnApp::CreateSupportPanel()
         };
     };
     auto* panel = new TStartPageSupportForm(mainForm);
+    mainForm->KeepRightEdgeFree(TStartPageSupportForm::kTabWidth);
     panel->SetSendToSupportClick(runHandler(QStringLiteral("NoHjelpSendTilSupportAction")));
     panel->SetUpdateClick(runHandler(QStringLiteral("UpdateProgramAction")));
     panel->show();

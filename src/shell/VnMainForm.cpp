@@ -21,6 +21,7 @@
 #include "shell/VnPopupMenu.h"
 #include "shell/VnResourceDataModule.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -46,6 +47,7 @@
 namespace {
 
 constexpr int kNavPanelWidth = 215;
+constexpr int kNavPanelFirst = 1000;
 constexpr int kSizerThickness = 16;
 constexpr int kBoxHeight = 150;
 constexpr int kStatusBarHeight = 19;
@@ -60,7 +62,15 @@ class TDockCaptionLabel : public QLabel
 {
 public:
     using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    // However narrow the header, the caption keeps its first letters, cut, so that it stays there
+    // to point at for its tooltip.
+    QSize minimumSizeHint() const override
+    {
+        const int letters = fontMetrics().horizontalAdvance(text().left(3) + QChar(0x2026));
+        const int whole = fontMetrics().horizontalAdvance(text());
+        const QMargins margins = contentsMargins();
+        return QSize(std::min(letters, whole) + margins.left() + margins.right(), QLabel::minimumSizeHint().height());
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -290,11 +300,13 @@ void TVnMainForm::BuildPages()
     mainPage->setObjectName(QStringLiteral("MainPage"));
     QHBoxLayout* row = NewRow(mainPage);
     m_navPanel = BuildNavPanel(mainPage);
+    HoldNavPanelWidth(kNavPanelWidth);
     m_splitter = new TVnSizer(Qt::Vertical, mainPage);
     m_splitter->setObjectName(QStringLiteral("Splitter"));
     m_splitter->SetTarget(m_navPanel);
     m_splitter->OnMoved = [this] { SplitterMoved(); };
-    row->addWidget(m_navPanel);
+    // The panel takes its width before the work area takes the rest.
+    row->addWidget(m_navPanel, kNavPanelFirst);
     row->addWidget(m_splitter);
     row->addWidget(BuildDockBox(mainPage), 1);
     m_notebook->addWidget(startPage);
@@ -304,7 +316,7 @@ void TVnMainForm::BuildPages()
         if (index != 1)
             return;
         const int stored = ReadSetting(QStringLiteral("MainForm"), QStringLiteral("OutlookWidth"), -1);
-        m_navPanel->setFixedWidth(stored > 0 ? stored : kDefaultNavPanelWidth);
+        HoldNavPanelWidth(stored > 0 ? stored : kDefaultNavPanelWidth);
         FitNavPanelWidth();
         RefreshNavigationLayout();
     });
@@ -337,7 +349,6 @@ QWidget* TVnMainForm::BuildNavPanel(QWidget* parent)
 {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("NavPanel"));
-    panel->setFixedWidth(kNavPanelWidth);
     // The default heights are thirds of the panel, known only once it is laid out.
     panel->installEventFilter(this);
     QVBoxLayout* column = NewColumn(panel);
@@ -384,6 +395,10 @@ QWidget* TVnMainForm::BuildDockBox(QWidget* parent)
     m_tabs = new QTabBar(header);
     m_tabs->setObjectName(QStringLiteral("DockTabs"));
     m_tabs->setExpanding(false);
+    // Where the header is narrow the tabs stand side by side with their captions cut, whole in
+    // their tooltips, rather than pushing one another out of sight.
+    m_tabs->setElideMode(Qt::ElideRight);
+    m_tabs->setUsesScrollButtons(false);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { DockTabChange(index); });
     m_dockCloseButton = new QToolButton(header);
     m_dockCloseButton->setObjectName(QStringLiteral("DockBoxCloseButton"));

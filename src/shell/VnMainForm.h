@@ -147,6 +147,9 @@ public:
     // forms-engine view unless a test replaces it.
     std::function<bool(QWidget* monitor, QString& formId, QTabBar*& selector)> FormViewOf;
     int DockBorder() const;
+    // Keeps a strip of Width pixels at the pages' right edge free for the panel that hangs over
+    // it, so that no text, figure or scroll bar of a page lies under the panel's tab.
+    void KeepRightEdgeFree(int width);
 
 protected:
     bool event(QEvent* event) override;
@@ -182,6 +185,9 @@ private:
     void FitNavPanelWidth();
     // The work area's panel width until the user drags it or the overview needs more.
     static constexpr int kDefaultNavPanelWidth = 175;
+    // The side panel at Width while the window has the room, narrower (to the default width)
+    // where the user makes the window narrower.
+    void HoldNavPanelWidth(int width);
     void NavigationMonitors();
     void AcquisitionOverviewMonitor();
     void HandleWindowCommand(TMessage& message);

@@ -120,18 +120,40 @@ int TVnMainForm::StoredTreeHeight() const
 
 namespace {
 
-// A box that takes the panel's free height, or one of a fixed height.
+void WishHeight(QWidget& box, QSizePolicy::Policy policy)
+{
+    QSizePolicy wish = box.sizePolicy();
+    wish.setVerticalPolicy(policy);
+    box.setSizePolicy(wish);
+}
+
+// A box that takes the panel's free height, or one of a fixed height. The box that fills has no
+// wish of its own: it takes what the others leave, down to the least it needs.
 void FillPanel(QWidget& box, QVBoxLayout& layout)
 {
-    box.setMinimumHeight(0);
+    WishHeight(box, QSizePolicy::Ignored);
+    box.setMinimumHeight(box.minimumSizeHint().height());
     box.setMaximumHeight(QWIDGETSIZE_MAX);
     layout.setStretchFactor(&box, 1);
 }
 
 void FixHeight(QWidget& box, QVBoxLayout& layout, int height)
 {
+    WishHeight(box, QSizePolicy::Preferred);
     box.setFixedHeight(height);
     layout.setStretchFactor(&box, 0);
+}
+
+// A box that takes Height while the panel has the room, before the box that fills it, and gives
+// way where the user makes the window lower: a fixed height worked out from the panel's height of
+// now would hold the window at that height.
+void HoldHeight(QWidget& box, QVBoxLayout& layout, int height)
+{
+    constexpr int kBeforeTheFilling = 1000;
+    WishHeight(box, QSizePolicy::Preferred);
+    box.setMinimumHeight(std::min(height, box.minimumSizeHint().height()));
+    box.setMaximumHeight(height);
+    layout.setStretchFactor(&box, kBeforeTheFilling);
 }
 
 } // namespace
@@ -150,7 +172,7 @@ void TVnMainForm::RefreshNavigationLayout()
     // The boxes stand in a column in a fixed order, so each splitter stays above its box.
     if (m_workflowOn) {
         FillPanel(*m_workflowBox, *layout);
-        FixHeight(*m_acqBox, *layout, StoredTreeHeight());
+        HoldHeight(*m_acqBox, *layout, StoredTreeHeight());
         m_acqSplitter->setVisible(m_acqOn);
         FixHeight(*m_acqHelpBox, *layout, kFieldHelpHeight);
         m_acqHelpSplitter->setVisible(m_acqHelpOn);
@@ -170,6 +192,8 @@ void TVnMainForm::SplitterMoved()
 {
     if (m_navPanel->width() > 5)
         WriteSetting(QStringLiteral("MainForm"), QStringLiteral("OutlookWidth"), m_navPanel->width());
+    // The bar fixed the width while it was dragged.
+    HoldNavPanelWidth(m_navPanel->width());
 }
 
 void TVnMainForm::FitNavPanelWidth()
@@ -196,15 +220,30 @@ void TVnMainForm::FitNavPanelWidth()
     // The column's width with every shown entry and its indentation (the tree keeps it protected).
     const int column = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0);
     const int wanted = std::clamp(column + around, kDefaultNavPanelWidth, most);
-    if (wanted != m_navPanel->width())
-        m_navPanel->setFixedWidth(wanted);
+    if (wanted != m_navPanel->maximumWidth())
+        HoldNavPanelWidth(wanted);
+}
+
+// A width fixed as the least too would hold the window at it when the user makes it narrower.
+void TVnMainForm::HoldNavPanelWidth(int width)
+{
+    m_navPanel->setMinimumWidth(std::min(width, kDefaultNavPanelWidth));
+    m_navPanel->setMaximumWidth(width);
 }
 
 void TVnMainForm::AcqSplitterMoved()
 {
     const bool fills = !m_workflowOn && m_acqOn;
-    if (!fills && m_acqBox->height() > 5)
+    if (!fills && m_acqBox->height() > 5) {
         WriteSetting(QStringLiteral("MainForm"), QStringLiteral("TreeHight"), m_acqBox->height());
+        // The bar fixed the height while it was dragged.
+        HoldHeight(*m_acqBox, *static_cast<QVBoxLayout*>(m_navPanel->layout()), m_acqBox->height());
+    }
+}
+
+void TVnMainForm::KeepRightEdgeFree(int width)
+{
+    m_notebook->setContentsMargins(0, 0, std::max(0, width), 0);
 }
 
 // ---- status bar ----
@@ -231,17 +270,19 @@ bool TVnMainForm::eventFilter(QObject* watched, QEvent* event)
 
 // The tabs of the window in front keep the room they need, as far as the header has it; the
 // window's caption beside them takes what is left (cut, whole in its tooltip), so it never
-// stands over a tab nor pushes one out of sight.
+// stands over a tab nor pushes one out of sight. The caption gives way by a ceiling on its own
+// width, never by a floor under the tabs': a floor worked out at the header's width of now would
+// hold the window at that width when the user makes it narrower, where the tabs scroll instead.
 void TVnMainForm::FitDockTabs()
 {
     const QWidget* header = m_tabs->parentWidget();
-    int room = header->width() - m_dockCaption->minimumSizeHint().width() - 8;
+    int room = header->width() - m_tabs->sizeHint().width() - 8;
     for (const QWidget* beside : {static_cast<QWidget*>(m_periodNotice), static_cast<QWidget*>(m_dockCloseButton)})
         if (beside->isVisibleTo(header))
             room -= beside->sizeHint().width();
-    const int width = std::clamp(m_tabs->sizeHint().width(), 0, std::max(0, room));
-    if (m_tabs->minimumWidth() != width)
-        m_tabs->setMinimumWidth(width);
+    const int width = std::max(room, m_dockCaption->minimumSizeHint().width());
+    if (m_dockCaption->maximumWidth() != width)
+        m_dockCaption->setMaximumWidth(width);
 }
 
 void TVnMainForm::StatusBarResize()
@@ -347,6 +388,7 @@ void TVnMainForm::UpdateActiveDocumentStatus(TProtoGroup* document)
         m_dockCaption->setText(caption);
         UpdateReportHeader(document);
         UpdateTabs();
+        FitDockTabs();
         m_outlookForm->UpdateNavigatorActions();
     } else {
         m_dockCaption->clear();
@@ -378,7 +420,7 @@ void TVnMainForm::RebuildTabs(const QList<TTabData>& tabs, int selected)
         m_tabs->removeTab(0);
     m_tabList = tabs;
     for (const TTabData& tab : tabs)
-        m_tabs->addTab(tab.Caption);
+        m_tabs->setTabToolTip(m_tabs->addTab(tab.Caption), tab.Caption);
     m_tabs->setCurrentIndex(selected);
     FitDockTabs();
     --m_tabLock;

@@ -305,7 +305,7 @@ int TGridManager::GetResultRowIndex()
     return index >= 0 && index < m_rowCount ? index : -1;
 }
 
-bool TGridManager::IsRowEmpty(int row) const
+bool TGridManager::IsRowEmpty(int row)
 {
     const auto zeroAt = [row](const TVnColumn* column) {
         const TVnCell* cell = column->GetCell(row);
@@ -317,8 +317,10 @@ bool TGridManager::IsRowEmpty(int row) const
         if (!zeroAt(m_companies->GetColumn(i)))
             return false;
     }
+    // The total part as the table shows it: the income statement's year-result row holds no
+    // stored amount there but the result worked from the statement's rows.
     for (int i = 0; i < m_total->ColumnCount(); ++i) {
-        if (!zeroAt(m_total->GetColumn(i)))
+        if (GetValue(kPartTotal, i, row) != 0)
             return false;
     }
     return true;

@@ -93,8 +93,8 @@ public:
     double GetScaledGroupTotal(int row) const override;
     double GetReferenceValue(int row) const override;
     bool HasReferenceValues() const override;
-    // The company sum, every company cell and every total cell of the row are exactly 0.
-    bool IsRowEmpty(int row) const;
+    // The company sum, every company cell and every total value the row shows are exactly 0.
+    bool IsRowEmpty(int row);
     bool PeriodColumnsEmptyAtRow(int row) const;
     // The periods of the total columns from 1 on that have one.
     void GetPeriodList(QStringList& list) const;

@@ -678,6 +678,13 @@ private slots:
                  (QStringList{u"Overføringer og disponeringer"_qs, u"0"_qs, u"0"_qs}));
         QCOMPARE(lastyear::PrintedIncomeRow(*group.Root(), u"Årsresultat"_qs),
                  (QStringList{u"Årsresultat"_qs, u"0"_qs, printedResult}));
+        // The group's result row under it prints as the screen shows it, bold and shaded: its
+        // total part holds no stored amount there but the result worked from the statement's
+        // rows, and the printout, which leaves out the rows of nothing but zeros, once left it out.
+        //   "Sum justeringer": the group part's nothing, 0; "Konsern": that 0 and the companies'
+        //   sum on the row less their allocations, the 453 574 of Årsresultat above.
+        QCOMPARE(lastyear::PrintedIncomeRow(*group.Root(), u"Årets resultat"_qs),
+                 (QStringList{u"Årets resultat"_qs, u"0"_qs, printedResult}));
 
         // Last year's column likewise, after "Nytt år".
         QVERIFY(NewYearFromTheMenu(group, *main));

@@ -287,13 +287,24 @@ private slots:
         auto* helpSplitter = form->findChild<QWidget*>(QStringLiteral("AcqHelpSplitter"));
         QVERIFY(form->NavPanelVisible());
         QVERIFY(!panel->isHidden() && !splitter->isHidden());
-        // Nothing stored: the acquisition box takes a third of the panel, whatever its height.
-        for (int height : {700, 500}) {
+        // Nothing stored: the acquisition box takes a third of the panel, whatever its height,
+        // while the panel has the room for it beside the others.
+        for (int height : {700, 600}) {
             form->resize(1000, height);
             for (int pass = 0; pass < 4; ++pass)
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCOMPARE(acq->height(), panel->height() / 3);
         }
+        // Lower, the window still takes the height asked for: the acquisition box gives way
+        // where the workflow box is down to the least it needs. Before, the third worked out at
+        // 600 px was its least and held the window at 569 px.
+        form->resize(1000, 500);
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(form->height(), 500);
+        auto* workflow = form->findChild<QWidget*>(QStringLiteral("WorkflowGroupBox"));
+        QCOMPARE(workflow->height(), workflow->minimumSizeHint().height());
+        QVERIFY(acq->height() < panel->height() / 3);
         QVERIFY(!acqSplitter->isHidden() && !helpSplitter->isHidden());
 
         // Without the workflow the acquisition box fills the panel and its splitter goes.

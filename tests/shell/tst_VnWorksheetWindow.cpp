@@ -1,5 +1,6 @@
 #include "CashFlowWindowSupport.h"
 #include "tables/ui/AmountFit.h"
+#include "FreshHome.h"
 #include "ImportedGroup.h"
 
 #include "framework/QovDocument.h"
@@ -14,6 +15,7 @@
 #include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
 #include "group/VnRowManager.h"
+#include "shell/StartPageSupportForm.h"
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
 #include "tables/VnTableDoc.h"
@@ -826,6 +828,111 @@ private slots:
         SaveLook(main, QStringLiteral("cashflow-800x600.png"));
         const QStringList faults = SmallWindowFaults(*main);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // A user whose screen is 800 x 600 makes the main window that size in one step from
+    // 1 200 x 800, a worksheet or the cash flow in front and the side panel dragged to 300 px:
+    // the window takes 800 x 600, the tabs cutting their captions (whole in their tooltips) and
+    // the work area scrolling. Before, the tabs kept the width worked out at 1 200 px as their
+    // least, the side panel its width and the overview's box the height worked out at 800, so
+    // the window stopped at 890 x 602 with the cash flow, at 822 x 602 and 820 x 602 with the
+    // balance sheet's and the income statement's worksheets.
+    void takes800x600InOneStep_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("balance") << int(Qt::Key_R);
+        QTest::newRow("income") << int(Qt::Key_E);
+        QTest::newRow("cash flow") << 0;
+    }
+    void takes800x600InOneStep()
+    {
+        QFETCH(int, key);
+        // The dragged width goes into the settings of a home of the test's own.
+        FreshHome home;
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
+                            {kGroupAnswerNo});
+        QVERIFY(group.Imported);
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1200, 800);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.RunQueue();
+        // The bar right of the side panel dragged until the panel is 300 px wide.
+        auto* bar = main->findChild<QWidget*>(u"Splitter"_qs);
+        auto* panel = main->findChild<QWidget*>(u"NavPanel"_qs);
+        QVERIFY(bar && bar->isVisible() && panel);
+        const QPoint grip(bar->width() / 2, bar->height() / 2);
+        const QPoint dropped = grip + QPoint(300 - panel->width(), 0);
+        QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(bar, dropped);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, dropped);
+        QCOMPARE(panel->width(), 300);
+        group.Module.UpdateActions();
+        if (key != 0)
+            QTest::keyClick(main, Qt::Key(key), Qt::ControlModifier);
+        else
+            QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        group.RunQueue();
+        QTest::qWait(50);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        SaveLook(main, QStringLiteral("shrink-%1-1200x800.png").arg(tag));
+
+        main->resize(800, 600);
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("shrink-%1-800x600.png").arg(tag));
+        QCOMPARE(main->size(), QSize(800, 600));
+        const QStringList faults = SmallWindowFaults(*main);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        for (int i = 0; i < main->DockTabs()->count(); ++i)
+            QCOMPARE(main->DockTabs()->tabToolTip(i), main->DockTabs()->tabText(i));
+    }
+
+    // The cash flow's words above its table in a main window of 800 x 600, opened from the menu,
+    // read whole: wrapped inside their label, which shows whole in the window, and clear of the
+    // support panel's tab on the window's right edge. Before, the tab stood over the ends of the
+    // words' lines ("Netto", "Legg inn").
+    void cashFlowWordsReadWholeAt800x600()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
+                            {kGroupAnswerNo});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(800, 600);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.RunQueue();
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        group.RunQueue();
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cashflow-words-800x600.png"));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        QLabel* words = table->NoticeLabel();
+        QVERIFY2(words->isVisible() && words->text().startsWith(QString::fromUtf8("Fjorårets tall mangler")),
+                 qPrintable(words->text()));
+        // Wrapped inside the label, which shows whole in the window, and no line under the tab.
+        QVERIFY2(words->heightForWidth(words->width()) <= words->height(),
+                 qPrintable(QStringLiteral("%1 of %2 px").arg(words->heightForWidth(words->width())).arg(words->height())));
+        QCOMPARE(words->visibleRegion(), QRegion(words->rect()));
+        const QRect shown(words->mapTo(main, QPoint()), words->size());
+        QVERIFY(main->rect().contains(shown));
+        auto* support = main->findChild<TStartPageSupportForm*>();
+        QVERIFY(support && support->isVisible() && !support->Expanded());
+        const QRegion tab = support->mask().translated(support->pos());
+        QVERIFY2(!tab.intersects(shown), qPrintable(QStringLiteral("words at %1,%2 %3x%4, the tab at %5,%6 %7x%8")
+                                                        .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                                        .arg(tab.boundingRect().x()).arg(tab.boundingRect().y())
+                                                        .arg(tab.boundingRect().width()).arg(tab.boundingRect().height())));
     }
 
     void layoutTabsAfterTheQuestion()
