@@ -8,6 +8,7 @@
 #include "shell/VnResourceDataModule.h"
 
 #include <QFileInfo>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 TEmbeddedStartForm::TEmbeddedStartForm(TVnResourceDataModule& module, QWidget* parent)
@@ -24,7 +25,15 @@ TEmbeddedStartForm::TEmbeddedStartForm(TVnResourceDataModule& module, QWidget* p
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_startPage->setObjectName(QStringLiteral("StartPage"));
-    column->addWidget(m_startPage);
+    // The page's boxes need the frame's least size; on a smaller screen (800 x 600) the page
+    // scrolls to them instead of cutting off the boxes at the right.
+    m_startPage->setMinimumSize(m_startPage->size());
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("StartPageScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(m_startPage);
+    column->addWidget(scroller);
     m_startPage->SetOnLinkClick(
         [this](TStartPageFrame*, TStartPageLink link, bool& handled) { StartPageLinkClick(link, handled); });
     m_startPage->Init({TStartPageLink::splNews, TStartPageLink::splWorkProcess, TStartPageLink::splHomepage,

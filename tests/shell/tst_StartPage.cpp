@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -581,6 +583,39 @@ private slots:
         QTest::mouseClick(recent, Qt::LeftButton, Qt::NoModifier, recent->Items(1)->Rect.center());
         QVERIFY(app.Group());
         QCOMPARE(app.Group()->SaveName(), QStringLiteral("Konsern B.vtr"));
+    }
+
+    // On a screen of 800 x 600 the start page's boxes, laid out for at least 850 px, are not cut
+    // off at the window's right edge: the page scrolls, and scrolled to its end the links box shows
+    // whole. Before, "Arbeidsgang" and "Skatteetaten" stood cut at the edge with no way to them.
+    void startPageScrollsToItsBoxesAt800x600()
+    {
+        shelltest::GroupFileMessages messages;
+        auto app = TProtoPlatForm::Create<shelltest::GroupFileApp>();
+        QVERIFY(app);
+        auto* main = qobject_cast<TVnMainForm*>(static_cast<TWindowManager*>(app->WindowManager())->MainForm());
+        QVERIFY(main && main->StartForm());
+        main->show();
+        app->ShowStartPage(true);
+        // The program opens its window maximised; the user makes it smaller.
+        QTest::qWait(50);
+        main->showNormal();
+        main->resize(800, 600);
+        QTest::qWait(50);
+        QCOMPARE(main->size(), QSize(800, 600));
+        TStartPageFrame* frame = main->StartForm()->StartPage()->Frame();
+        QWidget* links = frame->LinkBox;
+        QVERIFY(links->isVisible());
+        auto* scroller = main->StartForm()->findChild<QAbstractScrollArea*>();
+        QVERIFY2(scroller, "the start page does not scroll");
+        QScrollBar* across = scroller->horizontalScrollBar();
+        QVERIFY(across->isVisible());
+        across->setValue(across->maximum());
+        QTest::qWait(20);
+        const QRect shown(links->mapTo(main, QPoint()), links->size());
+        QVERIFY2(main->rect().contains(shown), qPrintable(QStringLiteral("links at %1,%2 %3x%4 in 800 x 600")
+                                                              .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QCOMPARE(links->visibleRegion(), QRegion(links->rect()));
     }
 
     // The program builds its window before it reads its settings, which name the address: the
