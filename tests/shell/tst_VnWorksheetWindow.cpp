@@ -258,6 +258,38 @@ QStringList SmallWindowFaults(TVnMainForm& main)
     return faults;
 }
 
+// The program's main window of that size, shown and active, the group's work done; null when it
+// is not.
+TVnMainForm* ActiveMainWindow(ImportedGroup& group, QSize size)
+{
+    auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+    if (!main)
+        return nullptr;
+    main->resize(size);
+    main->show();
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main))
+        return nullptr;
+    group.RunQueue();
+    return main;
+}
+
+// The program's main window of 800 x 600 with the group's cash flow opened from the menu (Vantrol
+// > Vantroltablå kassaflöde), its look saved under Look; null when it did not open.
+TVnMainForm* CashFlowAt800x600(ImportedGroup& group, const QString& look)
+{
+    TVnMainForm* main = ActiveMainWindow(group, QSize(800, 600));
+    if (!main)
+        return nullptr;
+    group.Module.UpdateActions();
+    if (!vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")))
+        return nullptr;
+    group.RunQueue();
+    QTest::qWait(50);
+    SaveLook(main, look);
+    return main;
+}
+
 } // namespace
 
 // The worksheet window of a group imported from two SIE files, as the show-table action opens it
@@ -814,18 +846,8 @@ private slots:
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
                             {kGroupAnswerNo});
         QVERIFY(group.Imported);
-        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        TVnMainForm* main = CashFlowAt800x600(group, QStringLiteral("cashflow-800x600.png"));
         QVERIFY(main);
-        main->resize(800, 600);
-        main->show();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        group.RunQueue();
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
-        group.RunQueue();
-        QTest::qWait(50);
-        SaveLook(main, QStringLiteral("cashflow-800x600.png"));
         const QStringList faults = SmallWindowFaults(*main);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
@@ -857,13 +879,8 @@ private slots:
             TGroupMessageTextProvider Provider;
             ~Restore() { SetGroupMessageTextProvider(Provider); }
         } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
-        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        TVnMainForm* main = ActiveMainWindow(group, QSize(1200, 800));
         QVERIFY(main);
-        main->resize(1200, 800);
-        main->show();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        group.RunQueue();
         // The bar right of the side panel dragged until the panel is 300 px wide.
         auto* bar = main->findChild<QWidget*>(u"Splitter"_qs);
         auto* panel = main->findChild<QWidget*>(u"NavPanel"_qs);
@@ -903,18 +920,8 @@ private slots:
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
                             {kGroupAnswerNo});
         QVERIFY(group.Imported);
-        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        TVnMainForm* main = CashFlowAt800x600(group, QStringLiteral("cashflow-words-800x600.png"));
         QVERIFY(main);
-        main->resize(800, 600);
-        main->show();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        group.RunQueue();
-        group.Module.UpdateActions();
-        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
-        group.RunQueue();
-        QTest::qWait(50);
-        SaveLook(main, QStringLiteral("cashflow-words-800x600.png"));
         auto* table = Shown<TCashFlowTableForm>(group);
         QVERIFY(table);
         QLabel* words = table->NoticeLabel();
