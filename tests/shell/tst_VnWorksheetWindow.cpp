@@ -258,6 +258,14 @@ QStringList SmallWindowFaults(TVnMainForm& main)
     return faults;
 }
 
+// The program's own message texts while it lives, as wide as the user sees them; the texts
+// before it after.
+struct ProgramMessageTexts
+{
+    TGroupMessageTextProvider Before = SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+    ~ProgramMessageTexts() { SetGroupMessageTextProvider(Before); }
+};
+
 // The program's main window of that size, shown and active, the group's work done; null when it
 // is not.
 TVnMainForm* ActiveMainWindow(ImportedGroup& group, QSize size)
@@ -420,11 +428,7 @@ private slots:
         QVERIFY(group.Imported);
         QCOMPARE(group.Recorder.Questions.Asked, QStringList{QString::fromUtf8("13 Demoföretaget AB")});
         // The program's own texts, as wide as the user sees them.
-        struct Restore
-        {
-            TGroupMessageTextProvider Provider;
-            ~Restore() { SetGroupMessageTextProvider(Provider); }
-        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        const ProgramMessageTexts texts;
         QWidget* main = group.Windows()->MainForm();
         main->resize(size);
         main->show();
@@ -474,11 +478,7 @@ private slots:
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
                             {kGroupAnswerNo});
         QVERIFY(group.Imported);
-        struct Restore
-        {
-            TGroupMessageTextProvider Provider;
-            ~Restore() { SetGroupMessageTextProvider(Provider); }
-        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        const ProgramMessageTexts texts;
         QWidget* main = group.Windows()->MainForm();
         main->resize(width, 900);
         main->show();
@@ -732,11 +732,7 @@ private slots:
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
                             {kGroupAnswerNo});
         QVERIFY(group.Imported);
-        struct Restore
-        {
-            TGroupMessageTextProvider Provider;
-            ~Restore() { SetGroupMessageTextProvider(Provider); }
-        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        const ProgramMessageTexts texts;
         auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
         QVERIFY(main);
         main->resize(800, 600);
@@ -874,11 +870,7 @@ private slots:
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
                             {kGroupAnswerNo});
         QVERIFY(group.Imported);
-        struct Restore
-        {
-            TGroupMessageTextProvider Provider;
-            ~Restore() { SetGroupMessageTextProvider(Provider); }
-        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        const ProgramMessageTexts texts;
         TVnMainForm* main = ActiveMainWindow(group, QSize(1200, 800));
         QVERIFY(main);
         // The bar right of the side panel dragged until the panel is 300 px wide.
