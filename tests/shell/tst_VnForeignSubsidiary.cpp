@@ -2512,13 +2512,8 @@ private slots:
         ImportedGroup group({}, {SaleParent(2010, !secondYear), SaleSubsidiary(2010)});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
-        auto* main = ShownMainWindow(group);
-        QVERIFY(main);
-        BuyForTheSale(group, *main);
-        if (QTest::currentTestFailed())
-            return;
-        SpecifyTheMachinesSurplus(group);
-        if (QTest::currentTestFailed())
+        TVnMainForm* main = BoughtWithTheMachinesSurplus(group);
+        if (!main)
             return;
 
         const auto sell = [&](const char* date, int price, int otherEquity, int result, const QString& rate) {
@@ -2675,13 +2670,8 @@ private slots:
         ImportedGroup group({}, {SaleParent(2010, false), SaleSubsidiary(2010)});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
-        auto* main = ShownMainWindow(group);
-        QVERIFY(main);
-        BuyForTheSale(group, *main);
-        if (QTest::currentTestFailed())
-            return;
-        SpecifyTheMachinesSurplus(group);
-        if (QTest::currentTestFailed())
+        TVnMainForm* main = BoughtWithTheMachinesSurplus(group);
+        if (!main)
             return;
         SetSekRates(*root, u"89"_qs, u"92"_qs);
         SaldoShown shown;
@@ -2788,6 +2778,21 @@ private slots:
     }
 
 private:
+    // The group's main window, shown, after 80 % of Datter was bought as BuyForTheSale buys it
+    // with the machines' surplus value specified; null (the test failed) when either did not go.
+    static TVnMainForm* BoughtWithTheMachinesSurplus(ImportedGroup& group)
+    {
+        TVnMainForm* main = ShownMainWindow(group);
+        if (!main) {
+            QTest::qFail("no main window", __FILE__, __LINE__);
+            return nullptr;
+        }
+        BuyForTheSale(group, *main);
+        if (!QTest::currentTestFailed())
+            SpecifyTheMachinesSurplus(group);
+        return QTest::currentTestFailed() ? nullptr : main;
+    }
+
     // The machines' surplus value of saleTakesTheSurplusValuesTranslation through "Spesifiser" on
     // the analysis shown: SEK 20 000 over five years, its deferred tax 27 % (5 400), the goodwill
     // 150 000 - 0,8 x (150 000 + 20 000 - 5 400) = SEK 18 320.
