@@ -1405,6 +1405,10 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
         QCOMPARE(EquitySummaryColumn(group, *main, 0),
                  (QStringList{u"85900"_qs, u"0"_qs, u"85900"_qs, u"-115360"_qs, u"5700"_qs, u"-121060"_qs}));
+        // On paper ("Konsernbalanse") likewise: the adjustments take Datter's SEK 260 000 in the bank
+        // at 1,00 out, and the group holds the parent's 85 900.
+        QCOMPARE(PrintedWorksheetRow(*root, false, u"Sum eiendeler"_qs).mid(1, 2),
+                 (QStringList{u"-"_qs + FormatScreenAmount(0, 260000), FormatScreenAmount(0, 85900)}));
         closed = closedYear();
 
         QVERIFY(NewYearFromTheMenu(group, *main));
