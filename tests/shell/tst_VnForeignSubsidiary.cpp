@@ -2777,6 +2777,184 @@ private slots:
         QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
     }
 
+    // Datter (SaleSubsidiary) bought in two purchases of 2010, each with its goodwill amortised
+    // over five years: 60 % on 1 January for 114 409 kroner at 0,88 (its equity SEK 100 000 and
+    // 50 000), and 20 % more on 1 July for 43 716 kroner at 0,91 (its equity then SEK 100 000,
+    // 50 000 and the half year's result 40 000). Mor holds the shares (158 125) and 41 875 in the
+    // bank against its share capital of 200 000. 2010 at 0,90 average and 0,92 closing, "Nytt år",
+    // 2011 at 0,96 and 1,00; each year's translation of Datter booked on its "Saldo" page.
+    // The goodwill: 114 409 / 0,88 = 130 010,23 less 0,6 x 150 000, SEK 40 010; 43 716 / 0,91 =
+    //   48 039,56 less 0,2 x 190 000, SEK 10 040. 2010 amortises 12 of 60 months of the first,
+    //   8 002, and 6 of the second, 1 004: SEK 9 006 x 0,90 = 8 105,4, shown 8 105. Each
+    //   purchase's own share rounded would be 7 201,8 -> 7 202 and 903,6 -> 904, 8 106: the
+    //   rounding bites. Left at the end of 2010 SEK 32 008 + 9 036 = 41 044 x 0,92 = 37 760
+    //   (37 760,48). 2011 amortises 8 002 + 2 008 = 10 010 x 0,96 = 9 610 (9 609,6); left
+    //   24 006 + 7 028 = 31 034 x 1,00 = 31 034.
+    // 2010 by hand:
+    //   Datter: bank 230 000 x 0,92 = 211 600 = share capital 88 000 + other equity 44 000 (at the
+    //   first purchase's 0,88) + the result 80 000 x 0,90 = 72 000 + its translation 7 600; the
+    //   other way 150 000 x (0,92 - 0,88) + 80 000 x (0,92 - 0,90) = 6 000 + 1 600 = 7 600.
+    //   Result 72 000 - 8 105 = 63 895. The minority's 40 % of the first half (36 000) and 20 % of
+    //   the second: 14 400 + 7 200 = 21 600; the other way 20 % of the year's 72 000 and the 20 %
+    //   the follow-up bought of the first half's 36 000: 14 400 + 7 200. The majority's 42 295.
+    //   The minority interests 0,2 x 211 600 = 42 320; the majority's 291 235 - 42 320 = 248 915.
+    //   The elimination (debits positive): shares -158 125, share capital 52 800 (0,6 x 100 000 x
+    //   0,88) + 18 200 (0,2 x 100 000 x 0,91) = 71 000, other equity 26 400 (0,6 x 50 000 x 0,88)
+    //   + 9 100 (0,2 x 50 000 x 0,91) + 7 280 (0,2 x 40 000 x 0,91) = 42 780, the amortisation
+    //   8 105, goodwill 37 760: 1 520, the reserve's credit. The other way, the goodwill at the
+    //   end less the prices over the equity bought (114 409 - 79 200 = 35 209 and 43 716 - 34 580
+    //   = 9 136) less the amortisation shown: 37 760 - (44 345 - 8 105) = 1 520.
+    //   The minority's column takes 0,2 of Datter's rows: share capital 17 600, the reserve 1 520,
+    //   other equity 42 320 - 17 600 - 1 520 = 23 200.
+    //   "Annen egenkapital" -44 000 + 42 780 + 23 200 = 21 980 (a debit): the minority's result
+    //   21 600, which "Årets resultat" holds whole, and what the follow-up's 0,91 took beyond
+    //   Datter's 0,88 and 0,90, 10 000 x 0,03 = 300 and 8 000 x 0,01 = 80.
+    //   "Omregningsdifferanser" -7 600 - 1 520 + 1 520 = -7 600; the other way, the majority's
+    //   0,8 x 7 600 = 6 080 and the elimination's 1 520.
+    //   Assets 41 875 + 211 600 + 37 760 = 291 235 = 199 400 (200 000 less the follow-up's 600 at
+    //   0,91 over 0,88) - 21 980 + 7 600 + 63 895 + 42 320.
+    // 2011 by hand ("Nytt år" carried Datter's share capital at 88 000, its other equity SEK
+    // 130 000 at 44 000 + 72 000 = 116 000):
+    //   Datter: bank 290 000 = 88 000 + 116 000 + the result 60 000 x 0,96 = 57 600 + its
+    //   translation 28 400; the other way 2010's 7 600 + 230 000 x 0,08 + 60 000 x 0,04 = 7 600 +
+    //   18 400 + 2 400. Result 57 600 - 9 610 = 47 990; the minority's 0,2 x 57 600 = 11 520, the
+    //   majority's 36 470. The minority interests 0,2 x 290 000 = 58 000.
+    //   The elimination's other equity: 2010's 42 780 with 2010's amortisation as 2010 showed it,
+    //   8 105: 50 885 (each purchase's rounded share would give 42 780 + 7 202 + 904 = 50 886).
+    //   Its column -158 125 + 71 000 + 50 885 + 9 610 + 31 034 = 4 404, the reserve's credit; the
+    //   other way, 2010's 1 520 and what the rates moved on the goodwill in 2011 as shown, 31 034
+    //   - (37 760 - 9 610) = 2 884 (41 044 x 0,08 - 10 010 x 0,04 = 2 883,12).
+    //   The minority's column: share capital 17 600, the reserve 0,2 x 28 400 = 5 680, other
+    //   equity 58 000 - 17 600 - 5 680 = 34 720.
+    //   "Annen egenkapital" -116 000 + 50 885 + 34 720 = -30 395; the other way, 2010's 21 980
+    //   with 2010's result 63 895 moved in, less 2011's minority's 11 520: -30 395.
+    //   "Omregningsdifferanser" -28 400 - 4 404 + 5 680 = -27 124; the other way, 2010's 7 600
+    //   with the majority's 0,8 x (28 400 - 7 600) = 16 640 and the goodwill's 2 884.
+    //   Assets 41 875 + 290 000 + 31 034 = 362 909 = 199 400 + 30 395 + 27 124 + 47 990 + 58 000;
+    //   the majority's 304 909 = 2010's 248 915 + 36 470 + 19 524 (the reserve's change).
+    // 2011's cash flow: the result 47 990 and the goodwill's amortisation 9 610, operating 57 600
+    //   (Datter's SEK 60 000 at 0,96). "Effekt av valutakursendringer" Datter's cash SEK 230 000 x
+    //   0,08 + 60 000 x 0,04 = 20 800; the other way, the reserve's change 19 524, the minority's
+    //   share of Datter's, 0,2 x 20 800 = 4 160, less the goodwill's 2 884: 20 800. The goodwill's
+    //   change 37 760 -> 31 034 is its amortisation and the rates', no cash. Net change 78 400;
+    //   at the start 41 875 + 211 600 = 253 475, at the end 41 875 + 290 000 = 331 875: "Avvik" 0.
+    // Before, 2011 carried the purchases' own rounded shares: other equity 50 886, "Annen
+    // egenkapital" -30 394, the reserve -27 125. And the cash flow worked the goodwill's rates to
+    // the øre, 2 883,12, against the rows' rounded 37 760 and 9 610 (2 884 as shown): "Endring i
+    // immaterielle eiendeler" -1 (0,88) and the line of exchange rates 20 801.
+    void goodwillOfTwoPurchasesCarriedAsShown()
+    {
+        const auto mor = [](int year) {
+            return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                                    {{1310, 15812500}, {1920, 4187500}, {2081, -20000000}}, {});
+        };
+        ImportedGroup group({}, {mor(2010), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter && datter->IsForeign());
+        QVERIFY(BuyEightyPercentAt(group, *main, 114409, 100000, 50000, u"0,88"_qs));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.6));
+        group.RunQueue();
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 40010);
+
+        // The second purchase through "Nytt förvärv/avyttring" and its page.
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        const std::optional<bool> refused = PressNewAcquisition(group, main, 20);
+        QVERIFY(refused && !*refused);
+        const std::pair<const char*, int> typed[] = {{"sid1 F3 value", 43716}, {"sid1 F4 value", 43716},
+                                                    {"sid1 F10 value", 100000}, {"sid1 F11 value", 50000},
+                                                    {"sid1 F13 value", 40000}, {"sid1 F23 value", 5}};
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), u"2010-7-1"_qs));
+        for (const auto& [field, amount] : typed)
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, field), amount));
+        group.RunQueue();
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,91"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.91);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "sid1 F22 value")), 10040);
+
+        SetSekRates(*root, u"90"_qs, u"92"_qs);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-7600"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -199400},
+            {"B", "Annen egenkapital", 21980},
+            {"B", "Omregningsdifferanser", -7600},
+            {"B", "Goodwill", 37760},
+            {"B", "Sum eiendeler", 291235},
+            {"B", "Sum egenkapital", -291235},
+            {"B", "Minoritetsinteresser", -42320},
+            {"B", "Årets resultat", -63895},
+            {"I", "Avskrivning på goodwill", 8105},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -21600},
+            {"EKKC", "sid1 F10 value", 248915},
+            {"EKKC", "sid1 F11 value", 42320},
+            {"EKKC", "sid1 F13 value", 63895},
+            {"EKKC", "sid1 F14 value", 21600},
+            {"EKKC", "sid1 F15 value", 42295},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        const ShownStatements shown2010 = StatementsShown(group, *main, 1);
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        for (const SieText& file : {mor(2011), SaleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"96"_qs, u"100"_qs);
+        QVERIFY(BookOnSaldo(group, u"-28400"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -199400},
+            {"B", "Annen egenkapital", -30395},
+            {"B", "Omregningsdifferanser", -27124},
+            {"B", "Goodwill", 31034},
+            {"B", "Sum eiendeler", 362909},
+            {"B", "Sum egenkapital", -362909},
+            {"B", "Minoritetsinteresser", -58000},
+            {"B", "Årets resultat", -47990},
+            {"I", "Avskrivning på goodwill", 9610},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -11520},
+            {"EKKC", "sid1 F10 value", 304909},
+            {"EKKC", "sid1 F11 value", 58000},
+            {"EKKC", "sid1 F13 value", 47990},
+            {"EKKC", "sid1 F14 value", 11520},
+            {"EKKC", "sid1 F15 value", 36470},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+
+        const ShownColumn expected = CashFlowLines({
+            {u"Resultat før skattekostnad"_qs, u"47 990"_qs},
+            {u"Avskrivning på goodwill"_qs, u"9 610"_qs},
+            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"57 600"_qs},
+            {u"Effekt av valutakursendringer"_qs, u"20 800"_qs},
+            {u"Netto endring i kontanter og kontantekvivalenter"_qs, u"78 400"_qs},
+            {u"Beholdning ved periodens begynnelse"_qs, u"253 475"_qs},
+            {u"Beholdning ved periodens slutt"_qs, u"331 875"_qs},
+            {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+        });
+        ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
+        for (QString& line : cashFlow)
+            line.replace(QChar(0xA0), u' ');
+        const QStringList differ = Differences(expected, cashFlow);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
+        const QString lastYear = StatementDifferences(shown2010, StatementsShown(group, *main, 2));
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2010 as shown | last year's column:\n"_qs + lastYear));
+    }
+
 private:
     // The group's main window, shown, after 80 % of Datter was bought as BuyForTheSale buys it
     // with the machines' surplus value specified; null (the test failed) when either did not go.
