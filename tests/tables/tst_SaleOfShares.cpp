@@ -127,8 +127,9 @@ acqgroup::Accounts ForeignSubsidiaryAccounts()
 // 50 + 850 = 900 (T's 400 stays on the row). The column sums to 0: -5 000 + 1 000 + 3 100 + 900.
 //
 // 80 %: bought for 3 600, goodwill 3 600 - 0.8 x 4 000 = 400 (80 a year), sold for 4 800. Goodwill
-// at the sale 400 - 400 x 18/60 = 280; the carrying amount 0.8 x 5 000 + 280 = 4 280, the gain
-// 4 800 - 4 280 = 520; M's own 4 800 - 3 600 = 1 200, so the gain row loses 680. The group's result
+// at the sale 400 - 400 x 18/60 = 280 (the other way, 80 in 2024 and 40 in 2025 off 400); the
+// carrying amount 0.8 x 5 000 + 280 = 4 280, the gain 4 800 - 4 280 = 520; M's own 4 800 - 3 600 =
+// 1 200, so the gain row loses 680. The group's result
 // 400 - 40 + 520 = 880, the minority's share of it 0.2 x 400 = 80 (its share up to the sale). The
 // minority held 0.2 x 4 600 = 920 on 1 January and 920 + 80 = 1 000 = 0.2 x 5 000 at the sale,
 // which leaves with it: 0 at the end of the year. M's equity 2 000 + 2 400 + 1 200 = 5 600, its
