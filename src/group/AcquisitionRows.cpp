@@ -287,6 +287,7 @@ void TAcquisitionModule::RecalculateRowsOnce()
     if (m_basPath.IsValid() && DcChildPath(m_basPath, QStringLiteral("FMRows"), field))
         DcSetString(field, TAmRowListParser::ListText(items));
     WriteYearResults();
+    WriteSaleTakeOuts();
     ApplyExportFields();
     WriteWorksheetEquity();
 }
@@ -531,6 +532,9 @@ bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
     const TExportField* field = m_exportFields.Find(path);
     if (!field || !m_active)
         return false;
+    // A company sold whole in an earlier year is consolidated with nothing.
+    if (m_companiesGone.contains(field->Address.CompanyId))
+        value = 0;
     const TAmRow* row = m_rows.Find(field->Address.AmRowId);
     if (!row || !row->IsConnected())
         return false;
@@ -542,8 +546,10 @@ bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
         if (!grid)
             return false;
         bool written = true;
-        for (const auto& [tableRow, part] : PaidInParts(*row, field->Address.CompanyId, value))
-            written = grid->SetGroupCellValue(tableRow, field->Address.CompanyId, part, field->Address.Column) && written;
+        for (const auto& [tableRow, part] : PaidInParts(*row, field->Address.CompanyId, value)) {
+            const double out = field->Address.Column == 2 ? SaleTakeOut(TAmLayout::Balance, field->Address.CompanyId, tableRow) : 0;
+            written = grid->SetGroupCellValue(tableRow, field->Address.CompanyId, part + out, field->Address.Column) && written;
+        }
         return written;
     }
     const int tableRow = FirstTableRow(*row, TAmLayout::Balance);
@@ -559,6 +565,10 @@ bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
     default: return false;
     }
     IVnGridManager* grid = layout ? layout->GridManager() : nullptr;
+    // A sold company's cell of this column also takes its own amount out (WriteSaleTakeOuts).
+    if (field->Address.Column == 2)
+        value += SaleTakeOut(field->Address.Table == 1 ? TAmLayout::Balance : TAmLayout::Income, field->Address.CompanyId,
+                             tableRow);
     return grid && grid->SetGroupCellValue(tableRow, field->Address.CompanyId, value, field->Address.Column);
 }
 
@@ -579,6 +589,11 @@ bool TAcquisitionModule::ApplyChangedValue(const TDcFieldChange& change)
     RateFieldChanged(change.Path);
     if (OverviewFieldChanged(change.Path))
         return true;
+    if (std::find(m_soldOutFields.begin(), m_soldOutFields.end(), change.Path) != m_soldOutFields.end()) {
+        WriteSaleTakeOuts();
+        ApplyExportFields();
+        return true;
+    }
     switch (change.ValueType) {
     case vtDouble: return ApplyExportField(change.Path, change.Float);
     case vtInteger: return ApplyExportField(change.Path, change.Integer);
