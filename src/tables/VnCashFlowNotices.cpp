@@ -2,6 +2,8 @@
 // year's cannot make, the forms nobody filled in, and the balance lines whose change no line of
 // the statement explains.
 #include "System/Base/DecimalRounding.h"
+#include "group/AcquisitionModule.h"
+#include "group/CompanyList.h"
 #include "group/BalansAvsInd.h"
 #include "group/ChartOfAccounts.h"
 #include "group/GroupRoot.h"
@@ -171,6 +173,16 @@ struct TCfCompany
     bool LastRateKnown = false;
 };
 
+// A company the group sold every share of in an earlier year: none of its balances stand in the
+// group at either end of this year, nor anything the rates moved on them.
+bool SoldBeforeThisYear(const TJuridicalPerson& company)
+{
+    const TValuePath form = company.Forms().PathOfName(QStringLiteral("KOPPLING"));
+    TValuePath soldOut, thisYear;
+    return form.IsValid() && DcChildPath(form, QStringLiteral("SoldOut"), soldOut) && DcGetBool(soldOut)
+           && DcChildPath(form, QStringLiteral("SoldOutThisYear"), thisYear) && !DcGetBool(thisYear);
+}
+
 std::vector<TCfCompany> GroupCompaniesOf(IVnGridManager* grid, const ICfLastYear* last)
 {
     std::vector<TCfCompany> result;
@@ -181,7 +193,7 @@ std::vector<TCfCompany> GroupCompaniesOf(IVnGridManager* grid, const ICfLastYear
     const std::vector<TJuridicalPerson*> companies = worksheet->GroupCompanies();
     for (size_t i = 0; i < companies.size() && int(i) < worksheet->CompanyColumnCount(); ++i) {
         TJuridicalPerson* company = companies[i];
-        if (!company)
+        if (!company || SoldBeforeThisYear(*company))
             continue;
         TCfCompany entry{company, int(i), company->IsForeign()};
         entry.LastRateKnown = !entry.Foreign;
@@ -470,6 +482,21 @@ bool BoughtThisYear(const TJuridicalPerson& company)
            && DcGetBool(bought);
 }
 
+// The companies the group sold every share of this year: they leave the group with the sale.
+std::vector<const TJuridicalPerson*> SoldWholeThisYear(IGroupRoot* root)
+{
+    std::vector<const TJuridicalPerson*> sold;
+    TCompanyList* list = root ? root->CompanyList() : nullptr;
+    for (int i = 0; list && i < list->GetChildCount(); ++i) {
+        const TJuridicalPerson* company = list->GetChildCompany(i);
+        TValuePath soldOut;
+        if (company && DcChildPath(company->Forms().PathOfName(QStringLiteral("KOPPLING")), QStringLiteral("SoldOutThisYear"), soldOut)
+            && DcGetBool(soldOut))
+            sold.push_back(company);
+    }
+    return sold;
+}
+
 // The rate of this year's first purchase of a company (kroner for one unit of its currency), as
 // its analysis (its ACQ, or the FORVARV of a K3 subsidiary that carries its own) translates the
 // purchase; 0 where the analysis holds none.
@@ -752,6 +779,50 @@ QStringList TVnCashflowRowManager::FiguresNeedingLastYear() const
     return figures;
 }
 
+double TVnCashflowRowManager::LeftAtSales(const TVnRMRow& row) const
+{
+    TAcquisitionModule* module = m_root ? m_root->AcquisitionModule() : nullptr;
+    const std::vector<const TJuridicalPerson*> sold = SoldWholeThisYear(m_root);
+    if (!module || sold.empty() || row.VnLayout() != m_root->BalanceLayout())
+        return 0;
+    QSet<const TRMRow*> rows;
+    if (row.RowType() == kStatementSum)
+        AddSummedRows(row, rows);
+    else
+        rows.insert(&row);
+    double left = 0;
+    for (const TRMRow* covered : rows) {
+        const auto* line = dynamic_cast<const TVnRMRow*>(covered);
+        if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0)
+            continue;
+        for (const TJuridicalPerson* company : sold)
+            left -= module->SaleTakeOut(TAmLayout::Balance, company->CompanyId(), line->TableRowIndex());
+    }
+    return left;
+}
+
+double TVnCashflowRowManager::CashLeftAtSales() const
+{
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        if (row->GUID() != kCfEndCashRowGuid)
+            continue;
+        for (int i = 0; i < row->ChildCount(); ++i) {
+            const auto* import = dynamic_cast<const TVnImportCfRow*>(row->GetChild(i));
+            if (!import || import->LinkMode() != 0 || import->SwitchUbAndIb())
+                continue;
+            // The pass reaches the end of the period after the investing lines: its link may not
+            // be looked up yet.
+            const auto* cash = dynamic_cast<const TVnRMRow*>(import->LinkedRow() ? import->LinkedRow()
+                                                                                 : FindStatementRow(import->ImportRowGuid()));
+            if (cash) {
+                const double left = LeftAtSales(*cash);
+                return TVnImportCfRow::ShownReversed(*cash) ? -left : left;
+            }
+        }
+    }
+    return 0;
+}
+
 QStringList TVnCashflowRowManager::Notices() const
 {
     QStringList lines;
@@ -935,7 +1006,8 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         const TCfLineKind kind = KindOf(*line);
         TCfLineGroup& group = kind == TCfLineKind::Other ? alone.emplace_back() : explained[kind];
         group.Rows.push_back(line);
-        group.Changes.push_back(grid->GetGroupTotal(index) - grid->GetReferenceValue(index));
+        // A subsidiary sold whole this year counts up to its sale: what left with it is no change.
+        group.Changes.push_back(grid->GetGroupTotal(index) + LeftAtSales(*line) - grid->GetReferenceValue(index));
         group.HaveBalance.push_back(grid->GetGroupTotal(index) != 0 || grid->GetReferenceValue(index) != 0);
         group.Change += group.Changes.back();
     });
