@@ -10,7 +10,10 @@
 #include "tables/VnCashFlowRowManager.h"
 #include "tables/ui/CashFlowTableForm.h"
 
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 using namespace shelltest;
@@ -355,6 +358,38 @@ private slots:
                        "2012");
         const QStringList lastYear = Differences(shown2011, CashFlowColumn(group, *main, 2));
         QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | 2012's last-year column:\n"_qs + lastYear.join(u'\n')));
+    }
+
+    // A group saved by 2022.4, opened with Ctrl+O: its layout takes the line of a subsidiary sold
+    // whole right after "Kjøp av datterselskap, netto likvider", and the line reads the group
+    // form's item of it (the form's list holds it, the file's group form being of today's forms).
+    void earlierGroupGetsTheLineOfASaleOfEveryShare()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Konsern-2022.4.vtr"));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2022.4.vtr"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ImportedGroup group({});
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+        group.RunQueue();
+        QVERIFY(group.Root());
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
+        QVERIFY(Shown<TCashFlowTableForm>(group));
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(layout);
+        const int purchase = layout->TableRowOfGuid(kCfPurchaseLineGuid);
+        QVERIFY(purchase >= 0);
+        QCOMPARE(layout->TableRowOfGuid(kCfWholeSaleLineGuid), purchase + 1);
+        QCOMPARE(layout->RowAtTableRow(purchase + 1)->Caption(), u"Innbetalinger ved salg av datterselskap"_qs);
+        QVERIFY(layout->FieldController().Count() > kCfWholeSaleItem);
+        QCOMPARE(layout->FieldController().Field(kCfWholeSaleItem).Name, u"Innbetalinger ved salg av datterselskap"_qs);
     }
 };
 
