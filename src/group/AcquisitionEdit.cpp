@@ -200,7 +200,7 @@ TShareChangeRange ShareChangeRange(int share)
 
 bool EndsControl(int share, int change)
 {
-    return change < 0 && share + change <= 50;
+    return change < 0 && share + change <= 50 && share + change != 0;
 }
 
 bool IncomeLayoutFeeds(IGroupRoot& root, qint32 amRowId)

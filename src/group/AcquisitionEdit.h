@@ -111,8 +111,8 @@ struct TShareChangeRange
     int Maximum = 0;
 };
 TShareChangeRange ShareChangeRange(int share);
-// A sale that leaves the group 50 % or less of the company ends its control, which the program
-// does not consolidate.
+// A sale that leaves the group some share of 50 % or less of the company ends its control and
+// leaves a stake the program does not consolidate; a sale of every share it holds is no such sale.
 bool EndsControl(int share, int change);
 int CompanyShare(const TJuridicalPerson& company);
 // The acquisition row of the group's gain on a sale of shares in a subsidiary. A sale needs a row

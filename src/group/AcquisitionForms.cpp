@@ -187,6 +187,10 @@ void TAcquisitionModule::RegisterForm(TDcForms& owner, const QString& formName, 
     owner.Add(std::move(form));
     RegisterOverviewFields(path);
     RegisterRateFields(path);
+    TValuePath soldOut;
+    if (FormField(path, "SoldOut", soldOut)
+        && std::find(m_soldOutFields.begin(), m_soldOutFields.end(), soldOut) == m_soldOutFields.end())
+        m_soldOutFields.push_back(soldOut);
     TbcNewFormAddedRec rec{formName, path};
     TBroadcast::Send(m_root, kbcNewFormAdded, &rec);
 }
@@ -197,6 +201,7 @@ void TAcquisitionModule::RegisterForms()
     m_overviewFields.clear();
     m_rateFields.clear();
     m_purchaseRateFields.clear();
+    m_soldOutFields.clear();
     std::vector<TDcFormInstance> instances;
     if (!DcListFormInstances(m_root->RootId(), instances, false))
         return;

@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,18 @@ class TDcForms;
 struct TDcForm;
 struct TDcFieldChange;
 struct TbcPreSelectDcPageRec;
+
+// A cell of a company's column "Eliminering av aksjer" that takes a sold company's amount out.
+struct TSaleTakeOutKey
+{
+    TAmLayout Layout;
+    QString CompanyId;
+    int TableRow;
+    bool operator<(const TSaleTakeOutKey& other) const
+    {
+        return std::tie(Layout, CompanyId, TableRow) < std::tie(other.Layout, other.CompanyId, other.TableRow);
+    }
+};
 
 // One item of the company-tree menus: a form instance to open (Tag 1 group statements, 2 cash
 // flow), or, with Children, a company's submenu.
@@ -163,6 +177,14 @@ public:
     void WriteWorksheetEquity();
     // The amounts of one acquisition row, one per company (one empty one when unconnected).
     std::vector<TAmCompanyAmount> CompanyAmounts(const TAmRow& row) const;
+    // A subsidiary the group sold every share of (its KOPPLING's "SoldOut"): every balance row of
+    // its own column is taken out in its column "Eliminering av aksjer", its result up to the sale
+    // moved from the year-result row to the other equity, which the group's result holds; after
+    // the year of the sale its income rows are taken out too. The export fields of the cells add
+    // to what is taken out there.
+    void WriteSaleTakeOuts();
+    // What is taken out of the company's table row of the layout (0 where nothing is).
+    double SaleTakeOut(TAmLayout layout, const QString& companyId, int tableRow) const;
     bool CollectExportFields(const TValuePath& formPath);
     bool ApplyExportField(const TValuePath& path, double value);
     void ApplyExportFields();
@@ -266,4 +288,8 @@ private:
     // form, not at each write for every company's forms.
     QHash<int32_t, std::array<int32_t, 4>> m_yearResultNumbers;
     quint64 m_yearResultLookups = 0;
+    std::map<TSaleTakeOutKey, double> m_saleTakeOut;
+    // The "SoldOut" fields of the registered forms: a company sold whole, or no more, changes
+    // what is taken out.
+    std::vector<TValuePath> m_soldOutFields;
 };

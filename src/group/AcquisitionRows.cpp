@@ -286,6 +286,7 @@ void TAcquisitionModule::RecalculateRowsOnce()
     if (m_basPath.IsValid() && DcChildPath(m_basPath, QStringLiteral("FMRows"), field))
         DcSetString(field, TAmRowListParser::ListText(items));
     WriteYearResults();
+    WriteSaleTakeOuts();
     ApplyExportFields();
     WriteWorksheetEquity();
 }
@@ -541,8 +542,10 @@ bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
         if (!grid)
             return false;
         bool written = true;
-        for (const auto& [tableRow, part] : PaidInParts(*row, field->Address.CompanyId, value))
-            written = grid->SetGroupCellValue(tableRow, field->Address.CompanyId, part, field->Address.Column) && written;
+        for (const auto& [tableRow, part] : PaidInParts(*row, field->Address.CompanyId, value)) {
+            const double out = field->Address.Column == 2 ? SaleTakeOut(TAmLayout::Balance, field->Address.CompanyId, tableRow) : 0;
+            written = grid->SetGroupCellValue(tableRow, field->Address.CompanyId, part + out, field->Address.Column) && written;
+        }
         return written;
     }
     const int tableRow = FirstTableRow(*row, TAmLayout::Balance);
@@ -558,6 +561,10 @@ bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
     default: return false;
     }
     IVnGridManager* grid = layout ? layout->GridManager() : nullptr;
+    // A sold company's cell of this column also takes its own amount out (WriteSaleTakeOuts).
+    if (field->Address.Column == 2)
+        value += SaleTakeOut(field->Address.Table == 1 ? TAmLayout::Balance : TAmLayout::Income, field->Address.CompanyId,
+                             tableRow);
     return grid && grid->SetGroupCellValue(tableRow, field->Address.CompanyId, value, field->Address.Column);
 }
 
@@ -578,6 +585,11 @@ bool TAcquisitionModule::ApplyChangedValue(const TDcFieldChange& change)
     RateFieldChanged(change.Path);
     if (OverviewFieldChanged(change.Path))
         return true;
+    if (std::find(m_soldOutFields.begin(), m_soldOutFields.end(), change.Path) != m_soldOutFields.end()) {
+        WriteSaleTakeOuts();
+        ApplyExportFields();
+        return true;
+    }
     switch (change.ValueType) {
     case vtDouble: return ApplyExportField(change.Path, change.Float);
     case vtInteger: return ApplyExportField(change.Path, change.Integer);

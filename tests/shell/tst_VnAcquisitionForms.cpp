@@ -835,17 +835,23 @@ private slots:
         try { negativeGoodwill(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
     }
 
-    // "Nytt förvärv/avyttring" (Ctrl+A) refuses a sale that leaves the group 50 % or less of an
-    // 80 % subsidiary: the message says the program does not consolidate a loss of control, the
-    // dialog stays open and no analysis is added. A sale that leaves more adds the sale's.
+    // "Nytt förvärv/avyttring" (Ctrl+A) refuses a sale that leaves the group some share of 50 % or
+    // less of an 80 % subsidiary: the message says the program does not consolidate a stake without
+    // control, the dialog stays open and no analysis is added. A sale that leaves more, or sells
+    // every share (-80, offered down to -80), adds the sale's, whose page shows the group's gain:
+    // of 29 % 900 less 0.29 x 1 600 and 29/80 of the goodwill 1 500 - 0.8 x 1 600 = 220, 356; of
+    // all 80 % 900 less 0.8 x 1 600 and all the goodwill, 1 500, -600 (the carrying amount is the
+    // price paid: the company earned nothing in between and the goodwill is not amortised).
     void saleEndingControlRefusedInTheDialog_data()
     {
         QTest::addColumn<int>("change");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("added");
-        QTest::newRow("to 51 %") << -29 << QStringList() << true;
-        QTest::newRow("to 50 %") << -30 << QStringList{QStringLiteral("147")} << false;
-        QTest::newRow("to nothing") << -80 << QStringList{QStringLiteral("147")} << false;
+        QTest::addColumn<double>("gain");
+        QTest::newRow("to 51 %") << -29 << QStringList() << true << 356.0;
+        QTest::newRow("to 50 %") << -30 << QStringList{QStringLiteral("147")} << false << 0.0;
+        QTest::newRow("to 1 %") << -79 << QStringList{QStringLiteral("147")} << false << 0.0;
+        QTest::newRow("to nothing") << -80 << QStringList() << true << -600.0;
     }
     void saleEndingControlRefusedInTheDialog()
     {
@@ -871,6 +877,14 @@ private slots:
         // and the group's gain where a purchase shows its goodwill.
         QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
         QVERIFY(EnterSale(*root));
+        // Dated in the group's year, 2010: a sale of every share dated after its end is no sale of
+        // the year and shows no gain yet.
+        const TValuePath saleDate = FormField(*root, "ACQ", 2, "sid1 F1 value");
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), u"2010-1-1"_qs));
+        QVERIFY(DcSetString(saleDate, u"2011-7-1"_qs));
+        const TValuePath gain = FormField(*root, "ACQ", 2, "sid1 F24 value");
+        QCOMPARE(DcIsNothing(gain) || DcIsUnset(gain), change == -80);
+        QVERIFY(DcSetString(saleDate, u"2010-7-1"_qs));
         TDuzoView* salePage = ShownSalePage(group);
         QVERIFY2(salePage, qPrintable(ShownForm(group)));
         TDuzoView& view = *salePage;
@@ -878,10 +892,9 @@ private slots:
             QVERIFY2(dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name))->isVisible(), name);
         for (const char* name : {"LabelPrice", "FieldGoodwill"})
             QVERIFY2(!dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name))->isVisible(), name);
-        // 900 less 0.29 x 1 600 and 29/80 of the goodwill 1 500 - 0.8 x 1 600 = 220.
-        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 356.0);
+        QTEST(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), "gain");
         QApplication::processEvents();
-        SaveLook(main, QStringLiteral("acq-sale.png"));
+        SaveLook(main, change == -80 ? QStringLiteral("acq-sale-all.png") : QStringLiteral("acq-sale.png"));
     }
 
     // A sale's share raised on its page until control would end: the error is told and the page

@@ -206,6 +206,25 @@ SieText SaleParent(int year, bool sold)
                             {{1310, 9900000}, {1920, 10590000}, {2081, -15000000}, {2091, -3490000}, {2099, -2000000}},
                             {{3010, -2000000}});
 }
+// The group of the sale with every share sold on 1 July 2011 for 67 900 (SEK 70 000 at 0,97): the
+// parent's own loss 132 000 - 67 900 = 64 100, its bank 18 000 + 67 900 = 85 900; in 2012 it
+// earns 20 000 (sales) and carries the loss in its other equity.
+//   2011: 85 900 + 64 100 = 150 000; 2012: 105 900 + 64 100 = 150 000 + 20 000
+SieText SoldAllParent(int year)
+{
+    if (year == 2011)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                {{1920, 8590000}, {2081, -15000000}, {2099, 6410000}}, {{8070, 6410000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                            {{1920, 10590000}, {2081, -15000000}, {2091, 6410000}, {2099, -2000000}}, {{3010, -2000000}});
+}
+// Datter's year up to the sale of every share on 1 July 2011: SEK 30 000 earned, its bank then
+// 260 000 = 100 000 + 130 000 + 30 000.
+SieText SoldSubsidiary2011()
+{
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                            {{1920, 26000000}, {2081, -10000000}, {2091, -13000000}, {2099, -3000000}}, {{3010, -3000000}});
+}
 // Datter in SEK, all of it in the bank: 2010 earns 80 000 (40 000 by 1 July), 2011 60 000 (30 000
 // by 1 July), 2012 50 000, each year's result moved to other equity the next.
 //   2010: 230 000 = 100 000 + 50 000 + 80 000; 2011: 290 000 = 100 000 + 130 000 + 60 000;
@@ -441,16 +460,17 @@ SieText PremiumParent(int year)
     return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
                             {{1310, 14080000}, {1920, 85920000}, {2081, -100000000}}, {});
 }
-// Sells 20 of the 80 % through "Nytt förvärv/avyttring" from the worksheet (on a form's page
-// Ctrl+A selects the field's text) and its page: Datter's share capital 100 000 SEK, its other
-// equity and its result to the sale as given, the rate typed in its field.
+// Sells 20 of the 80 % (or the change given: -80 sells every share) through "Nytt
+// förvärv/avyttring" from the worksheet (on a form's page Ctrl+A selects the field's text) and its
+// page: Datter's share capital 100 000 SEK, its other equity and its result to the sale as given,
+// the rate typed in its field.
 void SellAQuarter(ImportedGroup& group, QWidget& main, const char* date, int price, int otherEquity, int result,
-                  const QString& rate)
+                  const QString& rate, int change = -20)
 {
     TVnRoot* root = group.Root();
     QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
     group.RunQueue();
-    const std::optional<bool> refused = PressNewAcquisition(group, &main, -20);
+    const std::optional<bool> refused = PressNewAcquisition(group, &main, change);
     QVERIFY(refused && !*refused);
     QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
     QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
@@ -1245,6 +1265,125 @@ private slots:
         }
         const QString lastYear = StatementDifferences(shown2010, StatementsShown(group, *main, 2));
         QVERIFY2(lastYear.isEmpty(), qPrintable(u"2010 as shown | last year's column:\n"_qs + lastYear));
+    }
+
+    // Every share of Datter sold in the second year, each step as the help tells a user: 2010 as
+    // in the sale of a quarter below (80 % bought on 1 January at 0,88 for 132 000, SEK at 89 and
+    // 92, the translation booked -8 400); "Nytt år"; 2011 read from the files of the year up to the
+    // sale (SoldAllParent, SoldSubsidiary2011), all 80 % sold on 1 July at 0,97 for 67 900, SEK at
+    // 95 average and 100 closing, Datter's translation booked as its page asks; "Nytt år" again;
+    // 2012 read from its files (the parent earns 20 000; Datter's file as if it were still ours,
+    // SEK 50 000 earned), SEK at 86 and 84.
+    //
+    // 2011 by hand. Datter's equity at the sale SEK 260 000 (100 000 + 130 000 + 30 000 earned).
+    // The group carried the shares sold at: share capital 0,8 x 100 000 x 0,88 = 70 400, other
+    // equity SEK 104 000 at the rate "Nytt år" carried it (50 000 x 0,88 + 80 000 x 0,89 = 115 200
+    // for 130 000): 0,8 x 115 200 = 92 160, the result up to the sale 0,8 x 30 000 x 0,95 = 22 800,
+    // goodwill 30 000 x 0,88 = 26 400: 211 760. At the sale's rate they are (0,8 x 260 000 + 30 000)
+    // x 0,97 = 230 860; the difference, 19 100, is the translation the group carried on them, which
+    // leaves "Omregningsdifferanser" for the gain: 70 400 -> 77 600 (7 200), 92 160 -> 100 880
+    // (8 720), 22 800 -> 23 280 (480), goodwill 26 400 -> 29 100 (2 700): 19 100.
+    // The gain 67 900 - 230 860 + 19 100 = -143 860, a loss; the other way, the price less the
+    // carried amount, 67 900 - 211 760 = -143 860. The parent's own loss 64 100 is replaced.
+    // Result: Datter's SEK 30 000 at 0,95 = 28 500 and the loss: -115 360; the minority's share
+    // 0,2 x 28 500 = 5 700, the majority's -121 060.
+    // The minority: 2010's 42 320 (0,2 x SEK 230 000 x 0,92), its result 5 700 and its share of the
+    // translation up to the sale 0,2 x (230 000 x (0,97 - 0,92) + 30 000 x (0,97 - 0,95)) = 2 420:
+    // 50 440 at the sale = 0,2 x 260 000 x 0,97, which leaves with it: 0 at the end of the year.
+    // Balance sheet: the parent's bank 85 900, nothing of Datter. Equity 85 900 = the parent's own;
+    // share capital 150 000, the result -115 360, no translation differences, so other equity
+    // 85 900 - 150 000 + 115 360 = 51 260. The other way: 2010's majority earned 56 960, less the
+    // minority's 5 700 of the result that "Årets resultat" holds whole: 51 260.
+    // Datter's page "Saldo": SEK 260 000 at 1,00, share capital 88 000, other equity 115 200, the
+    // result 28 500: 28 300 of translation in all, typed -28300.
+    // "Egenkapital i konsernet": 85 900, 0, 85 900, -115 360, 5 700, -121 060; the minority that
+    // left with the sale 50 440.
+    //
+    // 2012: the group is the parent alone: bank 105 900, share capital 150 000, other equity the
+    // loss carried -64 100 (2011's 51 260 and -115 360), the result 20 000; nothing of Datter's
+    // SEK 50 000. "Egenkapital i konsernet" 105 900, 0, 105 900, 20 000, 0, 20 000; "I fjor"
+    // 2011's as shown.
+    void everyShareSoldInTheSecondYear()
+    {
+        ImportedGroup group({}, {SaleParent(2010, false), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(800, 600);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        struct Closed
+        {
+            ShownStatements Statements;
+            QStringList Equity;
+        };
+        const auto closedYear = [&] { return Closed{StatementsShown(group, *main, 1), EquitySummaryColumn(group, *main, 0)}; };
+        Closed closed = closedYear();
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {SoldAllParent(2011), SoldSubsidiary2011()})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SellAQuarter(group, *main, "2011-7-1", 67900, 130000, 30000, u"0,97"_qs, -80);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 2, "SellsAll")));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), -143860.0);
+        QVERIFY(BookOnSaldo(group, u"-28300"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QString differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011, 2010 as shown | last year's column:\n"_qs + differ));
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", -51260},
+            {"B", "Omregningsdifferanser", 0},
+            {"B", "Goodwill", 0},
+            {"B", "Minoritetsinteresser", 0},
+            {"B", "Årets resultat", 115360},
+            {"B", "Sum eiendeler", 85900},
+            {"B", "Sum egenkapital og gjeld", -85900},
+            {"I", "Inntekt på investering i datterselskap", 143860},
+            {"I", "Årsresultat", 115360},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -5700},
+            {"EKKC", "sid1 F16 value", 50440},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        QCOMPARE(EquitySummaryColumn(group, *main, 0),
+                 (QStringList{u"85900"_qs, u"0"_qs, u"85900"_qs, u"-115360"_qs, u"5700"_qs, u"-121060"_qs}));
+        closed = closedYear();
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 after the roll, 2011 as shown | last year's column:\n"_qs + differ));
+        for (const SieText& file : {SoldAllParent(2012), SaleSubsidiary(2012)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 with its files, 2011 as shown | last year's column:\n"_qs + differ));
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", 64100},
+            {"B", "Omregningsdifferanser", 0},
+            {"B", "Goodwill", 0},
+            {"B", "Minoritetsinteresser", 0},
+            {"B", "Årets resultat", -20000},
+            {"B", "Sum eiendeler", 105900},
+            {"B", "Sum egenkapital og gjeld", -105900},
+            {"I", "Årsresultat", -20000},
+            {"I", "Minoritetsinteressers andel av årsresultatet", 0},
+            {"EKKC", "sid1 F16 value", 0},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        QCOMPARE(EquitySummaryShown(group, *main),
+                 (QStringList{u"105900 | 85900"_qs, u"0 | 0"_qs, u"105900 | 85900"_qs, u"20000 | -115360"_qs,
+                              u"0 | 5700"_qs, u"20000 | -121060"_qs}));
     }
 
     // Three years of the group of the sale, each step as the help tells a user: 2010 read from the

@@ -105,6 +105,56 @@ acqgroup::Accounts ForeignSubsidiaryAccounts()
     return {{1920, 11500}, {2000, -5500}, {2050, -5500}};
 }
 
+// A sale of every share (2025, no surplus values, no tax). M bought T on 1 January 2024; T's
+// share capital was 1 000 and its other equity 3 000; the goodwill is amortised over five years.
+// T earned 600 in 2024 (other equity 3 600 on 1 January 2025) and 400 up to 1 July 2025, when M
+// sells every share it holds. T's file holds its year up to the sale: the 400 earned and its
+// balances then (cash 5 000). Nothing of T is left in the group's balance sheet at the end of the
+// year; its income up to the sale stays in the group's income statement.
+//
+// 100 %: bought for 4 500, goodwill 500 (100 a year), sold for 6 000. Goodwill at the sale
+// 500 - 500 x 18/60 = 350 (100 in 2024, 50 in 2025). The carrying amount 5 000 + 350 = 5 350, the
+// group's gain 6 000 - 5 350 = 650; M's own 6 000 - 4 500 = 1 500, so the gain row loses 850.
+// The group's result: T's 400, goodwill 50, gain 650: 1 000. M's equity at the end of the year
+// 2 000 + 2 500 + 1 500 = 6 000, its cash 6 000. The group's other equity: M's 2 500 with what it
+// earned of T before the year, 600 - 100 of goodwill: 3 000; the group's equity 2 000 + 3 000 +
+// 1 000 = 6 000 = M's own (what the group earned of T was realised through the gain). The other
+// way: 6 000 of cash less 2 000 and the result 1 000.
+// T's column "Eliminering av aksjer": its balances out, cash -5 000 and share capital +1 000 (the
+// purchase's 1 000 eliminated and the sale's 1 000 taken back net 0); other equity: the purchase
+// eliminated 3 000 and the goodwill amortised before the year 100, the sale took back 3 600 and the
+// 400 earned, -900, and T's own 3 600 and the year's 400 are taken out: 3 100; the year's result
+// 50 + 850 = 900 (T's 400 stays on the row). The column sums to 0: -5 000 + 1 000 + 3 100 + 900.
+//
+// 80 %: bought for 3 600, goodwill 3 600 - 0.8 x 4 000 = 400 (80 a year), sold for 4 800. Goodwill
+// at the sale 400 - 400 x 18/60 = 280; the carrying amount 0.8 x 5 000 + 280 = 4 280, the gain
+// 4 800 - 4 280 = 520; M's own 4 800 - 3 600 = 1 200, so the gain row loses 680. The group's result
+// 400 - 40 + 520 = 880, the minority's share of it 0.2 x 400 = 80 (its share up to the sale). The
+// minority held 0.2 x 4 600 = 920 on 1 January and 920 + 80 = 1 000 = 0.2 x 5 000 at the sale,
+// which leaves with it: 0 at the end of the year. M's equity 2 000 + 2 400 + 1 200 = 5 600, its
+// cash 5 600. The group's other equity: M's 2 400, 0.8 x 600 - 80 of goodwill earned before the
+// year, less the minority's 80 of the year's result, which the result row holds and which left
+// with the minority: 2 720; the equity 2 000 + 2 720 + 880 = 5 600 = M's own. The other way: 5 600
+// of cash less 2 000 and 880.
+// T's column "Eliminering av aksjer": cash -5 000, share capital +1 000; other equity: the purchase
+// 0.8 x 3 000 + 80 = 2 480, the sale -0.8 x 4 000 = -3 200, -720, and T's 4 000 out: 3 280; the
+// year's result 40 + 680 = 720. It sums to 0.
+struct WholeSale
+{
+    const char* Share;
+    int Price;
+    int SalePrice;
+    acqgroup::Accounts Parent;
+};
+const WholeSale kWholeSales[] = {
+    {"100", 4500, 6000, {{1920, 6000}, {2000, -2000}, {2050, -2500}, {2099, -1500}, {8000, -1500}}},
+    {"80", 3600, 4800, {{1920, 5600}, {2000, -2000}, {2050, -2400}, {2099, -1200}, {8000, -1200}}},
+};
+acqgroup::Accounts SoldSubsidiaryAccounts()
+{
+    return {{1920, 5000}, {2000, -1000}, {2050, -3600}, {2099, -400}, {3000, -400}};
+}
+
 } // namespace saleofsharestest
 
 namespace sst = saleofsharestest;
@@ -178,6 +228,18 @@ class TstSaleOfShares : public QObject, acqgroup::CashFlowTestGroup
         QCOMPARE(SellThroughTheDialog(-10), 2);
         Analysis(2, QStringLiteral("2024-7-1"), 1300, 500, 0, 500);
         QVERIFY(DcSetFloat(Field(acq, 2, QStringLiteral("sid1 F7 value")), 11.25));
+    }
+    // The examples above kWholeSales (0: 100 %, 1: 80 %), the sale entered through "Nytt
+    // förvärv/avyttring" with every share the group holds.
+    void BuildWholeSale(int example)
+    {
+        const sst::WholeSale& sale = sst::kWholeSales[example];
+        BuildCompanies(2025, sst::kMor, sale.Parent, sst::kDatter, sst::SoldSubsidiaryAccounts(),
+                       QString::fromLatin1(sale.Share));
+        Analysis(1, QStringLiteral("2024-1-1"), sale.Price, 3000, 0);
+        SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F23"), 5);
+        QCOMPARE(SellThroughTheDialog(-QString::fromLatin1(sale.Share).toInt()), 2);
+        Analysis(2, QStringLiteral("2025-7-1"), sale.SalePrice, 3600, 400);
     }
     // The cash paid for a purchase and the cash the company then held, or the cash a sale
     // received, typed on the analysis.
@@ -479,6 +541,109 @@ private slots:
         QTEST(Line(line), "expected");
     }
 
+    // A sale of every share: the group column holds none of T's balances, its result keeps T's
+    // income up to the sale and the group's gain in place of M's own; the minority holds nothing at
+    // the end of the year (the figures are worked above kWholeSales).
+    void wholeSale_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("expected");
+        struct Figure
+        {
+            const char* Layout;
+            const char* Caption;
+            int Kind;
+            double Hundred;
+            double Eighty;
+        };
+        const Figure figures[] = {
+            {"B", "Bankinnskudd, kontanter o.l.", 0, 6000, 5600},
+            {"B", "Goodwill", 0, 0, 0},
+            {"B", "Investeringer i datterselskap", 0, 0, 0},
+            {"B", "Sum eiendeler", 0, 6000, 5600},
+            {"B", "Aksjekapital", 0, -2000, -2000},
+            {"B", "Annen egenkapital", 0, -3000, -2720},
+            {"B", "Årets resultat", 0, -1000, -880},
+            {"B", "Minoritetsinteresser", 0, 0, 0},
+            {"B", "Sum egenkapital og gjeld", 0, -6000, -5600},
+            {"I", "Salgsinntekt", 0, 400, 400},
+            {"I", "Inntekt på investering i datterselskap", 0, 650, 520},
+            {"I", "Avskrivning på goodwill", 0, -50, -40},
+            {"I", "Årsresultat", 0, 1000, 880},
+            {"I", "Minoritetsinteressers andel av årsresultatet", 0, 0, 80},
+            {"B", "Bankinnskudd, kontanter o.l.", 2, -5000, -5000},
+            {"B", "Aksjekapital", 2, 1000, 1000},
+            {"B", "Annen egenkapital", 2, 3100, 3280},
+            {"B", "Årets resultat", 2, 900, 720},
+            {"B", "Goodwill", 2, 0, 0},
+            {"B", "Minoritetsinteresser", 3, 0, 0},
+            {"I", "Inntekt på investering i datterselskap", 2, -850, -680},
+        };
+        for (int example = 0; example < 2; ++example)
+            for (const Figure& f : figures)
+                QTest::addRow("%s %% %s %s kind %d", sst::kWholeSales[example].Share, f.Layout, f.Caption, f.Kind)
+                    << example << QString::fromLatin1(f.Layout) << QString::fromUtf8(f.Caption) << f.Kind
+                    << (example == 0 ? f.Hundred : f.Eighty);
+    }
+    void wholeSale()
+    {
+        QFETCH(int, example);
+        BuildWholeSale(example);
+        QVERIFY(DcGetBool(Field(QStringLiteral("ACQ"), 2, QStringLiteral("SellsAll"))));
+        QTEST(FetchedWorksheetFigure(sst::kDatter), "expected");
+        QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'|')));
+    }
+    // The forms of the whole sale: the sale's page, the share and minority, the group's equity.
+    void formsOfTheWholeSale_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<double>("expected");
+        struct Figure
+        {
+            const char* Form;
+            int Instance;
+            const char* Child;
+            double Hundred;
+            double Eighty;
+        };
+        const Figure figures[] = {
+            {"ACQ", 2, "SoldCarryingAmount", 5350, 4280},
+            {"ACQ", 2, "SharesCost", 4500, 3600},
+            {"ACQ", 2, "sid1 F24 value", 650, 520},
+            {"ACQ", 2, "sid1 F22 value", -350, -280},
+            {"KOPPLING", 0, "sid1 F1 value", 0, 0},
+            {"KOPPLING", 0, "sid1 F2 value", 0, 0},
+            {"KOPPLING", 0, "sid1 F3 value", 0, 0.2},
+            {"KOPPLING", 0, "sid1 F8 value", 0, 0},
+            {"KOPPLING", 0, "sid1 F9 value", 0, 80},
+            {"EKKC", 1, "sid1 F10 value", 6000, 5600},
+            {"EKKC", 1, "sid1 F11 value", 0, 0},
+            {"EKKC", 1, "sid1 F13 value", 1000, 880},
+            {"EKKC", 1, "sid1 F14 value", 0, 80},
+            {"EKKC", 1, "sid1 F16 value", 0, 1000},
+            {"SUMVARDE", 1, "sid1 F53 value", 0, 0},
+        };
+        for (int example = 0; example < 2; ++example)
+            for (const Figure& f : figures)
+                QTest::addRow("%s %% %s %d %s", sst::kWholeSales[example].Share, f.Form, f.Instance, f.Child)
+                    << example << QString::fromLatin1(f.Form) << f.Instance << QString::fromLatin1(f.Child)
+                    << (example == 0 ? f.Hundred : f.Eighty);
+    }
+    void formsOfTheWholeSale()
+    {
+        QFETCH(int, example);
+        BuildWholeSale(example);
+        const double value = FetchedFormFigure(sst::kDatter);
+        QVERIFY2(!std::isnan(value), QTest::currentDataTag());
+        QTEST(value, "expected");
+    }
+
     // Layouts of a file saved before the group's gain had its acquisition row take the template's
     // link on opening, where no row feeds that acquisition row yet and the row of the template's
     // GUID feeds none; what the user connected stays.
@@ -539,13 +704,17 @@ private slots:
         QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 560.0);
     }
 
-    // A sale's share changed on its page so that the group keeps 50 % or less is told at once,
-    // as what the program does not consolidate; one that keeps more is not. The refused sale
+    // A sale's share changed on its page so that the group keeps some share of 50 % or less is told
+    // at once, as what the program does not consolidate; one that keeps more, or sells every share,
+    // is not. The refused sale
     // changes nothing: no gain, the group's share 80 %, the investment 4 000 and the goodwill
     // 800 - 160 = 640 of the purchase alone, and none of its figures on the income row. The sale
     // to 51 %: 29/80 of the cost 4 000 is 1 450; the carrying amount 0.29 x 4 300 = 1 247 and
     // 29/80 of the 720 of goodwill, 261: 1 508, so the group's gain is -808 and M's own -750 is
-    // reduced by 58; goodwill 640 - 261 + 29/80 x 80 = 408.
+    // reduced by 58; goodwill 640 - 261 + 29/80 x 80 = 408. The sale of all 80 %: the carrying
+    // amount 0.8 x 4 300 + 720 of goodwill = 4 160, the gain 700 - 4 160 = -3 460; the cost 4 000,
+    // so M's own -3 300 is reduced by 160; no share, no investment and no goodwill left (800 - 80
+    // amortised before the sale - 720 sold).
     void saleEndingControlOnThePage_data()
     {
         QTest::addColumn<double>("share");
@@ -564,6 +733,7 @@ private slots:
                                    << QStringLiteral("av 60 % gir konsernet 20 %");
         QTest::newRow("46,67 % left") << -0.3333333 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0
                                       << QStringLiteral("av 33,33 % gir konsernet 46,67 %");
+        QTest::newRow("nothing left") << -0.8 << false << -3460.0 << 0.0 << 0.0 << 0.0 << -160.0 << QString();
     }
     void saleEndingControlOnThePage()
     {
@@ -574,7 +744,8 @@ private slots:
         SetShare(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F2"), share);
         QFETCH(QString, figures);
         const QStringList expected = told ? QStringList{QStringLiteral("0 error Salget %1 av selskapet, 50 % eller mindre. "
-                                                                       "Programmet konsoliderer ikke tap av kontroll.")
+                                                                       "Programmet konsoliderer ikke en eierandel uten "
+                                                                       "kontroll; et salg av alle aksjene kan føres.")
                                                             .arg(figures)}
                                           : QStringList();
         QCOMPARE(m_messages->shown, expected);

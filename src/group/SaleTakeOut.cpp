@@ -1,0 +1,124 @@
+#include "group/AcquisitionModule.h"
+
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "group/BalansAvsInd.h"
+#include "group/CompanyList.h"
+#include "group/DcForms.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnRowManager.h"
+
+// A subsidiary the group sold every share of leaves the group with the sale. Its own column keeps
+// what its file holds (its year up to the sale), and the column "Eliminering av aksjer" takes every
+// balance row of it out again, so that the group column shows none of its balances. Its result up
+// to the sale stays in the group's result: the year-result row keeps it, and the other equity
+// gives it up instead. In a year after the sale the company is consolidated with nothing: its
+// income rows leave too.
+
+namespace {
+
+// The acquisition rows of the earned equity and of the year's result on the balance sheet.
+constexpr int32_t kOtherEquityAmRow = 212;
+constexpr int32_t kYearResultAmRow = 213;
+// The group column the take-out stands in.
+constexpr int kSharesKind = 2;
+
+bool FormFlag(const TValuePath& form, const QString& name)
+{
+    TValuePath field;
+    return DcChildPath(form, name, field) && DcGetBool(field);
+}
+
+double FormFloat(const TValuePath& form, const QString& name)
+{
+    TValuePath field;
+    return DcChildPath(form, name, field) ? DcGetFloat(field) : 0;
+}
+
+// The company's amount on a table row as its own column shows it: its account rows' amounts.
+double CompanyRowAmount(const TVnRMRow& row, const QString& companyId)
+{
+    double sum = 0;
+    for (int i = 0; i < row.ChildCount(); ++i)
+        if (const auto* account = dynamic_cast<const TVnAccountRow*>(row.GetChild(i)))
+            account->ForEachCompanyUB([&](int, const QString& id, double ub) {
+                if (id == companyId)
+                    sum += ub;
+            });
+    return sum;
+}
+
+template <class RowKind>
+void AddTakeOuts(TVnRowManager* layout, TAmLayout kind, const QString& companyId,
+                 std::map<TSaleTakeOutKey, double>& takeOut)
+{
+    if (!layout)
+        return;
+    layout->ForEachRowButCompanyRows([&](TRMRow* row) {
+        const auto* tableRow = dynamic_cast<const RowKind*>(row);
+        if (!tableRow || tableRow->TableRowIndex() < 0)
+            return;
+        const double amount = CompanyRowAmount(*tableRow, companyId);
+        if (amount != 0)
+            takeOut[{kind, companyId, tableRow->TableRowIndex()}] -= amount;
+    });
+}
+
+} // namespace
+
+double TAcquisitionModule::SaleTakeOut(TAmLayout layout, const QString& companyId, int tableRow) const
+{
+    const auto it = m_saleTakeOut.find({layout, companyId, tableRow});
+    return it == m_saleTakeOut.end() ? 0 : it->second;
+}
+
+void TAcquisitionModule::WriteSaleTakeOuts()
+{
+    std::map<TSaleTakeOutKey, double> takeOut;
+    TCompanyList* list = m_active ? m_root->CompanyList() : nullptr;
+    for (int i = 0; list && i < list->GetChildCount(); ++i) {
+        const TJuridicalPerson* company = list->GetChildCompany(i);
+        if (!company)
+            continue;
+        TValuePath form;
+        for (int f = 0; f < company->Forms().Count(); ++f)
+            if (company->Forms().Get(f)->FormName.compare(QStringLiteral("KOPPLING"), Qt::CaseInsensitive) == 0)
+                form = company->Forms().Get(f)->Path;
+        if (!form.IsValid() || !FormFlag(form, QStringLiteral("SoldOut")))
+            continue;
+        const QString& id = company->CompanyId();
+        AddTakeOuts<TBalansSaldoRad>(m_root->BalanceLayout(), TAmLayout::Balance, id, takeOut);
+        if (!FormFlag(form, QStringLiteral("SoldOutThisYear"))) {
+            AddTakeOuts<TResultatSaldoRad>(m_root->IncomeLayout(), TAmLayout::Income, id, takeOut);
+            continue;
+        }
+        // The result up to the sale, as the income statement sums it (a profit negative), stays
+        // on the year-result row; the other equity gives it up.
+        const TAmRow* resultRow = m_rows.Find(kYearResultAmRow);
+        const TAmRow* equityRow = m_rows.Find(kOtherEquityAmRow);
+        const int resultTableRow = resultRow ? FirstTableRow(*resultRow, TAmLayout::Balance) : -1;
+        const int equityTableRow = equityRow ? FirstTableRow(*equityRow, TAmLayout::Balance) : -1;
+        if (resultTableRow < 0 || equityTableRow < 0)
+            continue;
+        const double result = FormFloat(form, QStringLiteral("YearResult"));
+        takeOut[{TAmLayout::Balance, id, resultTableRow}] += result;
+        takeOut[{TAmLayout::Balance, id, equityTableRow}] -= result;
+    }
+    if (takeOut.empty() && m_saleTakeOut.empty())
+        return;
+    WithLayoutsUpdating([&] {
+        const auto write = [this](const TSaleTakeOutKey& key, double value) {
+            TVnRowManager* layout = key.Layout == TAmLayout::Income ? m_root->IncomeLayout() : m_root->BalanceLayout();
+            if (IVnGridManager* grid = layout ? layout->GridManager() : nullptr)
+                grid->SetGroupCellValue(key.TableRow, key.CompanyId, value, kSharesKind);
+        };
+        // A cell the take-out left goes back to 0; the export fields write theirs again after it.
+        for (const auto& [key, value] : m_saleTakeOut)
+            if (!takeOut.count(key))
+                write(key, 0);
+        m_saleTakeOut = takeOut;
+        for (const auto& [key, value] : m_saleTakeOut)
+            write(key, value);
+    });
+}
