@@ -7,6 +7,7 @@
 #include "Engines/DuzoCore/DuzoProtocol.h"
 #include "group/AccountClass.h"
 #include "group/Broadcast.h"
+#include "group/CarriedEquityShares.h"
 #include "group/ForeignCarry.h"
 #include "group/CompanyList.h"
 #include "group/DcForms.h"
@@ -675,106 +676,17 @@ void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPer
     }
 }
 
-// Equity that keeps its kroner while its balance does not move since "Nytt år": an account carried
-// by its own key, or the accounts a row of the balance sheet holds, carried as that row (the
-// company was kept by row when the year closed and by account now, or the other way round).
-struct TCarriedUnit
+// The key of the balance sheet's row where the eliminations take the company's other equity (the
+// first row its acquisition row is connected to): the row the year's result comes to and the
+// dividends go from. Empty when there is none.
+QString OtherEquityRowKey(IGroupRoot* root, const TAmRow* row)
 {
-    std::vector<int> Indexes;
-    QString Row;
-    TCarriedAmount Carried;
-    double Own = 0;
-};
-
-// The units of Taking (accounts with their rows' keys) that the carry holds: each account by its
-// own key, and the other accounts of a row by the row's key, unless an account of that row is
-// carried by its own. What the carry does not hold is left in Taking.
-std::vector<TCarriedUnit> CarriedUnits(const TSortedAccountList& accounts, const TForeignCarryRecord& carried,
-                                       std::vector<std::pair<int, QString>>& taking)
-{
-    std::vector<TCarriedUnit> units;
-    QSet<QString> rowsByAccount;
-    std::vector<std::pair<int, QString>> rest;
-    for (const auto& [index, row] : taking) {
-        const auto it = carried.EquityAccounts.constFind(CarriedAccountKey(*accounts.Items(index)));
-        if (it == carried.EquityAccounts.constEnd()) {
-            rest.emplace_back(index, row);
-            continue;
-        }
-        units.push_back({{index}, row, *it});
-        rowsByAccount.insert(row);
-    }
-    taking.clear();
-    const size_t byAccount = units.size();
-    for (const auto& [index, row] : rest) {
-        const auto it = rowsByAccount.contains(row) ? carried.EquityAccounts.constEnd()
-                                                    : carried.EquityAccounts.constFind(row);
-        if (it == carried.EquityAccounts.constEnd()) {
-            taking.emplace_back(index, row);
-            continue;
-        }
-        const auto unit = std::find_if(units.begin() + ptrdiff_t(byAccount), units.end(),
-                                       [&row](const TCarriedUnit& u) { return u.Row == row; });
-        if (unit == units.end())
-            units.push_back({{index}, row, *it});
-        else
-            unit->Indexes.push_back(index);
-    }
-    for (TCarriedUnit& unit : units)
-        for (int index : unit.Indexes)
-            unit.Own += accounts.Items(index)->Balance;
-    return units;
+    if (!row || !row->IsConnected() || row->Connections.front().Layout != TAmLayout::Balance)
+        return {};
+    const TVnRMRow* layoutRow = ConnectedRow(root, row->Connections.front());
+    return layoutRow ? CarriedRowKey(layoutRow->GUID()) : QString();
 }
 
-// Gives the equity of Taking whose balance has not moved since "Nytt år" the rate of the kroner
-// it was carried at, each row alike whether the company is kept by account or by row, and leaves
-// in Taking only what moved; what the kept equity was carried at leaves CarriedKr and CarriedOwn,
-// so that what moved shares what the group carried of the rest.
-void KeepUnmovedKroner(const TSortedAccountList& accounts, const TForeignCarryRecord& carried, double average,
-                       std::vector<std::pair<int, QString>>& taking, std::vector<double>& rates, double& carriedKr,
-                       double& carriedOwn)
-{
-    std::vector<TCarriedUnit> kept;
-    for (TCarriedUnit& unit : CarriedUnits(accounts, carried, taking)) {
-        if (std::fabs(unit.Own) < 0.005 || std::fabs(unit.Carried.Own - unit.Own) >= 0.005
-            || unit.Carried.Kr / unit.Own <= 0) {
-            for (int index : unit.Indexes)
-                taking.emplace_back(index, unit.Row);
-            continue;
-        }
-        for (int index : unit.Indexes)
-            rates[size_t(index)] = unit.Carried.Kr / unit.Own;
-        carriedKr -= unit.Carried.Kr;
-        carriedOwn -= unit.Carried.Own;
-        kept.push_back(std::move(unit));
-    }
-    double moved = 0;
-    for (const auto& [index, row] : taking)
-        moved += accounts.Items(index)->Balance;
-    // Every account kept its balance, yet the rest moved: what the group carried on accounts that
-    // are now empty (last year's result a file left out of its equity) went out at the average
-    // rate. No account is left to hold the kroner that leaves over, so the largest row kept holds
-    // them, and the rows add up to the equity the "Saldo" page works out.
-    const double rest = carriedKr - carriedOwn * average;
-    if (std::fabs(moved) >= 0.005 || std::fabs(rest) < 0.005 || kept.empty())
-        return;
-    QHash<QString, double> rowOwn;
-    QString largest;
-    for (const TCarriedUnit& unit : kept) {
-        const double own = rowOwn[unit.Row] += unit.Own;
-        if (largest.isEmpty() || std::fabs(own) > std::fabs(rowOwn[largest]))
-            largest = unit.Row;
-    }
-    const double ownOfLargest = rowOwn[largest];
-    if (std::fabs(ownOfLargest) < 0.005)
-        return;
-    for (const TCarriedUnit& unit : kept)
-        if (unit.Row == largest)
-            for (int index : unit.Indexes) {
-                const double rate = rates[size_t(index)] + rest / ownOfLargest;
-                rates[size_t(index)] = rate > 0 ? rate : 0;
-            }
-}
 } // namespace
 
 std::vector<int> TAcquisitionModule::RowAccountIndexes(int32_t amRowId, const TJuridicalPerson& company) const
@@ -822,6 +734,7 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
     std::vector<TJuridicalPerson*> changed;
     const TCurrencyTranslationForm* table = m_root->CurrencyTable();
     const TForeignCarry* carry = m_root->ForeignCarry();
+    const QString otherEquityRow = OtherEquityRowKey(m_root, m_rows.Find(kEarnedEquityAmRows[0]));
     for (TJuridicalPerson* company : m_root->OwnedCompanies()) {
         if (!company)
             continue;
@@ -838,7 +751,8 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
             // not hold it (its year-result accounts keep last year's: earned equity).
             const bool open = accounts.YearOpen();
             bool typed = false;
-            const auto group = [&](std::initializer_list<int32_t> ids, double carriedKr, double carriedOwn) {
+            const auto group = [&](std::initializer_list<int32_t> ids, double carriedKr, double carriedOwn,
+                                   const QString& mainRow) {
                 std::vector<std::pair<int, QString>> taking;
                 for (int32_t id : ids)
                     for (const auto& [index, row] : RowAccountsWithRows(id, *company)) {
@@ -848,20 +762,30 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
                         else if (open || account->RateKind != kRateAverage)
                             taking.emplace_back(index, row);
                     }
-                if (carried)
-                    KeepUnmovedKroner(accounts, *carried, average, taking, rates, carriedKr, carriedOwn);
+                if (!carried) {
+                    double own = 0;
+                    for (const auto& [index, row] : taking)
+                        own += accounts.Items(index)->Balance;
+                    if (std::fabs(own) >= 0.005)
+                        for (const auto& [index, row] : taking)
+                            rates[size_t(index)] = purchaseRate;
+                    return;
+                }
+                std::vector<TCarriedUnit> moved;
+                KeepUnmovedKroner(accounts, *carried, average, taking, moved, rates, carriedKr, carriedOwn);
                 double own = 0;
                 for (const auto& [index, row] : taking)
                     own += accounts.Items(index)->Balance;
-                if (std::fabs(own) < 0.005)
-                    return;
-                const double rate = carried ? (carriedKr + (own - carriedOwn) * average) / own : purchaseRate;
-                for (const auto& [index, row] : taking)
-                    rates[size_t(index)] = rate > 0 ? rate : 0;
+                for (const TCarriedUnit& unit : moved)
+                    own += unit.Own;
+                // What moved holds the rest of what was carried and its movement since at the
+                // average rate.
+                ShareMovedKroner(accounts, *carried, moved, taking, carriedKr + (own - carriedOwn) * average, mainRow,
+                                 rates);
             };
-            group({kPaidInEquityAmRow}, carried ? carried->PaidInKr : 0, carried ? carried->PaidInOwn : 0);
+            group({kPaidInEquityAmRow}, carried ? carried->PaidInKr : 0, carried ? carried->PaidInOwn : 0, QString());
             group({kEarnedEquityAmRows[0], kEarnedEquityAmRows[1]}, carried ? carried->EarnedKr : 0,
-                  carried ? carried->EarnedOwn : 0);
+                  carried ? carried->EarnedOwn : 0, otherEquityRow);
             if (typed)
                 std::fill(rates.begin(), rates.end(), 0.0);
         }

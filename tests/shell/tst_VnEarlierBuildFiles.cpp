@@ -352,6 +352,26 @@ QStringList Contents2204(TVnRoot& group)
     return Contents2203(group) + KeptAtClosing(group);
 }
 
+// What the closings kept of each company's rounding, so that the next years go on from the closed
+// years' shown figures to the krone: "kept <address>=<text>".
+QStringList RoundingKeptAtClosing(TVnRoot& group)
+{
+    QStringList lines;
+    const int root = EngineRoot(group);
+    for (int instance = 1; instance <= 2; ++instance)
+        for (const char* name : {"CompanyId", "CloseDone", "SurplusCarryKept", "MinorityStartKept"}) {
+            const QString address = QStringLiteral("BKOPPLING %1 %2").arg(instance).arg(QLatin1String(name));
+            lines << QStringLiteral("kept %1=%2").arg(address, GetDuzoValueText(At(root, address), false));
+        }
+    return lines;
+}
+
+// What the 2022.5 fixture holds: as the 2022.4 one, with the rounding the closings kept.
+QStringList Contents2205(TVnRoot& group)
+{
+    return Contents2204(group) + RoundingKeptAtClosing(group);
+}
+
 // The balance sheet's totals that differ from the figures given, "caption: shown".
 QStringList WrongBalanceTotals(TVnRoot& group, std::initializer_list<std::pair<const char*, double>> figures)
 {
@@ -712,6 +732,34 @@ private slots:
                                                                  {"Sum eiendeler", 409762},
                                                                  {"Minoritetsinteresser", -116202},
                                                                  {"Omregningsdifferanser", 11144},
+                                                                 {"Sum egenkapital", -407948},
+                                                                 {"Sum egenkapital og gjeld", -409762}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+        });
+    }
+
+    // Saved by version 2022.5 in the third year of the sale with a surplus value: the same group and
+    // steps as the 2022.4 fixture, closed by a version that keeps the closed years' rounding. The
+    // closing of 2011 kept the krone by which the acquisitions' own rounded shares of 2011's
+    // amortisation net of tax (4 298 - 277 = 4 021 since the purchase, against 2010's 2 079 and
+    // 2011's 1 941 shown, 4 020) miss what the years showed, so 2012 goes on from 2011 as shown:
+    //   "Omregningsdifferanser", by the reserve's parts as the 2022.4 test works them: -10 560 of
+    //   Datter's and the elimination's -585 (-549,6 on the goodwill kept, -35,04 on the surplus
+    //   value, shown as its rounded amounts) = -11 145; the other way, the majority's equity
+    //   407 948 - 116 202 = 291 746 against the share capital and the results kept, 150 000 +
+    //   54 881 + 53 717 + 44 293 = 302 891: 11 145;
+    //   "Annen egenkapital" -(407 948 - 150 000 + 11 145 - 60 489 - 116 202) = -92 402; the other
+    //   way, 2011's -38 614 with 2011's result 69 984 moved in, less 2012's minority's 16 196.
+    //   The rest as 2022.4 showed it: goodwill 11 542, the machines 6 720, assets 409 762, the
+    //   minority 116 202, the equity 407 948.
+    void groupInItsThirdYearSavedByVersion2022_5()
+    {
+        OpenSaveAndReopen(QStringLiteral("2022.5"), Contents2205, [](TVnRoot& group) {
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 11542}, {"Maskiner og anlegg", 6720},
+                                                                 {"Sum eiendeler", 409762},
+                                                                 {"Minoritetsinteresser", -116202},
+                                                                 {"Omregningsdifferanser", 11145},
+                                                                 {"Annen egenkapital", -92402},
                                                                  {"Sum egenkapital", -407948},
                                                                  {"Sum egenkapital og gjeld", -409762}});
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));

@@ -460,6 +460,41 @@ SieText PremiumParent(int year)
     return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
                             {{1310, 14080000}, {1920, 85920000}, {2081, -100000000}}, {});
 }
+// A subsidiary whose equity rows move apart (FundsMoving), in SEK, each year closed: share capital
+// 2081, share premium 2097, a restricted fund 2085, other equity 2091 and the year's result 2099,
+// all of it in the bank. It was bought on 1 January 2010 with 100 000, 50 000, 10 000 and 40 000.
+//   2010: 230 000 = 100 000 + 50 000 + 10 000 + 40 000 + 30 000 (sales 30 000)
+//   2011: 2010's result to other equity, 5 000 of which to the fund: 250 000 = 100 000 + 50 000 +
+//   15 000 + 65 000 (40 000 + 30 000 - 5 000) + 20 000 (sales 20 000)
+//   2012: a share issue of SEK 30 000 in cash, 10 000 to the share capital and 20 000 to the
+//   premium, 2011's result to other equity, and FundMoved (3 000 more, or 3 000 released) between
+//   other equity and the fund: 290 000 = 110 000 + 70 000 + (15 000 + FundMoved) + (85 000 -
+//   FundMoved) + 10 000 (sales 10 000)
+SieText FundsMovingSubsidiary(int year, qint64 fundMoved = 0)
+{
+    struct Balances
+    {
+        qint64 Bank, ShareCapital, Premium, Fund, Other, Result;
+    };
+    const Balances years[] = {{230000, 100000, 50000, 10000, 40000, 30000},
+                              {250000, 100000, 50000, 15000, 65000, 20000},
+                              {290000, 110000, 70000, 15000 + fundMoved, 85000 - fundMoved, 10000}};
+    const Balances& y = years[year - 2010];
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, year,
+                            {{1920, y.Bank * 100}, {2081, -y.ShareCapital * 100}, {2085, -y.Fund * 100},
+                             {2091, -y.Other * 100}, {2097, -y.Premium * 100}, {2099, -y.Result * 100}},
+                            {{3010, -y.Result * 100}});
+}
+// Its parent, in kroner: the shares at their price 140 800 (0,8 x 200 000 SEK x 0,88), bank
+// 859 200, share capital 1 000 000; in 2012 it pays its 80 % of the issue, SEK 24 000 at 0,86 =
+// 20 640, for new shares: 161 440 + 838 560 = 1 000 000.
+SieText FundsMovingParent(int year)
+{
+    const qint64 paid = year == 2012 ? 2064000 : 0;
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                            {{1310, 14080000 + paid}, {1920, 85920000 - paid}, {2081, -100000000}}, {});
+}
+
 // Sells 20 of the 80 % (or the change given: -80 sells every share) through "Nytt
 // förvärv/avyttring" from the worksheet (on a form's page Ctrl+A selects the field's text) and its
 // page: Datter's share capital 100 000 SEK, its other equity and its result to the sale as given,
@@ -488,6 +523,54 @@ void SellAQuarter(ImportedGroup& group, QWidget& main, const char* date, int pri
     QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
     group.RunQueue();
 }
+// The parent's part of a share issue in its subsidiary eliminated as a user does, in a column of
+// its own in the balance worksheet: Paid kroner out of "Investeringer i datterselskap" against the
+// paid-in rows of the subsidiary it bought (caption, kroner), as the worksheet shows them.
+bool EliminateShareIssue(TVnRoot& root, double paid, std::initializer_list<std::pair<QString, double>> rows)
+{
+    auto* balance = dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
+    if (!balance)
+        return false;
+    auto column = std::make_unique<TVnColumn>(balance->RowCount());
+    column->SetId(u"emisjon"_qs);
+    column->SetCaption(u"Emisjon i Datter AB"_qs);
+    column->SetKind(6);
+    if (!balance->AddGroupColumn(std::move(column))
+        || !balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Investeringer i datterselskap"_qs),
+                                       u"emisjon"_qs, -paid, 6))
+        return false;
+    for (const auto& [caption, amount] : rows)
+        if (!balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), caption), u"emisjon"_qs, amount, 6))
+            return false;
+    return true;
+}
+
+// Equity paid in from outside the group typed in the row "Innbetalt egenkapital" of the cash-flow
+// layout editor (Vantrol > Avsnittsindelning kassaflöde), then Bruk.
+void TypePaidInOnTheCashFlow(ImportedGroup& group, QMainWindow& main, const QString& typed)
+{
+    group.Module.UpdateActions();
+    QVERIFY(vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("Avsnittsindelning &kassaflöde")));
+    auto* editor = Shown<TCashFlowRMForm>(group);
+    QVERIFY(editor);
+    TVnCashflowRowManager* layout = CashFlowLayout(group);
+    int index = -1;
+    for (int i = 0; i < layout->VisibleRowCount() && index < 0; ++i)
+        if (layout->GetVisibleRow(i)->Caption() == u"Innbetalt egenkapital"_qs)
+            index = i;
+    QVERIFY(index >= 0);
+    editor->SetCurrentIndex(index);
+    auto* ub = qobject_cast<QLineEdit*>(editor->Control(u"UbEdit"_qs));
+    QVERIFY(ub && ub->isEnabled());
+    ub->setFocus();
+    ub->selectAll();
+    QTest::keyClicks(ub, typed);
+    auto* apply = qobject_cast<QPushButton*>(editor->Control(u"ApplyButton"_qs));
+    QVERIFY(apply && apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    group.RunQueue();
+}
+
 // The cash-flow table's sum column as the hand working gives it, a line a row in the table's
 // order ("caption: text"): the figures given on their rows, every other row empty. A caption the
 // table does not have stands as a line of its own, so that the comparison names it.
@@ -1942,18 +2025,7 @@ private slots:
         QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-54000) + u" i feltet for omregningsdifferanse"_qs);
         QVERIFY(BookOnSaldo(group, u"-54000"_qs, shown));
         QCOMPARE(shown.Kroner, BalanceText(0));
-        {
-            auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
-            QVERIFY(balance);
-            auto column = std::make_unique<TVnColumn>(balance->RowCount());
-            column->SetId(u"emisjon"_qs);
-            column->SetCaption(u"Emisjon i Datter AB"_qs);
-            column->SetKind(6);
-            QVERIFY(balance->AddGroupColumn(std::move(column)));
-            QVERIFY(balance->SetGroupCellValue(RowOfCaption(*root->BalanceLayout(), u"Investeringer i datterselskap"_qs),
-                                               u"emisjon"_qs, -73600, 6));
-            QVERIFY(balance->SetGroupCellValue(RowOfCaption(*root->BalanceLayout(), u"Aksjekapital"_qs), u"emisjon"_qs, 73600, 6));
-        }
+        QVERIFY(EliminateShareIssue(*root, 73600, {{u"Aksjekapital"_qs, 73600}}));
         root->GetAcquisitionModule()->RecalculateRows();
         TValuePath machines;
         QVERIFY(DcChildPath(datter->Forms().PathOfName(u"KOMPKF"_qs), u"sid1 F10 value"_qs, machines));
@@ -1969,29 +2041,7 @@ private slots:
         SaveLook(main, u"cf-minority-paid-in-named.png"_qs);
 
         // Typed where the words say, in the row "Innbetalt egenkapital" of the layout editor.
-        const auto typePaidIn = [&](const QString& typed) {
-            group.Module.UpdateActions();
-            QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("Avsnittsindelning &kassaflöde")));
-            auto* editor = Shown<TCashFlowRMForm>(group);
-            QVERIFY(editor);
-            TVnCashflowRowManager* layout = CashFlowLayout(group);
-            int index = -1;
-            for (int i = 0; i < layout->VisibleRowCount() && index < 0; ++i)
-                if (layout->GetVisibleRow(i)->Caption() == u"Innbetalt egenkapital"_qs)
-                    index = i;
-            QVERIFY(index >= 0);
-            editor->SetCurrentIndex(index);
-            auto* ub = qobject_cast<QLineEdit*>(editor->Control(u"UbEdit"_qs));
-            QVERIFY(ub && ub->isEnabled());
-            ub->setFocus();
-            ub->selectAll();
-            QTest::keyClicks(ub, typed);
-            auto* apply = qobject_cast<QPushButton*>(editor->Control(u"ApplyButton"_qs));
-            QVERIFY(apply && apply->isEnabled());
-            QTest::mouseClick(apply, Qt::LeftButton);
-            group.RunQueue();
-        };
-        typePaidIn(u"18400"_qs);
+        TypePaidInOnTheCashFlow(group, *main, u"18400"_qs);
         if (QTest::currentTestFailed())
             return;
         words = CashFlowTableWords(group, *main, check);
@@ -2499,6 +2549,213 @@ private slots:
             {"B", "Sum egenkapital", -1115700},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+    }
+
+    // Equity rows of a subsidiary that move apart over three years, each keeping its own kroner
+    // (FundsMovingParent, FundsMovingSubsidiary): 80 % of Datter bought on 1 January 2010 for
+    // 140 800 kroner at 0,88 when its paid-in equity (share capital 100 000, premium 50 000) was
+    // SEK 150 000 and the rest (fund 10 000, other equity 40 000) 50 000: 0,8 x 200 000 x 0,88 =
+    // 140 800, no goodwill. SEK at 88 in 2010, 92,5 average and 93 closing in 2011, 86 and 84 in
+    // 2012; each year made as the help says: "Nytt år", the files, the rates, the Differens booked
+    // on Datter's "Saldo" page; in 2012 the parent's 20 640 for its new shares eliminated against
+    // the paid-in rows (0,8 x 10 000 x 0,86 = 6 880 share capital, 0,8 x 20 000 x 0,86 = 13 760
+    // premium) and the minority's 20 %, SEK 6 000 at 0,86 = 5 160, typed as equity paid in on the
+    // cash flow.
+    //   The rule: a row keeps what it held at the purchase at the purchase's rate, and what came to
+    // it at the rate it came at: the fund's transfers from other equity at the kroner other equity
+    // carried for them, capital paid in (no day typed) at the year's average, the results at the
+    // average of their year.
+    //   Datter's rows in kroner, each worked as its history and again as what the rule leaves:
+    //   2010, all at 0,88: share capital 88 000, premium 44 000, fund 8 800, other equity 35 200,
+    // result 30 000 x 0,88 = 26 400. The bank 230 000 x 0,88 = 202 400, the sum of them: no
+    // translation.
+    //   2011: share capital 88 000, premium 44 000 (unmoved). The fund 8 800 + 5 000 x 0,88 (the
+    // kroner other equity was carried at a unit of, 35 200 / 40 000) = 13 200; other equity
+    // 35 200 + 26 400 (2010's result) - 4 400 = 57 200; or 65 000 SEK x 0,88. The result 20 000 x
+    // 0,925 = 18 500. The Differens: 250 000 x 0,93 = 232 500 less 88 000 + 44 000 + 13 200 +
+    // 57 200 + 18 500 = 220 900: 11 600; the other way, the equity at the start 230 000 x (0,93 -
+    // 0,88) = 11 500 and the result 20 000 x (0,93 - 0,925) = 100. Booked -11 600.
+    //   2012: share capital 88 000 + 10 000 x 0,86 = 96 600 (the page's rate 96 600 / 110 000 =
+    // 0,878181..., "HK 0,878182"); premium 44 000 + 20 000 x 0,86 = 61 200 (61 200 / 70 000 =
+    // 0,874285..., "HK 0,874286"); the fund 13 200 + 3 000 x 0,88 (other equity's 57 200 / 65 000)
+    // = 15 840, or 18 000 x 0,88; other equity 57 200 + 18 500 (2011's result) - 2 640 = 73 060
+    // (73 060 / 82 000 = 0,890975..., "HK 0,890976"); the result 10 000 x 0,86 = 8 600. The
+    // equity 255 300 against the bank 290 000 x 0,84 = 243 600: -11 700 in all, the Differens
+    // -11 700 - 11 600 = -23 300; the other way what the rates moved: the equity at the start
+    // 250 000 x (0,84 - 0,93) = -22 500, the result 10 000 x (0,84 - 0,86) = -200 and the new
+    // capital 30 000 x (0,84 - 0,86) = -600. The field takes -11 600 + 23 300 = 11 700.
+    //   The fund released 3 000 in 2012 in place: it gave up at the kroner it carried a unit of,
+    // 13 200 / 15 000 = 0,88, and keeps its rate: 12 000 x 0,88 = 10 560, or 13 200 - 3 000 x
+    // 0,88; other equity 57 200 + 18 500 + 2 640 = 78 340 (78 340 / 88 000 = 0,890227...,
+    // "HK 0,890227"), or what the rest of the equity holds, 13 200 + 57 200 + 18 500 = 88 900,
+    // less the fund's 10 560. In the group: the fund 10 560; other equity 78 340 - 35 200 - 0,2 x
+    // (10 560 + 78 340 + 8 600) = 43 140 - 19 500 = 23 640, or 1 082 160 less 1 000 000, 10 560,
+    // 48 720 and 8 600, plus 9 360, = 23 640. Nothing else differs.
+    //   Before, the rows that moved shared one rate. 2012's paid-in rows (132 000 + 25 800) /
+    // 180 000: share capital 96 433, premium 61 367 ("HK 0,876667" both); the fund and other
+    // equity 88 900 / 100 000 (the fund 13 200, other equity 57 200 and 2011's result 18 500,
+    // nothing from outside): the fund 16 002, other equity 72 898; released, 10 668 and 78 232.
+    //   The group. The purchase eliminates 0,8 of each paid-in row at 0,88 (share capital 70 400,
+    // premium 35 200) and of the rest, 0,8 x 50 000 x 0,88 = 35 200, from other equity; the minority
+    // takes 0,2 of each paid-in row, 0,2 of the translation from its row, and 0,2 of the rest (fund,
+    // other equity, result) from other equity, the result staying whole on its row.
+    //   2010: share capital 1 000 000 + 88 000 - 70 400 - 17 600 = 1 000 000; premium 44 000 -
+    // 35 200 - 8 800 = 0; fund 8 800; other equity 35 200 - 35 200 - 0,2 x (8 800 + 35 200 +
+    // 26 400) = -14 080 (a debit, the minority's part of the result); the minority 0,2 x 202 400 =
+    // 40 480; the result 26 400. The other way, the balancing figure: the assets 859 200 + 202 400
+    // = 1 061 600 less 1 000 000, 8 800, 40 480 and 26 400 leave -14 080 of other equity.
+    //   2011: share capital 1 000 000, premium 0 as in 2010; fund 13 200; the translation 0,8 x
+    // 11 600 = 9 280; other equity 57 200 - 35 200 - 0,2 x (13 200 + 57 200 + 18 500) = 22 000 -
+    // 17 780 = 4 220; the minority 0,2 x 232 500 = 46 500; the result 18 500. The other way:
+    // 859 200 + 232 500 = 1 091 700 less 1 000 000, 13 200, 9 280, 46 500 and 18 500 = 4 220.
+    //   2012: the paid-in rows together 1 000 000 + 157 800 - 0,8 x 132 000 (105 600) - 20 640 -
+    // 0,2 x 157 800 (31 560) = 1 000 000. The purchase's 105 600 leaves them as they stand now (as
+    // README says of a share issue), in parts rounded to the øre: share capital 105 600 x 96 600 /
+    // 157 800 = 64 644,87 and premium 105 600 x 61 200 / 157 800 = 40 955,13: share capital
+    // 1 000 000 + 96 600 - 64 644,87 - 6 880 - 19 320 = 1 005 755,13, premium 61 200 - 40 955,13 -
+    // 13 760 - 12 240 = -5 755,13 (a debit); the other way, the premium is what the share capital
+    // holds beyond the parent's 1 000 000, the two summing to it. (Before, with the rows' one rate:
+    // 1 005 733,33 and -5 733,33.) The fund 15 840; the translation 0,8 x -11 700 = -9 360 (a
+    // debit); other equity 73 060 - 35 200 - 0,2 x (15 840 + 73 060 + 8 600) = 37 860 - 19 500 =
+    // 18 360; the minority 0,2 x 243 600 = 48 720; the result 8 600. The
+    // other way: the parent's 161 440 of shares all eliminated (140 800 + 20 640), the assets
+    // 838 560 + 243 600 = 1 082 160 less 1 000 000, 15 840, 48 720 and 8 600, plus the 9 360 of
+    // the translation, = 18 360.
+    //   "Egenkapital i konsernet": the majority's equity, the minority's, the sum, the result, the
+    // minority's and the majority's: 2010 1 021 120, 40 480, 1 061 600, 26 400, 5 280, 21 120;
+    // 2011 1 045 200, 46 500, 1 091 700, 18 500, 3 700, 14 800; 2012 1 033 440, 48 720,
+    // 1 082 160, 8 600, 1 720, 6 880.
+    //   The cash flow. 2011: the result 18 500 and "Effekt av valutakursendringer" 11 600 (the
+    // translation 0 -> 9 280 and the minority's 0,2 x 11 600 = 2 320): 30 100; 1 061 600 + 30 100
+    // - 1 091 700 = 0. 2012: the result 8 600, the minority's 5 160 paid in, the rates -23 300 (the
+    // translation 9 280 -> -9 360, -18 640, and the minority's 2 320 -> -2 340, -4 660; or the
+    // Differens): -9 540; 1 091 700 - 9 540 - 1 082 160 = 0. The parent's 20 640 reached Datter's
+    // bank as SEK 24 000 at the average 0,86, within the group.
+    void movedEquityRowsKeepTheirOwnKroner_data()
+    {
+        QTest::addColumn<int>("fundMoved");
+        QTest::addColumn<double>("fund");
+        QTest::addColumn<double>("otherEquity");
+        QTest::addColumn<QStringList>("fundShown");
+        QTest::addColumn<QStringList>("otherShown");
+        QTest::newRow("the fund raised again in 2012")
+            << 3000 << -15840.0 << -18360.0 << QStringList{u"-18 000,00"_qs, u"HK 0,88"_qs, u"-15 840"_qs}
+            << QStringList{u"-82 000,00"_qs, u"HK 0,890976"_qs, u"-73 060"_qs};
+        QTest::newRow("the fund released in 2012")
+            << -3000 << -10560.0 << -23640.0 << QStringList{u"-12 000,00"_qs, u"HK 0,88"_qs, u"-10 560"_qs}
+            << QStringList{u"-88 000,00"_qs, u"HK 0,890227"_qs, u"-78 340"_qs};
+    }
+    void movedEquityRowsKeepTheirOwnKroner()
+    {
+        QFETCH(int, fundMoved);
+        QFETCH(double, fund);
+        QFETCH(double, otherEquity);
+        QFETCH(QStringList, fundShown);
+        QFETCH(QStringList, otherShown);
+        ImportedGroup group({}, {FundsMovingParent(2010), FundsMovingSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(BuyEightyPercentAt(group, *main, 140800, 150000, 50000, u"0,88"_qs));
+        struct Year
+        {
+            int Year;
+            QString Average, Closing;
+            // The Differens the "Saldo" page shows and what its field is to hold; none in 2010.
+            double Differens, Booking;
+            double ShareCapitalRow, PremiumRow, OtherEquity, Fund, Translation, Minority, Result, Equity;
+            // Datter's rows on its "Saldo" page: SEK, rate, kroner.
+            QStringList ShareCapital, Premium, FundShown, OtherShown;
+            QStringList Summary;
+            // The cash flow: the rates' line, the start, the end.
+            QString Rates, Start, End;
+        };
+        const Year years[] = {
+            {2010, u"88"_qs, u"88"_qs, 0, 0, -1000000, 0, 14080, -8800, 0, -40480, -26400, -1061600,
+             {u"-100 000,00"_qs, u"HK 0,88"_qs, u"-88 000"_qs}, {u"-50 000,00"_qs, u"HK 0,88"_qs, u"-44 000"_qs},
+             {u"-10 000,00"_qs, u"HK 0,88"_qs, u"-8 800"_qs}, {u"-40 000,00"_qs, u"HK 0,88"_qs, u"-35 200"_qs},
+             {u"1021120"_qs, u"40480"_qs, u"1061600"_qs, u"26400"_qs, u"5280"_qs, u"21120"_qs}, {}, {}, {}},
+            {2011, u"92,5"_qs, u"93"_qs, 11600, -11600, -1000000, 0, -4220, -13200, -9280, -46500, -18500, -1091700,
+             {u"-100 000,00"_qs, u"HK 0,88"_qs, u"-88 000"_qs}, {u"-50 000,00"_qs, u"HK 0,88"_qs, u"-44 000"_qs},
+             {u"-15 000,00"_qs, u"HK 0,88"_qs, u"-13 200"_qs}, {u"-65 000,00"_qs, u"HK 0,88"_qs, u"-57 200"_qs},
+             {u"1045200"_qs, u"46500"_qs, u"1091700"_qs, u"18500"_qs, u"3700"_qs, u"14800"_qs}, u"11 600"_qs,
+             u"1 061 600"_qs, u"1 091 700"_qs},
+            {2012, u"86"_qs, u"84"_qs, -23300, 11700, -1005755.13, 5755.13, otherEquity, fund, 9360, -48720, -8600, -1082160,
+             {u"-110 000,00"_qs, u"HK 0,878182"_qs, u"-96 600"_qs}, {u"-70 000,00"_qs, u"HK 0,874286"_qs, u"-61 200"_qs},
+             fundShown, otherShown,
+             {u"1033440"_qs, u"48720"_qs, u"1082160"_qs, u"8600"_qs, u"1720"_qs, u"6880"_qs}, u"- 23 300"_qs,
+             u"1 091 700"_qs, u"1 082 160"_qs},
+        };
+        ShownStatements closed;
+        QStringList closedEquity;
+        for (const Year& y : years) {
+            const QString year = QString::number(y.Year);
+            if (y.Year > 2010) {
+                QVERIFY(NewYearFromTheMenu(group, *main));
+                for (const SieText& file : {FundsMovingParent(y.Year), FundsMovingSubsidiary(y.Year, fundMoved)})
+                    importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+                QVERIFY(UpdateFromTheFiles(group, *main));
+            }
+            SetSekRates(*root, y.Average, y.Closing);
+            if (y.Booking != 0) {
+                SaldoShown shown;
+                QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+                    shown = ShownOnSaldo(dialog);
+                    dialog.reject();
+                }));
+                QCOMPARE(shown.Kroner, BalanceText(y.Differens));
+                QVERIFY(BookOnSaldo(group, QString::number(y.Booking), shown));
+                QCOMPARE(shown.Kroner, BalanceText(0));
+            }
+            if (y.Year == 2012) {
+                QVERIFY(EliminateShareIssue(*root, 20640, {{u"Aksjekapital"_qs, 6880}, {u"Overkurs"_qs, 13760}}));
+                root->GetAcquisitionModule()->RecalculateRows();
+                TypePaidInOnTheCashFlow(group, *main, u"5160"_qs);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            const QStringList wrong = WrongFigures(group, {
+                {"B", "Aksjekapital", y.ShareCapitalRow},
+                {"B", "Overkurs", y.PremiumRow},
+                {"B", "Andre bundne fond", y.Fund},
+                {"B", "Annen egenkapital", y.OtherEquity},
+                {"B", "Omregningsdifferanser", y.Translation},
+                {"B", "Minoritetsinteresser", y.Minority},
+                {"B", "Årets resultat", y.Result},
+                {"B", "Sum egenkapital", y.Equity},
+            });
+            QVERIFY2(wrong.isEmpty(), qPrintable(year + u": "_qs + wrong.join(u"; "_qs)));
+            QHash<QString, QStringList> rows;
+            QVERIFY(SaldoRowsShown(group, u"Datter"_qs, false, rows));
+            QCOMPARE(rows.value(u"Aksjekapital"_qs), y.ShareCapital);
+            QCOMPARE(rows.value(u"Overkurs"_qs), y.Premium);
+            QCOMPARE(rows.value(u"Andre bundne fond"_qs), y.FundShown);
+            QCOMPARE(rows.value(u"Annen egenkapital"_qs), y.OtherShown);
+            QCOMPARE(EquitySummaryColumn(group, *main, 0), y.Summary);
+            ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
+            for (QString& line : cashFlow)
+                line.replace(QChar(0xA0), u' ');
+            if (y.Year > 2010) {
+                const QStringList expected{u"Effekt av valutakursendringer: "_qs + y.Rates,
+                                           u"Beholdning ved periodens begynnelse: "_qs + y.Start,
+                                           u"Beholdning ved periodens slutt: "_qs + y.End,
+                                           u"Avvik: begynnelse + endring - slutt: 0"_qs};
+                for (const QString& line : expected)
+                    QVERIFY2(cashFlow.contains(line), qPrintable(year + u": "_qs + line + u"\n"_qs + cashFlow.join(u'\n')));
+                // Last year's columns are last year as it was shown when it was closed.
+                const QString differ = LastYearDifferences(group, *main, closed, closedEquity);
+                QVERIFY2(differ.isEmpty(), qPrintable(year + u", last year's column:\n"_qs + differ));
+            }
+            closed = StatementsShown(group, *main, 1);
+            closedEquity = EquitySummaryShown(group, *main);
+        }
     }
 
     // The sale of 20 of the 80 % of Datter (SaleParent, SaleSubsidiary) when the purchase found a
