@@ -33,8 +33,8 @@ public:
     // A statement row is being deleted: rows linked to it lose their link and GUID.
     virtual void UnlinkLayoutRow(const TRMRow* row) = 0;
     // The upgrade steps of an older file, in the order the root runs them: the period columns of
-    // the table, the form-field indexes of the import rows, the difference row of older templates, the rows
-    // later templates added.
+    // the table, the form-field indexes of the import rows, the difference row of older templates,
+    // the rows later templates added.
     virtual void UpgradePeriodColumns(const QString& version) = 0;
     virtual void UpgradeFieldIndexes(const QString& version) = 0;
     virtual void ReplaceOldDifferenceRow(bool functionDivided) = 0;

@@ -489,9 +489,9 @@ std::vector<const TJuridicalPerson*> SoldWholeThisYear(IGroupRoot* root)
     TCompanyList* list = root ? root->CompanyList() : nullptr;
     for (int i = 0; list && i < list->GetChildCount(); ++i) {
         const TJuridicalPerson* company = list->GetChildCompany(i);
+        const TValuePath form = company ? company->Forms().PathOfName(QStringLiteral("KOPPLING")) : TValuePath();
         TValuePath soldOut;
-        if (company && DcChildPath(company->Forms().PathOfName(QStringLiteral("KOPPLING")), QStringLiteral("SoldOutThisYear"), soldOut)
-            && DcGetBool(soldOut))
+        if (form.IsValid() && DcChildPath(form, QStringLiteral("SoldOutThisYear"), soldOut) && DcGetBool(soldOut))
             sold.push_back(company);
     }
     return sold;
@@ -812,8 +812,8 @@ double TVnCashflowRowManager::CashLeftAtSales() const
                 continue;
             // The pass reaches the end of the period after the investing lines: its link may not
             // be looked up yet.
-            const auto* cash = dynamic_cast<const TVnRMRow*>(import->LinkedRow() ? import->LinkedRow()
-                                                                                 : FindStatementRow(import->ImportRowGuid()));
+            const TRMRow* linked = import->LinkedRow() ? import->LinkedRow() : FindStatementRow(import->ImportRowGuid());
+            const auto* cash = dynamic_cast<const TVnRMRow*>(linked);
             if (cash) {
                 const double left = LeftAtSales(*cash);
                 return TVnImportCfRow::ShownReversed(*cash) ? -left : left;

@@ -61,16 +61,16 @@ std::vector<SieText> DomesticFiles(int year)
 // Datter on 1 January 2010 for 132 000 at 0,88 when Datter's equity is SEK 100 000 and 50 000
 // (goodwill SEK 30 000, not amortised). 2010: SEK at 89 / 92, Datter earns SEK 80 000 in the
 // bank, its translation 8 400 booked on its "Saldo" page. "Nytt år"; on 1 July 2011 M sells its
-// 80 % for 291 000 kroner at 0,97, its own gain 291 000 - 132 000 = 159 000. Datter's file of
-// 2011 holds its year to the sale: SEK 30 000 earned, SEK 260 000 in the bank; SEK at 95 (the
-// average to the sale) and 97 (the rate at the sale).
-//   M 2010: 132 000 + 18 000 = 150 000; 2011: 309 000 = 150 000 + 159 000
+// 80 % at 0,97 for Price kroner, its own gain Price - 132 000. Datter's file of 2011 holds its
+// year to the sale: SEK 30 000 earned, SEK 260 000 in the bank. In 2012 M earns 20 000 in cash.
+//   M 2010: 132 000 + 18 000 = 150 000; 2011: 18 000 + Price = 150 000 + (Price - 132 000);
+//   2012: 38 000 + Price = 150 000 + (Price - 132 000) + 20 000
 //   Datter 2010: 230 000 = 100 000 + 50 000 + 80 000; 2011: 260 000 = 100 000 + 130 000 + 30 000
-//   M 2012: 329 000 = 150 000 + 159 000 + 20 000 (sales)
 //   Datter's file of 2012, read as if it were still the group's (SEK 50 000 earned): none of it is
 //   the group's. 310 000 = 100 000 + 160 000 + 50 000
-std::vector<SieText> ForeignFiles(int year)
+std::vector<SieText> ForeignFiles(int year, qint64 price = 0)
 {
+    const qint64 gain = (price - 132000) * 100;
     if (year == 2010)
         return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
                                  {{1310, 13200000}, {1920, 1800000}, {2081, -15000000}}, {}),
@@ -79,16 +79,51 @@ std::vector<SieText> ForeignFiles(int year)
                                  {{3010, -8000000}})};
     if (year == 2011)
         return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
-                                 {{1920, 30900000}, {2081, -15000000}, {2099, -15900000}}, {{8070, -15900000}}),
+                                 {{1920, 1800000 + price * 100}, {2081, -15000000}, {2099, -gain}}, {{8070, -gain}}),
                 ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
                                  {{1920, 26000000}, {2081, -10000000}, {2091, -13000000}, {2099, -3000000}},
                                  {{3010, -3000000}})};
     return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
-                             {{1920, 32900000}, {2081, -15000000}, {2091, -15900000}, {2099, -2000000}},
+                             {{1920, 3800000 + price * 100}, {2081, -15000000}, {2091, -gain}, {2099, -2000000}},
                              {{3010, -2000000}}),
             ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
                              {{1920, 31000000}, {2081, -10000000}, {2091, -16000000}, {2099, -5000000}},
                              {{3010, -5000000}})};
+}
+
+// The foreign example's year of the sale by hand (see foreignSubsidiarySoldWhole): at 0,97 for
+// 291 000 (0), at 1,00 for 67 900 (1).
+HandFigures ForeignYearOfTheSale(int example)
+{
+    if (example == 0)
+        return HandFigures{{u"Resultat før skattekostnad"_qs, 107740},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, -79240},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                           {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 38800},
+                           {u"Endring i immaterielle eiendeler"_qs, 0},
+                           {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 38800},
+                           {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 12100},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 79400},
+                           {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                           {u"Beholdning ved periodens slutt"_qs, 309000},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+    return HandFigures{{u"Resultat før skattekostnad"_qs, -115360},
+                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, 143860},
+                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                       {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                       {u"Innbetalinger ved salg av datterselskap"_qs, -192100},
+                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -192100},
+                       {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                       {u"Effekt av valutakursendringer"_qs, 19900},
+                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -143700},
+                       {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                       {u"Beholdning ved periodens slutt"_qs, 85900},
+                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
 }
 
 // "Nytt år" from the menu, and the companies read again from their files of the new year through
@@ -269,34 +304,62 @@ private slots:
     // 2010: the reserve 0,8 x 8 400 + 30 000 x (0,92 - 0,88) = 7 920, the minority 0,2 x 211 600
     // = 42 320 (of it 0,2 x 8 400 = 1 680 of translation), goodwill 27 600, cash 18 000 + 211 600
     // = 229 600; Datter's other equity carried at 115 200 kroner (SEK 50 000 at 0,88, 80 000 at
-    // 0,89).
-    // Datter at the sale: SEK 260 000 x 0,97 = 252 200 = 88 000 + 115 200 + SEK 30 000 x 0,95
-    // (28 500) + its translation 20 500 (2010's 8 400, and SEK 230 000 x (0,97 - 0,92) = 11 500
-    // with SEK 30 000 x (0,97 - 0,95) = 600 to the sale), booked on its "Saldo" page.
+    // 0,89). SEK's average rate is 0,95 to the sale; its closing rate, which Datter's balances at
+    // the sale take, is typed as the rate at the sale (0,97) or as the year's end (1,00).
     // The group's gain, with the translation the shares carried: the price less the shares as the
-    // group carries them, 0,8 x (88 000 + 115 200 + 28 500) = 185 360 and the goodwill at 0,88,
-    // 26 400: 291 000 - 211 760 = 79 240. The other way, M's gain 159 000 less what the group
-    // already took of Datter's results for the 80 %, 0,8 x (71 200 + 28 500) = 79 760: 79 240.
-    // The result: Datter's 28 500 and the gain 79 240, 107 740 (the minority's 0,2 x 28 500 =
-    // 5 700 of it); the other way M's 159 000 + 28 500 - (159 000 - 79 240) = 107 740.
-    //   "Resultat før skattekostnad" 107 740
-    //   "Gevinst ved salg av aksjer i datterselskap" -79 240
-    //   Operating 28 500, Datter's SEK 30 000 earned at 0,95.
+    // group carries them, 0,8 x (88 000 + 115 200 + SEK 30 000 x 0,95) = 185 360 and the goodwill
+    // at 0,88, 26 400: 211 760. The result: Datter's 28 500 and the gain (the minority's 5 700 of
+    // it). The other way, M's gain less what the group already took of Datter's results for the
+    // 80 %, 0,8 x (71 200 + 28 500) = 79 760.
+    //
+    // "at 0,97, for 291 000": gain 291 000 - 211 760 = 79 240 (or 159 000 - 79 760); result
+    // 107 740. Datter at the sale SEK 260 000 x 0,97 = 252 200 = 88 000 + 115 200 + 28 500 + its
+    // translation 20 500 (2010's 8 400, and SEK 230 000 x (0,97 - 0,92) = 11 500 with SEK 30 000 x
+    // (0,97 - 0,95) = 600), booked on its "Saldo" page.
+    //   "Resultat før skattekostnad" 107 740, "Gevinst ved salg av aksjer i datterselskap" -79 240:
+    //   operating 28 500, Datter's SEK 30 000 earned at 0,95.
     //   "Innbetalinger ved salg av datterselskap" 291 000 - 252 200 = 38 800.
     //   "Endring i immaterielle eiendeler" 0: goodwill 27 600 -> 0, of which SEK 30 000 x
-    //     (0,97 - 0,92) = 1 500 the rates and 29 100 left with Datter.
+    //   (0,97 - 0,92) = 1 500 the rates and 29 100 left with Datter.
     //   "Effekt av valutakursendringer" 12 100, what the rates moved on Datter's cash to the sale
-    //     (11 500 + 600). The other way: the reserve 7 920 -> 19 100 at the sale (0,8 x 12 100 =
-    //     9 680 and the goodwill's 1 500), which leaves for the gain, and the minority's 1 680 ->
-    //     4 100 (+2 420), which leaves with the minority: 9 680 + 1 500 + 2 420 less the
-    //     goodwill's 1 500, no cash: 12 100.
+    //   (11 500 + 600). The other way: the reserve 7 920 -> 19 100 at the sale (0,8 x 12 100 =
+    //   9 680 and the goodwill's 1 500), which leaves for the gain, and the minority's 1 680 ->
+    //   4 100 (+2 420), which leaves with the minority: 9 680 + 1 500 + 2 420 less the goodwill's
+    //   1 500, no cash: 12 100.
     //   Net change 28 500 + 38 800 + 12 100 = 79 400; 229 600 + 79 400 - 309 000 = 0. The other
     //   way: M's cash +291 000, Datter's 211 600 -> 252 200 to the sale and -252 200 with it.
-    // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, cash
-    // 309 000 -> 329 000, nothing on the line of exchange rates, "Avvik" 0; last year's column is
-    // 2011 as shown.
+    // "at 1,00, for 67 900": gain 67 900 - 211 760 = -143 860 (or -64 100 - 79 760), a loss;
+    // result 28 500 - 143 860 = -115 360. Datter at the sale SEK 260 000 x 1,00 = 260 000, its
+    // translation 260 000 - 88 000 - 115 200 - 28 500 = 28 300 (8 400, SEK 230 000 x 0,08 = 18 400
+    // and SEK 30 000 x 0,05 = 1 500).
+    //   Operating -115 360 + 143 860 = 28 500.
+    //   "Innbetalinger ved salg av datterselskap" 67 900 - 260 000 = -192 100: Datter took more cash
+    //   out of the group than the price brought in.
+    //   "Endring i immaterielle eiendeler" 0: goodwill 27 600 -> 0, SEK 30 000 x (1,00 - 0,92) =
+    //   2 400 less 30 000 x (1,00 - 0,97) = 900 of the rates, 1 500, and 29 100 left at 0,97.
+    //   "Effekt av valutakursendringer" 18 400 + 1 500 = 19 900 on Datter's cash. The other way:
+    //   the reserve 7 920 -> 0 with Datter's 28 300 taken out, 20 380, less the goodwill's 1 500,
+    //   with the goodwill sold's translation 30 000 x (0,97 - 0,88) = 2 700 that left for the
+    //   gain, and the minority's 1 680 that left with it: 20 380 - 1 500 + 2 700 - 1 680 = 19 900.
+    //   Net change 28 500 - 192 100 + 19 900 = -143 700; 229 600 - 143 700 - 85 900 = 0. The other
+    //   way: M's cash +67 900, Datter's +48 400 to the sale and -260 000 with it: -143 700.
+    // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, nothing on
+    // the line of exchange rates, "Avvik" 0; last year's column is 2011 as shown.
+    void foreignSubsidiarySoldWhole_data()
+    {
+        QTest::addColumn<int>("price");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<int>("example");
+        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0;
+        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1;
+    }
     void foreignSubsidiarySoldWhole()
     {
+        QFETCH(int, price);
+        QFETCH(QString, closing);
+        QFETCH(QString, translation);
+        QFETCH(int, example);
         ImportedGroup group({}, ForeignFiles(2010));
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -311,39 +374,25 @@ private slots:
         QCOMPARE(saldo.Kroner, BalanceText(0));
         main->resize(1600, 1000);
 
-        NewYearWithFiles(group, *main, ForeignFiles(2011));
+        NewYearWithFiles(group, *main, ForeignFiles(2011, price));
         if (QTest::currentTestFailed())
             return;
-        SellEveryShare(group, *main, 80, "2011-7-1", 291000, 100000, 130000, 30000, u"0,97"_qs);
+        SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
         if (QTest::currentTestFailed())
             return;
-        SetSekRates(*root, u"95"_qs, u"97"_qs);
-        QVERIFY(BookOnSaldo(group, u"-20500"_qs, saldo));
+        SetSekRates(*root, u"95"_qs, closing);
+        QVERIFY(BookOnSaldo(group, translation, saldo));
         QCOMPARE(saldo.Kroner, BalanceText(0));
         group.Root()->GetAcquisitionModule()->RecalculateRows();
-        StatementShows(group, *main,
-                       {{u"Resultat før skattekostnad"_qs, 107740},
-                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -79240},
-                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
-                        {u"Kjøp av datterselskap, netto likvider"_qs, 0},
-                        {u"Innbetalinger ved salg av datterselskap"_qs, 38800},
-                        {u"Endring i immaterielle eiendeler"_qs, 0},
-                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 38800},
-                        {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
-                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
-                        {u"Effekt av valutakursendringer"_qs, 12100},
-                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 79400},
-                        {u"Beholdning ved periodens begynnelse"_qs, 229600},
-                        {u"Beholdning ved periodens slutt"_qs, 309000},
-                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
-                       "2011");
+        StatementShows(group, *main, ForeignYearOfTheSale(example), "2011");
         if (QTest::currentTestFailed())
             return;
         const ShownColumn shown2011 = CashFlowColumn(group, *main, 1);
 
-        NewYearWithFiles(group, *main, ForeignFiles(2012));
+        NewYearWithFiles(group, *main, ForeignFiles(2012, price));
         if (QTest::currentTestFailed())
             return;
+        const double cash2011 = 18000 + price;
         StatementShows(group, *main,
                        {{u"Resultat før skattekostnad"_qs, 20000},
                         {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
@@ -352,8 +401,8 @@ private slots:
                         {u"Endring i immaterielle eiendeler"_qs, 0},
                         {u"Effekt av valutakursendringer"_qs, 0},
                         {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
-                        {u"Beholdning ved periodens begynnelse"_qs, 309000},
-                        {u"Beholdning ved periodens slutt"_qs, 329000},
+                        {u"Beholdning ved periodens begynnelse"_qs, cash2011},
+                        {u"Beholdning ved periodens slutt"_qs, cash2011 + 20000},
                         {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
                        "2012");
         const QStringList lastYear = Differences(shown2011, CashFlowColumn(group, *main, 2));
