@@ -173,16 +173,6 @@ struct TCfCompany
     bool LastRateKnown = false;
 };
 
-// A company the group sold every share of in an earlier year: none of its balances stand in the
-// group at either end of this year, nor anything the rates moved on them.
-bool SoldBeforeThisYear(const TJuridicalPerson& company)
-{
-    const TValuePath form = company.Forms().PathOfName(QStringLiteral("KOPPLING"));
-    TValuePath soldOut, thisYear;
-    return form.IsValid() && DcChildPath(form, QStringLiteral("SoldOut"), soldOut) && DcGetBool(soldOut)
-           && DcChildPath(form, QStringLiteral("SoldOutThisYear"), thisYear) && !DcGetBool(thisYear);
-}
-
 std::vector<TCfCompany> GroupCompaniesOf(IVnGridManager* grid, const ICfLastYear* last)
 {
     std::vector<TCfCompany> result;
@@ -193,7 +183,7 @@ std::vector<TCfCompany> GroupCompaniesOf(IVnGridManager* grid, const ICfLastYear
     const std::vector<TJuridicalPerson*> companies = worksheet->GroupCompanies();
     for (size_t i = 0; i < companies.size() && int(i) < worksheet->CompanyColumnCount(); ++i) {
         TJuridicalPerson* company = companies[i];
-        if (!company || SoldBeforeThisYear(*company))
+        if (!company)
             continue;
         TCfCompany entry{company, int(i), company->IsForeign()};
         entry.LastRateKnown = !entry.Foreign;

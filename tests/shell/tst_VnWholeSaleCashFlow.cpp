@@ -66,8 +66,9 @@ std::vector<SieText> DomesticFiles(int year)
 //   M 2010: 132 000 + 18 000 = 150 000; 2011: 18 000 + Price = 150 000 + (Price - 132 000);
 //   2012: 38 000 + Price = 150 000 + (Price - 132 000) + 20 000
 //   Datter 2010: 230 000 = 100 000 + 50 000 + 80 000; 2011: 260 000 = 100 000 + 130 000 + 30 000
-//   Datter's file of 2012, read as if it were still the group's (SEK 50 000 earned): none of it is
-//   the group's. 310 000 = 100 000 + 160 000 + 50 000
+//   Datter's file of 2012, read as if it were still the group's (SEK 50 000 earned, machines of
+//   SEK 100 000 bought): none of it is the group's, nor anything the rates moved on it.
+//   100 000 + 210 000 = 100 000 + 160 000 + 50 000
 std::vector<SieText> ForeignFiles(int year, qint64 price = 0)
 {
     const qint64 gain = (price - 132000) * 100;
@@ -87,7 +88,7 @@ std::vector<SieText> ForeignFiles(int year, qint64 price = 0)
                              {{1920, 3800000 + price * 100}, {2081, -15000000}, {2091, -gain}, {2099, -2000000}},
                              {{3010, -2000000}}),
             ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
-                             {{1920, 31000000}, {2081, -10000000}, {2091, -16000000}, {2099, -5000000}},
+                             {{1210, 10000000}, {1920, 21000000}, {2081, -10000000}, {2091, -16000000}, {2099, -5000000}},
                              {{3010, -5000000}})};
 }
 
@@ -392,6 +393,9 @@ private slots:
         NewYearWithFiles(group, *main, ForeignFiles(2012, price));
         if (QTest::currentTestFailed())
             return;
+        // SEK's rates of 2012 typed as for any company in it: they move nothing of the group's.
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        group.Root()->GetAcquisitionModule()->RecalculateRows();
         const double cash2011 = 18000 + price;
         StatementShows(group, *main,
                        {{u"Resultat før skattekostnad"_qs, 20000},
