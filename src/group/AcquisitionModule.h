@@ -4,6 +4,7 @@
 #include "group/AmRows.h"
 
 #include <QHash>
+#include <QSet>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -180,8 +181,8 @@ public:
     // A subsidiary the group sold every share of (its KOPPLING's "SoldOut"): every balance row of
     // its own column is taken out in its column "Eliminering av aksjer", its result up to the sale
     // moved from the year-result row to the other equity, which the group's result holds; after
-    // the year of the sale its income rows are taken out too. The export fields of the cells add
-    // to what is taken out there.
+    // the year of the sale its income rows are taken out too, and its eliminations are written as
+    // nothing. The export fields of the cells add to what is taken out there.
     void WriteSaleTakeOuts();
     // What is taken out of the company's table row of the layout (0 where nothing is).
     double SaleTakeOut(TAmLayout layout, const QString& companyId, int tableRow) const;
@@ -289,6 +290,8 @@ private:
     QHash<int32_t, std::array<int32_t, 4>> m_yearResultNumbers;
     quint64 m_yearResultLookups = 0;
     std::map<TSaleTakeOutKey, double> m_saleTakeOut;
+    // The companies sold whole in an earlier year: their export fields write nothing.
+    QSet<QString> m_companiesGone;
     // The "SoldOut" fields of the registered forms: a company sold whole, or no more, changes
     // what is taken out.
     std::vector<TValuePath> m_soldOutFields;

@@ -532,6 +532,9 @@ bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
     const TExportField* field = m_exportFields.Find(path);
     if (!field || !m_active)
         return false;
+    // A company sold whole in an earlier year is consolidated with nothing.
+    if (m_companiesGone.contains(field->Address.CompanyId))
+        value = 0;
     const TAmRow* row = m_rows.Find(field->Address.AmRowId);
     if (!row || !row->IsConnected())
         return false;

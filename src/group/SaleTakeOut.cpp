@@ -14,7 +14,7 @@
 // balance row of it out again, so that the group column shows none of its balances. Its result up
 // to the sale stays in the group's result: the year-result row keeps it, and the other equity
 // gives it up instead. In a year after the sale the company is consolidated with nothing: its
-// income rows leave too.
+// income rows leave too, and none of its eliminations is written.
 
 namespace {
 
@@ -76,6 +76,7 @@ double TAcquisitionModule::SaleTakeOut(TAmLayout layout, const QString& companyI
 void TAcquisitionModule::WriteSaleTakeOuts()
 {
     std::map<TSaleTakeOutKey, double> takeOut;
+    m_companiesGone.clear();
     TCompanyList* list = m_active ? m_root->CompanyList() : nullptr;
     for (int i = 0; list && i < list->GetChildCount(); ++i) {
         const TJuridicalPerson* company = list->GetChildCompany(i);
@@ -90,6 +91,7 @@ void TAcquisitionModule::WriteSaleTakeOuts()
         const QString& id = company->CompanyId();
         AddTakeOuts<TBalansSaldoRad>(m_root->BalanceLayout(), TAmLayout::Balance, id, takeOut);
         if (!FormFlag(form, QStringLiteral("SoldOutThisYear"))) {
+            m_companiesGone.insert(id);
             AddTakeOuts<TResultatSaldoRad>(m_root->IncomeLayout(), TAmLayout::Income, id, takeOut);
             continue;
         }

@@ -132,6 +132,11 @@ void TCfGridManager::NewPeriod(const TbcNewPeriodRec& record)
     total->SetCaption(CfPeriodCaption(record.NewYearStart, record.NewYearEnd));
     if (!record.KeepAdjustments)
         ClearAdjustments();
+    // An amount typed in a row of the layout ("Utbetalt utbytte", "Innbetalt egenkapital") is a
+    // flow of the year closed, which last year's column now holds: the new year has none yet.
+    for (TRMRow* row = m_layout.Root(); row; row = m_layout.NextRow(row))
+        if (auto* amount = dynamic_cast<TVnAmountCfRow*>(row))
+            amount->SetStreamedUB(0);
     m_layout.RebuildTableSums();
     NotifyTableChanged();
 }

@@ -258,9 +258,18 @@ bool OwnGoodwillChange(TGridManager& worksheet, const std::vector<const TVnRMRow
 // acquisition's, so nothing of it counts here. False where a foreign company held goodwill of an
 // acquisition at the start and last year's closing rate of its currency is not known, or where a
 // purchase or a sale of this year has no rate: then nothing here tells.
+// The goodwill row and the amortisation show each company's goodwill rounded as a whole (at the
+// start, at the end, amortised): what the rates moved is worked on those figures, so that the
+// change of the row less the amortisation shown leaves no øre on the line of intangible assets.
 bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies, double& rates)
 {
     rates = 0;
+    // Each foreign company's goodwill at the end, at the start and amortised, in kroner unrounded.
+    struct TShownGoodwill
+    {
+        double End = 0, Start = 0, Amortised = 0;
+    };
+    QHash<QString, TShownGoodwill> shown;
     // The analyses of the forms ACQ, and those a K3 subsidiary's FORVARV carries itself, whose
     // pages stand one further on: the page of the amortisation schedule.
     struct TAnalysisForm
@@ -316,8 +325,15 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
                 rates += atStart * (company->Closing - company->LastClosing);
             if (made)
                 rates += goodwill * (company->Closing - DcGetFloat(rate));
+            TShownGoodwill& amounts = shown[companyId];
+            amounts.End += (goodwill - before - year) * company->Closing;
+            amounts.Start += atStart * company->LastClosing;
+            amounts.Amortised += DcGetFloat(yearCur) * company->Average;
         }
     }
+    for (const TShownGoodwill& amounts : std::as_const(shown))
+        rates += RoundHalfEven(0, amounts.End) - amounts.End - (RoundHalfEven(0, amounts.Start) - amounts.Start)
+                 + RoundHalfEven(0, amounts.Amortised) - amounts.Amortised;
     // To the øre, as what the rates moved on the other lines.
     rates = RoundHalfEven(2, rates);
     return true;

@@ -9,7 +9,11 @@
 #include "ImportedGroup.h"
 #include "ShellTesting.h"
 
+#include "System/Data/DataProvider.h"
+#include "reports/RendableReport.h"
+#include "reports/group/PrintGridManager.h"
 #include "tables/GridManager.h"
+#include "tables/TablePrintOptions.h"
 #include "tables/ui/TableMonitorForm.h"
 
 #include <QMainWindow>
@@ -73,6 +77,36 @@ inline ShownStatements StatementsShown(ImportedGroup& group, QMainWindow& main, 
     return {WorksheetColumn(group, "ShowTableBalanceRowManagerAction", false, column),
             WorksheetColumn(group, "ShowTableIncomeRowmanagerAction", true, column),
             CashFlowColumn(group, main, column)};
+}
+
+// The texts the printed worksheet (the income statement's "Konsernresultat" or the balance
+// sheet's "Konsernbalanse", the total part: "Sum justeringer" and the group's column, and last
+// year's where it prints) gives the row with that caption, as the print page lays them out; empty
+// when no page holds the row.
+inline QStringList PrintedWorksheetRow(TVnRoot& root, bool income, const QString& caption)
+{
+    TVnRowManager* layout = income ? root.IncomeLayout() : root.BalanceLayout();
+    auto* grid = layout ? dynamic_cast<TGridManager*>(layout->GridManager()) : nullptr;
+    if (!grid)
+        return {};
+    TTablePrintOptions options(1, grid);
+    options.CompanyColumns = false;
+    options.CompanySumColumn = false;
+    options.EliminateColumns = false;
+    options.TotSumColumns = true;
+    auto report = MakeReport<TPrintGridManager>(std::make_shared<TDataProvider>(), false, options, *grid,
+                                                income ? u"Konsernresultat"_qs : u"Konsernbalanse"_qs);
+    report->Generate();
+    for (int page = 1; page <= report->GetPageCount(QString()); ++page)
+        for (const auto& row : report->Page(page).BodyRows) {
+            QStringList texts;
+            for (int i = 0; i < row->Items().Count(); ++i)
+                if (const auto* text = dynamic_cast<const TPrnTextObj*>(row->Items().Item(i)))
+                    texts << text->DisplayText;
+            if (!texts.isEmpty() && texts.first() == caption)
+                return texts;
+        }
+    return {};
 }
 
 // The lines where last year's column differs from the year as it was shown, "was | now".

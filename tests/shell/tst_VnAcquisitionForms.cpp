@@ -1107,7 +1107,8 @@ private slots:
         }
         QTRY_VERIFY(!messages->shown.isEmpty());
         QCOMPARE(messages->shown, QStringList{QStringLiteral("0 error Salget %1 av selskapet, 50 % eller mindre. Programmet "
-                                                             "konsoliderer ikke tap av kontroll.")
+                                                             "konsoliderer ikke en eierandel uten kontroll; et salg av "
+                                                             "alle aksjene kan føres.")
                                                   .arg(figures)});
         // The refused sale changes nothing: the group's share stays 80 % and no gain shows.
         QVERIFY(DcIsUnset(FormField(*root, "ACQ", 2, "sid1 F24 value")));

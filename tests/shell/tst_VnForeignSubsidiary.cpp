@@ -259,6 +259,43 @@ SieText SaleSubsidiaryWithDividend2012()
                             {{1920, 29000000}, {2081, -10000000}, {2091, -14000000}, {2099, -5000000}}, {{3010, -5000000}});
 }
 
+// The worked example's parent and a subsidiary holding only cash, over three years: in 2011 the
+// subsidiary pays its owners a dividend of SEK 100 000 and raises its share capital by SEK 50 000
+// in cash, each owner paying its share (the parent 80 %, SEK 40 000 at the average 0,92 =
+// 36 800 kroner for its new shares; its 80 % of the dividend, 73 600 kroner at 0,92, on 8012).
+//   Mor 2010: ExampleParent(2010). 2011: 916 800 + 806 800 (520 000 + 250 000 + 73 600 - 36 800)
+//   = 1 000 000 + 400 000 + 323 600 (sales 600 000, costs 350 000, the dividend 73 600).
+//   2012: 916 800 + 906 800 = 1 000 000 + 723 600 + 100 000 (sales 100 000).
+//   Datter 2010: 1 000 000 = 500 000 + 300 000 + 200 000 (sales 1 000 000, costs 800 000).
+//   2011: 1 250 000 (1 000 000 + 300 000 - 100 000 + 50 000) = 550 000 + 400 000 + 300 000
+//   (sales 1 300 000, costs 1 000 000). 2012: 1 350 000 = 550 000 + 700 000 + 100 000 (sales).
+SieText DividendAndIssueParent(int year)
+{
+    if (year == 2010)
+        return ExampleParent(2010);
+    if (year == 2011)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                {{1310, 91680000}, {1920, 80680000}, {2081, -100000000}, {2091, -40000000}, {2099, -32360000}},
+                                {{3010, -60000000}, {5010, 35000000}, {8012, -7360000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                            {{1310, 91680000}, {1920, 90680000}, {2081, -100000000}, {2091, -72360000}, {2099, -10000000}},
+                            {{3010, -10000000}});
+}
+SieText DividendAndIssueSubsidiary(int year)
+{
+    if (year == 2010)
+        return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                {{1920, 100000000}, {2081, -50000000}, {2091, -30000000}, {2099, -20000000}},
+                                {{3010, -100000000}, {5010, 80000000}});
+    if (year == 2011)
+        return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                                {{1920, 125000000}, {2081, -55000000}, {2091, -40000000}, {2099, -30000000}},
+                                {{3010, -130000000}, {5010, 100000000}});
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                            {{1920, 135000000}, {2081, -55000000}, {2091, -70000000}, {2099, -10000000}},
+                            {{3010, -10000000}});
+}
+
 TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
 {
     for (int i = 0; i < root.GetCompanyList()->GetChildCount(); ++i)
@@ -1439,6 +1476,10 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
         QCOMPARE(EquitySummaryColumn(group, *main, 0),
                  (QStringList{u"85900"_qs, u"0"_qs, u"85900"_qs, u"-115360"_qs, u"5700"_qs, u"-121060"_qs}));
+        // On paper ("Konsernbalanse") likewise: the adjustments take Datter's SEK 260 000 in the bank
+        // at 1,00 out, and the group holds the parent's 85 900.
+        QCOMPARE(PrintedWorksheetRow(*root, false, u"Sum eiendeler"_qs).mid(1, 2),
+                 (QStringList{u"-"_qs + FormatScreenAmount(0, 260000), FormatScreenAmount(0, 85900)}));
         closed = closedYear();
 
         QVERIFY(NewYearFromTheMenu(group, *main));
@@ -3122,6 +3163,392 @@ private slots:
         QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | last year's column:\n"_qs + lastYear));
         differ = Differences(apart(expected, true), apart(cashFlow, true));
         QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
+    }
+
+    // Datter (SaleSubsidiary) bought in two purchases of 2010, each with its goodwill amortised
+    // over five years: 60 % on 1 January for 114 409 kroner at 0,88 (its equity SEK 100 000 and
+    // 50 000), and 20 % more on 1 July for 43 716 kroner at 0,91 (its equity then SEK 100 000,
+    // 50 000 and the half year's result 40 000). Mor holds the shares (158 125) and 41 875 in the
+    // bank against its share capital of 200 000. 2010 at 0,90 average and 0,92 closing, "Nytt år",
+    // 2011 at 0,96 and 1,00; each year's translation of Datter booked on its "Saldo" page.
+    // The goodwill: 114 409 / 0,88 = 130 010,23 less 0,6 x 150 000, SEK 40 010; 43 716 / 0,91 =
+    //   48 039,56 less 0,2 x 190 000, SEK 10 040. 2010 amortises 12 of 60 months of the first,
+    //   8 002, and 6 of the second, 1 004: SEK 9 006 x 0,90 = 8 105,4, shown 8 105. Each
+    //   purchase's own share rounded would be 7 201,8 -> 7 202 and 903,6 -> 904, 8 106: the
+    //   rounding bites. Left at the end of 2010 SEK 32 008 + 9 036 = 41 044 x 0,92 = 37 760
+    //   (37 760,48). 2011 amortises 8 002 + 2 008 = 10 010 x 0,96 = 9 610 (9 609,6); left
+    //   24 006 + 7 028 = 31 034 x 1,00 = 31 034.
+    // 2010 by hand:
+    //   Datter: bank 230 000 x 0,92 = 211 600 = share capital 88 000 + other equity 44 000 (at the
+    //   first purchase's 0,88) + the result 80 000 x 0,90 = 72 000 + its translation 7 600; the
+    //   other way 150 000 x (0,92 - 0,88) + 80 000 x (0,92 - 0,90) = 6 000 + 1 600 = 7 600.
+    //   Result 72 000 - 8 105 = 63 895. The minority's 40 % of the first half (36 000) and 20 % of
+    //   the second: 14 400 + 7 200 = 21 600; the other way 20 % of the year's 72 000 and the 20 %
+    //   the follow-up bought of the first half's 36 000: 14 400 + 7 200. The majority's 42 295.
+    //   The minority interests 0,2 x 211 600 = 42 320; the majority's 291 235 - 42 320 = 248 915.
+    //   The elimination (debits positive): shares -158 125, share capital 52 800 (0,6 x 100 000 x
+    //   0,88) + 18 200 (0,2 x 100 000 x 0,91) = 71 000, other equity 26 400 (0,6 x 50 000 x 0,88)
+    //   + 9 100 (0,2 x 50 000 x 0,91) + 7 280 (0,2 x 40 000 x 0,91) = 42 780, the amortisation
+    //   8 105, goodwill 37 760: 1 520, the reserve's credit. The other way, the goodwill at the
+    //   end less the prices over the equity bought (114 409 - 79 200 = 35 209 and 43 716 - 34 580
+    //   = 9 136) less the amortisation shown: 37 760 - (44 345 - 8 105) = 1 520.
+    //   The minority's column takes 0,2 of Datter's rows: share capital 17 600, the reserve 1 520,
+    //   other equity 42 320 - 17 600 - 1 520 = 23 200.
+    //   "Annen egenkapital" -44 000 + 42 780 + 23 200 = 21 980 (a debit): the minority's result
+    //   21 600, which "Årets resultat" holds whole, and what the follow-up's 0,91 took beyond
+    //   Datter's 0,88 and 0,90, 10 000 x 0,03 = 300 and 8 000 x 0,01 = 80.
+    //   "Omregningsdifferanser" -7 600 - 1 520 + 1 520 = -7 600; the other way, the majority's
+    //   0,8 x 7 600 = 6 080 and the elimination's 1 520.
+    //   Assets 41 875 + 211 600 + 37 760 = 291 235 = 199 400 (200 000 less the follow-up's 600 at
+    //   0,91 over 0,88) - 21 980 + 7 600 + 63 895 + 42 320.
+    // 2011 by hand ("Nytt år" carried Datter's share capital at 88 000, its other equity SEK
+    // 130 000 at 44 000 + 72 000 = 116 000):
+    //   Datter: bank 290 000 = 88 000 + 116 000 + the result 60 000 x 0,96 = 57 600 + its
+    //   translation 28 400; the other way 2010's 7 600 + 230 000 x 0,08 + 60 000 x 0,04 = 7 600 +
+    //   18 400 + 2 400. Result 57 600 - 9 610 = 47 990; the minority's 0,2 x 57 600 = 11 520, the
+    //   majority's 36 470. The minority interests 0,2 x 290 000 = 58 000.
+    //   The elimination's other equity: 2010's 42 780 with 2010's amortisation as 2010 showed it,
+    //   8 105: 50 885 (each purchase's rounded share would give 42 780 + 7 202 + 904 = 50 886).
+    //   Its column -158 125 + 71 000 + 50 885 + 9 610 + 31 034 = 4 404, the reserve's credit; the
+    //   other way, 2010's 1 520 and what the rates moved on the goodwill in 2011 as shown, 31 034
+    //   - (37 760 - 9 610) = 2 884 (41 044 x 0,08 - 10 010 x 0,04 = 2 883,12).
+    //   The minority's column: share capital 17 600, the reserve 0,2 x 28 400 = 5 680, other
+    //   equity 58 000 - 17 600 - 5 680 = 34 720.
+    //   "Annen egenkapital" -116 000 + 50 885 + 34 720 = -30 395; the other way, 2010's 21 980
+    //   with 2010's result 63 895 moved in, less 2011's minority's 11 520: -30 395.
+    //   "Omregningsdifferanser" -28 400 - 4 404 + 5 680 = -27 124; the other way, 2010's 7 600
+    //   with the majority's 0,8 x (28 400 - 7 600) = 16 640 and the goodwill's 2 884.
+    //   Assets 41 875 + 290 000 + 31 034 = 362 909 = 199 400 + 30 395 + 27 124 + 47 990 + 58 000;
+    //   the majority's 304 909 = 2010's 248 915 + 36 470 + 19 524 (the reserve's change).
+    // 2011's cash flow: the result 47 990 and the goodwill's amortisation 9 610, operating 57 600
+    //   (Datter's SEK 60 000 at 0,96). "Effekt av valutakursendringer" Datter's cash SEK 230 000 x
+    //   0,08 + 60 000 x 0,04 = 20 800; the other way, the reserve's change 19 524, the minority's
+    //   share of Datter's, 0,2 x 20 800 = 4 160, less the goodwill's 2 884: 20 800. The goodwill's
+    //   change 37 760 -> 31 034 is its amortisation and the rates', no cash. Net change 78 400;
+    //   at the start 41 875 + 211 600 = 253 475, at the end 41 875 + 290 000 = 331 875: "Avvik" 0.
+    // Before, 2011 carried the purchases' own rounded shares: other equity 50 886, "Annen
+    // egenkapital" -30 394, the reserve -27 125. And the cash flow worked the goodwill's rates to
+    // the øre, 2 883,12, against the rows' rounded 37 760 and 9 610 (2 884 as shown): "Endring i
+    // immaterielle eiendeler" -1 (0,88) and the line of exchange rates 20 801.
+    void goodwillOfTwoPurchasesCarriedAsShown()
+    {
+        const auto mor = [](int year) {
+            return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                                    {{1310, 15812500}, {1920, 4187500}, {2081, -20000000}}, {});
+        };
+        ImportedGroup group({}, {mor(2010), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter && datter->IsForeign());
+        QVERIFY(BuyEightyPercentAt(group, *main, 114409, 100000, 50000, u"0,88"_qs));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.6));
+        group.RunQueue();
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 40010);
+
+        // The second purchase through "Nytt förvärv/avyttring" and its page.
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        const std::optional<bool> refused = PressNewAcquisition(group, main, 20);
+        QVERIFY(refused && !*refused);
+        const std::pair<const char*, int> typed[] = {{"sid1 F3 value", 43716}, {"sid1 F4 value", 43716},
+                                                    {"sid1 F10 value", 100000}, {"sid1 F11 value", 50000},
+                                                    {"sid1 F13 value", 40000}, {"sid1 F23 value", 5}};
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), u"2010-7-1"_qs));
+        for (const auto& [field, amount] : typed)
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, field), amount));
+        group.RunQueue();
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,91"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.91);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "sid1 F22 value")), 10040);
+
+        SetSekRates(*root, u"90"_qs, u"92"_qs);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-7600"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -199400},
+            {"B", "Annen egenkapital", 21980},
+            {"B", "Omregningsdifferanser", -7600},
+            {"B", "Goodwill", 37760},
+            {"B", "Sum eiendeler", 291235},
+            {"B", "Sum egenkapital", -291235},
+            {"B", "Minoritetsinteresser", -42320},
+            {"B", "Årets resultat", -63895},
+            {"I", "Avskrivning på goodwill", 8105},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -21600},
+            {"EKKC", "sid1 F10 value", 248915},
+            {"EKKC", "sid1 F11 value", 42320},
+            {"EKKC", "sid1 F13 value", 63895},
+            {"EKKC", "sid1 F14 value", 21600},
+            {"EKKC", "sid1 F15 value", 42295},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        const ShownStatements shown2010 = StatementsShown(group, *main, 1);
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        for (const SieText& file : {mor(2011), SaleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"96"_qs, u"100"_qs);
+        QVERIFY(BookOnSaldo(group, u"-28400"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -199400},
+            {"B", "Annen egenkapital", -30395},
+            {"B", "Omregningsdifferanser", -27124},
+            {"B", "Goodwill", 31034},
+            {"B", "Sum eiendeler", 362909},
+            {"B", "Sum egenkapital", -362909},
+            {"B", "Minoritetsinteresser", -58000},
+            {"B", "Årets resultat", -47990},
+            {"I", "Avskrivning på goodwill", 9610},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -11520},
+            {"EKKC", "sid1 F10 value", 304909},
+            {"EKKC", "sid1 F11 value", 58000},
+            {"EKKC", "sid1 F13 value", 47990},
+            {"EKKC", "sid1 F14 value", 11520},
+            {"EKKC", "sid1 F15 value", 36470},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+
+        const ShownColumn expected = CashFlowLines({
+            {u"Resultat før skattekostnad"_qs, u"47 990"_qs},
+            {u"Avskrivning på goodwill"_qs, u"9 610"_qs},
+            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"57 600"_qs},
+            {u"Effekt av valutakursendringer"_qs, u"20 800"_qs},
+            {u"Netto endring i kontanter og kontantekvivalenter"_qs, u"78 400"_qs},
+            {u"Beholdning ved periodens begynnelse"_qs, u"253 475"_qs},
+            {u"Beholdning ved periodens slutt"_qs, u"331 875"_qs},
+            {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+        });
+        ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
+        for (QString& line : cashFlow)
+            line.replace(QChar(0xA0), u' ');
+        const QStringList differ = Differences(expected, cashFlow);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
+        const QString lastYear = StatementDifferences(shown2010, StatementsShown(group, *main, 2));
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2010 as shown | last year's column:\n"_qs + lastYear));
+    }
+
+    // A minority whose equity changes beside its result, across "Nytt år": 80 % of Datter
+    // (DividendAndIssueSubsidiary) bought on 1 January 2010 for 880 000 kroner at 0,88 when its
+    // equity was SEK 500 000 and 300 000, goodwill SEK 1 000 000 - 640 000 = 360 000 over five
+    // years (72 000 a year). 2010 at 0,88 average and closing; 2011 at 0,92 and 0,93, in which
+    // Datter pays a dividend of SEK 100 000 and its owners pay in SEK 50 000 for new shares; 2012
+    // at 0,94 and 0,95. Each year's steps as the help gives them: "Nytt år", the files, the rates,
+    // the Differens booked on the "Saldo" page; in 2011 the parent's dividend eliminated in a
+    // column of its own, the minority's dividend typed on Datter's page "Kontantstrøm" and its
+    // paid-in equity in the row "Innbetalt egenkapital"; the parent's 36 800 for its new shares
+    // eliminated against the share capital it bought, in a column of its own each year.
+    // 2011 by hand:
+    //   "Nytt år" carried Datter's share capital SEK 500 000 at 440 000 and the rest, 300 000 +
+    //   200 000, at 264 000 + 176 000 = 440 000. Its share capital 550 000 at 440 000 + 50 000 x
+    //   0,92 = 486 000; other equity 400 000 at 440 000 - 100 000 x 0,92 = 348 000; the result
+    //   300 000 x 0,92 = 276 000; bank 1 250 000 x 0,93 = 1 162 500: its translation 52 500. The
+    //   other way, what the rates moved: the equity at the start 1 000 000 x 0,05 = 50 000, the
+    //   result 300 000 x 0,01 = 3 000, the dividend -1 000 and the new capital 500.
+    //   Result 323 600 + 276 000 - 66 240 (72 000 x 0,92) - 73 600 (the parent's dividend) =
+    //   459 760; the minority's 0,2 x 276 000 = 55 200, the majority's 404 560.
+    //   The minority interests 0,2 x 1 162 500 = 232 500; the other way, 2010's 0,2 x 880 000 =
+    //   176 000 + its result 55 200 + its share of the translation 0,2 x 52 500 = 10 500 - its
+    //   dividend 0,2 x 92 000 = 18 400 + its new capital 10 000 x 0,92 = 9 200.
+    //   Goodwill 216 000 x 0,93 = 200 880. The elimination (debits positive): shares -880 000,
+    //   share capital 352 000 (0,8 x 500 000 x 0,88), other equity 211 200 (0,8 x 300 000 x 0,88)
+    //   + 63 360 (2010's amortisation, 72 000 x 0,88), the amortisation 66 240, goodwill 200 880:
+    //   13 680, the reserve's credit; the other way, 200 880 less as carried 316 800 - 63 360 -
+    //   66 240 = 187 200. The minority's column: share capital 0,2 x 486 000 = 97 200, the reserve
+    //   0,2 x 52 500 = 10 500, other equity 232 500 - 97 200 - 10 500 = 124 800.
+    //   "Aksjekapital" -1 000 000 - 486 000 + 352 000 + 36 800 + 97 200 = -1 000 000.
+    //   "Annen egenkapital" -400 000 - 348 000 + 274 560 - 73 600 (the dividend back in it) +
+    //   124 800 = -422 240; the other way, the parent's 400 000, 0,8 x (176 000 - 92 000) less
+    //   63 360, with the parent's 73 600, 477 440, less the minority's result 55 200.
+    //   "Omregningsdifferanser" -52 500 - 13 680 + 10 500 = -55 680; the other way, the majority's
+    //   0,8 x 52 500 = 42 000 and the goodwill's 13 680.
+    //   Assets 806 800 + 1 162 500 + 200 880 = 2 170 180 = 1 000 000 + 422 240 + 55 680 + 459 760
+    //   + 232 500; the majority's 1 937 680.
+    //   Cash flow: the result 459 760 and the goodwill's 66 240, operating 526 000 (the parent's
+    //   250 000 and Datter's 276 000). "Utbytte betalt til minoritet" -18 400, "Innbetalinger av
+    //   egenkapital" 9 200 (the group's own paid-in equity did not move). "Effekt av
+    //   valutakursendringer" Datter's cash SEK 1 000 000 x 0,05 + 300 000 x 0,01 - 100 000 x 0,01
+    //   + 50 000 x 0,01 = 52 500; the other way, the reserve's change 55 680 and the minority's
+    //   share of the translation 10 500 less the goodwill's 13 680. Net change 526 000 - 9 200 +
+    //   52 500 = 569 300; at the start 520 000 + 880 000 = 1 400 000, at the end 806 800 +
+    //   1 162 500 = 1 969 300: "Avvik" 0.
+    // 2012 by hand ("Nytt år" carried the share capital SEK 550 000 at 486 000 and the rest
+    // 700 000 at 348 000 + 276 000 = 624 000):
+    //   Datter: bank 1 350 000 x 0,95 = 1 282 500 = 486 000 + 624 000 + 100 000 x 0,94 = 94 000
+    //   + its translation 78 500; the other way, 2011's 52 500 + 1 250 000 x 0,02 + 100 000 x
+    //   0,01. Result 100 000 + 94 000 - 67 680 (72 000 x 0,94) = 126 320; the minority's 18 800,
+    //   the majority's 107 520. The minority interests 0,2 x 1 282 500 = 256 500; the other way,
+    //   232 500 + 18 800 + 0,2 x 26 000 = 5 200.
+    //   Goodwill 144 000 x 0,95 = 136 800. The elimination: -880 000 + 352 000 + 211 200 +
+    //   129 600 (63 360 + 66 240) + 67 680 + 136 800 = 17 280; the other way, 136 800 less as
+    //   carried 316 800 - 63 360 - 66 240 - 67 680 = 119 520. The minority's column: 97 200,
+    //   0,2 x 78 500 = 15 700, 256 500 - 97 200 - 15 700 = 143 600.
+    //   "Annen egenkapital" -723 600 - 624 000 + 340 800 + 143 600 = -863 200; the other way,
+    //   2011's -422 240 with 2011's result 459 760 moved in, less 2012's minority's 18 800.
+    //   "Omregningsdifferanser" -78 500 - 17 280 + 15 700 = -80 080; the other way, 0,8 x 78 500
+    //   = 62 800 and the goodwill's 17 280.
+    //   Assets 906 800 + 1 282 500 + 136 800 = 2 326 100 = 1 000 000 + 863 200 + 80 080 + 126 320
+    //   + 256 500; the majority's 2 069 600 = 1 937 680 + 107 520 + 24 400 (the reserve's change).
+    //   Cash flow: the result 126 320 and the goodwill's 67 680, operating 194 000. "Effekt av
+    //   valutakursendringer" SEK 1 250 000 x 0,02 + 100 000 x 0,01 = 26 000; the other way, the
+    //   reserve's 24 400 and the minority's share of the translation 5 200 less the goodwill's
+    //   17 280 - 13 680 = 3 600. Net change 220 000; 1 969 300 + 220 000 = 2 189 300 = 906 800 +
+    //   1 282 500: "Avvik" 0.
+    // Last year's columns after each "Nytt år" are the year as it was shown. Before, the row
+    // "Innbetalt egenkapital" kept 2011's typed 9 200 into 2012: "Innbetalinger av egenkapital"
+    // 9 200 in 2012 too, the net change 229 200 and "Avvik" 9 200.
+    void minorityDividendAndPaidInAcrossNewYear()
+    {
+        ImportedGroup group({}, {DividendAndIssueParent(2010), DividendAndIssueSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter && datter->IsForeign());
+        QVERIFY(BuyEightyPercent(group, *main));
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        const ShownStatements shown2010 = StatementsShown(group, *main, 1);
+        const QStringList equity2010 = EquitySummaryShown(group, *main);
+
+        // The parent's 36 800 for its new shares leaves its investment and the share capital.
+        const auto eliminateIssue = [&root] {
+            QVERIFY(EliminateShareIssue(*root, 36800, {{u"Aksjekapital"_qs, 36800}}));
+            root->GetAcquisitionModule()->RecalculateRows();
+        };
+        const auto cashFlowShown = [&] {
+            ShownColumn lines = CashFlowColumn(group, *main, 1);
+            for (QString& line : lines)
+                line.replace(QChar(0xA0), u' ');
+            return lines;
+        };
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {DividendAndIssueParent(2011), DividendAndIssueSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"92"_qs, u"93"_qs);
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-52500) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"-52500"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(EliminateDividend(*root, u"Inntekt på investering i datterselskap"_qs, 73600));
+        eliminateIssue();
+        TValuePath dividend;
+        QVERIFY(DcChildPath(datter->Forms().PathOfName(u"KOMPKF"_qs), u"sid1 F19 value"_qs, dividend));
+        QVERIFY(DcSetInteger(dividend, 18400));
+        TypePaidInOnTheCashFlow(group, *main, u"9200"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Annen egenkapital", -422240},
+            {"B", "Omregningsdifferanser", -55680},
+            {"B", "Goodwill", 200880},
+            {"B", "Sum eiendeler", 2170180},
+            {"B", "Sum egenkapital", -2170180},
+            {"B", "Minoritetsinteresser", -232500},
+            {"B", "Årets resultat", -459760},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -55200},
+            {"EKKC", "sid1 F10 value", 1937680},
+            {"EKKC", "sid1 F11 value", 232500},
+            {"EKKC", "sid1 F12 value", 2170180},
+            {"EKKC", "sid1 F13 value", 459760},
+            {"EKKC", "sid1 F14 value", 55200},
+            {"EKKC", "sid1 F15 value", 404560},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        QStringList differ = Differences(CashFlowLines({
+                                             {u"Resultat før skattekostnad"_qs, u"459 760"_qs},
+                                             {u"Avskrivning på goodwill"_qs, u"66 240"_qs},
+                                             {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"526 000"_qs},
+                                             {u"Utbytte betalt til minoritet"_qs, u"- 18 400"_qs},
+                                             {u"Innbetalinger av egenkapital"_qs, u"9 200"_qs},
+                                             {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, u"- 9 200"_qs},
+                                             {u"Effekt av valutakursendringer"_qs, u"52 500"_qs},
+                                             {u"Netto endring i kontanter og kontantekvivalenter"_qs, u"569 300"_qs},
+                                             {u"Beholdning ved periodens begynnelse"_qs, u"1 400 000"_qs},
+                                             {u"Beholdning ved periodens slutt"_qs, u"1 969 300"_qs},
+                                             {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+                                         }),
+                                         cashFlowShown());
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
+        QString lastYear = LastYearDifferences(group, *main, shown2010, equity2010);
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2010 as shown | last year's columns:\n"_qs + lastYear));
+        const ShownStatements shown2011 = StatementsShown(group, *main, 1);
+        const QStringList equity2011 = EquitySummaryShown(group, *main);
+
+        // Right after "Nytt år", and once 2012 is made as the help says.
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        lastYear = LastYearDifferences(group, *main, shown2011, equity2011);
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | last year's columns after the roll:\n"_qs + lastYear));
+        for (const SieText& file : {DividendAndIssueParent(2012), DividendAndIssueSubsidiary(2012)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"94"_qs, u"95"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-78500) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"-78500"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        eliminateIssue();
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Annen egenkapital", -863200},
+            {"B", "Omregningsdifferanser", -80080},
+            {"B", "Goodwill", 136800},
+            {"B", "Sum eiendeler", 2326100},
+            {"B", "Sum egenkapital", -2326100},
+            {"B", "Minoritetsinteresser", -256500},
+            {"B", "Årets resultat", -126320},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -18800},
+            {"EKKC", "sid1 F10 value", 2069600},
+            {"EKKC", "sid1 F11 value", 256500},
+            {"EKKC", "sid1 F12 value", 2326100},
+            {"EKKC", "sid1 F13 value", 126320},
+            {"EKKC", "sid1 F14 value", 18800},
+            {"EKKC", "sid1 F15 value", 107520},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        differ = Differences(CashFlowLines({
+                                 {u"Resultat før skattekostnad"_qs, u"126 320"_qs},
+                                 {u"Avskrivning på goodwill"_qs, u"67 680"_qs},
+                                 {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"194 000"_qs},
+                                 {u"Effekt av valutakursendringer"_qs, u"26 000"_qs},
+                                 {u"Netto endring i kontanter og kontantekvivalenter"_qs, u"220 000"_qs},
+                                 {u"Beholdning ved periodens begynnelse"_qs, u"1 969 300"_qs},
+                                 {u"Beholdning ved periodens slutt"_qs, u"2 189 300"_qs},
+                                 {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+                             }),
+                             cashFlowShown());
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
+        lastYear = LastYearDifferences(group, *main, shown2011, equity2011);
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | last year's columns in 2012:\n"_qs + lastYear));
     }
 
 private:

@@ -16,10 +16,6 @@
 #include "tables/VnColumn.h"
 #include "tables/ui/ColumnDialogs.h"
 #include "Engines/DuzoApi/DcProcedures.h"
-#include "tables/TablePrintOptions.h"
-#include "reports/RendableReport.h"
-#include "reports/group/PrintGridManager.h"
-#include "System/Data/DataProvider.h"
 #include "tables/ui/CashFlowRMForm.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TableMonitorForm.h"
@@ -101,34 +97,6 @@ bool MakeSek(ImportedGroup& group, const QString& name)
         dialog.ExchangeTypeComboBoxChange();
         dialog.OKButton->click();
     });
-}
-
-// The texts the printed income worksheet ("Konsernresultat", the total part: "Sum justeringer"
-// and the group's column, and last year's where it prints) gives the row with that caption, as the
-// print page lays them out; empty when no page holds the row.
-QStringList PrintedIncomeRow(TVnRoot& root, const QString& caption)
-{
-    auto* grid = dynamic_cast<TGridManager*>(root.IncomeLayout()->GridManager());
-    if (!grid)
-        return {};
-    TTablePrintOptions options(1, grid);
-    options.CompanyColumns = false;
-    options.CompanySumColumn = false;
-    options.EliminateColumns = false;
-    options.TotSumColumns = true;
-    auto report = MakeReport<TPrintGridManager>(std::make_shared<TDataProvider>(), false, options, *grid,
-                                                u"Konsernresultat"_qs);
-    report->Generate();
-    for (int page = 1; page <= report->GetPageCount(QString()); ++page)
-        for (const auto& row : report->Page(page).BodyRows) {
-            QStringList texts;
-            for (int i = 0; i < row->Items().Count(); ++i)
-                if (const auto* text = dynamic_cast<const TPrnTextObj*>(row->Items().Item(i)))
-                    texts << text->DisplayText;
-            if (!texts.isEmpty() && texts.first() == caption)
-                return texts;
-        }
-    return {};
 }
 
 // The text a shown column gives the row with that caption; empty when it shows none.
@@ -674,16 +642,16 @@ private slots:
         // on the allocations' row, and the group's Årsresultat 453 574; the group's column once
         // printed there the companies' sum, -453 574, under the result.
         const QString printedResult = FormatScreenAmount(0, 453574);
-        QCOMPARE(lastyear::PrintedIncomeRow(*group.Root(), u"Overføringer og disponeringer"_qs),
+        QCOMPARE(PrintedWorksheetRow(*group.Root(), true, u"Overføringer og disponeringer"_qs),
                  (QStringList{u"Overføringer og disponeringer"_qs, u"0"_qs, u"0"_qs}));
-        QCOMPARE(lastyear::PrintedIncomeRow(*group.Root(), u"Årsresultat"_qs),
+        QCOMPARE(PrintedWorksheetRow(*group.Root(), true, u"Årsresultat"_qs),
                  (QStringList{u"Årsresultat"_qs, u"0"_qs, printedResult}));
         // The group's result row under it prints as the screen shows it, bold and shaded: its
         // total part holds no stored amount there but the result worked from the statement's
         // rows, and the printout, which leaves out the rows of nothing but zeros, once left it out.
         //   "Sum justeringer": the group part's nothing, 0; "Konsern": that 0 and the companies'
         //   sum on the row less their allocations, the 453 574 of Årsresultat above.
-        QCOMPARE(lastyear::PrintedIncomeRow(*group.Root(), u"Årets resultat"_qs),
+        QCOMPARE(PrintedWorksheetRow(*group.Root(), true, u"Årets resultat"_qs),
                  (QStringList{u"Årets resultat"_qs, u"0"_qs, printedResult}));
 
         // Last year's column likewise, after "Nytt år".

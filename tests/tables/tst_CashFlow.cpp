@@ -518,11 +518,13 @@ private slots:
         QCOMPARE(table.SumGrid().GetColumn(3)->Caption(), QStringLiteral("Äldre värden"));
         QCOMPARE(table.SumGrid().GetColumn(1)->Caption(), QStringLiteral("0121-1221"));
         // The header's year total (its adjustment) is carried over; the sum rows of the new column
-        // sum the section's table rows again.
+        // sum the section's table rows again. The amount typed in the year closed, 100, is a flow
+        // of that year, not of the new one: the section's sum is the result 480 less the change of
+        // the receivables 1 200 - 1 000, 280 (380 with the 100).
         QCOMPARE(table.ReferenceAt(0), 7.0);
         QCOMPARE(table.ReferenceAt(1), 7.0);
         QCOMPARE(table.AdjustmentValueAt(0, 0), 0.0);
-        QCOMPARE(table.TotalAt(3), 380.0);
+        QCOMPARE(table.TotalAt(3), 280.0);
 
         TbcUpdatedFYearRec year;
         year.YearStart = QStringLiteral("01072021");

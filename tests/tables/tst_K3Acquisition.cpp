@@ -223,12 +223,14 @@ private slots:
         QCOMPARE(GroupValue(QStringLiteral("SUMVARDE"), 53), 1582.0);
         // What the rates moved on that goodwill in the year, which the cash flow's line of exchange
         // rates holds: the SEK 1 890 bought at 0,80 x (0,93 - 0,80) = 245,70, less the year's
-        // SEK 189 amortised x (0,93 - 0,90) = 5,67: 240,03. The other way: 1 581,93 at the end,
-        // less 1 512 bought (1 890 x 0,80), plus 170,10 amortised: 240,03.
+        // SEK 189 amortised x (0,93 - 0,90) = 5,67: 240,03, worked on the figures the rows show,
+        // the goodwill 1 582 for 1 581,93 (+0,07) and the amortisation 170 for 170,10 (-0,10):
+        // 240,00. The other way: 1 582 at the end, less 1 512 bought (1 890 x 0,80), plus 170
+        // amortised: 240.
         TypeLastYear(2022, {{"Bankinnskudd, kontanter o.l.", 1000}});
         // After a pass of the statement, whose lines of amortisation and purchases are read.
         QVERIFY(!std::isnan(Line(QStringLiteral("Effekt av valutakursendringer"))));
-        QCOMPARE(RoundHalfEven(2, Statement()->RatesPartOfIntangibles()), 240.03);
+        QCOMPARE(RoundHalfEven(2, Statement()->RatesPartOfIntangibles()), 240.0);
     }
 };
 

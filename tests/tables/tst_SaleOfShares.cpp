@@ -127,8 +127,9 @@ acqgroup::Accounts ForeignSubsidiaryAccounts()
 // 50 + 850 = 900 (T's 400 stays on the row). The column sums to 0: -5 000 + 1 000 + 3 100 + 900.
 //
 // 80 %: bought for 3 600, goodwill 3 600 - 0.8 x 4 000 = 400 (80 a year), sold for 4 800. Goodwill
-// at the sale 400 - 400 x 18/60 = 280; the carrying amount 0.8 x 5 000 + 280 = 4 280, the gain
-// 4 800 - 4 280 = 520; M's own 4 800 - 3 600 = 1 200, so the gain row loses 680. The group's result
+// at the sale 400 - 400 x 18/60 = 280 (the other way, 80 in 2024 and 40 in 2025 off 400); the
+// carrying amount 0.8 x 5 000 + 280 = 4 280, the gain 4 800 - 4 280 = 520; M's own 4 800 - 3 600 =
+// 1 200, so the gain row loses 680. The group's result
 // 400 - 40 + 520 = 880, the minority's share of it 0.2 x 400 = 80 (its share up to the sale). The
 // minority held 0.2 x 4 600 = 920 on 1 January and 920 + 80 = 1 000 = 0.2 x 5 000 at the sale,
 // which leaves with it: 0 at the end of the year. M's equity 2 000 + 2 400 + 1 200 = 5 600, its
@@ -231,11 +232,12 @@ class TstSaleOfShares : public QObject, acqgroup::CashFlowTestGroup
     }
     // The examples above kWholeSales (0: 100 %, 1: 80 %), the sale entered through "Nytt
     // förvärv/avyttring" with every share the group holds.
-    void BuildWholeSale(int example)
+    void BuildWholeSale(int example, int year = 2025, const acqgroup::Accounts& parent = {},
+                        const acqgroup::Accounts& subsidiary = {})
     {
         const sst::WholeSale& sale = sst::kWholeSales[example];
-        BuildCompanies(2025, sst::kMor, sale.Parent, sst::kDatter, sst::SoldSubsidiaryAccounts(),
-                       QString::fromLatin1(sale.Share));
+        BuildCompanies(year, sst::kMor, year == 2025 ? sale.Parent : parent, sst::kDatter,
+                       year == 2025 ? sst::SoldSubsidiaryAccounts() : subsidiary, QString::fromLatin1(sale.Share));
         Analysis(1, QStringLiteral("2024-1-1"), sale.Price, 3000, 0);
         SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F23"), 5);
         QCOMPARE(SellThroughTheDialog(-QString::fromLatin1(sale.Share).toInt()), 2);
@@ -642,6 +644,43 @@ private slots:
         const double value = FetchedFormFigure(sst::kDatter);
         QVERIFY2(!std::isnan(value), QTest::currentDataTag());
         QTEST(value, "expected");
+    }
+
+    // The year after the sale of every share of the 100 % example, 2026: M carries 2025's equity
+    // (share capital 2 000, other equity 2 500 + 1 500 = 4 000) and earns 300; T's file of 2026,
+    // read as if it were still the group's (cash 5 500, 500 earned), reaches the group with
+    // nothing. The group is M: cash 6 300, other equity 4 000, the result 300. The other way, the
+    // group's other equity carried from 2025: 3 000 and that year's result 1 000.
+    // T's column "Eliminering av aksjer" takes its cash 5 500 out, its share capital 1 000, its
+    // other equity 4 000 and its result 500 on the balance sheet, and its income 500.
+    void theYearAfterTheWholeSale_data()
+    {
+        acqgroup::AddWorksheetFigures({
+            {"B", "Bankinnskudd, kontanter o.l.", 0, 6300},
+            {"B", "Sum eiendeler", 0, 6300},
+            {"B", "Aksjekapital", 0, -2000},
+            {"B", "Annen egenkapital", 0, -4000},
+            {"B", "Årets resultat", 0, -300},
+            {"B", "Minoritetsinteresser", 0, 0},
+            {"B", "Goodwill", 0, 0},
+            {"B", "Sum egenkapital og gjeld", 0, -6300},
+            {"I", "Salgsinntekt", 0, 300},
+            {"I", "Avskrivning på goodwill", 0, 0},
+            {"I", "Inntekt på investering i datterselskap", 0, 0},
+            {"I", "Årsresultat", 0, 300},
+            {"B", "Bankinnskudd, kontanter o.l.", 2, -5500},
+            {"B", "Aksjekapital", 2, 1000},
+            {"B", "Annen egenkapital", 2, 4000},
+            {"B", "Årets resultat", 2, 500},
+            {"I", "Salgsinntekt", 2, -500},
+        });
+    }
+    void theYearAfterTheWholeSale()
+    {
+        BuildWholeSale(0, 2026, {{1920, 6300}, {2000, -2000}, {2050, -4000}, {2099, -300}, {3000, -300}},
+                       {{1920, 5500}, {2000, -1000}, {2050, -4000}, {2099, -500}, {3000, -500}});
+        QVERIFY(DcGetBool(Field(QStringLiteral("ACQ"), 2, QStringLiteral("SellsAll"))));
+        QTEST(FetchedWorksheetFigure(sst::kDatter), "expected");
     }
 
     // Layouts of a file saved before the group's gain had its acquisition row take the template's
