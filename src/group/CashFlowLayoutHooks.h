@@ -33,10 +33,13 @@ public:
     // A statement row is being deleted: rows linked to it lose their link and GUID.
     virtual void UnlinkLayoutRow(const TRMRow* row) = 0;
     // The upgrade steps of an older file, in the order the root runs them: the period columns of
-    // the table, the form-field indexes of the import rows, the difference row of older templates.
+    // the table, the form-field indexes of the import rows, the difference row of older templates,
+    // the rows later templates added.
     virtual void UpgradePeriodColumns(const QString& version) = 0;
     virtual void UpgradeFieldIndexes(const QString& version) = 0;
     virtual void ReplaceOldDifferenceRow(bool functionDivided) = 0;
+    // The rows of the template that layouts of an earlier version lack, where their place is found.
+    virtual void AddLaterTemplateRows(const QString& version) = 0;
     // A form value changed; true when the layout took it (and recalculated).
     virtual bool CashflowFieldChanged(const TValuePath& path) = 0;
     // A new child document of that type (26 layout, 27 table) over this layout; not owned.

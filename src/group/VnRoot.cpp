@@ -438,6 +438,7 @@ void TVnRoot::UpgradeFrom(const QString& version)
         m_cashFlowLayout->UpgradeFieldIndexes(version);
         if (!VersionAtLeast(version, "2009.2"))
             m_cashFlowLayout->ReplaceOldDifferenceRow(m_resultLayout && m_resultLayout->GetFunktionsIndelad());
+        m_cashFlowLayout->AddLaterTemplateRows(version);
     }
 }
 

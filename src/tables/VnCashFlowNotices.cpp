@@ -2,6 +2,8 @@
 // year's cannot make, the forms nobody filled in, and the balance lines whose change no line of
 // the statement explains.
 #include "System/Base/DecimalRounding.h"
+#include "group/AcquisitionModule.h"
+#include "group/CompanyList.h"
 #include "group/BalansAvsInd.h"
 #include "group/ChartOfAccounts.h"
 #include "group/GroupRoot.h"
@@ -486,6 +488,21 @@ bool BoughtThisYear(const TJuridicalPerson& company)
            && DcGetBool(bought);
 }
 
+// The companies the group sold every share of this year: they leave the group with the sale.
+std::vector<const TJuridicalPerson*> SoldWholeThisYear(IGroupRoot* root)
+{
+    std::vector<const TJuridicalPerson*> sold;
+    TCompanyList* list = root ? root->CompanyList() : nullptr;
+    for (int i = 0; list && i < list->GetChildCount(); ++i) {
+        const TJuridicalPerson* company = list->GetChildCompany(i);
+        const TValuePath form = company ? company->Forms().PathOfName(QStringLiteral("KOPPLING")) : TValuePath();
+        TValuePath soldOut;
+        if (form.IsValid() && DcChildPath(form, QStringLiteral("SoldOutThisYear"), soldOut) && DcGetBool(soldOut))
+            sold.push_back(company);
+    }
+    return sold;
+}
+
 // The rate of this year's first purchase of a company (kroner for one unit of its currency), as
 // its analysis (its ACQ, or the FORVARV of a K3 subsidiary that carries its own) translates the
 // purchase; 0 where the analysis holds none.
@@ -768,6 +785,50 @@ QStringList TVnCashflowRowManager::FiguresNeedingLastYear() const
     return figures;
 }
 
+double TVnCashflowRowManager::LeftAtSales(const TVnRMRow& row) const
+{
+    TAcquisitionModule* module = m_root ? m_root->AcquisitionModule() : nullptr;
+    const std::vector<const TJuridicalPerson*> sold = SoldWholeThisYear(m_root);
+    if (!module || sold.empty() || row.VnLayout() != m_root->BalanceLayout())
+        return 0;
+    QSet<const TRMRow*> rows;
+    if (row.RowType() == kStatementSum)
+        AddSummedRows(row, rows);
+    else
+        rows.insert(&row);
+    double left = 0;
+    for (const TRMRow* covered : rows) {
+        const auto* line = dynamic_cast<const TVnRMRow*>(covered);
+        if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0)
+            continue;
+        for (const TJuridicalPerson* company : sold)
+            left -= module->SaleTakeOut(TAmLayout::Balance, company->CompanyId(), line->TableRowIndex());
+    }
+    return left;
+}
+
+double TVnCashflowRowManager::CashLeftAtSales() const
+{
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        if (row->GUID() != kCfEndCashRowGuid)
+            continue;
+        for (int i = 0; i < row->ChildCount(); ++i) {
+            const auto* import = dynamic_cast<const TVnImportCfRow*>(row->GetChild(i));
+            if (!import || import->LinkMode() != 0 || import->SwitchUbAndIb())
+                continue;
+            // The pass reaches the end of the period after the investing lines: its link may not
+            // be looked up yet.
+            const TRMRow* linked = import->LinkedRow() ? import->LinkedRow() : FindStatementRow(import->ImportRowGuid());
+            const auto* cash = dynamic_cast<const TVnRMRow*>(linked);
+            if (cash) {
+                const double left = LeftAtSales(*cash);
+                return TVnImportCfRow::ShownReversed(*cash) ? -left : left;
+            }
+        }
+    }
+    return 0;
+}
+
 QStringList TVnCashflowRowManager::Notices() const
 {
     QStringList lines;
@@ -951,7 +1012,8 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
         const TCfLineKind kind = KindOf(*line);
         TCfLineGroup& group = kind == TCfLineKind::Other ? alone.emplace_back() : explained[kind];
         group.Rows.push_back(line);
-        group.Changes.push_back(grid->GetGroupTotal(index) - grid->GetReferenceValue(index));
+        // A subsidiary sold whole this year counts up to its sale: what left with it is no change.
+        group.Changes.push_back(grid->GetGroupTotal(index) + LeftAtSales(*line) - grid->GetReferenceValue(index));
         group.HaveBalance.push_back(grid->GetGroupTotal(index) != 0 || grid->GetReferenceValue(index) != 0);
         group.Change += group.Changes.back();
     });

@@ -640,6 +640,39 @@ void TVnCashflowRowManager::ReplaceOldDifferenceRow(bool functionDivided)
     });
 }
 
+void TVnCashflowRowManager::AddLaterTemplateRows(const QString& version)
+{
+    const auto rowOf = [this](const QString& guid) -> TRMRow* {
+        for (TRMRow* row = Root(); row; row = row->NextRow())
+            if (row->GUID() == guid)
+                return row;
+        return nullptr;
+    };
+    if (VersionAtLeast(version, "2022.6") || rowOf(kCfWholeSaleLineGuid))
+        return;
+    // The line of the subsidiaries sold whole stands after that of the subsidiaries bought, else
+    // last in the investing activities; a layout with neither has no place for it the program
+    // can tell, and the user adds it.
+    TRMRow* after = rowOf(kCfPurchaseLineGuid);
+    TRMRow* sum = after ? nullptr : rowOf(kCfInvestingSumGuid);
+    if (!after && !sum)
+        return;
+    const QString caption = QStringLiteral("Innbetalinger ved salg av datterselskap");
+    auto line = std::make_unique<TVnCollectionCfRow>(this);
+    line->SetGUID(kCfWholeSaleLineGuid);
+    line->SetCaption(caption);
+    auto item = std::make_unique<TVnImportCfRow>(this);
+    item->SetGUID(kCfWholeSaleItemGuid);
+    item->SetCaption(caption);
+    item->SetVifIndex(kCfWholeSaleItem);
+    InUpdate([&] {
+        TRMRow* added = after ? after->InsertRow(std::move(line), 5) : sum->InsertRow(std::move(line), 4);
+        if (added)
+            added->InsertRow(std::move(item), 2);
+        return added;
+    });
+}
+
 bool TVnCashflowRowManager::CashflowFieldChanged(const TValuePath& path)
 {
     if (!m_fields->BelongsToForm(path) || m_fields->Count() == 0)

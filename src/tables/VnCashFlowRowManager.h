@@ -107,6 +107,13 @@ inline const QString kCfEndCashRowGuid = QStringLiteral("{C5F10000-0000-4000-800
 inline const QString kCfCheckRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000073}");
 // The line of exchange rates' change of the group's translation differences.
 inline const QString kCfTranslationRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000085}");
+// The investing line of the subsidiaries sold whole, and the row of the subsidiaries bought it
+// follows; the export-list item it reads.
+inline const QString kCfWholeSaleLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000095}");
+inline const QString kCfWholeSaleItemGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000096}");
+inline const QString kCfPurchaseLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000051}");
+inline const QString kCfInvestingSumGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000030}");
+constexpr int kCfWholeSaleItem = 26;
 // The change line of the intangible assets (their sum in the balance sheet).
 inline const QString kCfIntangiblesChangeRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000027}");
 
@@ -322,6 +329,7 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     void UpgradeFieldIndexes(const QString& version) override;
     void UpgradePeriodColumns(const QString& version) override;
     void ReplaceOldDifferenceRow(bool functionDivided) override;
+    void AddLaterTemplateRows(const QString& version) override;
     bool CashflowFieldChanged(const TValuePath& path) override;
 
     // ---- output ----
@@ -397,6 +405,16 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // companies bought this year are weighed from their purchase instead: those whose purchase
     // has no rate stand apart (AtPurchase).
     std::vector<TCfMissingRate> MissingLastRates() const;
+    // What a row of the balance worksheet (a sum row: the rows it adds up) held of the subsidiaries
+    // the group sold every share of this year, when they left the group with their sales: what the
+    // sales took out of it, in the sign of the worksheet's cells. It is no flow: the change lines
+    // count the company's balances up to its sale, and its cash at the sale stands in the price's
+    // line of investing activities.
+    double LeftAtSales(const TVnRMRow& row) const;
+    // The cash and bank those subsidiaries held at their sales, in the accounts' sign: what the
+    // balance row of the cash at the end of the period (the row the template reads it from) held of
+    // them then.
+    double CashLeftAtSales() const;
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;

@@ -472,6 +472,9 @@ void TVnImportCfRow::Calculate(TCalculateSum& sum)
         double first = 0, second = 0, third = 0;
         layout->FieldController().GetValues(m_vifIndex, first, second, third);
         ub = m_switchUbAndIb ? second : first;
+        // The price of a subsidiary sold whole less the cash it held at the sale, which left with it.
+        if (GUID() == kCfWholeSaleItemGuid && !m_switchUbAndIb)
+            ub -= layout->CashLeftAtSales();
     }
     SetUB(ub);
     SetIB(0);
@@ -491,10 +494,13 @@ void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
         double total = 0, reference = 0;
         bool hasReference = true;
         if (LinkedAmounts(total, reference, &hasReference)) {
-            // Without a previous year the change is unknown: the whole balance is no change.
-            if (hasReference)
-                ub = reference - total;
-            else
+            // Without a previous year the change is unknown: the whole balance is no change. What
+            // left the group with a subsidiary sold whole is no change of its own either.
+            if (hasReference) {
+                const auto* row = dynamic_cast<const TVnRMRow*>(LinkedRow());
+                const double left = row ? VnLayout()->LeftAtSales(*row) : 0;
+                ub = reference - total - (row && ShownReversed(*row) ? -left : left);
+            } else
                 VnLayout()->NoteMissingReference();
             // What the rates moved on the lines whose flows are typed is no flow: no line reads
             // those lines' change, so the line of exchange rates leaves it out.

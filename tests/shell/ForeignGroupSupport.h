@@ -4,6 +4,7 @@
 // files, SEK's rates in the currency table, a company's dialog from the company list and "Nytt år"
 // from the menu.
 
+#include "AcquisitionFormsSupport.h"
 #include "ImportedGroup.h"
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
@@ -199,6 +200,56 @@ inline bool BookOnSaldo(ImportedGroup& group, const QString& typed, SaldoShown& 
         shown = ShownOnSaldo(dialog);
         dialog.OKButton->click();
     });
+}
+
+// The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.
+inline void MakeSek(TShowCompanyDataForm& dialog)
+{
+    dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+    dialog.ForeignCompanyCheckBox->setChecked(true);
+    dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"SEK"_qs));
+    dialog.ExchangeTypeComboBoxChange();
+}
+
+// 80 % of Datter bought on 1 January 2010 for Price kroner when its equity was ShareCapital and
+// OtherEquity in its currency, goodwill over five years, and Rate typed in the analysis window.
+// BeforeTheRate runs once the analysis is shown, before the rate is typed.
+inline bool BuyEightyPercentAt(ImportedGroup& group, QWidget& main, int price, int shareCapital, int otherEquity,
+                        const QString& rate, const std::function<void()>& beforeTheRate = {})
+{
+    TVnRoot& root = *group.Root();
+    if (!EnterAcquisition(root, "2010-1-1", price, shareCapital, otherEquity)
+        || !DcSetInteger(FormField(root, "ACQ", 1, "sid1 F23 value"), 5))
+        return false;
+    group.RunQueue();
+    if (beforeTheRate)
+        beforeTheRate();
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+    group.RunQueue();
+    if (!ActiveFormManager(group) || !ActiveFormManager(group)->CurrentView())
+        return false;
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main))
+        return false;
+    TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
+    return !QTest::currentTestFailed();
+}
+
+// The group of the sale tests, once its companies are read: Datter made SEK on its "Saldo" page and
+// 80 % of it bought on 1 January 2010 for 132 000 kroner at 0,88 when its equity was 100 000 and
+// 50 000 SEK, the goodwill (150 000 - 120 000 = 30 000 SEK) not amortised.
+inline void BuyForTheSale(ImportedGroup& group, QWidget& main)
+{
+    TVnRoot* root = group.Root();
+    QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+        MakeSek(dialog);
+        dialog.OKButton->click();
+    }));
+    TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+    QVERIFY(datter && datter->IsForeign());
+    QVERIFY(BuyEightyPercentAt(group, main, 132000, 100000, 50000, u"0,88"_qs));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 0));
+    group.RunQueue();
 }
 
 } // namespace shelltest

@@ -401,12 +401,11 @@ private slots:
         previews.Expect();
         QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
         QCOMPARE(previews.Shown.size(), 1);
-        // The preview of the view's first page, under the view's title: the table fits one page,
-        // the layout with its rows that feed the lines takes two.
+        // The preview of the view's first page, under the view's title: the table of a first year,
+        // with the words on what it lacks above its lines, takes two pages, and so does the layout
+        // with its rows that feed the lines.
         const QString& preview = previews.Shown.front();
-        QVERIFY2(preview.contains(GroupMessageText(257))
-                     && preview.endsWith(table ? QStringLiteral("1 of 1") : QStringLiteral("1 of 2")),
-                 qPrintable(preview));
+        QVERIFY2(preview.contains(GroupMessageText(257)) && preview.endsWith(QStringLiteral("1 of 2")), qPrintable(preview));
 
         // The preview of the menu item prints what it shows.
         QVERIFY(activate());

@@ -296,15 +296,6 @@ SieText DividendAndIssueSubsidiary(int year)
                             {{3010, -10000000}});
 }
 
-// The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.
-void MakeSek(TShowCompanyDataForm& dialog)
-{
-    dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-    dialog.ForeignCompanyCheckBox->setChecked(true);
-    dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"SEK"_qs));
-    dialog.ExchangeTypeComboBoxChange();
-}
-
 TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
 {
     for (int i = 0; i < root.GetCompanyList()->GetChildCount(); ++i)
@@ -465,30 +456,6 @@ bool EliminateDividend(TVnRoot& root, const QString& incomeRow, double amount)
 }
 
 
-// 80 % of Datter bought on 1 January 2010 for Price kroner when its equity was ShareCapital and
-// OtherEquity in its currency, goodwill over five years, and Rate typed in the analysis window.
-// BeforeTheRate runs once the analysis is shown, before the rate is typed.
-bool BuyEightyPercentAt(ImportedGroup& group, QWidget& main, int price, int shareCapital, int otherEquity,
-                        const QString& rate, const std::function<void()>& beforeTheRate = {})
-{
-    TVnRoot& root = *group.Root();
-    if (!EnterAcquisition(root, "2010-1-1", price, shareCapital, otherEquity)
-        || !DcSetInteger(FormField(root, "ACQ", 1, "sid1 F23 value"), 5))
-        return false;
-    group.RunQueue();
-    if (beforeTheRate)
-        beforeTheRate();
-    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-    group.RunQueue();
-    if (!ActiveFormManager(group) || !ActiveFormManager(group)->CurrentView())
-        return false;
-    main.activateWindow();
-    if (!QTest::qWaitForWindowActive(&main))
-        return false;
-    TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
-    return !QTest::currentTestFailed();
-}
-
 // The worked example's purchase: 80 % of Datter for 880 000 kroner when its equity was 500 000 and
 // 300 000 SEK, at "0,88".
 bool BuyEightyPercent(ImportedGroup& group, QWidget& main, const std::function<void()>& beforeTheRate = {})
@@ -563,23 +530,6 @@ SieText FundsMovingParent(int year)
     const qint64 paid = year == 2012 ? 2064000 : 0;
     return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
                             {{1310, 14080000 + paid}, {1920, 85920000 - paid}, {2081, -100000000}}, {});
-}
-
-// The group of the sale tests, once its companies are read: Datter made SEK on its "Saldo" page and
-// 80 % of it bought on 1 January 2010 for 132 000 kroner at 0,88 when its equity was 100 000 and
-// 50 000 SEK, the goodwill (150 000 - 120 000 = 30 000 SEK) not amortised.
-void BuyForTheSale(ImportedGroup& group, QWidget& main)
-{
-    TVnRoot* root = group.Root();
-    QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
-        MakeSek(dialog);
-        dialog.OKButton->click();
-    }));
-    TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
-    QVERIFY(datter && datter->IsForeign());
-    QVERIFY(BuyEightyPercentAt(group, main, 132000, 100000, 50000, u"0,88"_qs));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 0));
-    group.RunQueue();
 }
 
 // Sells 20 of the 80 % (or the change given: -80 sells every share) through "Nytt
@@ -683,6 +633,7 @@ ShownColumn CashFlowLines(std::initializer_list<std::pair<QString, QString>> fig
         u"Utbetalinger ved kjøp av varige driftsmidler"_qs,
         u"Innbetalinger ved salg av varige driftsmidler"_qs,
         u"Kjøp av datterselskap, netto likvider"_qs,
+        u"Innbetalinger ved salg av datterselskap"_qs,
         u"Endring i immaterielle eiendeler"_qs,
         u"Endring i finansielle anleggsmidler"_qs,
         u"Netto kontantstrøm fra investeringsaktiviteter"_qs,

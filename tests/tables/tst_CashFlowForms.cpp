@@ -207,7 +207,7 @@ private slots:
         EnterPurchases();
         auto* layout = dynamic_cast<TVnCashflowRowManager*>(m_root->CashFlow());
         QVERIFY(layout);
-        QCOMPARE(layout->FieldController().Count(), 26);
+        QCOMPARE(layout->FieldController().Count(), 27);
         const char* const names[] = {"Utbetalinger ved kjøp av varige driftsmidler", "Innbetalinger ved salg av varige driftsmidler",
                                      "Kjøp av datterselskap, netto likvider", "Utbytte betalt til minoritet",
                                      "Opptak av langsiktig gjeld", "Nedbetaling av langsiktig gjeld"};

@@ -98,11 +98,11 @@ private slots:
         }
         QVERIFY(imports > 10);
         // Every item of the form's list once; the tax cost before this year's purchases twice, out
-        // of the result before tax and out of the tax paid. The last three (what this year's
+        // of the result before tax and out of the tax paid. Items 23 to 25 (what this year's
         // acquisitions brought in of fixed assets, long-term debts and goodwill) no line reads:
         // they tell the words under the statement what changed balance lines no line reads.
         std::sort(fields.begin(), fields.end());
-        QCOMPARE(fields, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 18, 19, 20, 21, 22}));
+        QCOMPARE(fields, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 18, 19, 20, 21, 22, 26}));
         // The check row, and the rows it reads, are there.
         for (const QString& guid : {kCfNetChangeRowGuid, kCfStartCashRowGuid, kCfEndCashRowGuid, kCfCheckRowGuid}) {
             bool found = false;
@@ -137,6 +137,67 @@ private slots:
         QCOMPARE(replaced->VifIndex(), 17);
         QVERIFY(replaced->ChangeSign());
         QCOMPARE(field->VifIndex(), 6);
+    }
+
+    // A layout of an earlier version gets the line of a subsidiary sold whole on opening: after the
+    // line of the subsidiaries bought, else last in the investing activities (before their sum),
+    // else nowhere; once, and not in a file of this version.
+    void olderFilesGetTheWholeSaleLine_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("purchaseLine");
+        QTest::addColumn<bool>("investingSum");
+        QTest::addColumn<bool>("alreadyThere");
+        // The line's index among the investing rows once opened; -1 when it is not added.
+        QTest::addColumn<int>("expected");
+        QTest::newRow("after the subsidiaries bought") << u"2022.5"_qs << true << true << false << 2;
+        QTest::newRow("before the investing sum") << u"2021.3"_qs << false << true << false << 2;
+        QTest::newRow("no place for it") << u"2022.5"_qs << false << false << false << -1;
+        QTest::newRow("this version's file") << u"2022.6"_qs << true << true << false << -1;
+        QTest::newRow("already there") << u"2022.5"_qs << true << true << true << 1;
+    }
+    void olderFilesGetTheWholeSaleLine()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, purchaseLine);
+        QFETCH(bool, investingSum);
+        QFETCH(bool, alreadyThere);
+        TVnRoot root;
+        TVnCashflowRowManager& layout = CashFlowOf(root);
+        auto* investing = layout.Root()->AddChild(std::make_unique<TVnHeaderCfRow>(&layout));
+        investing->AddChild(std::make_unique<TVnCollectionCfRow>(&layout))->SetCaption(u"Utbetalinger ved kjøp"_qs);
+        if (alreadyThere)
+            investing->AddChild(std::make_unique<TVnCollectionCfRow>(&layout))->SetGUID(kCfWholeSaleLineGuid);
+        if (purchaseLine)
+            investing->AddChild(std::make_unique<TVnCollectionCfRow>(&layout))->SetGUID(kCfPurchaseLineGuid);
+        investing->AddChild(std::make_unique<TVnCollectionCfRow>(&layout))->SetCaption(u"Endring"_qs);
+        if (investingSum)
+            investing->AddChild(std::make_unique<TVnSumCfRow>(&layout))->SetGUID(kCfInvestingSumGuid);
+        const int rowsBefore = investing->ChildCount();
+        const int tableRowsBefore = layout.TableRowCount();
+
+        root.UpgradeFrom(version);
+        QFETCH(int, expected);
+        int at = -1;
+        for (int i = 0; i < investing->ChildCount(); ++i)
+            if (investing->GetChild(i)->GUID() == kCfWholeSaleLineGuid)
+                at = i;
+        QCOMPARE(at, expected);
+        const bool added = expected >= 0 && !alreadyThere;
+        QCOMPARE(investing->ChildCount(), rowsBefore + (added ? 1 : 0));
+        QCOMPARE(layout.TableRowCount(), tableRowsBefore + (added ? 1 : 0));
+        QCOMPARE(layout.Table()->RowCount(), layout.TableRowCount());
+        if (!added)
+            return;
+        TRMRow* line = investing->GetChild(at);
+        QCOMPARE(line->Caption(), u"Innbetalinger ved salg av datterselskap"_qs);
+        QVERIFY(dynamic_cast<TVnCollectionCfRow*>(line));
+        QCOMPARE(line->ChildCount(), 1);
+        auto* item = dynamic_cast<TVnImportCfRow*>(line->GetChild(0));
+        QVERIFY(item);
+        QCOMPARE(item->LinkMode(), 1);
+        QCOMPARE(item->VifIndex(), 26);
+        QCOMPARE(item->GUID(), kCfWholeSaleItemGuid);
     }
 };
 

@@ -1,0 +1,450 @@
+#include "AcquisitionFormsSupport.h"
+#include "CashFlowWindowSupport.h"
+#include "ForeignGroupSupport.h"
+#include "StatementColumnsSupport.h"
+
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "framework/QovDocument.h"
+#include "import/CompanyDataRules.h"
+#include "import/ui/ImportUiLibrary.h"
+#include "tables/VnCashFlowRowManager.h"
+#include "tables/ui/CashFlowTableForm.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+
+using namespace shelltest;
+
+namespace {
+
+// The statement's lines and the figures worked by hand for them.
+using HandFigures = std::vector<std::pair<QString, double>>;
+
+// The domestic example. M buys all of T on 1 January 2025 for 1 500 when T's share capital is
+// 1 000 and its other equity 300: goodwill 200 over five years, 40 a year. T earns 300 in 2025
+// (sales, 100 of them still owed at the year's end). "Nytt år" takes the group into 2026; on
+// 1 July 2026 M sells every share of T for 2 000 in cash, when T holds 1 650 in the bank. T's file
+// of 2026 holds its year to the sale: it earned 200 (sales), its customers owe 150.
+//   M 2025: 1 500 + 500 = 1 000 + 1 000
+//   T 2025: 100 + 1 500 = 1 000 + 300 + 300
+//   M 2026: 2 500 = 1 000 + 1 000 + 500 (its own gain 2 000 - 1 500 on 8070)
+//   T 2026, to the sale: 150 + 1 650 = 1 000 + 600 + 200
+//   M 2027: 2 600 = 1 000 + 1 500 + 100 (sales)
+//   T's file of 2027, read as if it were still the group's (it earns 100): none of it is the group's.
+//   150 + 1 750 = 1 000 + 800 + 100
+std::vector<SieText> DomesticFiles(int year)
+{
+    const SieText mor2025 = ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2025,
+                                             {{1310, 150000}, {1920, 50000}, {2081, -100000}, {2091, -100000}}, {});
+    const SieText datter2025 = ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2025,
+                                                {{1510, 10000}, {1920, 150000}, {2081, -100000}, {2091, -30000}, {2099, -30000}},
+                                                {{3010, -30000}});
+    if (year == 2025)
+        return {mor2025, datter2025};
+    if (year == 2026)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2026,
+                                 {{1920, 250000}, {2081, -100000}, {2091, -100000}, {2099, -50000}}, {{8070, -50000}}),
+                ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2026,
+                                 {{1510, 15000}, {1920, 165000}, {2081, -100000}, {2091, -60000}, {2099, -20000}},
+                                 {{3010, -20000}})};
+    return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2027,
+                             {{1920, 260000}, {2081, -100000}, {2091, -150000}, {2099, -10000}}, {{3010, -10000}}),
+            ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2027,
+                             {{1510, 15000}, {1920, 175000}, {2081, -100000}, {2091, -80000}, {2099, -10000}},
+                             {{3010, -10000}})};
+}
+
+// The foreign example (the group of the sale tests, BuyForTheSale): M, in kroner, buys 80 % of
+// Datter on 1 January 2010 for 132 000 at 0,88 when Datter's equity is SEK 100 000 and 50 000
+// (goodwill SEK 30 000, not amortised). 2010: SEK at 89 / 92, Datter earns SEK 80 000 in the
+// bank, its translation 8 400 booked on its "Saldo" page. "Nytt år"; on 1 July 2011 M sells its
+// 80 % at 0,97 for Price kroner, its own gain Price - 132 000. Datter's file of 2011 holds its
+// year to the sale: SEK 30 000 earned, SEK 260 000 in the bank. In 2012 M earns 20 000 in cash.
+//   M 2010: 132 000 + 18 000 = 150 000; 2011: 18 000 + Price = 150 000 + (Price - 132 000);
+//   2012: 38 000 + Price = 150 000 + (Price - 132 000) + 20 000
+//   Datter 2010: 230 000 = 100 000 + 50 000 + 80 000; 2011: 260 000 = 100 000 + 130 000 + 30 000
+//   Datter's file of 2012, read as if it were still the group's (SEK 50 000 earned, machines of
+//   SEK 100 000 bought): none of it is the group's, nor anything the rates moved on it.
+//   100 000 + 210 000 = 100 000 + 160 000 + 50 000
+std::vector<SieText> ForeignFiles(int year, qint64 price = 0)
+{
+    const qint64 gain = (price - 132000) * 100;
+    if (year == 2010)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                 {{1310, 13200000}, {1920, 1800000}, {2081, -15000000}}, {}),
+                ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                 {{1920, 23000000}, {2081, -10000000}, {2091, -5000000}, {2099, -8000000}},
+                                 {{3010, -8000000}})};
+    if (year == 2011)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                 {{1920, 1800000 + price * 100}, {2081, -15000000}, {2099, -gain}}, {{8070, -gain}}),
+                ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                                 {{1920, 26000000}, {2081, -10000000}, {2091, -13000000}, {2099, -3000000}},
+                                 {{3010, -3000000}})};
+    return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                             {{1920, 3800000 + price * 100}, {2081, -15000000}, {2091, -gain}, {2099, -2000000}},
+                             {{3010, -2000000}}),
+            ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                             {{1210, 10000000}, {1920, 21000000}, {2081, -10000000}, {2091, -16000000}, {2099, -5000000}},
+                             {{3010, -5000000}})};
+}
+
+// The foreign example's year of the sale by hand (see foreignSubsidiarySoldWhole): at 0,97 for
+// 291 000 (0), at 1,00 for 67 900 (1).
+HandFigures ForeignYearOfTheSale(int example)
+{
+    if (example == 0)
+        return HandFigures{{u"Resultat før skattekostnad"_qs, 107740},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, -79240},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                           {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 38800},
+                           {u"Endring i immaterielle eiendeler"_qs, 0},
+                           {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 38800},
+                           {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 12100},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 79400},
+                           {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                           {u"Beholdning ved periodens slutt"_qs, 309000},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+    return HandFigures{{u"Resultat før skattekostnad"_qs, -115360},
+                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, 143860},
+                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                       {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                       {u"Innbetalinger ved salg av datterselskap"_qs, -192100},
+                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -192100},
+                       {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                       {u"Effekt av valutakursendringer"_qs, 19900},
+                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -143700},
+                       {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                       {u"Beholdning ved periodens slutt"_qs, 85900},
+                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+}
+
+// "Nytt år" from the menu, and the companies read again from their files of the new year through
+// "Uppdatera vantrolföretag".
+void NewYearWithFiles(ImportedGroup& group, QMainWindow& main, const std::vector<SieText>& files)
+{
+    QVERIFY(NewYearFromTheMenu(group, main));
+    for (const SieText& file : files)
+        importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+    QVERIFY(UpdateFromTheFiles(group, main));
+}
+
+// Every share the group holds sold through "Nytt förvärv/avyttring" (Ctrl+A on the main window)
+// and typed on the sale's page: its date, the price (all of it received in cash this year), the
+// company's equity at the sale, and of a foreign company the sale's rate typed in its field. The
+// cash the company held at the sale is what its file shows.
+void SellEveryShare(ImportedGroup& group, QMainWindow& main, int held, const char* date, int price, int shareCapital,
+                    int otherEquity, int result, const QString& rate = {})
+{
+    TVnRoot* root = group.Root();
+    QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+    group.RunQueue();
+    const std::optional<bool> refused = PressNewAcquisition(group, &main, -held);
+    QVERIFY(refused && !*refused);
+    QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -held / 100.0);
+    QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), price));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), shareCapital));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), otherEquity));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), result));
+    group.RunQueue();
+    if (!rate.isEmpty()) {
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
+    }
+    QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+    group.RunQueue();
+    group.Root()->GetAcquisitionModule()->RecalculateRows();
+}
+
+// The cash-flow table opened from the menu shows each line as worked by hand and no words over
+// it but those on the column of the group's first year, which had no last year: the statement is
+// complete and ties out.
+void StatementShows(ImportedGroup& group, QMainWindow& main, const HandFigures& expected, const char* year)
+{
+    group.Module.UpdateActions();
+    QVERIFY(vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
+    auto* table = Shown<TCashFlowTableForm>(group);
+    TVnCashflowRowManager* layout = CashFlowLayout(group);
+    QVERIFY(table && layout);
+    QStringList wrong;
+    for (const auto& [caption, amount] : expected) {
+        const double shown = CashFlowTableAmount(*table, *layout, caption);
+        if (shown != amount)
+            wrong << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QString::fromLatin1(year) + u": "_qs + wrong.join(u"; "_qs)));
+    static const QRegularExpression firstYear(QStringLiteral("Kolonnen \\S+ er laget av et år uten fjorårets tall:[^.]*\\([^)]*\\)[^.]*\\."));
+    QString words = table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text() : QString();
+    words.remove(firstYear);
+    QVERIFY2(words.trimmed().isEmpty(), qPrintable(QString::fromLatin1(year) + u": "_qs + words));
+}
+
+} // namespace
+
+// The cash flow of the year in which the group sells every share of a subsidiary, and of the
+// year after: the company's flows up to the sale are the group's, its balances leave with no flow
+// but the cash, and last year's column is the year of the sale as it was shown.
+class TstVnWholeSaleCashFlow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterFormPageLibraries();
+        RegisterImportUi();
+    }
+    void cleanupTestCase() { UnregisterFormPageLibraries(); }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        RegisterQovDocument();
+    }
+
+    // The domestic example (DomesticFiles), 2026, the year of the sale.
+    // The group's gain: the price 2 000 less T's equity at the sale 1 800 and the goodwill then
+    // left, 200 - 40 - 20 = 140: 60. The other way, M's own gain 500 less what the group's results
+    // already took of T: 300 + 200 earned, less 40 + 20 of goodwill amortised, 440: 60.
+    // The group's result: T's 200, the goodwill's 20 to the sale, the gain 60: 240; the other way,
+    // M's 500 + T's 200 - 20 - (500 - 60) = 240.
+    //   "Resultat før skattekostnad" 240
+    //   "Avskrivning på goodwill" 20 (no cash)
+    //   "Gevinst ved salg av aksjer i datterselskap" -60 (the gain is no cash of operations)
+    //   "Endring i kundefordringer" -50: T's customers owed 100 at the start and 150 at the sale;
+    //     the 150 that left with T is no flow (the group's line read 100 - 0 before).
+    //   Operating 240 + 20 - 60 - 50 = 150, T's cash earned to the sale (1 500 -> 1 650).
+    //   "Innbetalinger ved salg av datterselskap" 2 000 - 1 650 = 350: the price less T's cash,
+    //     which left with it.
+    //   "Endring i immaterielle eiendeler" 0: goodwill 160 at the start, 0 at the end: 20
+    //     amortised, 140 left with T.
+    //   Investing 350; financing 0 ("Innbetalinger ved salg av aksjer i datterselskap" is a sale
+    //   that keeps control).
+    //   Net change 150 + 350 = 500; cash at the start M's 500 + T's 1 500 = 2 000, at the end M's
+    //   2 500: 2 000 + 500 - 2 500 = 0. The other way: M's cash +2 000 (the price), T's +150 to
+    //   the sale and -1 650 with it: 500.
+    // 2027, the year after: M earns 100 in cash: result 100, operating 100, net change 100, cash
+    // 2 500 -> 2 600, "Avvik" 0; last year's column is 2026 as shown above, line by line.
+    void domesticSubsidiarySoldWhole()
+    {
+        ImportedGroup group({}, DomesticFiles(2025));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
+        QVERIFY(EnterAcquisition(*root, "2025-1-1", 1500, 1000, 300));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        group.Root()->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(WorksheetTotal(*root->BalanceLayout(), u"Goodwill"_qs), 160.0);
+
+        NewYearWithFiles(group, *main, DomesticFiles(2026));
+        if (QTest::currentTestFailed())
+            return;
+        SellEveryShare(group, *main, 100, "2026-7-1", 2000, 1000, 600, 200);
+        if (QTest::currentTestFailed())
+            return;
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 240},
+                        {u"Avskrivning på goodwill"_qs, 20},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -60},
+                        {u"Endring i kundefordringer"_qs, -50},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 150},
+                        {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 350},
+                        {u"Endring i immaterielle eiendeler"_qs, 0},
+                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 350},
+                        {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                        {u"Effekt av valutakursendringer"_qs, 0},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 500},
+                        {u"Beholdning ved periodens begynnelse"_qs, 2000},
+                        {u"Beholdning ved periodens slutt"_qs, 2500},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2026");
+        if (QTest::currentTestFailed())
+            return;
+        const ShownColumn shown2026 = CashFlowColumn(group, *main, 1);
+
+        NewYearWithFiles(group, *main, DomesticFiles(2027));
+        if (QTest::currentTestFailed())
+            return;
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 100},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                        {u"Endring i kundefordringer"_qs, 0},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 100},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 100},
+                        {u"Beholdning ved periodens begynnelse"_qs, 2500},
+                        {u"Beholdning ved periodens slutt"_qs, 2600},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2027");
+        const QStringList lastYear = Differences(shown2026, CashFlowColumn(group, *main, 2));
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2026 as shown | 2027's last-year column:\n"_qs + lastYear.join(u'\n')));
+    }
+
+    // The foreign example (ForeignFiles), 2011, the year of the sale, after "Nytt år" carried
+    // 2010: the reserve 0,8 x 8 400 + 30 000 x (0,92 - 0,88) = 7 920, the minority 0,2 x 211 600
+    // = 42 320 (of it 0,2 x 8 400 = 1 680 of translation), goodwill 27 600, cash 18 000 + 211 600
+    // = 229 600; Datter's other equity carried at 115 200 kroner (SEK 50 000 at 0,88, 80 000 at
+    // 0,89). SEK's average rate is 0,95 to the sale; its closing rate, which Datter's balances at
+    // the sale take, is typed as the rate at the sale (0,97) or as the year's end (1,00).
+    // The group's gain, with the translation the shares carried: the price less the shares as the
+    // group carries them, 0,8 x (88 000 + 115 200 + SEK 30 000 x 0,95) = 185 360 and the goodwill
+    // at 0,88, 26 400: 211 760. The result: Datter's 28 500 and the gain (the minority's 5 700 of
+    // it). The other way, M's gain less what the group already took of Datter's results for the
+    // 80 %, 0,8 x (71 200 + 28 500) = 79 760.
+    //
+    // "at 0,97, for 291 000": gain 291 000 - 211 760 = 79 240 (or 159 000 - 79 760); result
+    // 107 740. Datter at the sale SEK 260 000 x 0,97 = 252 200 = 88 000 + 115 200 + 28 500 + its
+    // translation 20 500 (2010's 8 400, and SEK 230 000 x (0,97 - 0,92) = 11 500 with SEK 30 000 x
+    // (0,97 - 0,95) = 600), booked on its "Saldo" page.
+    //   "Resultat før skattekostnad" 107 740, "Gevinst ved salg av aksjer i datterselskap" -79 240:
+    //   operating 28 500, Datter's SEK 30 000 earned at 0,95.
+    //   "Innbetalinger ved salg av datterselskap" 291 000 - 252 200 = 38 800.
+    //   "Endring i immaterielle eiendeler" 0: goodwill 27 600 -> 0, of which SEK 30 000 x
+    //   (0,97 - 0,92) = 1 500 the rates and 29 100 left with Datter.
+    //   "Effekt av valutakursendringer" 12 100, what the rates moved on Datter's cash to the sale
+    //   (11 500 + 600). The other way: the reserve 7 920 -> 19 100 at the sale (0,8 x 12 100 =
+    //   9 680 and the goodwill's 1 500), which leaves for the gain, and the minority's 1 680 ->
+    //   4 100 (+2 420), which leaves with the minority: 9 680 + 1 500 + 2 420 less the goodwill's
+    //   1 500, no cash: 12 100.
+    //   Net change 28 500 + 38 800 + 12 100 = 79 400; 229 600 + 79 400 - 309 000 = 0. The other
+    //   way: M's cash +291 000, Datter's 211 600 -> 252 200 to the sale and -252 200 with it.
+    // "at 1,00, for 67 900": gain 67 900 - 211 760 = -143 860 (or -64 100 - 79 760), a loss;
+    // result 28 500 - 143 860 = -115 360. Datter at the sale SEK 260 000 x 1,00 = 260 000, its
+    // translation 260 000 - 88 000 - 115 200 - 28 500 = 28 300 (8 400, SEK 230 000 x 0,08 = 18 400
+    // and SEK 30 000 x 0,05 = 1 500).
+    //   Operating -115 360 + 143 860 = 28 500.
+    //   "Innbetalinger ved salg av datterselskap" 67 900 - 260 000 = -192 100: Datter took more cash
+    //   out of the group than the price brought in.
+    //   "Endring i immaterielle eiendeler" 0: goodwill 27 600 -> 0, SEK 30 000 x (1,00 - 0,92) =
+    //   2 400 less 30 000 x (1,00 - 0,97) = 900 of the rates, 1 500, and 29 100 left at 0,97.
+    //   "Effekt av valutakursendringer" 18 400 + 1 500 = 19 900 on Datter's cash. The other way:
+    //   the reserve 7 920 -> 0 with Datter's 28 300 taken out, 20 380, less the goodwill's 1 500,
+    //   with the goodwill sold's translation 30 000 x (0,97 - 0,88) = 2 700 that left for the
+    //   gain, and the minority's 1 680 that left with it: 20 380 - 1 500 + 2 700 - 1 680 = 19 900.
+    //   Net change 28 500 - 192 100 + 19 900 = -143 700; 229 600 - 143 700 - 85 900 = 0. The other
+    //   way: M's cash +67 900, Datter's +48 400 to the sale and -260 000 with it: -143 700.
+    // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, nothing on
+    // the line of exchange rates, "Avvik" 0; last year's column is 2011 as shown.
+    void foreignSubsidiarySoldWhole_data()
+    {
+        QTest::addColumn<int>("price");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<int>("example");
+        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0;
+        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1;
+    }
+    void foreignSubsidiarySoldWhole()
+    {
+        QFETCH(int, price);
+        QFETCH(QString, closing);
+        QFETCH(QString, translation);
+        QFETCH(int, example);
+        ImportedGroup group({}, ForeignFiles(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown saldo;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        main->resize(1600, 1000);
+
+        NewYearWithFiles(group, *main, ForeignFiles(2011, price));
+        if (QTest::currentTestFailed())
+            return;
+        SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, closing);
+        QVERIFY(BookOnSaldo(group, translation, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        group.Root()->GetAcquisitionModule()->RecalculateRows();
+        StatementShows(group, *main, ForeignYearOfTheSale(example), "2011");
+        if (QTest::currentTestFailed())
+            return;
+        const ShownColumn shown2011 = CashFlowColumn(group, *main, 1);
+
+        NewYearWithFiles(group, *main, ForeignFiles(2012, price));
+        if (QTest::currentTestFailed())
+            return;
+        // SEK's rates of 2012 typed as for any company in it: they move nothing of the group's.
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        group.Root()->GetAcquisitionModule()->RecalculateRows();
+        const double cash2011 = 18000 + price;
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 20000},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                        {u"Endring i immaterielle eiendeler"_qs, 0},
+                        {u"Effekt av valutakursendringer"_qs, 0},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                        {u"Beholdning ved periodens begynnelse"_qs, cash2011},
+                        {u"Beholdning ved periodens slutt"_qs, cash2011 + 20000},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2012");
+        const QStringList lastYear = Differences(shown2011, CashFlowColumn(group, *main, 2));
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | 2012's last-year column:\n"_qs + lastYear.join(u'\n')));
+    }
+
+    // A group saved by 2022.4, opened with Ctrl+O: its layout takes the line of a subsidiary sold
+    // whole right after "Kjøp av datterselskap, netto likvider", and the line reads the group
+    // form's item of it (the form's list holds it, the file's group form being of today's forms).
+    void earlierGroupGetsTheLineOfASaleOfEveryShare()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Konsern-2022.4.vtr"));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2022.4.vtr"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ImportedGroup group({});
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+        group.RunQueue();
+        QVERIFY(group.Root());
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
+        QVERIFY(Shown<TCashFlowTableForm>(group));
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(layout);
+        const int purchase = layout->TableRowOfGuid(kCfPurchaseLineGuid);
+        QVERIFY(purchase >= 0);
+        QCOMPARE(layout->TableRowOfGuid(kCfWholeSaleLineGuid), purchase + 1);
+        QCOMPARE(layout->RowAtTableRow(purchase + 1)->Caption(), u"Innbetalinger ved salg av datterselskap"_qs);
+        QVERIFY(layout->FieldController().Count() > kCfWholeSaleItem);
+        QCOMPARE(layout->FieldController().Field(kCfWholeSaleItem).Name, u"Innbetalinger ved salg av datterselskap"_qs);
+    }
+};
+
+VN_TEST_CLASS(TstVnWholeSaleCashFlow);
+#include "tst_VnWholeSaleCashFlow.moc"
