@@ -66,6 +66,15 @@ inline ShownColumn CashFlowColumn(ImportedGroup& group, QMainWindow& main, int c
     return lines;
 }
 
+// The same with the no-break spaces of the figures as plain spaces, as hand-worked lines write them.
+inline ShownColumn CashFlowColumnPlain(ImportedGroup& group, QMainWindow& main, int column)
+{
+    ShownColumn lines = CashFlowColumn(group, main, column);
+    for (QString& line : lines)
+        line.replace(QChar(0xA0), u' ');
+    return lines;
+}
+
 // Every statement of the group as shown in one column: the year's (1) or last year's (2).
 struct ShownStatements
 {

@@ -1361,9 +1361,7 @@ private slots:
             {u"Beholdning ved periodens slutt"_qs, u"375 900"_qs},
             {u"Avvik: begynnelse + endring - slutt"_qs, check},
         });
-        ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
-        for (QString& line : cashFlow)
-            line.replace(QChar(0xA0), u' ');
+        const ShownColumn cashFlow = CashFlowColumnPlain(group, *main, 1);
         const QStringList differ = Differences(expected, cashFlow);
         QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
         TVnCashflowRowManager* layout = CashFlowLayout(group);
@@ -1736,9 +1734,7 @@ private slots:
             TGroupMessageTextProvider Provider;
             ~Restore() { SetGroupMessageTextProvider(Provider); }
         } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
-        ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
-        for (QString& line : cashFlow)
-            line.replace(QChar(0xA0), u' ');
+        const ShownColumn cashFlow = CashFlowColumnPlain(group, *main, 1);
         differ = Differences(expected, cashFlow).join(u'\n');
         QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ));
         TVnCashflowRowManager* layout = CashFlowLayout(group);
@@ -2780,9 +2776,7 @@ private slots:
             QCOMPARE(rows.value(u"Andre bundne fond"_qs), y.FundShown);
             QCOMPARE(rows.value(u"Annen egenkapital"_qs), y.OtherShown);
             QCOMPARE(EquitySummaryColumn(group, *main, 0), y.Summary);
-            ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
-            for (QString& line : cashFlow)
-                line.replace(QChar(0xA0), u' ');
+            const ShownColumn cashFlow = CashFlowColumnPlain(group, *main, 1);
             if (y.Year > 2010) {
                 const QStringList expected{u"Effekt av valutakursendringer: "_qs + y.Rates,
                                            u"Beholdning ved periodens begynnelse: "_qs + y.Start,
@@ -3142,9 +3136,7 @@ private slots:
             {u"Beholdning ved periodens slutt"_qs, u"391 500"_qs},
             {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
         });
-        ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
-        for (QString& line : cashFlow)
-            line.replace(QChar(0xA0), u' ');
+        const ShownColumn cashFlow = CashFlowColumnPlain(group, *main, 1);
         const auto apart = [&roundingLines](const ShownColumn& lines, bool rounding) {
             ShownColumn kept;
             for (const QString& line : lines)
@@ -3334,9 +3326,7 @@ private slots:
             {u"Beholdning ved periodens slutt"_qs, u"331 875"_qs},
             {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
         });
-        ShownColumn cashFlow = CashFlowColumn(group, *main, 1);
-        for (QString& line : cashFlow)
-            line.replace(QChar(0xA0), u' ');
+        const ShownColumn cashFlow = CashFlowColumnPlain(group, *main, 1);
         const QStringList differ = Differences(expected, cashFlow);
         QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
         const QString lastYear = StatementDifferences(shown2010, StatementsShown(group, *main, 2));
@@ -3436,10 +3426,7 @@ private slots:
             root->GetAcquisitionModule()->RecalculateRows();
         };
         const auto cashFlowShown = [&] {
-            ShownColumn lines = CashFlowColumn(group, *main, 1);
-            for (QString& line : lines)
-                line.replace(QChar(0xA0), u' ');
-            return lines;
+            return CashFlowColumnPlain(group, *main, 1);
         };
 
         QVERIFY(NewYearFromTheMenu(group, *main));
