@@ -156,6 +156,42 @@ acqgroup::Accounts SoldSubsidiaryAccounts()
     return {{1920, 5000}, {2000, -1000}, {2050, -3600}, {2099, -400}, {3000, -400}};
 }
 
+// The same sales of every share with a machine (row 223) worth 1 000 more than its book value when
+// M bought T, over five years, deferred tax 22 %: 780 net of tax at the purchase, the price that
+// much higher (goodwill as above). Amortised 200 in 2024 (tax 220 -> 0.22 x 800 = 176, 44
+// released: 156 net), and in 2025 only up to the sale on 1 July, half a year: 100 (1 000 x 6/60),
+// tax 176 -> 0.22 x 700 = 154, 22 released: 78 net (the other way, 100 x 0.78 = 78). At the sale
+// it stands at 700, 546 net of tax (1 000 x 0.78 less 156 and 78). T's files as above.
+//
+// 100 %: bought for 4 000 + 780 + 500 = 5 280, sold for 6 000; M's own gain 720 (M's other equity
+// 3 280 before it, its cash 6 000 after). The carrying amount 5 000 + 546 + 350 = 5 896, the
+// group's gain 104, the gain row loses 616; the other way, M's cost 5 280 less goodwill amortised
+// 150 and surplus values net 780 - 546 = 234, plus T's 1 000 earned since: 5 896. The group's
+// result: T's 400, the machine -100, its tax +22, goodwill -50, gain 104: 376; the other way, M's
+// 720 and T's 400 less 616, 78 and 50: 376. Other equity: M's 3 280 and T's 600 of 2024 less that
+// year's goodwill 100 and machine 156: 3 624; the equity 2 000 + 3 624 + 376 = 6 000 = M's own.
+// The other way: 6 000 of cash less 2 000 and 376. T's column "Eliminering av aksjer": other
+// equity 3 000 + 100 + 156 - 4 000 = -744 with T's 4 000 out, 3 256 (M's 3 280 and T's 3 600
+// less 3 256 is the 3 624); the year's result 100 - 22 + 50 + 616 = 744; -5 000 + 1 000 + 3 256 +
+// 744 = 0.
+//
+// 80 %: bought for 0.8 x (4 000 + 780) + 400 = 4 224, sold for 4 800; M's own gain 576 (M's other
+// equity 3 024, its cash 5 600). The machine stands whole in the group, the minority bearing its
+// 20 %. The carrying amount 0.8 x (5 000 + 546) + 280 = 4 716.8, 4 717; the other way 4 224 less
+// 120 of goodwill and 0.8 x 234 = 187.2, plus 0.8 x 1 000: 4 716.8. The gain 4 800 - 4 717 = 83,
+// the gain row loses 493. The group's result 400 - 100 + 22 - 40 + 83 = 365 (576 + 400 - 493 -
+// 78 - 40 the other way); the minority's share of it 0.2 x 400 less 0.2 x 78 = 15.6, 16: 64. The
+// minority held 0.2 x 4 600 + 0.2 x 624 (0.2 x 124.8, 125) = 1 045 on 1 January, 1 045 + 64 =
+// 1 109 = 0.2 x 5 546 at the sale, which leaves with it. Other equity 5 600 - 2 000 - 365 = 3 235;
+// the other way M's 3 024, 0.8 x 600 of 2024, less goodwill 80, the majority's 125 of that year's
+// machine (156 less the minority's 31) and the minority's 64 that left: 3 235. T's column: other
+// equity 2 400 + 125 + 80 - 3 200 - 16 (the minority's amortisation) = -611, with T's 4 000 out
+// 3 389; the year's result 100 - 22 + 40 + 493 = 611; -5 000 + 1 000 + 3 389 + 611 = 0.
+const WholeSale kMachineSales[] = {
+    {"100", 5280, 6000, {{1920, 6000}, {2000, -2000}, {2050, -3280}, {2099, -720}, {8000, -720}}},
+    {"80", 4224, 4800, {{1920, 5600}, {2000, -2000}, {2050, -3024}, {2099, -576}, {8000, -576}}},
+};
+
 } // namespace saleofsharestest
 
 namespace sst = saleofsharestest;
@@ -235,7 +271,19 @@ class TstSaleOfShares : public QObject, acqgroup::CashFlowTestGroup
     void BuildWholeSale(int example, int year = 2025, const acqgroup::Accounts& parent = {},
                         const acqgroup::Accounts& subsidiary = {})
     {
-        const sst::WholeSale& sale = sst::kWholeSales[example];
+        BuildWholeSaleOf(sst::kWholeSales[example], year, parent, subsidiary);
+    }
+    // The example of kMachineSales, the machine specified on the purchase.
+    void BuildWholeSaleOfAMachine(int example)
+    {
+        BuildWholeSaleOf(sst::kMachineSales[example]);
+        Specify(1, "Assets", "evSpesifiserEiendel", 0);
+        QVERIFY(Form(QStringLiteral("VARDE"), 101).IsValid());
+        SetValuation(101, QStringLiteral("Maskin"), 223, 1000, 0, 5);
+    }
+    void BuildWholeSaleOf(const sst::WholeSale& sale, int year = 2025, const acqgroup::Accounts& parent = {},
+                          const acqgroup::Accounts& subsidiary = {})
+    {
         BuildCompanies(year, sst::kMor, year == 2025 ? sale.Parent : parent, sst::kDatter,
                        year == 2025 ? sst::SoldSubsidiaryAccounts() : subsidiary, QString::fromLatin1(sale.Share));
         Analysis(1, QStringLiteral("2024-1-1"), sale.Price, 3000, 0);
@@ -644,6 +692,76 @@ private slots:
         const double value = FetchedFormFigure(sst::kDatter);
         QVERIFY2(!std::isnan(value), QTest::currentDataTag());
         QTEST(value, "expected");
+    }
+
+    // A company sold whole with a surplus value: the year's amortisation of it and of the goodwill,
+    // the minority's share of it included, counts up to the sale only, as the gain takes them as
+    // they stand then; the group's equity stays M's own (worked above kMachineSales).
+    void wholeSaleOfAMachine_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("where");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("expected");
+        // A worksheet cell (layout, caption, kind) or a form field (form, instance, child).
+        struct Figure
+        {
+            const char* Source;
+            const char* Table;
+            int Where;
+            const char* Name;
+            double Hundred;
+            double Eighty;
+        };
+        const Figure figures[] = {
+            {"sheet", "B", 0, "Bankinnskudd, kontanter o.l.", 6000, 5600},
+            {"sheet", "B", 0, "Sum eiendeler", 6000, 5600},
+            {"sheet", "B", 0, "Maskiner og anlegg", 0, 0},
+            {"sheet", "B", 0, "Aksjekapital", -2000, -2000},
+            {"sheet", "B", 0, "Annen egenkapital", -3624, -3235},
+            {"sheet", "B", 0, "Årets resultat", -376, -365},
+            {"sheet", "B", 0, "Minoritetsinteresser", 0, 0},
+            {"sheet", "B", 0, "Sum egenkapital og gjeld", -6000, -5600},
+            {"sheet", "I", 0, "Avskrivning på varige driftsmidler og immaterielle eiendeler", -100, -100},
+            {"sheet", "I", 0, "Skattekostnad på ordinært resultat", 22, 22},
+            {"sheet", "I", 0, "Avskrivning på goodwill", -50, -40},
+            {"sheet", "I", 0, "Inntekt på investering i datterselskap", 104, 83},
+            {"sheet", "I", 0, "Årsresultat", 376, 365},
+            {"sheet", "I", 0, "Minoritetsinteressers andel av årsresultatet", 0, 64},
+            {"sheet", "I", 2, "Minoritetsinteressers andel av årsresultatet", 0, -16},
+            {"sheet", "B", 2, "Annen egenkapital", 3256, 3389},
+            {"sheet", "B", 2, "Årets resultat", 744, 611},
+            {"form", "VARDE", 101, "sid1 F13 value", 100, 100},
+            {"form", "VARDE", 101, "sid1 F18 value", 22, 22},
+            {"form", "ACQ", 2, "SoldCarryingAmount", 5896, 4717},
+            {"form", "ACQ", 2, "sid1 F24 value", 104, 83},
+            {"form", "KOPPLING", 0, "sid1 F9 value", 0, 64},
+            {"form", "EKKC", 1, "sid1 F10 value", 6000, 5600},
+            {"form", "EKKC", 1, "sid1 F13 value", 376, 365},
+            {"form", "EKKC", 1, "sid1 F16 value", 0, 1109},
+        };
+        for (int example = 0; example < 2; ++example)
+            for (const Figure& f : figures)
+                QTest::addRow("%s %% %s %d %s", sst::kMachineSales[example].Share, f.Table, f.Where, f.Name)
+                    << example << QString::fromLatin1(f.Source) << QString::fromLatin1(f.Table) << f.Where
+                    << QString::fromUtf8(f.Name) << (example == 0 ? f.Hundred : f.Eighty);
+    }
+    void wholeSaleOfAMachine()
+    {
+        QFETCH(int, example);
+        QFETCH(QString, source);
+        QFETCH(QString, table);
+        QFETCH(int, where);
+        QFETCH(QString, name);
+        BuildWholeSaleOfAMachine(example);
+        const double value = source == QLatin1String("sheet")
+                                 ? (where == 0 ? Total(Layout(table), name) : Cell(Layout(table), name, sst::kDatter, where))
+                                 : FormValue(sst::kDatter, table, where, name);
+        QVERIFY2(!std::isnan(value), QTest::currentDataTag());
+        QTEST(value, "expected");
+        QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'|')));
     }
 
     // The year after the sale of every share of the 100 % example, 2026: M carries 2025's equity
