@@ -539,26 +539,7 @@ SieText FundsMovingParent(int year)
 void SellAQuarter(ImportedGroup& group, QWidget& main, const char* date, int price, int otherEquity, int result,
                   const QString& rate, int change = -20)
 {
-    TVnRoot* root = group.Root();
-    QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-    group.RunQueue();
-    const std::optional<bool> refused = PressNewAcquisition(group, &main, change);
-    QVERIFY(refused && !*refused);
-    QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), price));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 100000));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), otherEquity));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), result));
-    group.RunQueue();
-    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
-    group.RunQueue();
-    QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-    TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
-    QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-    group.RunQueue();
+    SellShares(group, main, change, date, price, 100000, otherEquity, result, rate);
 }
 // The parent's part of a share issue in its subsidiary eliminated as a user does, in a column of
 // its own in the balance worksheet: Paid kroner out of "Investeringer i datterselskap" against the

@@ -144,29 +144,7 @@ void NewYearWithFiles(ImportedGroup& group, QMainWindow& main, const std::vector
 void SellEveryShare(ImportedGroup& group, QMainWindow& main, int held, const char* date, int price, int shareCapital,
                     int otherEquity, int result, const QString& rate = {})
 {
-    TVnRoot* root = group.Root();
-    QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-    group.RunQueue();
-    const std::optional<bool> refused = PressNewAcquisition(group, &main, -held);
-    QVERIFY(refused && !*refused);
-    QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -held / 100.0);
-    QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), price));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), shareCapital));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), otherEquity));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), result));
-    group.RunQueue();
-    if (!rate.isEmpty()) {
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
-        group.RunQueue();
-        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
-    }
-    QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-    group.RunQueue();
+    SellShares(group, main, -held, date, price, shareCapital, otherEquity, result, rate);
     group.Root()->GetAcquisitionModule()->RecalculateRows();
 }
 
