@@ -3141,7 +3141,7 @@ private slots:
     // Every share of Datter sold in the second year when the purchase found the machines' surplus
     // value (BoughtWithTheMachinesSurplus: 80 % on 1 January 2010 for 132 000 kroner at 0,88, the
     // machines SEK 20 000 over five years, their deferred tax 27 %, 5 400, net 14 600; goodwill
-    // SEK 18 320, not amortised), each step as the help tells a user: 2010 at 89 average and 92
+    // SEK 18 320, not amortised, or in the second case over five years), each step as the help tells a user: 2010 at 89 average and 92
     // closing, Datter's translation booked (-8 400); "Nytt år"; 2011 read from the files of the
     // year up to the sale (SoldAllParent, SoldSubsidiary2011), all 80 % sold on 1 July at 0,97 for
     // 67 900, SEK at 95 and 100, Datter's translation booked as its page asks; "Nytt år" again;
@@ -3193,6 +3193,26 @@ private slots:
     // "Egenkapital i konsernet": 85 900, 0, 85 900, -113 559, 5 423, -118 982; the minority that left
     // with the sale 52 423.
     //
+    // The second case: the goodwill amortised over five years, SEK 3 664 a year (18 320 / 60 a
+    // month), which the minority bears none of.
+    //   2010: amortised 3 664 x 0,89 = 3 261 (3 260,96); the result 68 601 - 3 261 = 65 340; the
+    //   goodwill left 14 656 x 0,92 = 13 484 (13 483,52). The elimination's translation (debits
+    //   positive) -132 000 + 70 400 + 35 200 - 520 + 3 560 - 961 + 3 261 - 2 149 + 14 720 - 3 974 +
+    //   13 484 = 1 021; the other way, the goodwill's 13 483,52 - (16 121,6 - 3 260,96) = 622,88 and
+    //   the surplus's 397,12, 1 020, the rest the rounding of the amounts (13 484 for 13 483,52,
+    //   3 974 for 3 974,4 and the rest). The reserve 6 720 + 1 021 = 7 741.
+    //   2011: amortised to the sale 6 months, SEK 1 832 x 0,95 = 1 740 (1 740,4). The goodwill sold
+    //   18 320 - 18/60 of it = SEK 12 824, carried at 16 121,6 - 3 260,96 - 1 740,4 = 11 120
+    //   (11 120,24): the shares 70 400 + 92 160 + 22 800 + 11 120 + 7 090 = 203 570, the loss
+    //   67 900 - 203 570 = -135 670. The other way: (0,8 x 270 220 + 12 824) x 0,97 = 222 130, the
+    //   translation 16 400 + (12 439 - 11 120 = 1 319) + 841 = 18 560; 67 900 - 222 130 + 18 560 =
+    //   -135 670. Result 28 500 - 1 900 + 513 - 1 740 - 135 670 = -110 297; the other way the
+    //   parent's -64 100 + 28 500 - 1 387 - 1 740 - 71 570 (the loss beyond the parent's, 222 130 -
+    //   18 560 - 132 000) = -110 297. The minority's 5 423 as before, the majority's -115 720.
+    //   Other equity 85 900 - 150 000 + 110 297 = 46 197; the other way 2010's majority's 65 340 -
+    //   13 720 = 51 620 less 5 422,6: 46 197,4. The minority leaving 52 423 as before.
+    //   "Egenkapital i konsernet" 85 900, 0, 85 900, -110 297, 5 423, -115 720.
+    //
     // The minority's share of the surplus values' translation, which the cash flow's line of
     // exchange rates counts the year's change of: in 2010 its share at the closing rate, 2 149,
     // with its amortisation 520, less what it took at the purchase's rate, 0,2 x 12 848 = 2 570
@@ -3211,22 +3231,46 @@ private slots:
     // elimination's translation difference balanced its column, the rounded pieces a krone off:
     // 2 079 for 2 079,04, 277 for 277,4, the gain's 7 090 and 16 122 for 7 089,76 and 16 121,6),
     // and 2012 took it back: 2011's other equity and result came to 64 101 against the 64 100 shown.
+    void everyShareSoldWithSurplusValues_data()
+    {
+        QTest::addColumn<int>("goodwillYears");
+        QTest::addColumn<double>("reserve2010");
+        QTest::addColumn<double>("result2010");
+        QTest::addColumn<double>("goodwillAmortised");
+        QTest::addColumn<double>("loss");
+        QTest::addColumn<double>("otherEquity");
+        QTest::addColumn<double>("result");
+        QTest::addColumn<double>("majority");
+        QTest::newRow("goodwill not amortised") << 0 << 7850.0 << 68601.0 << 0.0 << 140672.0 << 49459.0 << 113559.0 << 118982.0;
+        QTest::newRow("goodwill over five years") << 5 << 7741.0 << 65340.0 << 1740.0 << 135670.0 << 46197.0 << 110297.0
+                                                  << 115720.0;
+    }
     void everyShareSoldWithSurplusValues()
     {
+        QFETCH(int, goodwillYears);
+        QFETCH(double, reserve2010);
+        QFETCH(double, result2010);
+        QFETCH(double, goodwillAmortised);
+        QFETCH(double, loss);
+        QFETCH(double, otherEquity);
+        QFETCH(double, result);
+        QFETCH(double, majority);
         ImportedGroup group({}, {SaleParent(2010, false), SaleSubsidiary(2010)});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
         TVnMainForm* main = BoughtWithTheMachinesSurplus(group);
         if (!main)
             return;
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), goodwillYears));
+        group.RunQueue();
         SetSekRates(*root, u"89"_qs, u"92"_qs);
         SaldoShown shown;
         QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
         QCOMPARE(shown.Kroner, BalanceText(0));
         QStringList wrong = WrongFigures(group, {
-            {"B", "Omregningsdifferanser", -7850},
+            {"B", "Omregningsdifferanser", -reserve2010},
             {"B", "Minoritetsinteresser", -44469},
-            {"B", "Årets resultat", -68601},
+            {"B", "Årets resultat", -result2010},
             {"I", "Minoritetsinteressers andel av årsresultatet", -13720},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
@@ -3255,32 +3299,34 @@ private slots:
             return;
         SetSekRates(*root, u"95"_qs, u"100"_qs);
         QVERIFY(DcGetBool(FormField(*root, "ACQ", 2, "SellsAll")));
-        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), -140672.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), -loss);
         QVERIFY(BookOnSaldo(group, u"-28300"_qs, shown));
         QCOMPARE(shown.Kroner, BalanceText(0));
         QString differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
         QVERIFY2(differ.isEmpty(), qPrintable(u"2011, 2010 as shown | last year's column:\n"_qs + differ));
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -150000},
-            {"B", "Annen egenkapital", -49459},
+            {"B", "Annen egenkapital", -otherEquity},
             {"B", "Omregningsdifferanser", 0},
             {"B", "Goodwill", 0},
             {"B", "Maskiner og anlegg", 0},
             {"B", "Utsatt skatt", 0},
             {"B", "Minoritetsinteresser", 0},
-            {"B", "Årets resultat", 113559},
+            {"B", "Årets resultat", result},
             {"B", "Sum eiendeler", 85900},
             {"B", "Sum egenkapital og gjeld", -85900},
-            {"I", "Inntekt på investering i datterselskap", 140672},
+            {"I", "Inntekt på investering i datterselskap", loss},
             {"I", "Avskrivning på varige driftsmidler og immaterielle eiendeler", 1900},
+            {"I", "Avskrivning på goodwill", goodwillAmortised},
             {"I", "Skattekostnad på ordinært resultat", -513},
-            {"I", "Årsresultat", 113559},
+            {"I", "Årsresultat", result},
             {"I", "Minoritetsinteressers andel av årsresultatet", -5423},
             {"EKKC", "sid1 F16 value", 52423},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
         QCOMPARE(EquitySummaryColumn(group, *main, 0),
-                 (QStringList{u"85900"_qs, u"0"_qs, u"85900"_qs, u"-113559"_qs, u"5423"_qs, u"-118982"_qs}));
+                 (QStringList{u"85900"_qs, u"0"_qs, u"85900"_qs, QString::number(-qRound(result)), u"5423"_qs,
+                              QString::number(-qRound(majority))}));
         QCOMPARE(minoritySurplusTranslation(), 0.0);
         closed = closedYear();
 
@@ -3305,14 +3351,16 @@ private slots:
             {"B", "Sum eiendeler", 105900},
             {"B", "Sum egenkapital og gjeld", -105900},
             {"I", "Avskrivning på varige driftsmidler og immaterielle eiendeler", 0},
+            {"I", "Avskrivning på goodwill", 0},
             {"I", "Årsresultat", -20000},
             {"I", "Minoritetsinteressers andel av årsresultatet", 0},
             {"EKKC", "sid1 F16 value", 0},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
         QCOMPARE(EquitySummaryShown(group, *main),
-                 (QStringList{u"105900 | 85900"_qs, u"0 | 0"_qs, u"105900 | 85900"_qs, u"20000 | -113559"_qs,
-                              u"0 | 5423"_qs, u"20000 | -118982"_qs}));
+                 (QStringList{u"105900 | 85900"_qs, u"0 | 0"_qs, u"105900 | 85900"_qs,
+                              u"20000 | "_qs + QString::number(-qRound(result)), u"0 | 5423"_qs,
+                              u"20000 | "_qs + QString::number(-qRound(majority))}));
         QCOMPARE(minoritySurplusTranslation(), 0.0);
         const QStringList cashFlow = Differences(CashFlowLines({
                                                      {u"Resultat før skattekostnad"_qs, u"20 000"_qs},
