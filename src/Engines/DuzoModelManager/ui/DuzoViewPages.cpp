@@ -175,9 +175,10 @@ void TDuzoView::FocusOnOpening(int saved)
 {
     if (saved <= 0 || !ActivateField(nullptr, saved) || !m_currentControl)
         FocusFirst();
-    // The page is shown from its start whichever field takes the focus, its captions and first
+    // The page is shown from its start whichever field took the focus, its captions and first
     // fields in view; the fields the user goes to from there are scrolled to as they are reached.
-    if (m_proxy) {
+    // A page where no field took it was not scrolled, and stays where the user left it.
+    if (m_proxy && m_currentControl) {
         m_proxy->horizontalScrollBar()->setValue(m_proxy->horizontalScrollBar()->minimum());
         m_proxy->verticalScrollBar()->setValue(m_proxy->verticalScrollBar()->minimum());
     }
