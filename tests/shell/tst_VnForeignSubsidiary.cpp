@@ -568,6 +568,27 @@ SieText IssuingDomesticParent(int year)
                             {{1310, 12000000 + paid}, {1920, 88000000 - paid}, {2081, -100000000}}, {});
 }
 
+// A Norwegian subsidiary bought in two steps around a share issue, without results: share capital
+// 100 000 and premium 50 000 in 2010, all in the bank; in 2011 a share issue of 30 000 in cash,
+// 10 000 to the share capital and 20 000 to the premium: 180 000 = 110 000 + 70 000, so in 2012.
+SieText StepSubsidiary(int year)
+{
+    const bool issued = year >= 2011;
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, year,
+                            {{1920, issued ? 18000000 : 15000000}, {2081, issued ? -11000000 : -10000000},
+                             {2097, issued ? -7000000 : -5000000}},
+                            {});
+}
+// Its parent: 60 % bought in 2010 for 90 000 (0,6 x 150 000); 18 000 for its 60 % of the issue in
+// 2011; 20 % more bought on 1 January 2012 for 36 000 (0,2 x 180 000). Its shares 90 000, 108 000
+// and 144 000, the bank the rest of its share capital of 1 000 000.
+SieText StepParent(int year)
+{
+    const qint64 shares = year == 2010 ? 9000000 : year == 2011 ? 10800000 : 14400000;
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                            {{1310, shares}, {1920, 100000000 - shares}, {2081, -100000000}}, {});
+}
+
 // Types Text into the cell of the balance worksheet's group column captioned Column on the row
 // captioned Row, as a user does: the worksheet from the Vantrol menu, a double click on the cell,
 // the amount and Return.
@@ -2887,8 +2908,32 @@ private slots:
     // minority 0,2 x 215 000 = 43 000; the result 5 000. The other way: 856 000 + 215 000 =
     // 1 071 000 = 1 000 000 + 23 000 + 43 000 + 5 000. The cash flow: the result 5 000, nothing
     // paid in; 1 066 000 + 5 000 - 1 071 000 = 0.
+    //   A group whose 2010 an earlier version closed carries nothing of the purchase's elimination
+    // (its carry is dropped after the first "Nytt år" here): the purchase's 120 000 is shared by
+    // the rows as they stand, 120 000 x 110 / 180 = 73 333,33 and 120 000 x 70 / 180 = 46 666,67,
+    // and 2012 carries that share on. 2011 and 2012 (typed again): share capital 1 000 000 +
+    // 110 000 - 73 333,33 - 8 000 - 22 000 = 1 006 666,67, premium 70 000 - 46 666,67 - 16 000 -
+    // 14 000 = -6 666,67 (a debit); the two still sum to the parent's 1 000 000, and nothing else
+    // moves. 2012 before the column is typed: 1 000 000 + 110 000 - 73 333,33 - 22 000 =
+    // 1 014 666,67 and 70 000 - 46 666,67 - 14 000 = 9 333,33, summing to 1 008 000 + 16 000.
+    void domesticShareIssueKeepsEachRowItsOwn_data()
+    {
+        QTest::addColumn<bool>("carriedByEarlierVersion");
+        QTest::addColumn<double>("shareCapital");
+        QTest::addColumn<double>("premium");
+        QTest::addColumn<double>("shareCapitalUntyped");
+        QTest::addColumn<double>("premiumUntyped");
+        QTest::newRow("carried by this version") << false << -1000000.0 << 0.0 << -1008000.0 << -16000.0;
+        QTest::newRow("2010 closed by an earlier version")
+            << true << -1006666.67 << 6666.67 << -1014666.67 << -9333.33;
+    }
     void domesticShareIssueKeepsEachRowItsOwn()
     {
+        QFETCH(bool, carriedByEarlierVersion);
+        QFETCH(double, shareCapital);
+        QFETCH(double, premium);
+        QFETCH(double, shareCapitalUntyped);
+        QFETCH(double, premiumUntyped);
         ImportedGroup group({}, {IssuingDomesticParent(2010), IssuingDomesticSubsidiary(2010)});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -2910,11 +2955,11 @@ private slots:
         };
         const Year years[] = {
             {2010, -1000000, 0, 0, 4000, -34000, -20000, -1050000, {}, {}},
-            {2011, -1000000, 0, 0, -14000, -42000, -10000, -1066000, u"6000"_qs,
+            {2011, shareCapital, premium, 0, -14000, -42000, -10000, -1066000, u"6000"_qs,
              {u"Resultat før skattekostnad: 10 000"_qs, u"Innbetalinger av egenkapital: 6 000"_qs,
               u"Beholdning ved periodens begynnelse: 1 050 000"_qs, u"Beholdning ved periodens slutt: 1 066 000"_qs,
               u"Avvik: begynnelse + endring - slutt: 0"_qs}},
-            {2012, -1000000, 0, 0, -23000, -43000, -5000, -1071000, {},
+            {2012, shareCapital, premium, 0, -23000, -43000, -5000, -1071000, {},
              {u"Resultat før skattekostnad: 5 000"_qs, u"Beholdning ved periodens begynnelse: 1 066 000"_qs,
               u"Beholdning ved periodens slutt: 1 071 000"_qs, u"Avvik: begynnelse + endring - slutt: 0"_qs}},
         };
@@ -2926,13 +2971,15 @@ private slots:
                     importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
                 QVERIFY(UpdateFromTheFiles(group, *main));
             }
+            if (y.Year == 2011 && carriedByEarlierVersion)
+                root->ForeignCarry()->SetPaidInEliminated(datter->CompanyId(), {});
             if (y.Year == 2011)
                 QVERIFY(EliminateShareIssue(*root, 24000, {{u"Aksjekapital"_qs, 8000}, {u"Overkurs"_qs, 16000}}));
             if (y.Year == 2012) {
                 // "Nytt år" left the column, empty: the year lacks the parent's payment.
                 QStringList wrong = WrongFigures(group, {
-                    {"B", "Aksjekapital", -1008000},
-                    {"B", "Overkurs", -16000},
+                    {"B", "Aksjekapital", shareCapitalUntyped},
+                    {"B", "Overkurs", premiumUntyped},
                     {"B", "Investeringer i datterselskap", 24000},
                 });
                 QVERIFY2(wrong.isEmpty(), qPrintable(u"2012 before the column is typed: "_qs + wrong.join(u"; "_qs)));
@@ -2964,6 +3011,78 @@ private slots:
             for (const QString& line : y.CashFlow)
                 QVERIFY2(cashFlow.contains(line), qPrintable(year + u": "_qs + line + u"\n"_qs + cashFlow.join(u'\n')));
         }
+    }
+
+    // A second purchase after a share issue takes from each paid-in row what the row held at that
+    // purchase, the first what it held at its own (StepParent, StepSubsidiary): 60 % of Datter
+    // bought on 1 January 2010 when its share capital was 100 000 and its premium 50 000; its
+    // share issue of 30 000 in 2011 (the parent's 18 000 eliminated in its own column: 6 000 share
+    // capital, 12 000 premium); 20 % more bought on 1 January 2012 when the rows held 110 000 and
+    // 70 000. The column typed again after "Nytt år" as the help says.
+    //   The first purchase: 0,6 x 100 000 = 60 000 and 0,6 x 50 000 = 30 000 (90 000), every year.
+    //   2011: share capital 1 000 000 + 110 000 - 60 000 - 6 000 - 0,4 x 110 000 (44 000) =
+    // 1 000 000; premium 70 000 - 30 000 - 12 000 - 28 000 = 0; the minority 0,4 x 180 000 = 72 000.
+    //   2012: the second purchase 0,2 x 110 000 = 22 000 and 0,2 x 70 000 = 14 000 (36 000); the
+    // minority 0,2 of each row, 22 000 and 14 000. Share capital 1 000 000 + 110 000 - 60 000 -
+    // 22 000 - 6 000 - 22 000 = 1 000 000; premium 70 000 - 30 000 - 14 000 - 12 000 - 14 000 = 0;
+    // the investment 144 000 - 90 000 - 36 000 - 18 000 = 0; the minority 0,2 x 180 000 = 36 000.
+    // The other way: the assets 856 000 + 180 000 = 1 036 000 = 1 000 000 + 36 000. (The two
+    // purchases' 126 000 shared as the first one's 2 : 1 would take 84 000 and 42 000: share
+    // capital 998 000, premium 2 000.)
+    void laterPurchaseTakesTheRowsAtItsDate()
+    {
+        ImportedGroup group({}, {StepParent(2010), StepSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.6));
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 90000, 150000, 0));
+        group.RunQueue();
+        for (int year : {2011, 2012}) {
+            QVERIFY(NewYearFromTheMenu(group, *main));
+            for (const SieText& file : {StepParent(year), StepSubsidiary(year)})
+                importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+            QVERIFY(UpdateFromTheFiles(group, *main));
+            if (year == 2011) {
+                QVERIFY(EliminateShareIssue(*root, 18000, {{u"Aksjekapital"_qs, 6000}, {u"Overkurs"_qs, 12000}}));
+                root->GetAcquisitionModule()->RecalculateRows();
+                const QStringList wrong = WrongFigures(group, {
+                    {"B", "Aksjekapital", -1000000},
+                    {"B", "Overkurs", 0},
+                    {"B", "Minoritetsinteresser", -72000},
+                    {"B", "Sum egenkapital", -1072000},
+                });
+                QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+            }
+        }
+        for (const auto& [row, text] : {std::pair{u"Investeringer i datterselskap"_qs, u"-18000"_qs},
+                                        std::pair{u"Aksjekapital"_qs, u"6000"_qs},
+                                        std::pair{u"Overkurs"_qs, u"12000"_qs}}) {
+            TypeInBalanceWorksheet(group, *main, u"Emisjon i Datter AB"_qs, row, text);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const std::optional<bool> refused = PressNewAcquisition(group, main, 20);
+        QVERIFY(refused && !*refused);
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), u"2012-1-1"_qs));
+        const std::pair<const char*, int> typed[] = {{"sid1 F3 value", 36000}, {"sid1 F4 value", 36000},
+                                                    {"sid1 F10 value", 180000}, {"sid1 F11 value", 0}};
+        for (const auto& [field, amount] : typed)
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, field), amount));
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        const QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Overkurs", 0},
+            {"B", "Investeringer i datterselskap", 0},
+            {"B", "Minoritetsinteresser", -36000},
+            {"B", "Sum egenkapital", -1036000},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
     }
 
     // The sale of 20 of the 80 % of Datter (SaleParent, SaleSubsidiary) when the purchase found a
