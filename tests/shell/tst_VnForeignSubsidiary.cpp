@@ -8,11 +8,13 @@
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/MessageService.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
+#include "group/ui/AmGfoMonitor.h"
 
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
@@ -45,6 +47,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -1834,6 +1838,135 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(main->width(), 800);
         SaveLook(main, u"sale-third-year-balance%1.png"_qs.arg(look));
+    }
+
+    // The sale's page of "Nytt förvärv/avyttring" (Ctrl+A) in a main window of 800 x 600, which
+    // shows the page's top left 555 x 495 of its 760 x 792. The page opens at its start: its
+    // first caption in view, both scroll bars at 0. Return goes from field to field; the cash
+    // received stands right of the view (642 + 107 > 555) and is scrolled into view when reached.
+    // The page opened again (its tab after the other tab, or its line under "Oversikt") keeps
+    // the cash received as its field but shows its start again: before, it opened scrolled to
+    // that field, its captions cut off at the left.
+    void acquisitionPageOpensAtItsStart_data()
+    {
+        QTest::addColumn<QString>("openedAgainBy");
+        QTest::newRow("its tab") << u"tab"_qs;
+        QTest::newRow("Oversikt") << u"Oversikt"_qs;
+    }
+    void acquisitionPageOpensAtItsStart()
+    {
+        QFETCH(QString, openedAgainBy);
+        ImportedGroup group({}, {SaleParent(2010, false), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(800, 600);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
+        QVERIFY(refused && !*refused);
+        QApplication::processEvents();
+
+        const auto shownView = [&group] {
+            TFormManager* form = ActiveFormManager(group);
+            return form ? form->CurrentView() : nullptr;
+        };
+        // Whether the control stands whole inside the page's visible part.
+        const auto inView = [](TDuzoView& view, const char* name) {
+            auto* widget = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name));
+            QWidget* viewport = view.Proxy()->viewport();
+            return widget && viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+        };
+        const auto atItsStart = [&inView](TDuzoView& view) {
+            return view.Proxy()->horizontalScrollBar()->value() == 0 && view.Proxy()->verticalScrollBar()->value() == 0
+                   && inView(view, "LabelSaleDate") && inView(view, "FieldDate");
+        };
+        // Whether the text cursor of the field being typed in stands inside the visible part: a
+        // field scrolled to shows where the typing goes, if not always its whole width.
+        const auto cursorInView = [](TDuzoView& view) {
+            auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+            QWidget* viewport = view.Proxy()->viewport();
+            const QRect cursor = editor ? editor->inputMethodQuery(Qt::ImCursorRectangle).toRect() : QRect();
+            return editor && editor->isVisible()
+                   && viewport->rect().contains(QRect(editor->mapTo(viewport, cursor.topLeft()), cursor.size()));
+        };
+        const auto currentName = [](TDuzoView& view) {
+            auto* current = dynamic_cast<QWidget*>(view.CurrentControl());
+            const QString name = current ? current->objectName() : QString();
+            // Component names carry the page's prefix ("A2FieldDate").
+            return name.mid(name.indexOf(u"Field"_qs));
+        };
+
+        TDuzoView* view = shownView();
+        QVERIFY(view && view->Proxy());
+        QCOMPARE(currentName(*view), u"FieldDate"_qs);
+        QVERIFY(atItsStart(*view));
+        SaveLook(main, u"acq-sale-opened-%1.png"_qs.arg(openedAgainBy));
+
+        // Return from field to field, as a user goes down the page, to the cash received.
+        for (int step = 0; step < 8 && currentName(*view) != u"FieldCashPaid"_qs; ++step) {
+            auto* editor = qobject_cast<QWidget*>(view->FlyWeight(0));
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QCOMPARE(currentName(*view), u"FieldCashPaid"_qs);
+        QVERIFY(cursorInView(*view));
+        QVERIFY(view->Proxy()->horizontalScrollBar()->value() > 0);
+
+        if (openedAgainBy == u"tab"_qs) {
+            QTabBar* tabs = view->TabPageSelector();
+            QVERIFY(tabs && tabs->isVisible() && tabs->count() == 2);
+            QCOMPARE(tabs->tabText(1), u"Avskrivningsplan"_qs);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            group.RunQueue();
+            QCOMPARE(view->PageNo(), 2);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        } else {
+            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+            group.RunQueue();
+            QVERIFY(!shownView());
+            // The worksheet makes the group statements' workflow the active one, whose forms
+            // "Oversikt" opens; the test's group services only record that.
+            group.Root()->GetAcquisitionModule()->SetWorkflowKind(1);
+            TAmGfoMonitor* overview = main->AcquisitionOverview();
+            QVERIFY(overview);
+            QTreeWidget* tree = overview->GfoTreeView();
+            QTreeWidgetItem* sale = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                auto* form = dynamic_cast<TTreeNodeDcFormAction*>(overview->ActionOf(*it));
+                if (form && form->Form().FormName == u"ACQ"_qs && form->Form().Path.Instance() == 2)
+                    sale = *it;
+            }
+            QVERIFY(sale);
+            tree->scrollToItem(sale);
+            // The panel is narrow: the click falls on the caption's start.
+            const QRect line = tree->visualItemRect(sale);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(line.left() + 10, line.center().y()));
+        }
+        group.RunQueue();
+        QApplication::processEvents();
+        view = shownView();
+        QVERIFY(view && view->Proxy());
+        QCOMPARE(view->PageNo(), 1);
+        // The field stays the cash received, out of view at the right, and the page shows its start.
+        QCOMPARE(currentName(*view), u"FieldCashPaid"_qs);
+        QVERIFY(!inView(*view, "FieldCashPaid"));
+        QVERIFY(atItsStart(*view));
+        SaveLook(main, u"acq-sale-opened-again-%1.png"_qs.arg(openedAgainBy));
+
+        // Return from there goes on to the share capital, the field after it, in view.
+        auto* editor = qobject_cast<QWidget*>(view->FlyWeight(0));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        group.RunQueue();
+        QCOMPARE(currentName(*view), u"FieldShareCapital"_qs);
+        QVERIFY(cursorInView(*view));
     }
 
     // Two subsidiaries kept in SEK, each held whole, read from written files (one of them with a
