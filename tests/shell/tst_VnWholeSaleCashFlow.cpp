@@ -4,6 +4,7 @@
 #include "StatementColumnsSupport.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
 #include "framework/QovDocument.h"
 #include "import/CompanyDataRules.h"
 #include "import/ui/ImportUiLibrary.h"
@@ -55,6 +56,48 @@ std::vector<SieText> DomesticFiles(int year)
             ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2027,
                              {{1510, 15000}, {1920, 175000}, {2081, -100000}, {2091, -80000}, {2099, -10000}},
                              {{3010, -10000}})};
+}
+
+// The domestic example with a surplus value. M buys all of T on 1 January 2025 for 1 890 when T's
+// share capital is 1 000 and its other equity 300, and T's machines are worth 500 more than their
+// book value (none), over five years (100 a year), their deferred tax 22 %, 110: goodwill 1 890 -
+// 1 300 - 390 = 200, over five years, 40 a year. T's own figures are DomesticFiles'. "Nytt år"
+// takes the group into 2026; on 1 July 2026 M sells every share of T for 2 000 in cash.
+//   M 2025: 1 890 + 110 = 1 000 + 1 000
+//   M 2026: 2 110 = 1 000 + 1 000 + 110 (its own gain 2 000 - 1 890 on 8070)
+//   M 2027: 2 210 = 1 000 + 1 110 + 100 (sales)
+std::vector<SieText> SurplusFiles(int year)
+{
+    std::vector<SieText> files = DomesticFiles(year);
+    if (year == 2025)
+        files[0] = ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2025,
+                                    {{1310, 189000}, {1920, 11000}, {2081, -100000}, {2091, -100000}}, {});
+    else if (year == 2026)
+        files[0] = ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2026,
+                                    {{1920, 211000}, {2081, -100000}, {2091, -100000}, {2099, -11000}}, {{8070, -11000}});
+    else
+        files[0] = ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2027,
+                                    {{1920, 221000}, {2081, -100000}, {2091, -111000}, {2099, -10000}}, {{3010, -10000}});
+    return files;
+}
+
+// The machines' surplus value through "Spesifiser" on the first analysis, shown: fair value Fair,
+// book value none, over Life years.
+void SpecifyTheMachinesSurplus(ImportedGroup& group, int fair, int life)
+{
+    TVnRoot* root = group.Root();
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+    group.RunQueue();
+    QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+    auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+    QVERIFY(specify);
+    specify->click();
+    group.RunQueue();
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F2 value"), 223));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 0));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), fair));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), life));
+    group.RunQueue();
 }
 
 // The foreign example (the group of the sale tests, BuyForTheSale): M, in kroner, buys 80 % of
@@ -273,6 +316,113 @@ private slots:
                         {u"Netto endring i kontanter og kontantekvivalenter"_qs, 100},
                         {u"Beholdning ved periodens begynnelse"_qs, 2500},
                         {u"Beholdning ved periodens slutt"_qs, 2600},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2027");
+        const QStringList lastYear = Differences(shown2026, CashFlowColumn(group, *main, 2));
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2026 as shown | 2027's last-year column:\n"_qs + lastYear.join(u'\n')));
+    }
+
+    // The domestic example with a surplus value (SurplusFiles), 2026, the year of the sale.
+    // The machines' surplus value: 500 - 100 (2025) = 400 at the start, its deferred tax 0,22 x 400
+    // = 88; amortised to the sale (1 July, 18 of 60 months) 500 x 18 / 60 = 150, this year's 50:
+    // 350 at the sale, its deferred tax 0,22 x 350 = 77, 11 released. Goodwill 160 at the start,
+    // 20 amortised to the sale, 140 then.
+    // The group's gain: the price 2 000 less T's equity at the sale 1 800, the surplus value net of
+    // tax 350 - 77 = 273 and the goodwill 140: -213, a loss. The other way, M's own gain 110 less
+    // what the group's results already took of T: 300 + 200 earned, less 40 + 20 of goodwill and
+    // 100 - 22 + 50 - 11 = 117 of the surplus value net of tax amortised, 323: -213.
+    // The group's result: T's 200, the goodwill's 20, the surplus value's 50 less its tax 11, the
+    // loss 213: -72; the other way, M's 110 + T's 200 - 20 - 50 + 11 - (110 + 213) = -72. Before
+    // tax -72 - 11 = -83 (200 - 20 - 50 - 213).
+    //   "Resultat før skattekostnad" -83
+    //   "Periodens betalte skatt" 0: the tax cost, an income of 11 (a credit, -11, which the line
+    //     takes negated: 11), and the deferred tax, which fell by 11 to the sale (-88 -> -77 in the
+    //     accounts' signs, the line's -11); the 77 that left with T is no flow. Before, the line
+    //     read the deferred tax -88 -> 0: 11 - 88 = -77, and the check row held it.
+    //   "Ordinære avskrivninger" 50, the surplus value's to the sale (T depreciates nothing).
+    //   "Avskrivning på goodwill" 20.
+    //   "Gevinst ved salg av aksjer i datterselskap" 213 (the loss is no cash).
+    //   "Endring i kundefordringer" -50 (T's 100 -> 150 at the sale, which left with it).
+    //   Operating -83 + 0 + 50 + 20 + 213 - 50 = 150, T's cash earned to the sale (1 500 -> 1 650).
+    //   "Innbetalinger ved salg av datterselskap" 2 000 - 1 650 = 350.
+    //   "Endring i immaterielle eiendeler" 0 (goodwill 160 -> 0: 20 amortised, 140 left with T).
+    //   Investing 350; financing 0; "Effekt av valutakursendringer" 0.
+    //   Net change 150 + 350 = 500; cash at the start M's 110 + T's 1 500 = 1 610, at the end M's
+    //   2 110: 1 610 + 500 - 2 110 = 0. The other way: M's cash +2 000, T's +150 to the sale and
+    //   -1 650 with it: 500.
+    //   The machines 400 -> 0: 50 amortised (the line of depreciation) and 350 left with T: no
+    //   words name them (before: 350 named as a change without a line).
+    // 2027, the year after: M earns 100 in cash: result 100, operating 100, net change 100, cash
+    // 2 110 -> 2 210, "Avvik" 0; last year's column is 2026 as shown, line by line.
+    void domesticSurplusValueSoldWhole()
+    {
+        ImportedGroup group({}, SurplusFiles(2025));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
+        QVERIFY(EnterAcquisition(*root, "2025-1-1", 1890, 1000, 300));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        SpecifyTheMachinesSurplus(group, 500, 5);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), 110);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 200);
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(WorksheetTotal(*root->BalanceLayout(), u"Goodwill"_qs), 160.0);
+        QCOMPARE(WorksheetTotal(*root->BalanceLayout(), u"Maskiner og anlegg"_qs), 400.0);
+        QCOMPARE(WorksheetTotal(*root->BalanceLayout(), u"Utsatt skatt"_qs), -88.0);
+
+        NewYearWithFiles(group, *main, SurplusFiles(2026));
+        if (QTest::currentTestFailed())
+            return;
+        SellEveryShare(group, *main, 100, "2026-7-1", 2000, 1000, 600, 200);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 101, "sid1 F14 value")), 350.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 101, "sid1 F17 value")), 77.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), -213.0);
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, -83},
+                        {u"Periodens betalte skatt"_qs, 0},
+                        {u"Ordinære avskrivninger"_qs, 50},
+                        {u"Avskrivning på goodwill"_qs, 20},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 213},
+                        {u"Endring i kundefordringer"_qs, -50},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 150},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 350},
+                        {u"Endring i immaterielle eiendeler"_qs, 0},
+                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 350},
+                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                        {u"Effekt av valutakursendringer"_qs, 0},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 500},
+                        {u"Beholdning ved periodens begynnelse"_qs, 1610},
+                        {u"Beholdning ved periodens slutt"_qs, 2110},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2026");
+        if (QTest::currentTestFailed())
+            return;
+        const ShownColumn shown2026 = CashFlowColumn(group, *main, 1);
+
+        NewYearWithFiles(group, *main, SurplusFiles(2027));
+        if (QTest::currentTestFailed())
+            return;
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 100},
+                        {u"Periodens betalte skatt"_qs, 0},
+                        {u"Ordinære avskrivninger"_qs, 0},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 100},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 100},
+                        {u"Beholdning ved periodens begynnelse"_qs, 2110},
+                        {u"Beholdning ved periodens slutt"_qs, 2210},
                         {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
                        "2027");
         const QStringList lastYear = Differences(shown2026, CashFlowColumn(group, *main, 2));
