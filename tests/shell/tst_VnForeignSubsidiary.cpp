@@ -3138,6 +3138,194 @@ private slots:
         QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
     }
 
+    // Every share of Datter sold in the second year when the purchase found the machines' surplus
+    // value (BoughtWithTheMachinesSurplus: 80 % on 1 January 2010 for 132 000 kroner at 0,88, the
+    // machines SEK 20 000 over five years, their deferred tax 27 %, 5 400, net 14 600; goodwill
+    // SEK 18 320, not amortised), each step as the help tells a user: 2010 at 89 average and 92
+    // closing, Datter's translation booked (-8 400); "Nytt år"; 2011 read from the files of the
+    // year up to the sale (SoldAllParent, SoldSubsidiary2011), all 80 % sold on 1 July at 0,97 for
+    // 67 900, SEK at 95 and 100, Datter's translation booked as its page asks; "Nytt år" again;
+    // 2012 read from its files (the parent earns 20 000), SEK at 86 and 84.
+    //
+    // 2010 as saleWithSurplusValuesTheYearAfter works it: amortised SEK 4 000 x 0,89 = 3 560, the
+    // tax released 1 080 x 0,89 = 961 (961,2), the result 71 200 - 3 560 + 961 = 68 601, the
+    // minority's 14 240 - 520 (0,2 x 2 920 x 0,89 = 519,76) = 13 720, the majority's 54 881. At the
+    // end the surplus SEK 16 000, its tax 4 320, net 11 680; the minority 0,2 x 211 600 + 0,2 x
+    // 11 680 x 0,92 (2 149,12) = 44 469; the reserve 6 720 + 1 130 = 7 850. "Nytt år" carries the
+    // surplus amortised net of tax, SEK 2 920, at 2 598,8.
+    //
+    // 2011 by hand. At the sale the machines' surplus is 20 000 - 18/60 of it = 14 000, its tax
+    // 3 780, net SEK 10 220: from the start of the year (11 680) 1 460 lost, the amortisation
+    // 2 000 less the tax released 540. Datter's equity at the sale SEK 260 000.
+    // The group carried the shares sold at: share capital 0,8 x 100 000 x 0,88 = 70 400, other
+    // equity 0,8 x 115 200 (SEK 130 000 as "Nytt år" carried it) = 92 160, the result up to the
+    // sale 0,8 x 30 000 x 0,95 = 22 800, goodwill 18 320 x 0,88 = 16 122 (16 121,6) and their
+    // surplus net of tax 0,8 x (14 600 x 0,88 - 2 598,8 - 1 460 x 0,95) = 0,8 x 8 862,2 = 7 090
+    // (7 089,76): 208 572. The gain 67 900 - 208 572 = -140 672, a loss.
+    // The other way, at the sale's rate less the translation the group carried on them: the
+    // carrying amount (0,8 x (260 000 + 10 220) + 18 320) x 0,97 = 234 496 x 0,97 = 227 461
+    // (227 461,12); the translation of the equity 0,8 x 260 000 x 0,97 - 185 360 = 16 400, of the
+    // goodwill 17 770 - 16 122 = 1 648 and of the surplus 0,8 x 10 220 x 0,97 - 7 090 = 7 931 -
+    // 7 090 = 841: 18 889. 67 900 - 227 461 + 18 889 = -140 672. The parent's own loss 64 100 gives
+    // way to it: 76 572 more on the gain's row.
+    // Result: Datter's SEK 30 000 x 0,95 = 28 500, the surplus amortised to the sale 2 000 x 0,95 =
+    // 1 900, the tax released 540 x 0,95 = 513, the loss: 28 500 - 1 900 + 513 - 140 672 =
+    // -113 559; the other way the parent's -64 100 + 28 500 - 1 387 - 76 572 = -113 559.
+    // The minority's share: 0,2 x 28 500 = 5 700 less its share of the amortisation net of tax to
+    // the sale, 0,2 x 1 460 x 0,95 = 277 (277,4): 5 423; the other way 0,2 x (28 500 - 1 387) =
+    // 5 422,6. The majority's -113 559 - 5 423 = -118 982; the other way the loss -140 672 and 0,8
+    // x 27 113 = 21 690,4: -118 981,6.
+    // The minority leaving with the sale: its share of the equity and of the surplus net of tax at
+    // the sale's rate, 0,2 x (260 000 + 10 220) x 0,97 = 52 423 (52 422,68). The other way, 2010's
+    // 44 469 with its result 5 423 and its share of the translation up to the sale, of Datter's
+    // equity 0,2 x (230 000 x 0,05 + 30 000 x 0,02) = 2 420 and of the surplus 0,2 x (11 680 x 0,05
+    // - 1 460 x 0,02) = 111 (110,96): 52 423.
+    // Balance sheet: the parent's bank 85 900 and nothing of Datter (no machines' surplus, deferred
+    // tax, goodwill, translation differences or minority interests). Equity 85 900: share capital
+    // 150 000, the result -113 559, so other equity 85 900 - 150 000 + 113 559 = 49 459. The other
+    // way: the majority's 2010 earned 54 881 (54 880,96) less the minority's 2011 result that "Årets
+    // resultat" holds whole, 5 423 (5 422,6): 49 458,36, shown 49 459 as the rounded rows leave it.
+    // The reserve: 2010's 7 850 (7 849,92), the majority's translation of the year up to the sale,
+    // 0,8 x 12 100 = 9 680 of the equity, 18 320 x 0,05 = 916 of the goodwill and 0,8 x 554,8 =
+    // 443,84 of the surplus (11 039,84), 18 889,76 in all, left with the shares for the gain: 0.
+    // Datter's page "Saldo": SEK 260 000 at 1,00 less 88 000, 115 200 and 28 500: 28 300 in all,
+    // typed -28300.
+    // "Egenkapital i konsernet": 85 900, 0, 85 900, -113 559, 5 423, -118 982; the minority that left
+    // with the sale 52 423.
+    //
+    // The minority's share of the surplus values' translation, which the cash flow's line of
+    // exchange rates counts the year's change of: in 2010 its share at the closing rate, 2 149,
+    // with its amortisation 520, less what it took at the purchase's rate, 0,2 x 12 848 = 2 570
+    // (2 569,6): 99 (0,2 x (10 745,6 - 10 249,2) = 99,28). In 2011 and after none: it left with the
+    // minority at the sale, as its share of Datter's own translation did. Before, 2011 counted the
+    // sale as if the minority had bought the 80 % sold, its surplus at the sale's rate, 0,8 x 10 220
+    // x 0,97 = 7 931, against it: -7 660; and 2012, when nothing of Datter is consolidated, -7 932.
+    //
+    // 2012: the group is the parent alone: bank 105 900, share capital 150 000, other equity the loss
+    // carried -64 100 (2011's 49 459 and -113 559; the parent's own 2091), the result 20 000.
+    // "Egenkapital i konsernet" 105 900, 0, 105 900, 20 000, 0, 20 000; "I fjor" 2011's as shown.
+    // The cash flow: the parent's 20 000 earned in cash, 85 900 -> 105 900, nothing on the line of
+    // exchange rates (before, the change of that share, from what the closing of 2011 carried to
+    // 2012's -7 932, put -273 there and in "Avvik").
+    // Before, "Omregningsdifferanser" showed -1 and "Annen egenkapital" -49 458 in 2011 (the
+    // elimination's translation difference balanced its column, the rounded pieces a krone off:
+    // 2 079 for 2 079,04, 277 for 277,4, the gain's 7 090 and 16 122 for 7 089,76 and 16 121,6),
+    // and 2012 took it back: 2011's other equity and result came to 64 101 against the 64 100 shown.
+    void everyShareSoldWithSurplusValues()
+    {
+        ImportedGroup group({}, {SaleParent(2010, false), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = BoughtWithTheMachinesSurplus(group);
+        if (!main)
+            return;
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Omregningsdifferanser", -7850},
+            {"B", "Minoritetsinteresser", -44469},
+            {"B", "Årets resultat", -68601},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -13720},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        const auto minoritySurplusTranslation = [root] {
+            TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+            TValuePath field;
+            return datter && DcChildPath(datter->Forms().PathOfName(u"KOPPLING"_qs), u"MinoritySurplusTranslation"_qs, field)
+                       ? DcGetFloat(field)
+                       : std::nan("");
+        };
+        QCOMPARE(minoritySurplusTranslation(), 99.0);
+        struct Closed
+        {
+            ShownStatements Statements;
+            QStringList Equity;
+        };
+        const auto closedYear = [&] { return Closed{StatementsShown(group, *main, 1), EquitySummaryColumn(group, *main, 0)}; };
+        Closed closed = closedYear();
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {SoldAllParent(2011), SoldSubsidiary2011()})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SellAQuarter(group, *main, "2011-7-1", 67900, 130000, 30000, u"0,97"_qs, -80);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 2, "SellsAll")));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), -140672.0);
+        QVERIFY(BookOnSaldo(group, u"-28300"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QString differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011, 2010 as shown | last year's column:\n"_qs + differ));
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", -49459},
+            {"B", "Omregningsdifferanser", 0},
+            {"B", "Goodwill", 0},
+            {"B", "Maskiner og anlegg", 0},
+            {"B", "Utsatt skatt", 0},
+            {"B", "Minoritetsinteresser", 0},
+            {"B", "Årets resultat", 113559},
+            {"B", "Sum eiendeler", 85900},
+            {"B", "Sum egenkapital og gjeld", -85900},
+            {"I", "Inntekt på investering i datterselskap", 140672},
+            {"I", "Avskrivning på varige driftsmidler og immaterielle eiendeler", 1900},
+            {"I", "Skattekostnad på ordinært resultat", -513},
+            {"I", "Årsresultat", 113559},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -5423},
+            {"EKKC", "sid1 F16 value", 52423},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        QCOMPARE(EquitySummaryColumn(group, *main, 0),
+                 (QStringList{u"85900"_qs, u"0"_qs, u"85900"_qs, u"-113559"_qs, u"5423"_qs, u"-118982"_qs}));
+        QCOMPARE(minoritySurplusTranslation(), 0.0);
+        closed = closedYear();
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 after the roll, 2011 as shown | last year's column:\n"_qs + differ));
+        for (const SieText& file : {SoldAllParent(2012), SaleSubsidiary(2012)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 with its files, 2011 as shown | last year's column:\n"_qs + differ));
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", 64100},
+            {"B", "Omregningsdifferanser", 0},
+            {"B", "Goodwill", 0},
+            {"B", "Maskiner og anlegg", 0},
+            {"B", "Utsatt skatt", 0},
+            {"B", "Minoritetsinteresser", 0},
+            {"B", "Årets resultat", -20000},
+            {"B", "Sum eiendeler", 105900},
+            {"B", "Sum egenkapital og gjeld", -105900},
+            {"I", "Avskrivning på varige driftsmidler og immaterielle eiendeler", 0},
+            {"I", "Årsresultat", -20000},
+            {"I", "Minoritetsinteressers andel av årsresultatet", 0},
+            {"EKKC", "sid1 F16 value", 0},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        QCOMPARE(EquitySummaryShown(group, *main),
+                 (QStringList{u"105900 | 85900"_qs, u"0 | 0"_qs, u"105900 | 85900"_qs, u"20000 | -113559"_qs,
+                              u"0 | 5423"_qs, u"20000 | -118982"_qs}));
+        QCOMPARE(minoritySurplusTranslation(), 0.0);
+        const QStringList cashFlow = Differences(CashFlowLines({
+                                                     {u"Resultat før skattekostnad"_qs, u"20 000"_qs},
+                                                     {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"20 000"_qs},
+                                                     {u"Netto endring i kontanter og kontantekvivalenter"_qs, u"20 000"_qs},
+                                                     {u"Beholdning ved periodens begynnelse"_qs, u"85 900"_qs},
+                                                     {u"Beholdning ved periodens slutt"_qs, u"105 900"_qs},
+                                                     {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+                                                 }),
+                                                 CashFlowColumnPlain(group, *main, 1));
+        QVERIFY2(cashFlow.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + cashFlow.join(u'\n')));
+    }
+
     // Datter (SaleSubsidiary) bought in two purchases of 2010, each with its goodwill amortised
     // over five years: 60 % on 1 January for 114 409 kroner at 0,88 (its equity SEK 100 000 and
     // 50 000), and 20 % more on 1 July for 43 716 kroner at 0,91 (its equity then SEK 100 000,
