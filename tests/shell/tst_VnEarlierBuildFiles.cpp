@@ -372,6 +372,28 @@ QStringList Contents2205(TVnRoot& group)
     return Contents2204(group) + RoundingKeptAtClosing(group);
 }
 
+// What a sale of every share kept: the sale's flag on its analysis, the company's mark that it
+// left the group, the minority that left with it as last year's equity summary shows it, and the
+// line of the sale's cash last year: "kept <address>=<text>".
+QStringList WholeSaleKept(TVnRoot& group)
+{
+    QStringList lines;
+    const int root = EngineRoot(group);
+    for (const char* name : {"BACQ 2 SellsAll", "BKOPPLING 2 SoldOut",
+                             "BKOPPLING 2 SoldOutThisYear", "BEKKC 1 sid1 F16 value", "BEKKC 1 sid1 F26 value",
+                             "BKOMPKFSUM 1 sid1 F98 value"}) {
+        const QString address = QString::fromUtf8(name);
+        lines << QStringLiteral("kept %1=%2").arg(address, GetDuzoValueText(At(root, address), false));
+    }
+    return lines;
+}
+
+// What the 2022.6 fixture holds: as the 2022.5 one, with what the sale of every share kept.
+QStringList Contents2206(TVnRoot& group)
+{
+    return Contents2205(group) + WholeSaleKept(group);
+}
+
 // The balance sheet's totals that differ from the figures given, "caption: shown".
 QStringList WrongBalanceTotals(TVnRoot& group, std::initializer_list<std::pair<const char*, double>> figures)
 {
@@ -762,6 +784,31 @@ private slots:
                                                                  {"Annen egenkapital", -92402},
                                                                  {"Sum egenkapital", -407948},
                                                                  {"Sum egenkapital og gjeld", -409762}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+        });
+    }
+
+    // Saved by version 2022.6 in 2012, the year after Datter AB was sold whole: the group of the
+    // sale, 80 % of Datter bought on 1 January 2010 at 0,88, every share sold on 1 July 2011 for
+    // 67 900, "Nytt år" into 2012 and the 2012 files read (the parent earns 20 000; Datter's SEK
+    // 50 000 is no longer the group's). The group is the parent alone:
+    //   the bank 105 900 = the assets; share capital 150 000, the year's result 20 000, and the
+    //   other equity the loss on the sale carried, 64 100 (a debit): 2011's other equity 51 260
+    //   and its result -115 360; the other way, the parent's own equity 105 900 less the share
+    //   capital and the result, -64 100. No goodwill, translation or minority is left.
+    //   "Egenkapital i konsernet" keeps 2011's minority that left with the sale, 50 440, as last
+    //   year's.
+    void groupAfterTheWholeSaleSavedByVersion2022_6()
+    {
+        OpenSaveAndReopen(QStringLiteral("2022.6"), Contents2206, [](TVnRoot& group) {
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 0}, {"Sum eiendeler", 105900},
+                                                                 {"Aksjekapital", -150000},
+                                                                 {"Annen egenkapital", 64100},
+                                                                 {"Omregningsdifferanser", 0},
+                                                                 {"Årets resultat", -20000},
+                                                                 {"Minoritetsinteresser", 0},
+                                                                 {"Sum egenkapital", -105900},
+                                                                 {"Sum egenkapital og gjeld", -105900}});
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }
