@@ -213,10 +213,17 @@ public:
     void UpdateIntraGroupDifferences();
     // The table row of the acquisition row's first connected layout row; -1 when there is none.
     int FirstTableRow(const TAmRow& row, TAmLayout layout) const;
-    // An amount of the paid-in equity's acquisition row for a company, shared among the balance
-    // rows connected to it: (table row, part) for each, in proportion to the company's kroner on
-    // the rows; the first row takes it all when the company has none there.
-    std::vector<std::pair<int, double>> PaidInParts(const TAmRow& row, const QString& companyId, double value) const;
+    // An amount of the paid-in equity's acquisition row for a company in a column of its
+    // eliminations, shared among the balance rows connected to it: (table row, part) for each. The
+    // purchases' elimination (column 2) in proportion to what each row held at the purchase, as
+    // "Nytt år" carried it (PaidInEliminated); the minority's part, and the elimination where the
+    // carry has none, in proportion to the company's kroner on the rows now. The first row takes
+    // it all when the company has none there.
+    std::vector<std::pair<int, double>> PaidInParts(const TAmRow& row, const QString& companyId, double value,
+                                                    int column) const;
+    // What the purchases of the company eliminate of each paid-in row of the balance sheet, in
+    // kroner by the row's GUID (rows with nothing left out), for "Nytt år" to carry.
+    QHash<QString, double> PaidInEliminated(const QString& companyId) const;
 
     void SaveToStream(QIODevice& stream) const;
     // Raises EGroupStreamError (naming the entry) for a block shorter than its fields or whose

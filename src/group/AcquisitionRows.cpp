@@ -483,17 +483,50 @@ bool TAcquisitionModule::CollectExportFields(const TValuePath& formPath)
 
 // The paid-in equity's acquisition row: its eliminations are shared among its layout rows.
 constexpr int32_t kSharedPaidInAmRow = 211;
+// The column of a company's eliminations of its shares, where the purchases' elimination stands.
+constexpr int kShareEliminationColumn = 2;
+
+namespace {
+
+// Value shared among parts in proportion to Weights, in øre; what the rounding leaves goes to the
+// part that weighs the most, so that the parts add up to the amount. Without weight (or none left
+// once they offset each other) the first part takes it all, as any other acquisition row's does.
+std::vector<double> ShareInProportion(double value, const std::vector<double>& weights)
+{
+    std::vector<double> parts(weights.size(), 0.0);
+    double total = 0;
+    for (double weight : weights)
+        total += weight;
+    if (parts.empty())
+        return parts;
+    if (std::fabs(total) < 0.005) {
+        parts.front() = value;
+        return parts;
+    }
+    size_t largest = 0;
+    double given = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (std::fabs(weights[i]) > std::fabs(weights[largest]))
+            largest = i;
+        parts[i] = RoundHalfEven(2, value * weights[i] / total);
+        given += parts[i];
+    }
+    parts[largest] += value - given;
+    return parts;
+}
+
+} // namespace
 
 std::vector<std::pair<int, double>> TAcquisitionModule::PaidInParts(const TAmRow& row, const QString& companyId,
-                                                                    double value) const
+                                                                    double value, int column) const
 {
     const TVnRowManager* balance = m_root->BalanceLayout();
     const std::vector<TJuridicalPerson*> companies = GroupCompanies(*m_root);
     const auto company = std::find_if(companies.begin(), companies.end(), [&](const TJuridicalPerson* c) {
         return c && c->CompanyId() == companyId;
     });
-    std::vector<std::pair<int, double>> parts;
-    double total = 0;
+    std::vector<const TVnRMRow*> rows;
+    std::vector<double> standing;
     for (const TAmConnection& connection : row.Connections) {
         const TVnRMRow* layoutRow = connection.Layout == TAmLayout::Balance ? ConnectedRow(m_root, connection) : nullptr;
         if (!layoutRow || layoutRow->TableRowIndex() < 0)
@@ -501,30 +534,66 @@ std::vector<std::pair<int, double>> TAcquisitionModule::PaidInParts(const TAmRow
         TAmCompanyAmount sums;
         if (balance && company != companies.end())
             AddRowAmounts(*balance, false, *layoutRow, **company, sums);
-        parts.emplace_back(layoutRow->TableRowIndex(), sums.LayoutAmount);
-        total += sums.LayoutAmount;
+        rows.push_back(layoutRow);
+        standing.push_back(sums.LayoutAmount);
     }
-    // Without kroner of the company on the rows (or none left once they offset each other), the
-    // first row takes it all, as any other acquisition row's does.
-    if (parts.empty() || std::fabs(total) < 0.005) {
-        for (auto& part : parts)
-            part.second = 0;
-        if (!parts.empty())
-            parts.front().second = value;
-        return parts;
+    std::vector<double> parts;
+    // The purchases' elimination takes from each row what it held at the purchase, as "Nytt år"
+    // carried it, whatever came to the rows since (a share issue); a purchase since takes its
+    // part as the rows stand. A group closed by an earlier version, or a carry whose rows are not
+    // all in the layout now, shares it as the rows stand.
+    TForeignCarry* carry = column == kShareEliminationColumn ? m_root->ForeignCarry() : nullptr;
+    const QHash<QString, double>* carried = carry ? carry->PaidInEliminated(companyId) : nullptr;
+    if (carried) {
+        std::vector<double> atPurchase;
+        double sum = 0;
+        int found = 0;
+        for (const TVnRMRow* layoutRow : rows) {
+            const auto it = carried->constFind(layoutRow->GUID());
+            atPurchase.push_back(it == carried->constEnd() ? 0.0 : it.value());
+            sum += atPurchase.back();
+            found += it == carried->constEnd() ? 0 : 1;
+        }
+        if (found == carried->size() && std::fabs(sum) >= 0.005) {
+            if (value * sum > 0 && std::fabs(value) > std::fabs(sum) + 0.005) {
+                parts = ShareInProportion(value - sum, standing);
+                for (size_t i = 0; i < parts.size(); ++i)
+                    parts[i] += atPurchase[i];
+            } else {
+                parts = ShareInProportion(value, atPurchase);
+            }
+        }
     }
-    // Each row in proportion to what the company has on it, in öre; what the rounding leaves goes
-    // to the row that holds the most, so that the parts add up to the amount.
-    size_t largest = 0;
-    double given = 0;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (std::fabs(parts[i].second) > std::fabs(parts[largest].second))
-            largest = i;
-        parts[i].second = RoundHalfEven(2, value * parts[i].second / total);
-        given += parts[i].second;
+    if (parts.empty())
+        parts = ShareInProportion(value, standing);
+    std::vector<std::pair<int, double>> shared;
+    for (size_t i = 0; i < rows.size(); ++i)
+        shared.emplace_back(rows[i]->TableRowIndex(), parts[i]);
+    return shared;
+}
+
+QHash<QString, double> TAcquisitionModule::PaidInEliminated(const QString& companyId) const
+{
+    QHash<QString, double> eliminated;
+    const TAmRow* row = m_rows.Find(kSharedPaidInAmRow);
+    if (!m_active || !row || !row->IsConnected() || m_companiesGone.contains(companyId))
+        return eliminated;
+    for (const TExportField& field : m_exportFields.Fields()) {
+        if (field.Address.Table != 1 || field.Address.AmRowId != kSharedPaidInAmRow
+            || field.Address.Column != kShareEliminationColumn || field.Address.CompanyId != companyId)
+            continue;
+        const std::vector<std::pair<int, double>> parts =
+            PaidInParts(*row, companyId, DcGetFloat(field.Path), kShareEliminationColumn);
+        for (const TAmConnection& connection : row->Connections) {
+            const TVnRMRow* layoutRow = connection.Layout == TAmLayout::Balance ? ConnectedRow(m_root, connection) : nullptr;
+            if (!layoutRow || layoutRow->GUID().isEmpty())
+                continue;
+            for (const auto& [tableRow, part] : parts)
+                if (tableRow == layoutRow->TableRowIndex() && part != 0)
+                    eliminated.insert(layoutRow->GUID(), part);
+        }
     }
-    parts[largest].second += value - given;
-    return parts;
+    return eliminated;
 }
 
 bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
@@ -539,14 +608,15 @@ bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
     if (!row || !row->IsConnected())
         return false;
     // The paid-in equity stands on several rows (share capital, own shares, share premium, other
-    // paid-in capital): what is eliminated of it, and the minority's part, leaves each row in
-    // proportion to what the company has there, so that every row of the group keeps its own.
+    // paid-in capital): what the purchases eliminate of it takes from each row what the row held
+    // at the purchase, and the minority's part leaves each row in proportion to what the company
+    // has there now, so that every row of the group keeps its own.
     if (field->Address.Table == 1 && field->Address.AmRowId == kSharedPaidInAmRow && row->Connections.size() > 1) {
         IVnGridManager* grid = m_root->BalanceLayout() ? m_root->BalanceLayout()->GridManager() : nullptr;
         if (!grid)
             return false;
         bool written = true;
-        for (const auto& [tableRow, part] : PaidInParts(*row, field->Address.CompanyId, value)) {
+        for (const auto& [tableRow, part] : PaidInParts(*row, field->Address.CompanyId, value, field->Address.Column)) {
             const double out = field->Address.Column == 2 ? SaleTakeOut(TAmLayout::Balance, field->Address.CompanyId, tableRow) : 0;
             written = grid->SetGroupCellValue(tableRow, field->Address.CompanyId, part + out, field->Address.Column) && written;
         }

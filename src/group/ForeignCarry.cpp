@@ -17,8 +17,9 @@
 
 namespace {
 
-// 1: rates and equity; 2: with the companies' rows; 3: with each company's equity accounts.
-constexpr int32_t kCarryFormat = 3;
+// 1: rates and equity; 2: with the companies' rows; 3: with each company's equity accounts; 4: with
+// what the purchases eliminated of each paid-in row.
+constexpr int32_t kCarryFormat = 4;
 // The acquisition rows of the paid-in equity and of the rest of the equity (earned equity and the
 // year's result); the translation difference (215) and the minority (214) are not the company's
 // equity as carried.
@@ -90,6 +91,7 @@ void TForeignCarry::Clear()
     m_companies.clear();
     m_closingRates.clear();
     m_rows.clear();
+    m_paidInEliminated.clear();
 }
 
 const TCarriedRows* TForeignCarry::Rows(const QString& companyId) const
@@ -106,6 +108,23 @@ void TForeignCarry::SetRows(const QString& companyId, const TCarriedRows& rows)
         for (auto it = amounts->begin(); it != amounts->end();)
             it = IsAmount(it.value()) ? std::next(it) : amounts->erase(it);
     m_rows.insert(companyId, kept);
+}
+
+const QHash<QString, double>* TForeignCarry::PaidInEliminated(const QString& companyId) const
+{
+    const auto it = m_paidInEliminated.constFind(companyId);
+    return it == m_paidInEliminated.constEnd() ? nullptr : &it.value();
+}
+
+void TForeignCarry::SetPaidInEliminated(const QString& companyId, const QHash<QString, double>& rows)
+{
+    QHash<QString, double> kept = rows;
+    for (auto it = kept.begin(); it != kept.end();)
+        it = IsAmount(it.value()) ? std::next(it) : kept.erase(it);
+    if (kept.isEmpty())
+        m_paidInEliminated.remove(companyId);
+    else
+        m_paidInEliminated.insert(companyId, kept);
 }
 
 void TForeignCarry::SetRecord(const QString& companyId, const TForeignCarryRecord& record)
@@ -141,12 +160,15 @@ void TForeignCarry::RenameCompany(const QString& oldId, const QString& newId)
         m_companies.insert(newId, m_companies.take(oldId));
     if (m_rows.contains(oldId))
         m_rows.insert(newId, m_rows.take(oldId));
+    if (m_paidInEliminated.contains(oldId))
+        m_paidInEliminated.insert(newId, m_paidInEliminated.take(oldId));
 }
 
 void TForeignCarry::RemoveCompany(const QString& companyId)
 {
     m_companies.remove(companyId);
     m_rows.remove(companyId);
+    m_paidInEliminated.remove(companyId);
 }
 
 void TForeignCarry::SaveToStream(QIODevice& stream) const
@@ -201,6 +223,20 @@ void TForeignCarry::SaveToStream(QIODevice& stream) const
             w.WriteString(key);
             w.WriteDouble(amounts[key].Kr);
             w.WriteDouble(amounts[key].Own);
+        }
+    }
+    ids = m_paidInEliminated.keys();
+    ids.sort();
+    w.WriteInt32(int32_t(ids.size()));
+    for (const QString& id : ids) {
+        w.WriteString(id);
+        const QHash<QString, double>& amounts = m_paidInEliminated[id];
+        QStringList guids = amounts.keys();
+        guids.sort();
+        w.WriteInt32(int32_t(guids.size()));
+        for (const QString& guid : guids) {
+            w.WriteString(guid);
+            w.WriteDouble(amounts.value(guid));
         }
     }
 }
@@ -294,6 +330,29 @@ void TForeignCarry::LoadFromStream(QIODevice& stream)
                 r.Fail(QStringLiteral("the account %1 of %2 is written twice").arg(key, id));
             it->EquityAccounts.insert(key, amount);
         }
+    }
+    const int32_t withEliminated = format >= 4 ? r.ReadInt32() : 0;
+    if (withEliminated < 0 || qint64(withEliminated) * 8 > r.BytesLeft())
+        r.Fail(QStringLiteral("eliminated company count %1 exceeds the data").arg(withEliminated));
+    for (int32_t i = 0; i < withEliminated; ++i) {
+        const QString id = r.ReadString();
+        if (loaded.m_paidInEliminated.contains(id))
+            r.Fail(QStringLiteral("the eliminated rows of %1 are written twice").arg(id));
+        const int32_t count = r.ReadInt32();
+        if (count < 0 || qint64(count) * 12 > r.BytesLeft())
+            r.Fail(QStringLiteral("eliminated row count %1 exceeds the data").arg(count));
+        QHash<QString, double> amounts;
+        for (int32_t k = 0; k < count; ++k) {
+            const QString guid = r.ReadString();
+            const double amount = r.ReadDouble();
+            if (!IsAmount(amount))
+                r.Fail(QStringLiteral("the eliminated amount of row %1 of %2 is not a figure").arg(guid, id));
+            if (amounts.contains(guid))
+                r.Fail(QStringLiteral("the eliminated row %1 of %2 is written twice").arg(guid, id));
+            amounts.insert(guid, amount);
+        }
+        if (!amounts.isEmpty())
+            loaded.m_paidInEliminated.insert(id, amounts);
     }
     if (r.BytesLeft() > 0)
         r.Fail(QStringLiteral("%1 bytes follow the end").arg(r.BytesLeft()));
@@ -394,7 +453,16 @@ void CarryForeignCompanies(IGroupRoot& root)
     TForeignCarry* carry = root.ForeignCarry();
     if (!carry)
         return;
+    // What the purchases eliminate of each paid-in row is shared by what the carry held of it, so
+    // it is taken before the carry is cleared; domestic companies' too.
+    QHash<QString, QHash<QString, double>> eliminated;
+    if (TAcquisitionModule* module = root.AcquisitionModule())
+        for (TJuridicalPerson* company : root.OwnedCompanies())
+            if (company)
+                eliminated.insert(company->CompanyId(), module->PaidInEliminated(company->CompanyId()));
     carry->Clear();
+    for (auto it = eliminated.cbegin(); it != eliminated.cend(); ++it)
+        carry->SetPaidInEliminated(it.key(), it.value());
     const TCurrencyTranslationForm* table = root.CurrencyTable();
     if (table)
         for (const QString& currency : table->Abbreviations())

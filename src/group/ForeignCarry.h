@@ -76,7 +76,10 @@ public:
     // rate of last year. 0 when not known.
     double LastClosingRate(const QString& companyId, const QString& currency) const;
     double LastClosingRateOfCurrency(const QString& currency) const;
-    bool IsEmpty() const { return m_companies.isEmpty() && m_closingRates.isEmpty() && m_rows.isEmpty(); }
+    bool IsEmpty() const
+    {
+        return m_companies.isEmpty() && m_closingRates.isEmpty() && m_rows.isEmpty() && m_paidInEliminated.isEmpty();
+    }
 
     // Replaced as a whole by each closing of a year. The carry keeps figures only: a rate that is
     // not a finite figure above 0 is kept as not known (0), a record whose equity is not finite as
@@ -87,6 +90,13 @@ public:
     // Nothing when nothing was carried for the company's rows.
     const TCarriedRows* Rows(const QString& companyId) const;
     void SetRows(const QString& companyId, const TCarriedRows& rows);
+    // What the purchases of the company eliminated of each of its paid-in rows of the balance
+    // sheet when last year closed, in kroner by row GUID: the rows' parts as they stood at the
+    // purchase, which a share issue since does not change. Nothing when the year was closed by an
+    // earlier version (or the company had no such elimination); an amount that is not a figure is
+    // not carried.
+    const QHash<QString, double>* PaidInEliminated(const QString& companyId) const;
+    void SetPaidInEliminated(const QString& companyId, const QHash<QString, double>& rows);
     void RenameCompany(const QString& oldId, const QString& newId);
     void RemoveCompany(const QString& companyId);
 
@@ -103,6 +113,7 @@ private:
     QHash<QString, TForeignCarryRecord> m_companies; // by company id
     QHash<QString, double> m_closingRates;           // by currency, upper case
     QHash<QString, TCarriedRows> m_rows;             // by company id
+    QHash<QString, QHash<QString, double>> m_paidInEliminated; // by company id, then row GUID
 };
 
 // "Nytt år" for a new financial year, before the forms close the year and the roll-over: keeps

@@ -39,6 +39,8 @@ TForeignCarry SampleCarry()
     rows.GroupKr.insert(u"{ROW-2}"_qs, -200880.5);
     carry.SetRows(u"556000-0002"_qs, rows);
     carry.SetRows(u"556000-0001"_qs, {});
+    // What its purchase eliminated of its share capital and premium rows.
+    carry.SetPaidInEliminated(u"556000-0002"_qs, {{u"{ROW-4}"_qs, 70400}, {u"{ROW-5}"_qs, 35200.5}});
     return carry;
 }
 
@@ -49,6 +51,8 @@ QByteArray Saved(const TForeignCarry& carry)
     carry.SaveToStream(buffer);
     return buffer.data();
 }
+
+using RowAmounts = QList<std::pair<QString, double>>;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -178,9 +182,12 @@ private slots:
         QVERIFY(!carry.Find(u"556000-0002"_qs));
         QCOMPARE(carry.LastClosingRate(u"D1"_qs, u"SEK"_qs), 0.93);
         QCOMPARE(carry.Rows(u"D1"_qs)->OwnKr.value(u"{ROW-1}"_qs), 1023000.0);
+        QCOMPARE(carry.PaidInEliminated(u"D1"_qs)->value(u"{ROW-5}"_qs), 35200.5);
+        QVERIFY(!carry.PaidInEliminated(u"556000-0002"_qs));
         carry.RemoveCompany(u"D1"_qs);
         QVERIFY(!carry.Find(u"D1"_qs));
         QVERIFY(!carry.Rows(u"D1"_qs));
+        QVERIFY(!carry.PaidInEliminated(u"D1"_qs));
     }
 
     // An entry of the first format (rates and equity, no rows) reads as it was written.
@@ -234,6 +241,58 @@ private slots:
         QVERIFY(record->EquityAccounts.isEmpty());
     }
 
+    // The elimination of the paid-in rows: an entry an earlier build wrote (format 3) carries none,
+    // so the rows are shared as they stand; a damaged one is refused like the rest of the entry.
+    void paidInEliminationRead_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<RowAmounts>("rows");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("format 3, none carried") << 3 << RowAmounts{} << QString();
+        QTest::newRow("two rows") << 4 << RowAmounts{{u"{A}"_qs, 80000}, {u"{B}"_qs, 40000}}
+                                  << QString();
+        QTest::newRow("amount NaN") << 4 << RowAmounts{{u"{A}"_qs, kNaN}}
+                                    << u"the eliminated amount of row {A} of D1 is not a figure"_qs;
+        QTest::newRow("row twice") << 4 << RowAmounts{{u"{A}"_qs, 1}, {u"{A}"_qs, 2}}
+                                   << u"the eliminated row {A} of D1 is written twice"_qs;
+    }
+    void paidInEliminationRead()
+    {
+        QFETCH(int, format);
+        QFETCH(RowAmounts, rows);
+        QFETCH(QString, reason);
+        // An entry with no rates, companies, rows or accounts, then the eliminated rows of D1.
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        {
+            TGroupWriter w(out);
+            for (int32_t value : {format, 0, 0, 0, 0})
+                w.WriteInt32(value);
+            if (format >= 4) {
+                w.WriteInt32(1);
+                w.WriteString(u"D1"_qs);
+                w.WriteInt32(int32_t(rows.size()));
+                for (const auto& [guid, amount] : rows) {
+                    w.WriteString(guid);
+                    w.WriteDouble(amount);
+                }
+            }
+        }
+        if (!reason.isEmpty()) {
+            RefusedAndKept(out.data(), reason, SampleCarry());
+            return;
+        }
+        QBuffer in;
+        in.setData(out.data());
+        in.open(QIODevice::ReadOnly);
+        TForeignCarry read;
+        read.LoadFromStream(in);
+        const QHash<QString, double>* eliminated = read.PaidInEliminated(u"D1"_qs);
+        QCOMPARE(eliminated != nullptr, !rows.isEmpty());
+        for (const auto& [guid, amount] : rows)
+            QCOMPARE(eliminated->value(guid), amount);
+    }
+
     void damagedEntryRefused_data()
     {
         QTest::addColumn<int>("cut");
@@ -242,8 +301,8 @@ private slots:
         QTest::newRow("unknown format") << 0 << QByteArray("\x07\0\0\0", 4) << u"unknown format 7"_qs;
         QTest::newRow("currency count beyond the data") << 0 << QByteArray() << u"currency count"_qs;
         QTest::newRow("cut short") << 20 << QByteArray() << u"TForeignCarry.LoadFromStream"_qs;
-        // The last account's amounts cut off.
-        QTest::newRow("account cut short") << 8 << QByteArray() << u"TForeignCarry.LoadFromStream"_qs;
+        // The last amount of the entry cut off (a paid-in row's elimination).
+        QTest::newRow("last amount cut short") << 8 << QByteArray() << u"TForeignCarry.LoadFromStream"_qs;
     }
     void damagedEntryRefused()
     {

@@ -8,11 +8,13 @@
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/MessageService.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
+#include "group/ui/AmGfoMonitor.h"
 
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
@@ -35,7 +37,9 @@
 #include "tables/ui/CashFlowTableForm.h"
 #include "tables/ui/LayoutAccountsPage.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
+#include "tables/ui/TableMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
+#include "tables/ui/TkOvcTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +47,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -530,6 +536,101 @@ SieText FundsMovingParent(int year)
     const qint64 paid = year == 2012 ? 2064000 : 0;
     return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
                             {{1310, 14080000 + paid}, {1920, 85920000 - paid}, {2081, -100000000}}, {});
+}
+
+// A Norwegian subsidiary whose paid-in equity grows by a share issue in its second year, on the
+// rows of the share capital (2081) and the premium (2097), its result each year closed to 2099 and
+// moved to other equity (2091) the next, all of it in the bank. Bought whole of 80 % on 1 January
+// 2010 with share capital 100 000, premium 50 000 and nothing else.
+//   2010: 170 000 = 100 000 + 50 000 + 20 000 (sales 20 000)
+//   2011: a share issue of 30 000 in cash, 10 000 to the share capital and 20 000 to the premium:
+//   210 000 = 110 000 + 70 000 + 20 000 (2010's result) + 10 000 (sales 10 000)
+//   2012: 215 000 = 110 000 + 70 000 + 30 000 + 5 000 (sales 5 000)
+SieText IssuingDomesticSubsidiary(int year)
+{
+    struct Balances
+    {
+        qint64 Bank, ShareCapital, Premium, Other, Result;
+    };
+    const Balances years[] = {{170000, 100000, 50000, 0, 20000},
+                              {210000, 110000, 70000, 20000, 10000},
+                              {215000, 110000, 70000, 30000, 5000}};
+    const Balances& y = years[year - 2010];
+    std::vector<std::pair<int, qint64>> balances{{1920, y.Bank * 100}, {2081, -y.ShareCapital * 100},
+                                                 {2097, -y.Premium * 100}, {2099, -y.Result * 100}};
+    if (y.Other != 0)
+        balances.push_back({2091, -y.Other * 100});
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, year, balances, {{3010, -y.Result * 100}});
+}
+// Its parent: the shares at their price 120 000 (0,8 x 150 000), bank 880 000, share capital
+// 1 000 000; from 2011 on it holds its 80 % of the issue, 24 000 paid for new shares: 144 000 +
+// 856 000 = 1 000 000.
+SieText IssuingDomesticParent(int year)
+{
+    const qint64 paid = year >= 2011 ? 2400000 : 0;
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                            {{1310, 12000000 + paid}, {1920, 88000000 - paid}, {2081, -100000000}}, {});
+}
+
+// A Norwegian subsidiary bought in two steps around a share issue, without results: share capital
+// 100 000 and premium 50 000 in 2010, all in the bank; in 2011 a share issue of 30 000 in cash,
+// 10 000 to the share capital and 20 000 to the premium: 180 000 = 110 000 + 70 000, so in 2012.
+SieText StepSubsidiary(int year)
+{
+    const bool issued = year >= 2011;
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, year,
+                            {{1920, issued ? 18000000 : 15000000}, {2081, issued ? -11000000 : -10000000},
+                             {2097, issued ? -7000000 : -5000000}},
+                            {});
+}
+// Its parent: 60 % bought in 2010 for 90 000 (0,6 x 150 000); 18 000 for its 60 % of the issue in
+// 2011; 20 % more bought on 1 January 2012 for 36 000 (0,2 x 180 000). Its shares 90 000, 108 000
+// and 144 000, the bank the rest of its share capital of 1 000 000.
+SieText StepParent(int year)
+{
+    const qint64 shares = year == 2010 ? 9000000 : year == 2011 ? 10800000 : 14400000;
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                            {{1310, shares}, {1920, 100000000 - shares}, {2081, -100000000}}, {});
+}
+
+// Types Text into the cell of the balance worksheet's group column captioned Column on the row
+// captioned Row, as a user does: the worksheet from the Vantrol menu, a double click on the cell,
+// the amount and Return.
+void TypeInBalanceWorksheet(ImportedGroup& group, QMainWindow& main, const QString& column, const QString& row,
+                            const QString& text)
+{
+    group.Module.UpdateActions();
+    QVERIFY(vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("Vantroltablå b&alansräkning")));
+    group.RunQueue();
+    QApplication::processEvents();
+    auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+    QVERIFY(monitor);
+    TTkOvcTable* table = monitor->EliminateTable();
+    QStringList headers;
+    int c = -1;
+    for (int i = 0; i < table->model()->columnCount(); ++i) {
+        headers << table->model()->headerData(i, Qt::Horizontal).toString();
+        if (headers.back() == column)
+            c = i;
+    }
+    QVERIFY2(c >= 0, qPrintable(headers.join(u" | "_qs)));
+    const int r = RowOfCaption(*group.Root()->BalanceLayout(), row);
+    QVERIFY(r >= 0 && r < table->model()->rowCount());
+    QCOMPARE(monitor->RowListBox()->model()->index(r, 0).data().toString(), row);
+    const QModelIndex cell = table->model()->index(r, c);
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    table->scrollTo(cell);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    group.RunQueue();
 }
 
 // Sells 20 of the 80 % (or the change given: -80 sells every share) through "Nytt
@@ -1739,6 +1840,135 @@ private slots:
         SaveLook(main, u"sale-third-year-balance%1.png"_qs.arg(look));
     }
 
+    // The sale's page of "Nytt förvärv/avyttring" (Ctrl+A) in a main window of 800 x 600, which
+    // shows the page's top left 555 x 495 of its 760 x 792. The page opens at its start: its
+    // first caption in view, both scroll bars at 0. Return goes from field to field; the cash
+    // received stands right of the view (642 + 107 > 555) and is scrolled into view when reached.
+    // The page opened again (its tab after the other tab, or its line under "Oversikt") keeps
+    // the cash received as its field but shows its start again: before, it opened scrolled to
+    // that field, its captions cut off at the left.
+    void acquisitionPageOpensAtItsStart_data()
+    {
+        QTest::addColumn<QString>("openedAgainBy");
+        QTest::newRow("its tab") << u"tab"_qs;
+        QTest::newRow("Oversikt") << u"Oversikt"_qs;
+    }
+    void acquisitionPageOpensAtItsStart()
+    {
+        QFETCH(QString, openedAgainBy);
+        ImportedGroup group({}, {SaleParent(2010, false), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(800, 600);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
+        QVERIFY(refused && !*refused);
+        QApplication::processEvents();
+
+        const auto shownView = [&group] {
+            TFormManager* form = ActiveFormManager(group);
+            return form ? form->CurrentView() : nullptr;
+        };
+        // Whether the control stands whole inside the page's visible part.
+        const auto inView = [](TDuzoView& view, const char* name) {
+            auto* widget = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name));
+            QWidget* viewport = view.Proxy()->viewport();
+            return widget && viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+        };
+        const auto atItsStart = [&inView](TDuzoView& view) {
+            return view.Proxy()->horizontalScrollBar()->value() == 0 && view.Proxy()->verticalScrollBar()->value() == 0
+                   && inView(view, "LabelSaleDate") && inView(view, "FieldDate");
+        };
+        // Whether the text cursor of the field being typed in stands inside the visible part: a
+        // field scrolled to shows where the typing goes, if not always its whole width.
+        const auto cursorInView = [](TDuzoView& view) {
+            auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+            QWidget* viewport = view.Proxy()->viewport();
+            const QRect cursor = editor ? editor->inputMethodQuery(Qt::ImCursorRectangle).toRect() : QRect();
+            return editor && editor->isVisible()
+                   && viewport->rect().contains(QRect(editor->mapTo(viewport, cursor.topLeft()), cursor.size()));
+        };
+        const auto currentName = [](TDuzoView& view) {
+            auto* current = dynamic_cast<QWidget*>(view.CurrentControl());
+            const QString name = current ? current->objectName() : QString();
+            // Component names carry the page's prefix ("A2FieldDate").
+            return name.mid(name.indexOf(u"Field"_qs));
+        };
+
+        TDuzoView* view = shownView();
+        QVERIFY(view && view->Proxy());
+        QCOMPARE(currentName(*view), u"FieldDate"_qs);
+        QVERIFY(atItsStart(*view));
+        SaveLook(main, u"acq-sale-opened-%1.png"_qs.arg(openedAgainBy));
+
+        // Return from field to field, as a user goes down the page, to the cash received.
+        for (int step = 0; step < 8 && currentName(*view) != u"FieldCashPaid"_qs; ++step) {
+            auto* editor = qobject_cast<QWidget*>(view->FlyWeight(0));
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QCOMPARE(currentName(*view), u"FieldCashPaid"_qs);
+        QVERIFY(cursorInView(*view));
+        QVERIFY(view->Proxy()->horizontalScrollBar()->value() > 0);
+
+        if (openedAgainBy == u"tab"_qs) {
+            QTabBar* tabs = view->TabPageSelector();
+            QVERIFY(tabs && tabs->isVisible() && tabs->count() == 2);
+            QCOMPARE(tabs->tabText(1), u"Avskrivningsplan"_qs);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            group.RunQueue();
+            QCOMPARE(view->PageNo(), 2);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        } else {
+            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+            group.RunQueue();
+            QVERIFY(!shownView());
+            // The worksheet makes the group statements' workflow the active one, whose forms
+            // "Oversikt" opens; the test's group services only record that.
+            group.Root()->GetAcquisitionModule()->SetWorkflowKind(1);
+            TAmGfoMonitor* overview = main->AcquisitionOverview();
+            QVERIFY(overview);
+            QTreeWidget* tree = overview->GfoTreeView();
+            QTreeWidgetItem* sale = nullptr;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                auto* form = dynamic_cast<TTreeNodeDcFormAction*>(overview->ActionOf(*it));
+                if (form && form->Form().FormName == u"ACQ"_qs && form->Form().Path.Instance() == 2)
+                    sale = *it;
+            }
+            QVERIFY(sale);
+            tree->scrollToItem(sale);
+            // The panel is narrow: the click falls on the caption's start.
+            const QRect line = tree->visualItemRect(sale);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(line.left() + 10, line.center().y()));
+        }
+        group.RunQueue();
+        QApplication::processEvents();
+        view = shownView();
+        QVERIFY(view && view->Proxy());
+        QCOMPARE(view->PageNo(), 1);
+        // The field stays the cash received, out of view at the right, and the page shows its start.
+        QCOMPARE(currentName(*view), u"FieldCashPaid"_qs);
+        QVERIFY(!inView(*view, "FieldCashPaid"));
+        QVERIFY(atItsStart(*view));
+        SaveLook(main, u"acq-sale-opened-again-%1.png"_qs.arg(openedAgainBy));
+
+        // Return from there goes on to the share capital, the field after it, in view.
+        auto* editor = qobject_cast<QWidget*>(view->FlyWeight(0));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        group.RunQueue();
+        QCOMPARE(currentName(*view), u"FieldShareCapital"_qs);
+        QVERIFY(cursorInView(*view));
+    }
+
     // Two subsidiaries kept in SEK, each held whole, read from written files (one of them with a
     // file whose year is not closed in 2011) and from the shared SIE fixtures (Sie1.se and
     // Test1.SE, neither year closed, each given the group's year): "Egenkapital i konsernet" counts their results in the majority's equity and the sum, line by line as the
@@ -2627,13 +2857,18 @@ private slots:
     // 17 780 = 4 220; the minority 0,2 x 232 500 = 46 500; the result 18 500. The other way:
     // 859 200 + 232 500 = 1 091 700 less 1 000 000, 13 200, 9 280, 46 500 and 18 500 = 4 220.
     //   2012: the paid-in rows together 1 000 000 + 157 800 - 0,8 x 132 000 (105 600) - 20 640 -
-    // 0,2 x 157 800 (31 560) = 1 000 000. The purchase's 105 600 leaves them as they stand now (as
-    // README says of a share issue), in parts rounded to the øre: share capital 105 600 x 96 600 /
-    // 157 800 = 64 644,87 and premium 105 600 x 61 200 / 157 800 = 40 955,13: share capital
-    // 1 000 000 + 96 600 - 64 644,87 - 6 880 - 19 320 = 1 005 755,13, premium 61 200 - 40 955,13 -
-    // 13 760 - 12 240 = -5 755,13 (a debit); the other way, the premium is what the share capital
-    // holds beyond the parent's 1 000 000, the two summing to it. (Before, with the rows' one rate:
-    // 1 005 733,33 and -5 733,33.) The fund 15 840; the translation 0,8 x -11 700 = -9 360 (a
+    // 0,2 x 157 800 (31 560) = 1 000 000. The purchase's 105 600 takes from each row what it held
+    // at the purchase, as "Nytt år" carried it from 2010 through 2011: share capital 70 400,
+    // premium 35 200; the share issue's column 6 880 and 13 760; the minority 0,2 of each row as it
+    // stands, 19 320 and 12 240. Share capital 1 000 000 + 96 600 - 70 400 - 6 880 - 19 320 =
+    // 1 000 000, premium 61 200 - 35 200 - 13 760 - 12 240 = 0. The other way, by what came to each
+    // row: the share capital's SEK 100 000 of the purchase at 0,88 = 88 000 goes 0,8 to the
+    // purchase and 0,2 to the minority, and its SEK 10 000 of the issue at 0,86 = 8 600 goes
+    // 6 880 to the parent's column and 1 720 to the minority; the premium's 50 000 x 0,88 = 44 000
+    // likewise 35 200 and 8 800, its 20 000 x 0,86 = 17 200 13 760 and 3 440: nothing of Datter is
+    // left on either row, which shows the parent's own 1 000 000 and 0. (Before, the purchase's
+    // 105 600 was shared by the rows as they stood in 2012, 96 600 : 61 200, which left the share
+    // capital 1 005 755,13 and the premium -5 755,13.) The fund 15 840; the translation 0,8 x -11 700 = -9 360 (a
     // debit); other equity 73 060 - 35 200 - 0,2 x (15 840 + 73 060 + 8 600) = 37 860 - 19 500 =
     // 18 360; the minority 0,2 x 243 600 = 48 720; the result 8 600. The
     // other way: the parent's 161 440 of shares all eliminated (140 800 + 20 640), the assets
@@ -2705,7 +2940,7 @@ private slots:
              {u"-15 000,00"_qs, u"HK 0,88"_qs, u"-13 200"_qs}, {u"-65 000,00"_qs, u"HK 0,88"_qs, u"-57 200"_qs},
              {u"1045200"_qs, u"46500"_qs, u"1091700"_qs, u"18500"_qs, u"3700"_qs, u"14800"_qs}, u"11 600"_qs,
              u"1 061 600"_qs, u"1 091 700"_qs},
-            {2012, u"86"_qs, u"84"_qs, -23300, 11700, -1005755.13, 5755.13, otherEquity, fund, 9360, -48720, -8600, -1082160,
+            {2012, u"86"_qs, u"84"_qs, -23300, 11700, -1000000, 0, otherEquity, fund, 9360, -48720, -8600, -1082160,
              {u"-110 000,00"_qs, u"HK 0,878182"_qs, u"-96 600"_qs}, {u"-70 000,00"_qs, u"HK 0,874286"_qs, u"-61 200"_qs},
              fundShown, otherShown,
              {u"1033440"_qs, u"48720"_qs, u"1082160"_qs, u"8600"_qs, u"1720"_qs, u"6880"_qs}, u"- 23 300"_qs,
@@ -2772,6 +3007,215 @@ private slots:
             closed = StatementsShown(group, *main, 1);
             closedEquity = EquitySummaryShown(group, *main);
         }
+    }
+
+    // A Norwegian subsidiary's share issue in its second year, made as the help says
+    // (IssuingDomesticParent, IssuingDomesticSubsidiary): 80 % of Datter bought on 1 January 2010
+    // for 120 000 when its share capital was 100 000 and its premium 50 000 (0,8 x 150 000, no
+    // goodwill). In 2011 it issues 30 000 (10 000 share capital, 20 000 premium); the parent pays
+    // its 24 000 and eliminates it in a column of its own ("Emisjon i Datter AB": 24 000 out of
+    // "Investeringer i datterselskap", 8 000 share capital, 16 000 premium), and the minority's
+    // 6 000 is typed as paid in on the cash flow. "Nytt år" empties the column; in 2012 the help's
+    // step types the same amounts in it again.
+    //   The purchase eliminates 0,8 of each row as it stood at the purchase, 80 000 share capital
+    // and 40 000 premium, every year; the minority takes 0,2 of each row as it stands.
+    //   2010: share capital 1 000 000 + 100 000 - 80 000 - 20 000 = 1 000 000; premium 50 000 -
+    // 40 000 - 10 000 = 0; other equity 0 - 0,2 x 20 000 = -4 000 (a debit, the minority's part of
+    // the result); the minority 0,2 x 170 000 = 34 000; the result 20 000. The other way: the
+    // assets 880 000 + 170 000 = 1 050 000 less 1 000 000, 34 000 and 20 000 leave -4 000.
+    //   2011: share capital 1 000 000 + 110 000 - 80 000 - 8 000 - 0,2 x 110 000 (22 000) =
+    // 1 000 000; premium 70 000 - 40 000 - 16 000 - 14 000 = 0; the other way, each krone of the
+    // issue goes 0,8 to the parent's column and 0,2 to the minority, each krone of the purchase's
+    // rows 0,8 to the purchase and 0,2 to the minority. (Shared by the rows as they stand, the
+    // purchase's 120 000 would take 120 000 x 110 / 180 = 73 333,33 and 46 666,67: share capital
+    // 1 006 666,67, premium -6 666,67.) Other equity 20 000 - 0,2 x (20 000 + 10 000) = 14 000, or
+    // the majority's 0,8 x 20 000 less the minority's 2 000 of the year's result; the minority
+    // 0,2 x 210 000 = 42 000; the result 10 000. The other way: 856 000 + 210 000 = 1 066 000 =
+    // 1 000 000 + 14 000 + 42 000 + 10 000 (the parent's 144 000 of shares all eliminated).
+    //   The cash flow of 2011: the result 10 000 and the minority's 6 000 paid in: 16 000;
+    // 1 050 000 + 16 000 - 1 066 000 = 0. The parent's 24 000 stays within the group.
+    //   2012 after "Nytt år", the column empty: the parent's 24 000 stands as an investment, share
+    // capital 1 000 000 + 110 000 - 80 000 - 22 000 = 1 008 000, premium 70 000 - 40 000 - 14 000 =
+    // 16 000. Typed again: share capital 1 000 000, premium 0 as in 2011; other equity 30 000 -
+    // 0,2 x (30 000 + 5 000) = 23 000, or 0,8 x 30 000 less the minority's 1 000 of the result; the
+    // minority 0,2 x 215 000 = 43 000; the result 5 000. The other way: 856 000 + 215 000 =
+    // 1 071 000 = 1 000 000 + 23 000 + 43 000 + 5 000. The cash flow: the result 5 000, nothing
+    // paid in; 1 066 000 + 5 000 - 1 071 000 = 0.
+    //   A group whose 2010 an earlier version closed carries nothing of the purchase's elimination
+    // (its carry is dropped after the first "Nytt år" here): the purchase's 120 000 is shared by
+    // the rows as they stand, 120 000 x 110 / 180 = 73 333,33 and 120 000 x 70 / 180 = 46 666,67,
+    // and 2012 carries that share on. 2011 and 2012 (typed again): share capital 1 000 000 +
+    // 110 000 - 73 333,33 - 8 000 - 22 000 = 1 006 666,67, premium 70 000 - 46 666,67 - 16 000 -
+    // 14 000 = -6 666,67 (a debit); the two still sum to the parent's 1 000 000, and nothing else
+    // moves. 2012 before the column is typed: 1 000 000 + 110 000 - 73 333,33 - 22 000 =
+    // 1 014 666,67 and 70 000 - 46 666,67 - 14 000 = 9 333,33, summing to 1 008 000 + 16 000.
+    void domesticShareIssueKeepsEachRowItsOwn_data()
+    {
+        QTest::addColumn<bool>("carriedByEarlierVersion");
+        QTest::addColumn<double>("shareCapital");
+        QTest::addColumn<double>("premium");
+        QTest::addColumn<double>("shareCapitalUntyped");
+        QTest::addColumn<double>("premiumUntyped");
+        QTest::newRow("carried by this version") << false << -1000000.0 << 0.0 << -1008000.0 << -16000.0;
+        QTest::newRow("2010 closed by an earlier version")
+            << true << -1006666.67 << 6666.67 << -1014666.67 << -9333.33;
+    }
+    void domesticShareIssueKeepsEachRowItsOwn()
+    {
+        QFETCH(bool, carriedByEarlierVersion);
+        QFETCH(double, shareCapital);
+        QFETCH(double, premium);
+        QFETCH(double, shareCapitalUntyped);
+        QFETCH(double, premiumUntyped);
+        ImportedGroup group({}, {IssuingDomesticParent(2010), IssuingDomesticSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter && !datter->IsForeign());
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 120000, 150000, 0));
+        group.RunQueue();
+        const QString column = u"Emisjon i Datter AB"_qs;
+        struct Year
+        {
+            int Year;
+            double ShareCapital, Premium, Investment, OtherEquity, Minority, Result, Equity;
+            // The cash flow: typed as paid in, then the lines checked; none in 2010.
+            QString PaidIn;
+            QStringList CashFlow;
+        };
+        const Year years[] = {
+            {2010, -1000000, 0, 0, 4000, -34000, -20000, -1050000, {}, {}},
+            {2011, shareCapital, premium, 0, -14000, -42000, -10000, -1066000, u"6000"_qs,
+             {u"Resultat før skattekostnad: 10 000"_qs, u"Innbetalinger av egenkapital: 6 000"_qs,
+              u"Beholdning ved periodens begynnelse: 1 050 000"_qs, u"Beholdning ved periodens slutt: 1 066 000"_qs,
+              u"Avvik: begynnelse + endring - slutt: 0"_qs}},
+            {2012, shareCapital, premium, 0, -23000, -43000, -5000, -1071000, {},
+             {u"Resultat før skattekostnad: 5 000"_qs, u"Beholdning ved periodens begynnelse: 1 066 000"_qs,
+              u"Beholdning ved periodens slutt: 1 071 000"_qs, u"Avvik: begynnelse + endring - slutt: 0"_qs}},
+        };
+        for (const Year& y : years) {
+            const QString year = QString::number(y.Year);
+            if (y.Year > 2010) {
+                QVERIFY(NewYearFromTheMenu(group, *main));
+                for (const SieText& file : {IssuingDomesticParent(y.Year), IssuingDomesticSubsidiary(y.Year)})
+                    importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+                QVERIFY(UpdateFromTheFiles(group, *main));
+            }
+            if (y.Year == 2011 && carriedByEarlierVersion)
+                root->ForeignCarry()->SetPaidInEliminated(datter->CompanyId(), {});
+            if (y.Year == 2011)
+                QVERIFY(EliminateShareIssue(*root, 24000, {{u"Aksjekapital"_qs, 8000}, {u"Overkurs"_qs, 16000}}));
+            if (y.Year == 2012) {
+                // "Nytt år" left the column, empty: the year lacks the parent's payment.
+                QStringList wrong = WrongFigures(group, {
+                    {"B", "Aksjekapital", shareCapitalUntyped},
+                    {"B", "Overkurs", premiumUntyped},
+                    {"B", "Investeringer i datterselskap", 24000},
+                });
+                QVERIFY2(wrong.isEmpty(), qPrintable(u"2012 before the column is typed: "_qs + wrong.join(u"; "_qs)));
+                for (const auto& [row, text] : {std::pair{u"Investeringer i datterselskap"_qs, u"-24000"_qs},
+                                                std::pair{u"Aksjekapital"_qs, u"8000"_qs},
+                                                std::pair{u"Overkurs"_qs, u"16000"_qs}}) {
+                    TypeInBalanceWorksheet(group, *main, column, row, text);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+            }
+            root->GetAcquisitionModule()->RecalculateRows();
+            if (!y.PaidIn.isEmpty()) {
+                TypePaidInOnTheCashFlow(group, *main, y.PaidIn);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            const QStringList wrong = WrongFigures(group, {
+                {"B", "Aksjekapital", y.ShareCapital},
+                {"B", "Overkurs", y.Premium},
+                {"B", "Investeringer i datterselskap", y.Investment},
+                {"B", "Annen egenkapital", y.OtherEquity},
+                {"B", "Minoritetsinteresser", y.Minority},
+                {"B", "Årets resultat", y.Result},
+                {"B", "Sum egenkapital", y.Equity},
+            });
+            QVERIFY2(wrong.isEmpty(), qPrintable(year + u": "_qs + wrong.join(u"; "_qs)));
+            const ShownColumn cashFlow = CashFlowColumnPlain(group, *main, 1);
+            for (const QString& line : y.CashFlow)
+                QVERIFY2(cashFlow.contains(line), qPrintable(year + u": "_qs + line + u"\n"_qs + cashFlow.join(u'\n')));
+        }
+    }
+
+    // A second purchase after a share issue takes from each paid-in row what the row held at that
+    // purchase, the first what it held at its own (StepParent, StepSubsidiary): 60 % of Datter
+    // bought on 1 January 2010 when its share capital was 100 000 and its premium 50 000; its
+    // share issue of 30 000 in 2011 (the parent's 18 000 eliminated in its own column: 6 000 share
+    // capital, 12 000 premium); 20 % more bought on 1 January 2012 when the rows held 110 000 and
+    // 70 000. The column typed again after "Nytt år" as the help says.
+    //   The first purchase: 0,6 x 100 000 = 60 000 and 0,6 x 50 000 = 30 000 (90 000), every year.
+    //   2011: share capital 1 000 000 + 110 000 - 60 000 - 6 000 - 0,4 x 110 000 (44 000) =
+    // 1 000 000; premium 70 000 - 30 000 - 12 000 - 28 000 = 0; the minority 0,4 x 180 000 = 72 000.
+    //   2012: the second purchase 0,2 x 110 000 = 22 000 and 0,2 x 70 000 = 14 000 (36 000); the
+    // minority 0,2 of each row, 22 000 and 14 000. Share capital 1 000 000 + 110 000 - 60 000 -
+    // 22 000 - 6 000 - 22 000 = 1 000 000; premium 70 000 - 30 000 - 14 000 - 12 000 - 14 000 = 0;
+    // the investment 144 000 - 90 000 - 36 000 - 18 000 = 0; the minority 0,2 x 180 000 = 36 000.
+    // The other way: the assets 856 000 + 180 000 = 1 036 000 = 1 000 000 + 36 000. (The two
+    // purchases' 126 000 shared as the first one's 2 : 1 would take 84 000 and 42 000: share
+    // capital 998 000, premium 2 000.)
+    void laterPurchaseTakesTheRowsAtItsDate()
+    {
+        ImportedGroup group({}, {StepParent(2010), StepSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+        QVERIFY(datter);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.6));
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 90000, 150000, 0));
+        group.RunQueue();
+        for (int year : {2011, 2012}) {
+            QVERIFY(NewYearFromTheMenu(group, *main));
+            for (const SieText& file : {StepParent(year), StepSubsidiary(year)})
+                importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+            QVERIFY(UpdateFromTheFiles(group, *main));
+            if (year == 2011) {
+                QVERIFY(EliminateShareIssue(*root, 18000, {{u"Aksjekapital"_qs, 6000}, {u"Overkurs"_qs, 12000}}));
+                root->GetAcquisitionModule()->RecalculateRows();
+                const QStringList wrong = WrongFigures(group, {
+                    {"B", "Aksjekapital", -1000000},
+                    {"B", "Overkurs", 0},
+                    {"B", "Minoritetsinteresser", -72000},
+                    {"B", "Sum egenkapital", -1072000},
+                });
+                QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+            }
+        }
+        for (const auto& [row, text] : {std::pair{u"Investeringer i datterselskap"_qs, u"-18000"_qs},
+                                        std::pair{u"Aksjekapital"_qs, u"6000"_qs},
+                                        std::pair{u"Overkurs"_qs, u"12000"_qs}}) {
+            TypeInBalanceWorksheet(group, *main, u"Emisjon i Datter AB"_qs, row, text);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const std::optional<bool> refused = PressNewAcquisition(group, main, 20);
+        QVERIFY(refused && !*refused);
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), u"2012-1-1"_qs));
+        const std::pair<const char*, int> typed[] = {{"sid1 F3 value", 36000}, {"sid1 F4 value", 36000},
+                                                    {"sid1 F10 value", 180000}, {"sid1 F11 value", 0}};
+        for (const auto& [field, amount] : typed)
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, field), amount));
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        const QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", "Overkurs", 0},
+            {"B", "Investeringer i datterselskap", 0},
+            {"B", "Minoritetsinteresser", -36000},
+            {"B", "Sum egenkapital", -1036000},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
     }
 
     // The sale of 20 of the 80 % of Datter (SaleParent, SaleSubsidiary) when the purchase found a

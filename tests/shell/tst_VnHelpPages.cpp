@@ -300,11 +300,27 @@ private slots:
         SetMessageDialogs(nullptr);
         QCOMPARE(dialogs.shown, QStringList());
         QVERIFY(desktop.calls.isEmpty());
-        // The news name the version they come with.
+        // The news name the version they come with. What earlier versions brought stands under
+        // a heading of its own version, newest first, each before this one.
         if (page == QLatin1String("nyheter.html")) {
             const QString version = QStringLiteral("versjon %1.%2 ").arg(VN_VERSION_MAJOR).arg(VN_VERSION_MINOR);
             const QString text = THelpWindow::Existing()->Browser()->toPlainText();
             QVERIFY2(text.contains(version), qPrintable(text));
+            QVERIFY2(text.contains(u"Nytt i denne versjonen"_qs), qPrintable(text));
+            static const QRegularExpression earlier(QStringLiteral("Nytt i versjon (\\d+)\\.(\\d+)"));
+            QStringList wrong;
+            QPair<int, int> newer(VN_VERSION_MAJOR, VN_VERSION_MINOR);
+            bool any = false;
+            for (auto match = earlier.globalMatch(text); match.hasNext();) {
+                const QRegularExpressionMatch heading = match.next();
+                const QPair<int, int> of(heading.captured(1).toInt(), heading.captured(2).toInt());
+                if (!(of < newer))
+                    wrong << heading.captured(0);
+                newer = of;
+                any = true;
+            }
+            QVERIFY2(any, qPrintable(text));
+            QCOMPARE(wrong, QStringList());
         }
         const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
                                                                              : m_pictures.path();

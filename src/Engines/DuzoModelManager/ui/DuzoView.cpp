@@ -330,9 +330,7 @@ void TDuzoView::focusInEvent(QFocusEvent* event)
     if (m_options->OnShowHint)
         m_options->OnShowHint(QString(), *m_options);
     if (!m_currentControl) {
-        const int saved = m_bridge->GetCurrentFieldNo();
-        if (!ActivateField(nullptr, saved & 0xFFFF) || !m_currentControl)
-            FocusFirst();
+        FocusOnOpening(m_bridge->GetCurrentFieldNo() & 0xFFFF);
     } else {
         FocusFirst();
     }

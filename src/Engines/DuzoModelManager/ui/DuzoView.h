@@ -113,6 +113,8 @@ private:
 
     void LoadPage(const QString& key);
     void AfterShow();
+    // The focus a page takes when it is shown: the saved field (a cell position), else the first.
+    void FocusOnOpening(int saved);
     void InitPageControls(QObject* parent, TInitControlParam& init);
     void TabPageSelectorChange(int index);
     void ReleaseFlyWeights();

@@ -162,20 +162,26 @@ void TDuzoView::AfterShow()
         // A little room below the last field so that it is never flush with the edge.
         m_proxy->Page()->resize(m_proxy->Page()->width(), m_proxy->Page()->height() + MulDiv(10, m_zoomPercent, 100));
     }
-    if (!m_options->SkipInitialFocus && !m_currentControl) {
-        if (!m_options->IsModal || m_options->FocusSavedField) {
-            const int saved = m_bridge->GetCurrentFieldNo();
-            if (saved <= 0 || !ActivateField(nullptr, saved) || !m_currentControl)
-                FocusFirst();
-        } else {
-            FocusFirst();
-        }
-    }
+    if (!m_options->SkipInitialFocus && !m_currentControl)
+        FocusOnOpening(!m_options->IsModal || m_options->FocusSavedField ? m_bridge->GetCurrentFieldNo() : 0);
     m_options->SkipInitialFocus = false;
     if (m_options->IsModal && m_options->CursorToDefault)
         if (IDuzoControl* control = m_navigator->GetDefaultControl())
             if (auto* widget = qobject_cast<QWidget*>(control->GetControl()))
                 QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
+}
+
+void TDuzoView::FocusOnOpening(int saved)
+{
+    if (saved <= 0 || !ActivateField(nullptr, saved) || !m_currentControl)
+        FocusFirst();
+    // The page is shown from its start whichever field took the focus, its captions and first
+    // fields in view; the fields the user goes to from there are scrolled to as they are reached.
+    // A page where no field took it was not scrolled, and stays where the user left it.
+    if (m_proxy && m_currentControl) {
+        m_proxy->horizontalScrollBar()->setValue(m_proxy->horizontalScrollBar()->minimum());
+        m_proxy->verticalScrollBar()->setValue(m_proxy->verticalScrollBar()->minimum());
+    }
 }
 
 void TDuzoView::LeaveCurrentPage()
