@@ -35,6 +35,19 @@ struct TSaleTakeOutKey
     }
 };
 
+// What a company the group sold every share of this year held on a balance row of the group in its
+// surplus values (or their deferred tax) when it left: their amount at the sale, in kroner at the
+// sale's rate (as the gain takes them), and what the year moved them by up to the sale, their
+// amortisation (or the deferred tax released) at the year's average rate, as the income statement
+// shows it; both in the accounts' signs (debits positive). Held: the row is one the company's
+// surplus values (or their deferred tax) are eliminated on, and the company was sold so.
+struct TSurplusAtSale
+{
+    bool Held = false;
+    double AtSale = 0;
+    double Year = 0;
+};
+
 // One item of the company-tree menus: a form instance to open (Tag 1 group statements, 2 cash
 // flow), or, with Children, a company's submenu.
 struct TAmMenuEntry
@@ -186,6 +199,12 @@ public:
     void WriteSaleTakeOuts();
     // What is taken out of the company's table row of the layout (0 where nothing is).
     double SaleTakeOut(TAmLayout layout, const QString& companyId, int tableRow) const;
+    // The surplus values of a company sold whole this year on a table row of the balance sheet at
+    // the sale (nothing where it held none there, or was not sold so); the worksheets hold none of
+    // them at the year's end.
+    TSurplusAtSale SurplusAtSale(const QString& companyId, int tableRow) const;
+    // The analysis of this year's sale of every share of the company; invalid where it has none.
+    TValuePath WholeSaleAnalysis(const QString& companyId) const;
     bool CollectExportFields(const TValuePath& formPath);
     bool ApplyExportField(const TValuePath& path, double value);
     void ApplyExportFields();

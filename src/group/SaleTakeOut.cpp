@@ -1,6 +1,8 @@
 #include "group/AcquisitionModule.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoApi/DuzoValues.h"
+#include "System/Base/DecimalRounding.h"
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/DcForms.h"
@@ -18,6 +20,9 @@
 
 namespace {
 
+// The acquisition rows the surplus values are eliminated on, and that of their deferred tax.
+constexpr int32_t kSurplusAmRows[] = {221, 222, 223, 224};
+constexpr int32_t kDeferredTaxAmRow = 231;
 // The acquisition rows of the earned equity and of the year's result on the balance sheet.
 constexpr int32_t kOtherEquityAmRow = 212;
 constexpr int32_t kYearResultAmRow = 213;
@@ -65,7 +70,86 @@ void AddTakeOuts(TVnRowManager* layout, TAmLayout kind, const QString& companyId
     });
 }
 
+// A company's surplus values (forms VARDE) by the acquisition row they are eliminated on, in its
+// currency: what remained at the sale and what was amortised this year up to it; and their
+// deferred tax (on its own row) at the sale and released this year, as liabilities are signed.
+struct TSurplusInCurrency
+{
+    std::map<int32_t, double> AtSale, Year;
+};
+
+TSurplusInCurrency SurplusValuesOf(int rootId, const QString& companyId)
+{
+    TSurplusInCurrency surplus;
+    TDuzoInstanceList instances;
+    DcListInstances(rootId, QStringLiteral("VARDE"), instances);
+    for (int i = 0; i < instances.Count(); ++i) {
+        TValuePath form, id, row;
+        if (!DcFindFormPath(rootId, QStringLiteral("VARDE"), instances.Item(i), form)
+            || !DcChildPath(form, QStringLiteral("CompanyId"), id) || DcGetText(id) != companyId
+            || !DcChildPath(form, QStringLiteral("sid1 F2 value"), row))
+            continue;
+        const int32_t amRow = DcGetInteger(row);
+        surplus.AtSale[amRow] += FormFloat(form, QStringLiteral("sid1 F14 value"));
+        surplus.Year[amRow] -= FormFloat(form, QStringLiteral("sid1 F13 value"));
+        surplus.AtSale[kDeferredTaxAmRow] -= FormFloat(form, QStringLiteral("sid1 F17 value"));
+        surplus.Year[kDeferredTaxAmRow] += FormFloat(form, QStringLiteral("sid1 F18 value"));
+    }
+    return surplus;
+}
+
 } // namespace
+
+TValuePath TAcquisitionModule::WholeSaleAnalysis(const QString& companyId) const
+{
+    const int rootId = m_root->RootId();
+    TDuzoInstanceList instances;
+    DcListInstances(rootId, QStringLiteral("ACQ"), instances);
+    for (int i = 0; i < instances.Count(); ++i) {
+        TValuePath form, id;
+        if (DcFindFormPath(rootId, QStringLiteral("ACQ"), instances.Item(i), form)
+            && DcChildPath(form, QStringLiteral("CompanyId"), id) && DcGetText(id) == companyId
+            && FormFlag(form, QStringLiteral("SellsAll")) && FormFlag(form, QStringLiteral("AcqYear")))
+            return form;
+    }
+    return {};
+}
+
+TSurplusAtSale TAcquisitionModule::SurplusAtSale(const QString& companyId, int tableRow) const
+{
+    // Read from the forms when asked, not while the take-outs are written: the sale's rate and
+    // the surplus values are the forms' own figures once the group's recalculation is done.
+    const TJuridicalPerson* company = m_root->FindCompany(companyId);
+    const TValuePath consolidation = company ? company->Forms().PathOfName(QStringLiteral("KOPPLING")) : TValuePath();
+    if (tableRow < 0 || !consolidation.IsValid() || !FormFlag(consolidation, QStringLiteral("SoldOutThisYear")))
+        return {};
+    std::vector<int32_t> rows(std::begin(kSurplusAmRows), std::end(kSurplusAmRows));
+    rows.push_back(kDeferredTaxAmRow);
+    std::vector<int32_t> onRow;
+    for (const int32_t amRow : rows)
+        if (const TAmRow* row = m_rows.Find(amRow); row && FirstTableRow(*row, TAmLayout::Balance) == tableRow)
+            onRow.push_back(amRow);
+    if (onRow.empty())
+        return {};
+    const TSurplusInCurrency surplus = SurplusValuesOf(m_root->RootId(), companyId);
+    // As the consolidation writes them while it holds the company: each row's amount in the
+    // currency rounded once, at the sale's rate for what remained then, at the average for the
+    // year's amortisation.
+    const TValuePath sale = WholeSaleAnalysis(companyId);
+    const double rate = sale.IsValid() ? FormFloat(sale, QStringLiteral("AcqRate")) : 0;
+    const double average = FormFloat(consolidation, QStringLiteral("AverageRate"));
+    TSurplusAtSale amounts;
+    amounts.Held = true;
+    for (const int32_t amRow : onRow) {
+        const auto atSale = surplus.AtSale.find(amRow);
+        const auto year = surplus.Year.find(amRow);
+        if (atSale != surplus.AtSale.end())
+            amounts.AtSale += RoundHalfEven(0, atSale->second * rate);
+        if (year != surplus.Year.end())
+            amounts.Year += RoundHalfEven(0, year->second * average);
+    }
+    return amounts;
+}
 
 double TAcquisitionModule::SaleTakeOut(TAmLayout layout, const QString& companyId, int tableRow) const
 {

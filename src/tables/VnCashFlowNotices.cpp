@@ -325,6 +325,10 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
                 rates += atStart * (company->Closing - company->LastClosing);
             if (made)
                 rates += goodwill * (company->Closing - DcGetFloat(rate));
+            // The goodwill a sale of this year took ("Goodwill solgt med aksjer") is its kroner at
+            // the sale's rate rounded: what the rounding left is no rates'.
+            if (made && goodwill < 0)
+                rates -= RoundHalfEven(0, goodwill * DcGetFloat(rate)) - goodwill * DcGetFloat(rate);
             TShownGoodwill& amounts = shown[companyId];
             amounts.End += (goodwill - before - year) * company->Closing;
             amounts.Start += atStart * company->LastClosing;
@@ -488,19 +492,57 @@ bool BoughtThisYear(const TJuridicalPerson& company)
            && DcGetBool(bought);
 }
 
-// The companies the group sold every share of this year: they leave the group with the sale.
+// A company the group sold every share of this year: it leaves the group with the sale.
+bool SoldWholeThisYear(const TJuridicalPerson& company)
+{
+    const TValuePath form = company.Forms().PathOfName(QStringLiteral("KOPPLING"));
+    TValuePath soldOut;
+    return form.IsValid() && DcChildPath(form, QStringLiteral("SoldOutThisYear"), soldOut) && DcGetBool(soldOut);
+}
+
+// The companies the group sold every share of this year.
 std::vector<const TJuridicalPerson*> SoldWholeThisYear(IGroupRoot* root)
 {
     std::vector<const TJuridicalPerson*> sold;
     TCompanyList* list = root ? root->CompanyList() : nullptr;
-    for (int i = 0; list && i < list->GetChildCount(); ++i) {
-        const TJuridicalPerson* company = list->GetChildCompany(i);
-        const TValuePath form = company ? company->Forms().PathOfName(QStringLiteral("KOPPLING")) : TValuePath();
-        TValuePath soldOut;
-        if (form.IsValid() && DcChildPath(form, QStringLiteral("SoldOutThisYear"), soldOut) && DcGetBool(soldOut))
+    for (int i = 0; list && i < list->GetChildCount(); ++i)
+        if (const TJuridicalPerson* company = list->GetChildCompany(i); company && SoldWholeThisYear(*company))
             sold.push_back(company);
-    }
     return sold;
+}
+
+// What left the change lines with a company sold whole this year on a balance line its surplus
+// values (or their deferred tax) stand on, in the accounts' signs: all of their change but the
+// year's amortisation up to the sale, which the line of depreciation (or the tax cost) reads. Of
+// a company in kroner that is what they stood at at the sale. A foreign company's stood at the
+// start at last year's closing rate (as "Nytt år" carried its group columns) and were amortised at
+// the average: what the rates moved on them up to the sale left with it too (the line of exchange
+// rates leaves out the translation they carried: TranslationOfSurplusValuesSold). Where its
+// balances at the start are not carried, their amount at the sale at the sale's rate left, and
+// the lines keep what the rates moved.
+double SurplusLeftOn(IGroupRoot* root, const ICfLastYear* last, const TJuridicalPerson& company, const TVnRMRow& line)
+{
+    TAcquisitionModule* module = root ? root->AcquisitionModule() : nullptr;
+    if (!module || line.TableRowIndex() < 0)
+        return 0;
+    const TSurplusAtSale surplus = module->SurplusAtSale(company.CompanyId(), line.TableRowIndex());
+    if (!surplus.Held)
+        return 0;
+    double start = 0;
+    if (!company.IsForeign() || !last || !last->Balance(company.CompanyId(), line.GUID(), true, start))
+        return surplus.AtSale;
+    return start + surplus.Year;
+}
+
+// What left the change lines on a balance line with a company sold whole this year: its own
+// balance there at the sale, which the sale takes out of its column, and its surplus values.
+double LeftWithSale(IGroupRoot* root, const ICfLastYear* last, const TJuridicalPerson& company, const TVnRMRow& line)
+{
+    TAcquisitionModule* module = root ? root->AcquisitionModule() : nullptr;
+    if (!module || line.TableRowIndex() < 0)
+        return 0;
+    return -module->SaleTakeOut(TAmLayout::Balance, company.CompanyId(), line.TableRowIndex())
+           + SurplusLeftOn(root, last, company, line);
 }
 
 // The rate of this year's first purchase of a company (kroner for one unit of its currency), as
@@ -615,6 +657,17 @@ std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridMana
             opening += carried;
         }
         TCfAcquiredSurplus acquired;
+        // A company sold whole this year: all of its surplus values' change there but the year's
+        // amortisation up to the sale left with it (SurplusLeftOn); the rest is that amortisation.
+        if (SoldWholeThisYear(*company.Company)) {
+            if (!known)
+                continue;
+            double left = 0;
+            for (const TVnRMRow* line : lines)
+                left += LeftWithSale(root, last, *company.Company, *line);
+            parts.push_back({company.Column, 0, closing + left - opening});
+            continue;
+        }
         if (BoughtThisYear(*company.Company)) {
             if (!AcquisitionSurplusValues(root->RootId(), *company.Company, acquisitionRows, acquired) || !acquired.ThisYear
                 || acquired.Earlier)
@@ -796,15 +849,51 @@ double TVnCashflowRowManager::LeftAtSales(const TVnRMRow& row) const
         AddSummedRows(row, rows);
     else
         rows.insert(&row);
+    const ICfLastYear* last = LastYearOf(m_root);
     double left = 0;
     for (const TRMRow* covered : rows) {
         const auto* line = dynamic_cast<const TVnRMRow*>(covered);
         if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0)
             continue;
         for (const TJuridicalPerson* company : sold)
-            left -= module->SaleTakeOut(TAmLayout::Balance, company->CompanyId(), line->TableRowIndex());
+            left += LeftWithSale(m_root, last, *company, *line);
     }
     return left;
+}
+
+double TVnCashflowRowManager::TranslationOfSurplusValuesSold() const
+{
+    TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
+    TAcquisitionModule* module = m_root ? m_root->AcquisitionModule() : nullptr;
+    const ICfLastYear* last = LastYearOf(m_root);
+    if (!balance || !module || !last)
+        return 0;
+    double translation = 0;
+    for (const TJuridicalPerson* company : SoldWholeThisYear(m_root)) {
+        const TValuePath sale = module->WholeSaleAnalysis(company->CompanyId());
+        TValuePath sold, carried;
+        if (!company->IsForeign() || !sale.IsValid() || !DcChildPath(sale, QStringLiteral("SoldSurplusTranslation"), sold)
+            || !DcChildPath(sale, QStringLiteral("EarlierSurplusCarried"), carried))
+            continue;
+        // The surplus values net of tax at the start as the balance sheet showed them, at last
+        // year's closing rate, and as the group carried them (the purchases' rates, less what was
+        // amortised at the average rates of the years closed): the translation they carried then.
+        double start = 0;
+        bool known = true;
+        balance->ForEachRowButCompanyRows([&](TRMRow* row) {
+            const auto* line = dynamic_cast<const TVnRMRow*>(row);
+            if (!known || !line || line->RowType() != kStatementText || line->TableRowIndex() < 0
+                || !module->SurplusAtSale(company->CompanyId(), line->TableRowIndex()).Held)
+                return;
+            double carriedKr = 0;
+            known = last->Balance(company->CompanyId(), line->GUID(), true, carriedKr);
+            start += carriedKr;
+        });
+        // In whole kroner, as the figures it stands in hold it.
+        if (known)
+            translation += RoundHalfEven(0, DcGetFloat(sold) - (start - DcGetFloat(carried)));
+    }
+    return translation;
 }
 
 double TVnCashflowRowManager::CashLeftAtSales() const
@@ -1094,7 +1183,11 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
             // A company bought this year held nothing of the group's at the start, whatever was
             // carried: what it brought in is its balance at the purchase, an item of its own.
             const bool bought = BoughtThisYear(*company.Company);
-            double closing = 0, opening = 0;
+            // A company sold whole this year counts up to its sale: its own balances then, whose
+            // rates are the ones weighed here, and of its surplus values all of their change but
+            // the year's amortisation left with it (SurplusLeftOn).
+            const bool sold = SoldWholeThisYear(*company.Company);
+            double closing = 0, opening = 0, ownClosing = 0, ownOpening = 0;
             bool known = true, held = false;
             for (const TVnRMRow* line : group.Rows) {
                 const int row = line->TableRowIndex();
@@ -1103,10 +1196,16 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                     if (!bought)
                         known = known && last
                                 && last->Balance(company.Company->CompanyId(), line->GUID(), groupColumns, carried);
-                    const double balance = CompanyBalance(*worksheet, company, row, groupColumns);
+                    double balance = CompanyBalance(*worksheet, company, row, groupColumns);
+                    if (sold && groupColumns)
+                        balance += LeftWithSale(m_root, last, *company.Company, *line);
                     held = held || balance != 0 || carried != 0;
                     closing += balance;
                     opening += carried;
+                    if (!groupColumns) {
+                        ownClosing += balance;
+                        ownOpening += carried;
+                    }
                 }
             }
             // The company's own flows on the lines, as the statement's lines read them, and of
@@ -1144,7 +1243,7 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
                 }
             } else if (company.Foreign && weighed && (company.LastRateKnown ? held : mayHaveHeld)) {
                 if (company.LastRateKnown && known)
-                    rates = RatesMoved(company, closing, opening);
+                    rates = sold ? RatesMoved(company, ownClosing, ownOpening) : RatesMoved(company, closing, opening);
                 else if (company.LastRateKnown && own)
                     rates = RatesMovedByFlows(company, closing, flows);
                 else {

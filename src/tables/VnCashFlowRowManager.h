@@ -407,10 +407,20 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     std::vector<TCfMissingRate> MissingLastRates() const;
     // What a row of the balance worksheet (a sum row: the rows it adds up) held of the subsidiaries
     // the group sold every share of this year, when they left the group with their sales: what the
-    // sales took out of it, in the sign of the worksheet's cells. It is no flow: the change lines
-    // count the company's balances up to its sale, and its cash at the sale stands in the price's
-    // line of investing activities.
+    // sales took out of it, and their surplus values and deferred tax there at the sales, in the
+    // sign of the worksheet's cells. It is no flow: the change lines count the company's balances
+    // up to its sale, and its cash at the sale stands in the price's line of investing activities.
+    // Of a foreign company's surplus values it holds all of their change but the year's
+    // amortisation, what the rates moved on them up to the sale included.
     double LeftAtSales(const TVnRMRow& row) const;
+    // What the line of exchange rates' figures hold of the translation of the surplus values (net
+    // of tax) of those subsidiaries, in the accounts' signs (a rise of the values positive): the
+    // translation the shares sold took with them for the gain ("Omregningsdifferanser solgt med
+    // aksjer") less the translation the values carried at the start of the year (the owners' part
+    // in last year's translation differences, the minority's in its share of them). The rates moved
+    // no cash there, so the line leaves it out; the minority's share at the sale left with the
+    // minority and stands in none of those figures.
+    double TranslationOfSurplusValuesSold() const;
     // The cash and bank those subsidiaries held at their sales, in the accounts' sign: what the
     // balance row of the cash at the end of the period (the row the template reads it from) held of
     // them then.

@@ -505,7 +505,8 @@ void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
             // What the rates moved on the lines whose flows are typed is no flow: no line reads
             // those lines' change, so the line of exchange rates leaves it out.
             if (hasReference && GUID() == kCfTranslationRowGuid)
-                ub -= VnLayout()->RatesPartOfTypedLines() + VnLayout()->RatesPartOfIntangibles();
+                ub -= VnLayout()->RatesPartOfTypedLines() + VnLayout()->RatesPartOfIntangibles()
+                      + VnLayout()->TranslationOfSurplusValuesSold();
             // Nor is what they moved on the group's goodwill and surplus values, nor what the
             // surplus values and the companies' own intangible assets were amortised by (the line
             // of depreciation holds it): the line of intangible assets holds cash only.

@@ -4,6 +4,7 @@
 #include "StatementColumnsSupport.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
 #include "framework/QovDocument.h"
 #include "import/CompanyDataRules.h"
 #include "import/ui/ImportUiLibrary.h"
@@ -55,6 +56,48 @@ std::vector<SieText> DomesticFiles(int year)
             ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2027,
                              {{1510, 15000}, {1920, 175000}, {2081, -100000}, {2091, -80000}, {2099, -10000}},
                              {{3010, -10000}})};
+}
+
+// The domestic example with a surplus value. M buys all of T on 1 January 2025 for 1 890 when T's
+// share capital is 1 000 and its other equity 300, and T's machines are worth 500 more than their
+// book value (none), over five years (100 a year), their deferred tax 22 %, 110: goodwill 1 890 -
+// 1 300 - 390 = 200, over five years, 40 a year. T's own figures are DomesticFiles'. "Nytt år"
+// takes the group into 2026; on 1 July 2026 M sells every share of T for 2 000 in cash.
+//   M 2025: 1 890 + 110 = 1 000 + 1 000
+//   M 2026: 2 110 = 1 000 + 1 000 + 110 (its own gain 2 000 - 1 890 on 8070)
+//   M 2027: 2 210 = 1 000 + 1 110 + 100 (sales)
+std::vector<SieText> SurplusFiles(int year)
+{
+    std::vector<SieText> files = DomesticFiles(year);
+    if (year == 2025)
+        files[0] = ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2025,
+                                    {{1310, 189000}, {1920, 11000}, {2081, -100000}, {2091, -100000}}, {});
+    else if (year == 2026)
+        files[0] = ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2026,
+                                    {{1920, 211000}, {2081, -100000}, {2091, -100000}, {2099, -11000}}, {{8070, -11000}});
+    else
+        files[0] = ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2027,
+                                    {{1920, 221000}, {2081, -100000}, {2091, -111000}, {2099, -10000}}, {{3010, -10000}});
+    return files;
+}
+
+// A surplus value through "Spesifiser" on the first analysis, shown: on the acquisition row AmRow
+// (223 machines, 222 intangible rights), fair value Fair, book value none, over Life years.
+void SpecifySurplusValue(ImportedGroup& group, int amRow, int fair, int life)
+{
+    TVnRoot* root = group.Root();
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+    group.RunQueue();
+    QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+    auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+    QVERIFY(specify);
+    specify->click();
+    group.RunQueue();
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F2 value"), amRow));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 0));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), fair));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), life));
+    group.RunQueue();
 }
 
 // The foreign example (the group of the sale tests, BuyForTheSale): M, in kroner, buys 80 % of
@@ -279,6 +322,125 @@ private slots:
         QVERIFY2(lastYear.isEmpty(), qPrintable(u"2026 as shown | 2027's last-year column:\n"_qs + lastYear.join(u'\n')));
     }
 
+    // The domestic example with a surplus value (SurplusFiles), 2026, the year of the sale, the
+    // surplus value on the machines or on intangible rights (the same figures: the line of
+    // depreciation reads the amortisation of both).
+    // The surplus value: 500 - 100 (2025) = 400 at the start, its deferred tax 0,22 x 400
+    // = 88; amortised to the sale (1 July, 18 of 60 months) 500 x 18 / 60 = 150, this year's 50:
+    // 350 at the sale, its deferred tax 0,22 x 350 = 77, 11 released. Goodwill 160 at the start,
+    // 20 amortised to the sale, 140 then.
+    // The group's gain: the price 2 000 less T's equity at the sale 1 800, the surplus value net of
+    // tax 350 - 77 = 273 and the goodwill 140: -213, a loss. The other way, M's own gain 110 less
+    // what the group's results already took of T: 300 + 200 earned, less 40 + 20 of goodwill and
+    // 100 - 22 + 50 - 11 = 117 of the surplus value net of tax amortised, 323: -213.
+    // The group's result: T's 200, the goodwill's 20, the surplus value's 50 less its tax 11, the
+    // loss 213: -72; the other way, M's 110 + T's 200 - 20 - 50 + 11 - (110 + 213) = -72. Before
+    // tax -72 - 11 = -83 (200 - 20 - 50 - 213).
+    //   "Resultat før skattekostnad" -83
+    //   "Periodens betalte skatt" 0: the tax cost, an income of 11 (a credit, -11, which the line
+    //     takes negated: 11), and the deferred tax, which fell by 11 to the sale (-88 -> -77 in the
+    //     accounts' signs, the line's -11); the 77 that left with T is no flow. Before, the line
+    //     read the deferred tax -88 -> 0: 11 - 88 = -77, and the check row held it.
+    //   "Ordinære avskrivninger" 50, the surplus value's to the sale (T depreciates nothing).
+    //   "Avskrivning på goodwill" 20.
+    //   "Gevinst ved salg av aksjer i datterselskap" 213 (the loss is no cash).
+    //   "Endring i kundefordringer" -50 (T's 100 -> 150 at the sale, which left with it).
+    //   Operating -83 + 0 + 50 + 20 + 213 - 50 = 150, T's cash earned to the sale (1 500 -> 1 650).
+    //   "Innbetalinger ved salg av datterselskap" 2 000 - 1 650 = 350.
+    //   "Endring i immaterielle eiendeler" 0 (goodwill 160 -> 0: 20 amortised, 140 left with T).
+    //   Investing 350; financing 0; "Effekt av valutakursendringer" 0.
+    //   Net change 150 + 350 = 500; cash at the start M's 110 + T's 1 500 = 1 610, at the end M's
+    //   2 110: 1 610 + 500 - 2 110 = 0. The other way: M's cash +2 000, T's +150 to the sale and
+    //   -1 650 with it: 500.
+    //   The machines 400 -> 0: 50 amortised (the line of depreciation) and 350 left with T: no
+    //   words name them (before: 350 named as a change without a line). The rights alike: 400 ->
+    //   0 on "Endring i immaterielle eiendeler", 50 amortised, 350 left: 0.
+    // 2027, the year after: M earns 100 in cash: result 100, operating 100, net change 100, cash
+    // 2 110 -> 2 210, "Avvik" 0; last year's column is 2026 as shown, line by line.
+    void domesticSurplusValueSoldWhole_data()
+    {
+        QTest::addColumn<int>("amRow");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("machines") << 223 << u"Maskiner og anlegg"_qs;
+        QTest::newRow("intangible rights") << 222 << u"Konsesjoner, patenter, lisenser, varemerker o.l."_qs;
+    }
+    void domesticSurplusValueSoldWhole()
+    {
+        QFETCH(int, amRow);
+        QFETCH(QString, row);
+        ImportedGroup group({}, SurplusFiles(2025));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
+        QVERIFY(EnterAcquisition(*root, "2025-1-1", 1890, 1000, 300));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        SpecifySurplusValue(group, amRow, 500, 5);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), 110);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 200);
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(WorksheetTotal(*root->BalanceLayout(), u"Goodwill"_qs), 160.0);
+        QCOMPARE(WorksheetTotal(*root->BalanceLayout(), row), 400.0);
+        QCOMPARE(WorksheetTotal(*root->BalanceLayout(), u"Utsatt skatt"_qs), -88.0);
+
+        NewYearWithFiles(group, *main, SurplusFiles(2026));
+        if (QTest::currentTestFailed())
+            return;
+        SellEveryShare(group, *main, 100, "2026-7-1", 2000, 1000, 600, 200);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 101, "sid1 F14 value")), 350.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 101, "sid1 F17 value")), 77.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), -213.0);
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, -83},
+                        {u"Periodens betalte skatt"_qs, 0},
+                        {u"Ordinære avskrivninger"_qs, 50},
+                        {u"Avskrivning på goodwill"_qs, 20},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 213},
+                        {u"Endring i kundefordringer"_qs, -50},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 150},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 350},
+                        {u"Endring i immaterielle eiendeler"_qs, 0},
+                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 350},
+                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                        {u"Effekt av valutakursendringer"_qs, 0},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 500},
+                        {u"Beholdning ved periodens begynnelse"_qs, 1610},
+                        {u"Beholdning ved periodens slutt"_qs, 2110},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2026");
+        if (QTest::currentTestFailed())
+            return;
+        const ShownColumn shown2026 = CashFlowColumn(group, *main, 1);
+
+        NewYearWithFiles(group, *main, SurplusFiles(2027));
+        if (QTest::currentTestFailed())
+            return;
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 100},
+                        {u"Periodens betalte skatt"_qs, 0},
+                        {u"Ordinære avskrivninger"_qs, 0},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 100},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 100},
+                        {u"Beholdning ved periodens begynnelse"_qs, 2110},
+                        {u"Beholdning ved periodens slutt"_qs, 2210},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2027");
+        const QStringList lastYear = Differences(shown2026, CashFlowColumn(group, *main, 2));
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2026 as shown | 2027's last-year column:\n"_qs + lastYear.join(u'\n')));
+    }
+
     // The foreign example (ForeignFiles), 2011, the year of the sale, after "Nytt år" carried
     // 2010: the reserve 0,8 x 8 400 + 30 000 x (0,92 - 0,88) = 7 920, the minority 0,2 x 211 600
     // = 42 320 (of it 0,2 x 8 400 = 1 680 of translation), goodwill 27 600, cash 18 000 + 211 600
@@ -385,6 +547,135 @@ private slots:
                         {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
                         {u"Beholdning ved periodens begynnelse"_qs, cash2011},
                         {u"Beholdning ved periodens slutt"_qs, cash2011 + 20000},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2012");
+        const QStringList lastYear = Differences(shown2011, CashFlowColumn(group, *main, 2));
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | 2012's last-year column:\n"_qs + lastYear.join(u'\n')));
+    }
+
+    // The foreign example (ForeignFiles) with a surplus value: the machines of Datter are worth SEK
+    // 20 000 more than their book value (none) at the purchase, over five years (SEK 4 000 a
+    // year), their deferred tax 27 %, SEK 5 400: goodwill SEK 150 000 - 0,8 x (150 000 + 20 000 -
+    // 5 400) = 18 320, not amortised. 2010 at 0,89 / 0,92 as foreignSubsidiarySoldWhole, Datter's
+    // translation 8 400 booked; "Nytt år". 2011: sold on 1 July at 0,97 for 291 000, SEK's average
+    // 0,95, its closing rate 0,97 (Datter's translation 20 500 booked, as there).
+    // The machines' surplus value: SEK 16 000 at the start, at 0,92 14 720 (as "Nytt år" carried
+    // it); amortised to the sale (18 of 60 months: 6 000, 4 000 of it in 2010) SEK 2 000, at 0,95
+    // 1 900; SEK 14 000 at the sale, at the sale's rate 13 580. What the rates moved on it to the
+    // sale: 13 580 - (14 720 - 1 900) = 760; the other way, SEK 16 000 x (0,97 - 0,92) - 2 000 x
+    // (0,97 - 0,95) = 800 - 40 = 760. Its deferred tax: SEK 4 320 at the start, 3 974 (3 974,4);
+    // 540 released, at 0,95 513; SEK 3 780 at the sale, 3 667 (3 666,6): the rates 3 667 - (3 974
+    // - 513) = 206 more of it; the other way SEK 4 320 x 0,05 - 540 x 0,02 = 205,2, the rest the
+    // rounding of the kroner at the start and at the sale (0,4 + 0,4).
+    // The group's gain: the price less the 80 % as the group carries it: share capital 0,8 x
+    // SEK 100 000 x 0,88 = 70 400, other equity 0,8 x 115 200 = 92 160, the result to the sale
+    // 0,8 x SEK 30 000 x 0,95 = 22 800, goodwill SEK 18 320 x 0,88 = 16 122 (16 121,6) and the
+    // surplus value net of tax, 0,8 x (SEK 14 600 x 0,88 - 2010's 2 920 x 0,89 - 2011's 1 460 x
+    // 0,95) = 0,8 x (12 848 - 2 598,8 - 1 387) = 7 090 (7 089,76): 208 572; 291 000 - 208 572 =
+    // 82 428. The other way, M's own gain 291 000 - 132 000 = 159 000 less what the group's
+    // results already took of Datter for the 80 %, 0,8 x (71 200 + 28 500) = 79 760, less its
+    // share of the surplus value's amortisation net of tax, 0,8 x (2 598,8 + 1 387) = 3 189
+    // (3 188,64): 159 000 - 76 571 = 82 429, the krone the rounding of the pieces above (0,36).
+    // The result before tax: Datter's 28 500, the surplus value's amortisation 1 900 and the gain
+    // 82 428: 109 028.
+    //   "Resultat før skattekostnad" 109 028; "Gevinst ved salg av aksjer i datterselskap"
+    //   -82 428 (no cash); "Ordinære avskrivninger" 1 900; "Periodens betalte skatt" 0: the tax
+    //   income of 513 (the deferred tax released) taken back, and the deferred tax's fall by the
+    //   same 513 to the sale; the 3 667 it stood at at the sale (3 974 - 513 and the rates' 206)
+    //   left with Datter: no flow.
+    //   Operating 109 028 - 82 428 + 1 900 = 28 500, Datter's SEK 30 000 earned at 0,95.
+    //   "Innbetalinger ved salg av datterselskap" 291 000 - 252 200 (Datter's SEK 260 000 at
+    //   0,97) = 38 800. "Endring i immaterielle eiendeler" 0: goodwill 16 854 -> 0, SEK 18 320 x
+    //   0,05 = 916 of the rates, 17 770 left with Datter at 0,97.
+    //   "Effekt av valutakursendringer" 12 100, what the rates moved on Datter's cash to the sale:
+    //   SEK 230 000 x (0,97 - 0,92) + 30 000 x (0,97 - 0,95) = 11 500 + 600; not the 760 on the
+    //   machines' surplus value nor the 206 on its deferred tax. The other way, from the
+    //   translation differences: "Omregningsdifferanser" 7 850 -> 0, Datter's own 20 500 booked
+    //   this year taken out with it, 12 650; less the goodwill's rates 916; less the minority's
+    //   share of last year's, 1 779 (1 680 of Datter's own and 0,2 x (SEK 11 680 x 0,92 -
+    //   10 249,2) = 99 of the surplus value's), which left with the minority; plus what the shares
+    //   took for the gain, 1 648 of the goodwill's and 841 of the surplus value's (0,8 x SEK
+    //   10 220 x 0,97 = 7 931 less the 7 090 carried); less the surplus value's part of that,
+    //   841 less the 497 it carried at the start (14 720 - 3 974 = 10 746 against 12 848 -
+    //   2 598,8 = 10 249,2 as the group carried it), 344: 12 650 - 916 - 1 779 + 2 489 - 344 =
+    //   12 100.
+    //   Net change 28 500 + 38 800 + 12 100 = 79 400; 229 600 + 79 400 - 309 000 = 0. The other
+    //   way: M's cash +291 000, Datter's 211 600 -> 252 200 to the sale and -252 200 with it.
+    //   The machines 14 720 -> 0: 1 900 amortised (the line of depreciation), 760 the rates' and
+    //   13 580 left with Datter: no words name them.
+    // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, nothing on
+    // the line of exchange rates, "Avvik" 0; last year's column is 2011 as shown.
+    void foreignSurplusValueSoldWhole()
+    {
+        const int price = 291000;
+        ImportedGroup group({}, ForeignFiles(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        SpecifySurplusValue(group, 223, 20000, 5);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), 5400);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 18320);
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown saldo;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        main->resize(1600, 1000);
+        root->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(WorksheetTotal(*root->BalanceLayout(), u"Maskiner og anlegg"_qs), 14720.0);
+
+        NewYearWithFiles(group, *main, ForeignFiles(2011, price));
+        if (QTest::currentTestFailed())
+            return;
+        SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"97"_qs);
+        QVERIFY(BookOnSaldo(group, u"-20500"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        root->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 101, "sid1 F14 value")), 14000.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 101, "sid1 F17 value")), 3780.0);
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 109028},
+                        {u"Periodens betalte skatt"_qs, 0},
+                        {u"Ordinære avskrivninger"_qs, 1900},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -82428},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 38800},
+                        {u"Endring i immaterielle eiendeler"_qs, 0},
+                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 38800},
+                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                        {u"Effekt av valutakursendringer"_qs, 12100},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 79400},
+                        {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                        {u"Beholdning ved periodens slutt"_qs, 309000},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2011");
+        if (QTest::currentTestFailed())
+            return;
+        const ShownColumn shown2011 = CashFlowColumn(group, *main, 1);
+
+        NewYearWithFiles(group, *main, ForeignFiles(2012, price));
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        root->GetAcquisitionModule()->RecalculateRows();
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 20000},
+                        {u"Ordinære avskrivninger"_qs, 0},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                        {u"Effekt av valutakursendringer"_qs, 0},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                        {u"Beholdning ved periodens begynnelse"_qs, 18000.0 + price},
+                        {u"Beholdning ved periodens slutt"_qs, 38000.0 + price},
                         {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
                        "2012");
         const QStringList lastYear = Differences(shown2011, CashFlowColumn(group, *main, 2));
