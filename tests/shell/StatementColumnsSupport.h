@@ -165,4 +165,17 @@ inline QString LastYearDifferences(ImportedGroup& group, QMainWindow& main, cons
     return differ;
 }
 
+// A year as its statements and "Egenkapital i konsernet" show it when it is closed, to be found
+// again in the next years' last-year columns.
+struct ClosedYear
+{
+    ShownStatements Statements;
+    QStringList Equity;
+};
+
+inline ClosedYear ClosedYearShown(ImportedGroup& group, QMainWindow& main)
+{
+    return {StatementsShown(group, main, 1), EquitySummaryColumn(group, main, 0)};
+}
+
 } // namespace shelltest

@@ -748,6 +748,48 @@ ShownColumn CashFlowLines(std::initializer_list<std::pair<QString, QString>> fig
     return lines;
 }
 
+// The year after Datter AB was sold whole (the group of the sale, Closed its year as shown):
+// "Nytt år" from the menu, the 2012 files read (the parent earns 20 000; Datter's SEK 50 000 is no
+// longer the group's), SEK at 86 average and 84 closing. Right after the roll and again with the
+// year's files, last year's columns are the year of the sale as shown. The group is the parent
+// alone: its bank 105 900 (2011's 85 900 and the 20 000 earned) against share capital 150 000,
+// the result 20 000 and, in the other equity, 2011's loss carried: 105 900 - 150 000 - 20 000 =
+// -64 100 (a debit); no goodwill, surplus values, deferred tax, translation or minority, and
+// nothing amortised. "Egenkapital i konsernet" 105 900, 0, 105 900, 20 000, 0, 20 000.
+void ParentAloneTheYearAfterTheWholeSale(ImportedGroup& group, QMainWindow& main, const ClosedYear& closed)
+{
+    TVnRoot* root = group.Root();
+    QVERIFY(NewYearFromTheMenu(group, main));
+    QString differ = LastYearDifferences(group, main, closed.Statements, closed.Equity);
+    QVERIFY2(differ.isEmpty(), qPrintable(u"2012 after the roll, 2011 as shown | last year's column:\n"_qs + differ));
+    for (const SieText& file : {SoldAllParent(2012), SaleSubsidiary(2012)})
+        importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+    QVERIFY(UpdateFromTheFiles(group, main));
+    SetSekRates(*root, u"86"_qs, u"84"_qs);
+    differ = LastYearDifferences(group, main, closed.Statements, closed.Equity);
+    QVERIFY2(differ.isEmpty(), qPrintable(u"2012 with its files, 2011 as shown | last year's column:\n"_qs + differ));
+    const QStringList wrong = WrongFigures(group, {
+        {"B", "Aksjekapital", -150000},
+        {"B", "Annen egenkapital", 64100},
+        {"B", "Omregningsdifferanser", 0},
+        {"B", "Goodwill", 0},
+        {"B", "Maskiner og anlegg", 0},
+        {"B", "Utsatt skatt", 0},
+        {"B", "Minoritetsinteresser", 0},
+        {"B", "Årets resultat", -20000},
+        {"B", "Sum eiendeler", 105900},
+        {"B", "Sum egenkapital og gjeld", -105900},
+        {"I", "Avskrivning på varige driftsmidler og immaterielle eiendeler", 0},
+        {"I", "Avskrivning på goodwill", 0},
+        {"I", "Årsresultat", -20000},
+        {"I", "Minoritetsinteressers andel av årsresultatet", 0},
+        {"EKKC", "sid1 F16 value", 0},
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+    QCOMPARE(EquitySummaryColumn(group, main, 0),
+             (QStringList{u"105900"_qs, u"0"_qs, u"105900"_qs, u"20000"_qs, u"0"_qs, u"20000"_qs}));
+}
+
 } // namespace
 
 // A Swedish subsidiary kept in SEK, consolidated as the help tells a user.
@@ -1518,13 +1560,8 @@ private slots:
         SaldoShown shown;
         QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
         QCOMPARE(shown.Kroner, BalanceText(0));
-        struct Closed
-        {
-            ShownStatements Statements;
-            QStringList Equity;
-        };
-        const auto closedYear = [&] { return Closed{StatementsShown(group, *main, 1), EquitySummaryColumn(group, *main, 0)}; };
-        Closed closed = closedYear();
+        const auto closedYear = [&] { return ClosedYearShown(group, *main); };
+        ClosedYear closed = closedYear();
         QVERIFY(NewYearFromTheMenu(group, *main));
         for (const SieText& file : {SoldAllParent(2011), SoldSubsidiary2011()})
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
@@ -1562,32 +1599,7 @@ private slots:
                  (QStringList{u"-"_qs + FormatScreenAmount(0, 260000), FormatScreenAmount(0, 85900)}));
         closed = closedYear();
 
-        QVERIFY(NewYearFromTheMenu(group, *main));
-        differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
-        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 after the roll, 2011 as shown | last year's column:\n"_qs + differ));
-        for (const SieText& file : {SoldAllParent(2012), SaleSubsidiary(2012)})
-            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
-        QVERIFY(UpdateFromTheFiles(group, *main));
-        SetSekRates(*root, u"86"_qs, u"84"_qs);
-        differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
-        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 with its files, 2011 as shown | last year's column:\n"_qs + differ));
-        wrong = WrongFigures(group, {
-            {"B", "Aksjekapital", -150000},
-            {"B", "Annen egenkapital", 64100},
-            {"B", "Omregningsdifferanser", 0},
-            {"B", "Goodwill", 0},
-            {"B", "Minoritetsinteresser", 0},
-            {"B", "Årets resultat", -20000},
-            {"B", "Sum eiendeler", 105900},
-            {"B", "Sum egenkapital og gjeld", -105900},
-            {"I", "Årsresultat", -20000},
-            {"I", "Minoritetsinteressers andel av årsresultatet", 0},
-            {"EKKC", "sid1 F16 value", 0},
-        });
-        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
-        QCOMPARE(EquitySummaryShown(group, *main),
-                 (QStringList{u"105900 | 85900"_qs, u"0 | 0"_qs, u"105900 | 85900"_qs, u"20000 | -115360"_qs,
-                              u"0 | 5700"_qs, u"20000 | -121060"_qs}));
+        ParentAloneTheYearAfterTheWholeSale(group, *main, closed);
     }
 
     // Three years of the group of the sale, each step as the help tells a user: 2010 read from the
@@ -1705,16 +1717,11 @@ private slots:
 
         // Each year as its statements and its equity summary show it, to be found again in the
         // next years' last-year columns.
-        struct Closed
-        {
-            ShownStatements Statements;
-            QStringList Equity;
-        };
-        const auto closedYear = [&] { return Closed{StatementsShown(group, *main, 1), EquitySummaryColumn(group, *main, 0)}; };
-        const auto lastYearDiffers = [&](const Closed& closed) {
+        const auto closedYear = [&] { return ClosedYearShown(group, *main); };
+        const auto lastYearDiffers = [&](const ClosedYear& closed) {
             return LastYearDifferences(group, *main, closed.Statements, closed.Equity);
         };
-        Closed closed = closedYear();
+        ClosedYear closed = closedYear();
         QCOMPARE(closed.Equity, (QStringList{u"214880"_qs, u"42320"_qs, u"257200"_qs, u"71200"_qs, u"14240"_qs,
                                              u"56960"_qs}));
 
@@ -3726,13 +3733,8 @@ private slots:
                        : std::nan("");
         };
         QCOMPARE(minoritySurplusTranslation(), 99.0);
-        struct Closed
-        {
-            ShownStatements Statements;
-            QStringList Equity;
-        };
-        const auto closedYear = [&] { return Closed{StatementsShown(group, *main, 1), EquitySummaryColumn(group, *main, 0)}; };
-        Closed closed = closedYear();
+        const auto closedYear = [&] { return ClosedYearShown(group, *main); };
+        ClosedYear closed = closedYear();
 
         QVERIFY(NewYearFromTheMenu(group, *main));
         for (const SieText& file : {SoldAllParent(2011), SoldSubsidiary2011()})
@@ -3774,37 +3776,9 @@ private slots:
         QCOMPARE(minoritySurplusTranslation(), 0.0);
         closed = closedYear();
 
-        QVERIFY(NewYearFromTheMenu(group, *main));
-        differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
-        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 after the roll, 2011 as shown | last year's column:\n"_qs + differ));
-        for (const SieText& file : {SoldAllParent(2012), SaleSubsidiary(2012)})
-            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
-        QVERIFY(UpdateFromTheFiles(group, *main));
-        SetSekRates(*root, u"86"_qs, u"84"_qs);
-        differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
-        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 with its files, 2011 as shown | last year's column:\n"_qs + differ));
-        wrong = WrongFigures(group, {
-            {"B", "Aksjekapital", -150000},
-            {"B", "Annen egenkapital", 64100},
-            {"B", "Omregningsdifferanser", 0},
-            {"B", "Goodwill", 0},
-            {"B", "Maskiner og anlegg", 0},
-            {"B", "Utsatt skatt", 0},
-            {"B", "Minoritetsinteresser", 0},
-            {"B", "Årets resultat", -20000},
-            {"B", "Sum eiendeler", 105900},
-            {"B", "Sum egenkapital og gjeld", -105900},
-            {"I", "Avskrivning på varige driftsmidler og immaterielle eiendeler", 0},
-            {"I", "Avskrivning på goodwill", 0},
-            {"I", "Årsresultat", -20000},
-            {"I", "Minoritetsinteressers andel av årsresultatet", 0},
-            {"EKKC", "sid1 F16 value", 0},
-        });
-        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
-        QCOMPARE(EquitySummaryShown(group, *main),
-                 (QStringList{u"105900 | 85900"_qs, u"0 | 0"_qs, u"105900 | 85900"_qs,
-                              u"20000 | "_qs + QString::number(-qRound(result)), u"0 | 5423"_qs,
-                              u"20000 | "_qs + QString::number(-qRound(majority))}));
+        ParentAloneTheYearAfterTheWholeSale(group, *main, closed);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(minoritySurplusTranslation(), 0.0);
         const QStringList cashFlow = Differences(CashFlowLines({
                                                      {u"Resultat før skattekostnad"_qs, u"20 000"_qs},
