@@ -170,6 +170,15 @@ HandFigures ForeignYearOfTheSale(int example)
                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
 }
 
+// Every share of T bought on 1 January 2025 for Price kroner, its share capital 1 000 and other equity 300, the
+// goodwill amortised over five years.
+bool BuyAllOfT(TVnRoot& root, int price)
+{
+    return EightyPercentSubsidiary(root) && DcSetFloat(FormField(root, "ACQ", 1, "sid1 F2 value"), 1.0)
+           && EnterAcquisition(root, "2025-1-1", price, 1000, 300)
+           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F23 value"), 5);
+}
+
 // "Nytt år" from the menu, and the companies read again from their files of the new year through
 // "Uppdatera vantrolföretag".
 void NewYearWithFiles(ImportedGroup& group, QMainWindow& main, const std::vector<SieText>& files)
@@ -212,6 +221,18 @@ void StatementShows(ImportedGroup& group, QMainWindow& main, const HandFigures& 
     QString words = table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text() : QString();
     words.remove(firstYear);
     QVERIFY2(words.trimmed().isEmpty(), qPrintable(QString::fromLatin1(year) + u": "_qs + words));
+}
+
+// The year after the sale: its statement shows each line as worked by hand, and its last-year
+// column is the year of the sale as it was shown (Closed) before "Nytt år", line by line.
+void TheYearAfterShows(ImportedGroup& group, QMainWindow& main, const ShownColumn& closed, const HandFigures& expected,
+                       const char* year)
+{
+    StatementShows(group, main, expected, year);
+    const QStringList lastYear = Differences(closed, CashFlowColumn(group, main, 2));
+    QVERIFY2(lastYear.isEmpty(), qPrintable(QStringLiteral("the year of the sale as shown | %1's last-year column:\n")
+                                                .arg(QLatin1String(year))
+                                            + lastYear.join(u'\n')));
 }
 
 } // namespace
@@ -266,10 +287,7 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         main->resize(1600, 1000);
-        QVERIFY(EightyPercentSubsidiary(*root));
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
-        QVERIFY(EnterAcquisition(*root, "2025-1-1", 1500, 1000, 300));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        QVERIFY(BuyAllOfT(*root, 1500));
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
         group.Root()->GetAcquisitionModule()->RecalculateRows();
@@ -306,20 +324,18 @@ private slots:
         NewYearWithFiles(group, *main, DomesticFiles(2027));
         if (QTest::currentTestFailed())
             return;
-        StatementShows(group, *main,
-                       {{u"Resultat før skattekostnad"_qs, 100},
-                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
-                        {u"Endring i kundefordringer"_qs, 0},
-                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 100},
-                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
-                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
-                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 100},
-                        {u"Beholdning ved periodens begynnelse"_qs, 2500},
-                        {u"Beholdning ved periodens slutt"_qs, 2600},
-                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
-                       "2027");
-        const QStringList lastYear = Differences(shown2026, CashFlowColumn(group, *main, 2));
-        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2026 as shown | 2027's last-year column:\n"_qs + lastYear.join(u'\n')));
+        TheYearAfterShows(group, *main, shown2026,
+                          {{u"Resultat før skattekostnad"_qs, 100},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Endring i kundefordringer"_qs, 0},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 100},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 100},
+                           {u"Beholdning ved periodens begynnelse"_qs, 2500},
+                           {u"Beholdning ved periodens slutt"_qs, 2600},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2027");
     }
 
     // The domestic example with a surplus value (SurplusFiles), 2026, the year of the sale, the
@@ -374,10 +390,7 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         main->resize(1600, 1000);
-        QVERIFY(EightyPercentSubsidiary(*root));
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
-        QVERIFY(EnterAcquisition(*root, "2025-1-1", 1890, 1000, 300));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        QVERIFY(BuyAllOfT(*root, 1890));
         SpecifySurplusValue(group, amRow, 500, 5);
         if (QTest::currentTestFailed())
             return;
@@ -424,21 +437,19 @@ private slots:
         NewYearWithFiles(group, *main, SurplusFiles(2027));
         if (QTest::currentTestFailed())
             return;
-        StatementShows(group, *main,
-                       {{u"Resultat før skattekostnad"_qs, 100},
-                        {u"Periodens betalte skatt"_qs, 0},
-                        {u"Ordinære avskrivninger"_qs, 0},
-                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
-                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 100},
-                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
-                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
-                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 100},
-                        {u"Beholdning ved periodens begynnelse"_qs, 2110},
-                        {u"Beholdning ved periodens slutt"_qs, 2210},
-                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
-                       "2027");
-        const QStringList lastYear = Differences(shown2026, CashFlowColumn(group, *main, 2));
-        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2026 as shown | 2027's last-year column:\n"_qs + lastYear.join(u'\n')));
+        TheYearAfterShows(group, *main, shown2026,
+                          {{u"Resultat før skattekostnad"_qs, 100},
+                           {u"Periodens betalte skatt"_qs, 0},
+                           {u"Ordinære avskrivninger"_qs, 0},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 100},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 100},
+                           {u"Beholdning ved periodens begynnelse"_qs, 2110},
+                           {u"Beholdning ved periodens slutt"_qs, 2210},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2027");
     }
 
     // The foreign example (ForeignFiles), 2011, the year of the sale, after "Nytt år" carried
@@ -537,20 +548,18 @@ private slots:
         SetSekRates(*root, u"86"_qs, u"84"_qs);
         group.Root()->GetAcquisitionModule()->RecalculateRows();
         const double cash2011 = 18000 + price;
-        StatementShows(group, *main,
-                       {{u"Resultat før skattekostnad"_qs, 20000},
-                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
-                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
-                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
-                        {u"Endring i immaterielle eiendeler"_qs, 0},
-                        {u"Effekt av valutakursendringer"_qs, 0},
-                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
-                        {u"Beholdning ved periodens begynnelse"_qs, cash2011},
-                        {u"Beholdning ved periodens slutt"_qs, cash2011 + 20000},
-                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
-                       "2012");
-        const QStringList lastYear = Differences(shown2011, CashFlowColumn(group, *main, 2));
-        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | 2012's last-year column:\n"_qs + lastYear.join(u'\n')));
+        TheYearAfterShows(group, *main, shown2011,
+                          {{u"Resultat før skattekostnad"_qs, 20000},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Endring i immaterielle eiendeler"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                           {u"Beholdning ved periodens begynnelse"_qs, cash2011},
+                           {u"Beholdning ved periodens slutt"_qs, cash2011 + 20000},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2012");
     }
 
     // The foreign example (ForeignFiles) with a surplus value: the machines of Datter are worth SEK
@@ -666,20 +675,18 @@ private slots:
             return;
         SetSekRates(*root, u"86"_qs, u"84"_qs);
         root->GetAcquisitionModule()->RecalculateRows();
-        StatementShows(group, *main,
-                       {{u"Resultat før skattekostnad"_qs, 20000},
-                        {u"Ordinære avskrivninger"_qs, 0},
-                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
-                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
-                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
-                        {u"Effekt av valutakursendringer"_qs, 0},
-                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
-                        {u"Beholdning ved periodens begynnelse"_qs, 18000.0 + price},
-                        {u"Beholdning ved periodens slutt"_qs, 38000.0 + price},
-                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
-                       "2012");
-        const QStringList lastYear = Differences(shown2011, CashFlowColumn(group, *main, 2));
-        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2011 as shown | 2012's last-year column:\n"_qs + lastYear.join(u'\n')));
+        TheYearAfterShows(group, *main, shown2011,
+                          {{u"Resultat før skattekostnad"_qs, 20000},
+                           {u"Ordinære avskrivninger"_qs, 0},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                           {u"Beholdning ved periodens begynnelse"_qs, 18000.0 + price},
+                           {u"Beholdning ved periodens slutt"_qs, 38000.0 + price},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2012");
     }
 
     // A group saved by 2022.4, opened with Ctrl+O: its layout takes the line of a subsidiary sold
