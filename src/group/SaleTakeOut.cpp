@@ -115,14 +115,20 @@ TValuePath TAcquisitionModule::WholeSaleAnalysis(const QString& companyId) const
     return {};
 }
 
+bool TAcquisitionModule::SoldWholeThisYear(const TJuridicalPerson& company)
+{
+    const TValuePath consolidation = company.Forms().PathOfName(QStringLiteral("KOPPLING"));
+    return consolidation.IsValid() && FormFlag(consolidation, QStringLiteral("SoldOutThisYear"));
+}
+
 TSurplusAtSale TAcquisitionModule::SurplusAtSale(const QString& companyId, int tableRow) const
 {
     // Read from the forms when asked, not while the take-outs are written: the sale's rate and
     // the surplus values are the forms' own figures once the group's recalculation is done.
     const TJuridicalPerson* company = m_root->FindCompany(companyId);
-    const TValuePath consolidation = company ? company->Forms().PathOfName(QStringLiteral("KOPPLING")) : TValuePath();
-    if (tableRow < 0 || !consolidation.IsValid() || !FormFlag(consolidation, QStringLiteral("SoldOutThisYear")))
+    if (tableRow < 0 || !company || !SoldWholeThisYear(*company))
         return {};
+    const TValuePath consolidation = company->Forms().PathOfName(QStringLiteral("KOPPLING"));
     std::vector<int32_t> rows(std::begin(kSurplusAmRows), std::end(kSurplusAmRows));
     rows.push_back(kDeferredTaxAmRow);
     std::vector<int32_t> onRow;

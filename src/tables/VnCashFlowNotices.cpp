@@ -492,21 +492,14 @@ bool BoughtThisYear(const TJuridicalPerson& company)
            && DcGetBool(bought);
 }
 
-// A company the group sold every share of this year: it leaves the group with the sale.
-bool SoldWholeThisYear(const TJuridicalPerson& company)
-{
-    const TValuePath form = company.Forms().PathOfName(QStringLiteral("KOPPLING"));
-    TValuePath soldOut;
-    return form.IsValid() && DcChildPath(form, QStringLiteral("SoldOutThisYear"), soldOut) && DcGetBool(soldOut);
-}
-
 // The companies the group sold every share of this year.
 std::vector<const TJuridicalPerson*> SoldWholeThisYear(IGroupRoot* root)
 {
     std::vector<const TJuridicalPerson*> sold;
     TCompanyList* list = root ? root->CompanyList() : nullptr;
     for (int i = 0; list && i < list->GetChildCount(); ++i)
-        if (const TJuridicalPerson* company = list->GetChildCompany(i); company && SoldWholeThisYear(*company))
+        if (const TJuridicalPerson* company = list->GetChildCompany(i);
+            company && TAcquisitionModule::SoldWholeThisYear(*company))
             sold.push_back(company);
     return sold;
 }
@@ -659,7 +652,7 @@ std::vector<TCfSurplusPart> IntangibleSurplusParts(IGroupRoot* root, IVnGridMana
         TCfAcquiredSurplus acquired;
         // A company sold whole this year: all of its surplus values' change there but the year's
         // amortisation up to the sale left with it (SurplusLeftOn); the rest is that amortisation.
-        if (SoldWholeThisYear(*company.Company)) {
+        if (TAcquisitionModule::SoldWholeThisYear(*company.Company)) {
             if (!known)
                 continue;
             double left = 0;
@@ -1186,7 +1179,7 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
             // A company sold whole this year counts up to its sale: its own balances then, whose
             // rates are the ones weighed here, and of its surplus values all of their change but
             // the year's amortisation left with it (SurplusLeftOn).
-            const bool sold = SoldWholeThisYear(*company.Company);
+            const bool sold = TAcquisitionModule::SoldWholeThisYear(*company.Company);
             double closing = 0, opening = 0, ownClosing = 0, ownOpening = 0;
             bool known = true, held = false;
             for (const TVnRMRow* line : group.Rows) {
