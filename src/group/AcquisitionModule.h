@@ -205,6 +205,9 @@ public:
     TSurplusAtSale SurplusAtSale(const QString& companyId, int tableRow) const;
     // The analysis of this year's sale of every share of the company; invalid where it has none.
     TValuePath WholeSaleAnalysis(const QString& companyId) const;
+    // The rate of this year's sale of every share of the company (kroner for one unit of its
+    // currency), as its analysis holds it; 0 where it has none.
+    double WholeSaleRate(const QString& companyId) const;
     // Whether the group sold every share of the company this year (its KOPPLING's
     // "SoldOutThisYear"): it leaves the group with the sale.
     static bool SoldWholeThisYear(const TJuridicalPerson& company);

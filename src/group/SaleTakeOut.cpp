@@ -115,6 +115,12 @@ TValuePath TAcquisitionModule::WholeSaleAnalysis(const QString& companyId) const
     return {};
 }
 
+double TAcquisitionModule::WholeSaleRate(const QString& companyId) const
+{
+    const TValuePath sale = WholeSaleAnalysis(companyId);
+    return sale.IsValid() ? FormFloat(sale, QStringLiteral("AcqRate")) : 0;
+}
+
 bool TAcquisitionModule::SoldWholeThisYear(const TJuridicalPerson& company)
 {
     const TValuePath consolidation = company.Forms().PathOfName(QStringLiteral("KOPPLING"));
@@ -141,8 +147,7 @@ TSurplusAtSale TAcquisitionModule::SurplusAtSale(const QString& companyId, int t
     // As the consolidation writes them while it holds the company: each row's amount in the
     // currency rounded once, at the sale's rate for what remained then, at the average for the
     // year's amortisation.
-    const TValuePath sale = WholeSaleAnalysis(companyId);
-    const double rate = sale.IsValid() ? FormFloat(sale, QStringLiteral("AcqRate")) : 0;
+    const double rate = WholeSaleRate(companyId);
     const double average = FormFloat(consolidation, QStringLiteral("AverageRate"));
     TSurplusAtSale amounts;
     amounts.Held = true;

@@ -173,6 +173,16 @@ struct TCfCompany
     bool LastRateKnown = false;
 };
 
+// A foreign company's rate of this year as its consolidation form holds it, which its column is
+// translated at (kroner for one unit of its currency): "Balanskurs" or "Genomsnittskurs"; 0 where
+// the form holds none.
+double YearRateOf(const TJuridicalPerson& company, const QString& name)
+{
+    const TValuePath form = company.Forms().PathOfName(company.IsK3() ? QStringLiteral("FORVARV") : QStringLiteral("KOPPLING"));
+    TValuePath rate;
+    return form.IsValid() && DcChildPath(form, name, rate) ? DcGetFloat(rate) : 0;
+}
+
 std::vector<TCfCompany> GroupCompaniesOf(IVnGridManager* grid, const ICfLastYear* last)
 {
     std::vector<TCfCompany> result;
@@ -188,14 +198,8 @@ std::vector<TCfCompany> GroupCompaniesOf(IVnGridManager* grid, const ICfLastYear
         TCfCompany entry{company, int(i), company->IsForeign()};
         entry.LastRateKnown = !entry.Foreign;
         if (entry.Foreign) {
-            const TValuePath form = company->Forms().PathOfName(company->IsK3() ? QStringLiteral("FORVARV")
-                                                                                : QStringLiteral("KOPPLING"));
-            TValuePath closing, average;
-            if (form.IsValid() && DcChildPath(form, QStringLiteral("Balanskurs"), closing)
-                && DcChildPath(form, QStringLiteral("Genomsnittskurs"), average)) {
-                entry.Closing = DcGetFloat(closing);
-                entry.Average = DcGetFloat(average);
-            }
+            entry.Closing = YearRateOf(*company, QStringLiteral("Balanskurs"));
+            entry.Average = YearRateOf(*company, QStringLiteral("Genomsnittskurs"));
             // A company whose rates of the year are missing is translated at none: the
             // worksheets say so, and nothing here can be weighed.
             if (entry.Closing <= 0 || entry.Average <= 0)
@@ -528,14 +532,23 @@ double SurplusLeftOn(IGroupRoot* root, const ICfLastYear* last, const TJuridical
 }
 
 // What left the change lines on a balance line with a company sold whole this year: its own
-// balance there at the sale, which the sale takes out of its column, and its surplus values.
-double LeftWithSale(IGroupRoot* root, const ICfLastYear* last, const TJuridicalPerson& company, const TVnRMRow& line)
+// balance there at the sale, which the sale takes out of its column, and its surplus values. Its
+// column translates a foreign company's balances at the year's closing rate; AtSaleRate takes its
+// own balance at the sale's rate instead, as the group held it when it left.
+double LeftWithSale(IGroupRoot* root, const ICfLastYear* last, const TJuridicalPerson& company, const TVnRMRow& line,
+                    bool atSaleRate = false)
 {
     TAcquisitionModule* module = root ? root->AcquisitionModule() : nullptr;
     if (!module || line.TableRowIndex() < 0)
         return 0;
-    return -module->SaleTakeOut(TAmLayout::Balance, company.CompanyId(), line.TableRowIndex())
-           + SurplusLeftOn(root, last, company, line);
+    double own = -module->SaleTakeOut(TAmLayout::Balance, company.CompanyId(), line.TableRowIndex());
+    if (atSaleRate && company.IsForeign()) {
+        const double closing = YearRateOf(company, QStringLiteral("Balanskurs"));
+        const double sale = module->WholeSaleRate(company.CompanyId());
+        if (closing > 0 && sale > 0)
+            own = RoundHalfEven(2, own / closing * sale);
+    }
+    return own + SurplusLeftOn(root, last, company, line);
 }
 
 // The rate of this year's first purchase of a company (kroner for one unit of its currency), as
@@ -831,7 +844,7 @@ QStringList TVnCashflowRowManager::FiguresNeedingLastYear() const
     return figures;
 }
 
-double TVnCashflowRowManager::LeftAtSales(const TVnRMRow& row) const
+double TVnCashflowRowManager::LeftAtSales(const TVnRMRow& row, bool atSaleRates) const
 {
     TAcquisitionModule* module = m_root ? m_root->AcquisitionModule() : nullptr;
     const std::vector<const TJuridicalPerson*> sold = SoldWholeThisYear(m_root);
@@ -849,7 +862,7 @@ double TVnCashflowRowManager::LeftAtSales(const TVnRMRow& row) const
         if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0)
             continue;
         for (const TJuridicalPerson* company : sold)
-            left += LeftWithSale(m_root, last, *company, *line);
+            left += LeftWithSale(m_root, last, *company, *line, atSaleRates);
     }
     return left;
 }
@@ -889,7 +902,7 @@ double TVnCashflowRowManager::TranslationOfSurplusValuesSold() const
     return translation;
 }
 
-double TVnCashflowRowManager::CashLeftAtSales() const
+double TVnCashflowRowManager::CashLeftAtSales(bool atSaleRates) const
 {
     for (TRMRow* row = Root(); row; row = row->NextRow()) {
         if (row->GUID() != kCfEndCashRowGuid)
@@ -903,7 +916,7 @@ double TVnCashflowRowManager::CashLeftAtSales() const
             const TRMRow* linked = import->LinkedRow() ? import->LinkedRow() : FindStatementRow(import->ImportRowGuid());
             const auto* cash = dynamic_cast<const TVnRMRow*>(linked);
             if (cash) {
-                const double left = LeftAtSales(*cash);
+                const double left = LeftAtSales(*cash, atSaleRates);
                 return TVnImportCfRow::ShownReversed(*cash) ? -left : left;
             }
         }

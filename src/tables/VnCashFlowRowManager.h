@@ -412,7 +412,9 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // up to its sale, and its cash at the sale stands in the price's line of investing activities.
     // Of a foreign company's surplus values it holds all of their change but the year's
     // amortisation, what the rates moved on them up to the sale included.
-    double LeftAtSales(const TVnRMRow& row) const;
+    // AtSaleRates takes a foreign company's own balances at the sale's rate, not at the closing
+    // rate its column translates them at.
+    double LeftAtSales(const TVnRMRow& row, bool atSaleRates = false) const;
     // What the line of exchange rates' figures hold of the translation of the surplus values (net
     // of tax) of those subsidiaries, in the accounts' signs (a rise of the values positive): the
     // translation the shares sold took with them for the gain ("Omregningsdifferanser solgt med
@@ -423,8 +425,11 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     double TranslationOfSurplusValuesSold() const;
     // The cash and bank those subsidiaries held at their sales, in the accounts' sign: what the
     // balance row of the cash at the end of the period (the row the template reads it from) held of
-    // them then.
-    double CashLeftAtSales() const;
+    // them then; at the sales' rates, or at the closing rates their columns translate them at.
+    double CashLeftAtSales(bool atSaleRates) const;
+    // What the rates moved on that cash after the sales, to the year's closing rates: the group
+    // held none of it then, so it is no effect of exchange rates on the group's cash.
+    double RatesOnCashAfterSales() const { return CashLeftAtSales(false) - CashLeftAtSales(true); }
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;

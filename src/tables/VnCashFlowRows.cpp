@@ -472,9 +472,10 @@ void TVnImportCfRow::Calculate(TCalculateSum& sum)
         double first = 0, second = 0, third = 0;
         layout->FieldController().GetValues(m_vifIndex, first, second, third);
         ub = m_switchUbAndIb ? second : first;
-        // The price of a subsidiary sold whole less the cash it held at the sale, which left with it.
+        // The price of a subsidiary sold whole less the cash it held at the sale, which left with it
+        // (a foreign company's at the sale's rate).
         if (GUID() == kCfWholeSaleItemGuid && !m_switchUbAndIb)
-            ub -= layout->CashLeftAtSales();
+            ub -= layout->CashLeftAtSales(true);
     }
     SetUB(ub);
     SetIB(0);
@@ -506,7 +507,7 @@ void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
             // those lines' change, so the line of exchange rates leaves it out.
             if (hasReference && GUID() == kCfTranslationRowGuid)
                 ub -= VnLayout()->RatesPartOfTypedLines() + VnLayout()->RatesPartOfIntangibles()
-                      + VnLayout()->TranslationOfSurplusValuesSold();
+                      + VnLayout()->TranslationOfSurplusValuesSold() + VnLayout()->RatesOnCashAfterSales();
             // Nor is what they moved on the group's goodwill and surplus values, nor what the
             // surplus values and the companies' own intangible assets were amortised by (the line
             // of depreciation holds it): the line of intangible assets holds cash only.

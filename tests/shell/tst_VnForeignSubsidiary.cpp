@@ -3774,6 +3774,36 @@ private slots:
                  (QStringList{u"85900"_qs, u"0"_qs, u"85900"_qs, QString::number(-qRound(result)), u"5423"_qs,
                               QString::number(-qRound(majority))}));
         QCOMPARE(minoritySurplusTranslation(), 0.0);
+        // 2011's cash flow: the result before tax 28 500 - 1 900 (- 1 740) - the loss, the loss
+        // and the amortisation added back: 28 500 from operations, Datter's SEK 30 000 at 0,95.
+        // The tax income 513 is the deferred tax released: nothing paid. Datter's SEK 260 000 of
+        // cash left at the sale's rate: 67 900 - 252 200. The rates moved on its cash while the
+        // group held it SEK 230 000 x (0,97 - 0,92) + 30 000 x (0,97 - 0,95) = 12 100, not the
+        // 7 800 they moved on it after the sale. 229 600 - 143 700 = 85 900, the parent's bank.
+        const QString goodwill = goodwillYears ? u"1 740"_qs : QString();
+        const QString beforeTax = goodwillYears ? u"- 110 810"_qs : u"- 114 072"_qs;
+        const QString gain = goodwillYears ? u"135 670"_qs : u"140 672"_qs;
+        const QStringList cashFlow2011 = Differences(CashFlowLines({
+                                                         {u"Resultat før skattekostnad"_qs, beforeTax},
+                                                         {u"Periodens betalte skatt"_qs, QString()},
+                                                         {u"Ordinære avskrivninger"_qs, u"1 900"_qs},
+                                                         {u"Avskrivning på goodwill"_qs, goodwill},
+                                                         {u"Gevinst ved salg av aksjer i datterselskap"_qs, gain},
+                                                         {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"28 500"_qs},
+                                                         {u"Innbetalinger ved salg av datterselskap"_qs, u"- 184 300"_qs},
+                                                         {u"Endring i immaterielle eiendeler"_qs, QString()},
+                                                         {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, u"- 184 300"_qs},
+                                                         {u"Effekt av valutakursendringer"_qs, u"12 100"_qs},
+                                                         {u"Netto endring i kontanter og kontantekvivalenter"_qs, u"- 143 700"_qs},
+                                                         {u"Beholdning ved periodens begynnelse"_qs, u"229 600"_qs},
+                                                         {u"Beholdning ved periodens slutt"_qs, u"85 900"_qs},
+                                                         {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+                                                     }),
+                                                     CashFlowColumnPlain(group, *main, 1));
+        if (goodwillYears)
+            QEXPECT_FAIL("goodwill over five years", "the gain takes the goodwill's carrying amount rounded once, "
+                         "the translation differences hold it as the years showed it: a krone on the line of exchange rates", Continue);
+        QVERIFY2(cashFlow2011.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + cashFlow2011.join(u'\n')));
         closed = closedYear();
 
         ParentAloneTheYearAfterTheWholeSale(group, *main, closed);

@@ -158,12 +158,12 @@ HandFigures ForeignYearOfTheSale(int example)
                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 143860},
                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
                        {u"Kjøp av datterselskap, netto likvider"_qs, 0},
-                       {u"Innbetalinger ved salg av datterselskap"_qs, -192100},
+                       {u"Innbetalinger ved salg av datterselskap"_qs, -184300},
                        {u"Endring i immaterielle eiendeler"_qs, 0},
-                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -192100},
+                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -184300},
                        {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
-                       {u"Effekt av valutakursendringer"_qs, 19900},
+                       {u"Effekt av valutakursendringer"_qs, 12100},
                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, -143700},
                        {u"Beholdning ved periodens begynnelse"_qs, 229600},
                        {u"Beholdning ved periodens slutt"_qs, 85900},
@@ -485,16 +485,21 @@ private slots:
     // translation 260 000 - 88 000 - 115 200 - 28 500 = 28 300 (8 400, SEK 230 000 x 0,08 = 18 400
     // and SEK 30 000 x 0,05 = 1 500).
     //   Operating -115 360 + 143 860 = 28 500.
-    //   "Innbetalinger ved salg av datterselskap" 67 900 - 260 000 = -192 100: Datter took more cash
-    //   out of the group than the price brought in.
+    //   "Innbetalinger ved salg av datterselskap" 67 900 - 252 200 = -184 300: Datter's cash left
+    //   at the sale's rate, SEK 260 000 x 0,97 (its column shows it at 1,00, 260 000); it took
+    //   more cash out of the group than the price brought in.
     //   "Endring i immaterielle eiendeler" 0: goodwill 27 600 -> 0, SEK 30 000 x (1,00 - 0,92) =
     //   2 400 less 30 000 x (1,00 - 0,97) = 900 of the rates, 1 500, and 29 100 left at 0,97.
-    //   "Effekt av valutakursendringer" 18 400 + 1 500 = 19 900 on Datter's cash. The other way:
-    //   the reserve 7 920 -> 0 with Datter's 28 300 taken out, 20 380, less the goodwill's 1 500,
-    //   with the goodwill sold's translation 30 000 x (0,97 - 0,88) = 2 700 that left for the
-    //   gain, and the minority's 1 680 that left with it: 20 380 - 1 500 + 2 700 - 1 680 = 19 900.
-    //   Net change 28 500 - 192 100 + 19 900 = -143 700; 229 600 - 143 700 - 85 900 = 0. The other
-    //   way: M's cash +67 900, Datter's +48 400 to the sale and -260 000 with it: -143 700.
+    //   "Effekt av valutakursendringer" 12 100, what the rates moved on Datter's cash while the
+    //   group held it: SEK 230 000 x (0,97 - 0,92) + 30 000 x (0,97 - 0,95) = 11 500 + 600; not
+    //   the 7 800 they moved on it from the sale to the year's end (SEK 260 000 x 0,03). The other
+    //   way: the reserve 7 920 -> 0 with Datter's 28 300 taken out, 20 380, less the goodwill's
+    //   1 500, with the goodwill sold's translation 30 000 x (0,97 - 0,88) = 2 700 that left for
+    //   the gain, and the minority's 1 680 that left with it: 20 380 - 1 500 + 2 700 - 1 680 =
+    //   19 900, less the 7 800 after the sale: 12 100.
+    //   Net change 28 500 - 184 300 + 12 100 = -143 700; 229 600 - 143 700 - 85 900 = 0. The other
+    //   way: M's cash +67 900, Datter's 211 600 -> 252 200 to the sale (+40 600) and -252 200 with
+    //   it: -143 700.
     // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, nothing on
     // the line of exchange rates, "Avvik" 0; last year's column is 2011 as shown.
     void foreignSubsidiarySoldWhole_data()
