@@ -3663,6 +3663,21 @@ private slots:
     //   Other equity 85 900 - 150 000 + 110 297 = 46 197; the other way 2010's majority's 65 340 -
     //   13 720 = 51 620 less 5 422,6: 46 197,4. The minority leaving 52 423 as before.
     //   "Egenkapital i konsernet" 85 900, 0, 85 900, -110 297, 5 423, -115 720.
+    //   2011's cash flow as in the first case, "Effekt av valutakursendringer" the rates on Datter's
+    //   cash while the group held it, SEK 230 000 x 0,05 + 30 000 x 0,02 = 12 100. The other way, by
+    //   the translation differences: the reserve 7 741 -> 0 and Datter's own 28 300 that left with
+    //   it, 20 559; the minority's share at the start, -1 779 (0,2 x 8 400 + 99); the translation
+    //   the gain took of the goodwill and the surplus values, 1 319 + 841 = 2 160; less what the
+    //   rates moved on the goodwill this year, 12 439 - (13 484 - 1 740) = 695, on the surplus
+    //   values sold beyond what they carried at the start, 841 - (10 746 - 10 249,2) = 344 (344,2),
+    //   and on Datter's cash after the sale, SEK 260 000 x 0,03 = 7 800: 20 559 - 1 779 + 2 160 -
+    //   695 - 344 - 7 800 = 12 101. The krone over: the gain carried the goodwill at 11 120
+    //   (11 120,24), the figures showed it at 16 122 - 3 261 - 1 740 = 11 121, so the reserve held
+    //   12 439 - 11 121 = 1 318 of its translation (13 484 - (16 122 - 3 261) = 623 at the start
+    //   and the 695) where the gain took 1 319: to empty the reserve the other equity gave it the
+    //   krone, which no rate moved, and the line leaves it out: 12 100. Before, the line showed
+    //   12 101 and "Avvik" 1. (The first case: 20 450 - 1 779 + 2 489 - 916 - 344 - 7 800 = 12 100,
+    //   the goodwill carried at 16 122 by the gain and by the figures alike.)
     //
     // The minority's share of the surplus values' translation, which the cash flow's line of
     // exchange rates counts the year's change of: in 2010 its share at the closing rate, 2 149,
@@ -3800,9 +3815,6 @@ private slots:
                                                          {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
                                                      }),
                                                      CashFlowColumnPlain(group, *main, 1));
-        if (goodwillYears)
-            QEXPECT_FAIL("goodwill over five years", "the gain takes the goodwill's carrying amount rounded once, "
-                         "the translation differences hold it as the years showed it: a krone on the line of exchange rates", Continue);
         QVERIFY2(cashFlow2011.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + cashFlow2011.join(u'\n')));
         closed = closedYear();
 
