@@ -136,7 +136,8 @@ std::vector<SieText> ForeignFiles(int year, qint64 price = 0)
 }
 
 // The foreign example's year of the sale by hand (see foreignSubsidiarySoldWhole): at 0,97 for
-// 291 000 (0), at 1,00 for 67 900 (1).
+// 291 000 (0), at 1,00 for 67 900 (1), with the goodwill amortised over twelve years (2) and over
+// seven (3).
 HandFigures ForeignYearOfTheSale(int example)
 {
     if (example == 0)
@@ -154,8 +155,25 @@ HandFigures ForeignYearOfTheSale(int example)
                            {u"Beholdning ved periodens begynnelse"_qs, 229600},
                            {u"Beholdning ved periodens slutt"_qs, 309000},
                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+    if (example == 3)
+        return HandFigures{{u"Resultat før skattekostnad"_qs, -111546},
+                           {u"Avskrivning på goodwill"_qs, 2036},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 138010},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                           {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, -184300},
+                           {u"Endring i immaterielle eiendeler"_qs, 0},
+                           {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -184300},
+                           {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 12100},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, -143700},
+                           {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                           {u"Beholdning ved periodens slutt"_qs, 85900},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
     if (example == 2)
         return HandFigures{{u"Resultat før skattekostnad"_qs, -113136},
+                           {u"Avskrivning på goodwill"_qs, 1188},
                            {u"Gevinst ved salg av aksjer i datterselskap"_qs, 140448},
                            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
                            {u"Kjøp av datterselskap, netto likvider"_qs, 0},
@@ -536,8 +554,36 @@ private slots:
     //   translation (the goodwill as the figures showed it, 26 400 - 2 225 - 1 188 = 22 987, against
     //   25 462), a krone more than the gain took: the other equity took it from the reserve, no rate
     //   moved it, so the line leaves it out: 12 100. Before, 12 099 and "Avvik" -1.
-    // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, nothing on
-    // the line of exchange rates, "Avvik" 0; last year's column is 2011 as shown.
+    // "at 1,00, for 67 900, goodwill over seven years": SEK 30 000 over 84 months, which the
+    // analysis's schedule counts in whole SEK of the months gone: SEK 4 286 after 12 months
+    // (4 285,71), 6 429 after 18 (6 428,57), 8 571 after 24 (8 571,43).
+    // 2010: SEK 4 285,71 x 0,89 = 3 814,29, shown 3 814; SEK 25 714 left, at 0,92 23 656,88,
+    // 23 657; the goodwill's translation 23 657 - (26 400 - 3 814) = 1 071 (the other way SEK
+    // 25 714 x 0,04 + 4 285,71 x 0,01 = 1 028,56 + 42,86 = 1 071,42): the reserve 6 720 + 1 071 =
+    // 7 791.
+    // 2011: amortised to the sale 6 months. By the schedule SEK 6 429 - 4 286 = 2 143, x 0,95 =
+    // 2 035,85; the other way SEK 30 000 x 6 / 84 = 2 142,86, x 0,95 = 2 035,71: shown 2 036 both
+    // ways. Before, the year's SEK 4 285,71 less the whole SEK 2 142 from the sale to the year's end,
+    // 2 143,71 x 0,95 = 2 036,53, showed 2 037 while the gain counted 2 035,85.
+    // The gain carries the goodwill at 26 400 - 3 814,29 - 2 035,85 = 20 549,86, 20 550: the loss
+    // 67 900 - (185 360 + 20 550) = -138 010. The other way: M's loss -64 100 less what the group
+    // already took of Datter for the 80 %, 79 760, less the goodwill the gain no longer carries,
+    // 26 400 - 20 550 = 5 850: -64 100 - 73 910 = -138 010. The result before tax 28 500 - 2 036 -
+    // 138 010 = -111 546; the other way -64 100 + 28 500 - 2 036 - 73 910 = -111 546. Operating
+    // -111 546 + 2 036 + 138 010 = 28 500.
+    //   "Endring i immaterielle eiendeler" 0: goodwill 23 657 -> 0, amortised 2 036, left with
+    //   Datter SEK 30 000 - 6 429 = 23 571 x 0,97 = 22 863,87, 22 864, the rates' 22 864 - (23 657 -
+    //   2 036) = 1 243; the other way SEK 25 714 x 0,05 - 2 143 x 0,02 = 1 285,70 - 42,86 = 1 242,84.
+    //   "Effekt av valutakursendringer" 12 100 as above. The other way: the reserve 7 791 -> 0 with
+    //   Datter's 28 300 taken out, 20 509; less the goodwill's rates 1 243; with the goodwill sold's
+    //   translation the gain took, 22 864 - 20 550 = 2 314; less the minority's 1 680; less the 7 800
+    //   after the sale: 20 509 - 1 243 + 2 314 - 1 680 - 7 800 = 12 100. The reserve held 1 071 +
+    //   1 243 = 2 314 of the goodwill's translation (the goodwill as the figures showed it, 26 400 -
+    //   3 814 - 2 036 = 20 550, against 22 864), what the gain took: no krone between them.
+    //   Net change 28 500 - 184 300 + 12 100 = -143 700; 229 600 - 143 700 - 85 900 = 0.
+    // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, no goodwill
+    // amortised, nothing on the line of exchange rates, "Avvik" 0; last year's column is 2011 as
+    // shown.
     void foreignSubsidiarySoldWhole_data()
     {
         QTest::addColumn<int>("price");
@@ -548,6 +594,7 @@ private slots:
         QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0 << 0;
         QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1 << 0;
         QTest::newRow("at 1,00, for 67 900, goodwill over twelve years") << 67900 << u"100"_qs << u"-28300"_qs << 2 << 12;
+        QTest::newRow("at 1,00, for 67 900, goodwill over seven years") << 67900 << u"100"_qs << u"-28300"_qs << 3 << 7;
     }
     void foreignSubsidiarySoldWhole()
     {
@@ -601,6 +648,7 @@ private slots:
         const double cash2011 = 18000 + price;
         TheYearAfterShows(group, *main, shown2011,
                           {{u"Resultat før skattekostnad"_qs, 20000},
+                           {u"Avskrivning på goodwill"_qs, 0},
                            {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
                            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
                            {u"Innbetalinger ved salg av datterselskap"_qs, 0},
