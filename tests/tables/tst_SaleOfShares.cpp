@@ -495,6 +495,31 @@ private slots:
         QCOMPARE(DcGetFloat(Field(acq, 2, QStringLiteral("SoldTranslation"))), 27.0);
     }
 
+    // The EUR subsidiary's goodwill, EUR 96, amortised over seven years (84 months), which the
+    // analysis's schedule counts in whole euro of the months gone: EUR 7 after the 6 months to
+    // the sale (6,857), 14 after 12 (13,714). The shares sold take 10/80 of it, and their part of
+    // what was amortised up to the sale, 7 / 8 = EUR 0,875 (by the months alone 96 x 6 / 84 / 8 =
+    // 0,857). The year's amortisation: the 70/80 kept for the whole year, 96 x 12 / 84 x 7 / 8 = EUR
+    // 12, and the shares sold's 0,875: EUR 12,875 at the average 11,20 = 144,2, shown 144; the
+    // other way, by the months alone, 12 + 0,857 = 12,857 x 11,20 = 144,0: 144. Before, the
+    // purchase's whole year, 13,714, less the shares sold's whole euro from the sale to the year's
+    // end, round((14 - 7) / 8) = 1, showed 12,714 x 11,20 = 142,4, 142.
+    // The gain counts the same amortisation: the shares sold carry their goodwill at 12 x 11,00 =
+    // 132 less 0,875 x 11,20 = 9,8, 122 (122,2; by the months alone 132 - 9,6 = 122,4, 122), and
+    // the equity 0,1 x EUR 1 000 at 11,00 = 1 100: 1 300 - 1 222 = 78. The other way, M's own gain
+    // 68 and the goodwill amortised that the group's result already took and M's cost still held,
+    // 1 232 - 1 222 = 10: 78.
+    void foreignPartSaleAmortisesTheGoodwillAsTheGainCounts()
+    {
+        BuildForeignExample();
+        const QString acq = QStringLiteral("ACQ");
+        SetAmount(acq, 1, QStringLiteral("sid1 F23"), 7);
+        for (int instance : {1, 2})
+            QVERIFY(DcSetFloat(Field(acq, instance, QStringLiteral("Genomsnittskurs")), 11.2));
+        QCOMPARE(Value(acq, 2, QStringLiteral("sid1 F24")), 78.0);
+        QCOMPARE(Total(Income(), QStringLiteral("Avskrivning på goodwill")), -144.0);
+    }
+
     // The year after: the goodwill left loses 800/5 - 10/80 x 160 = 140 (420 at the end); M's own
     // gain, now in its other equity, gives way to the group's: 20 more of it is eliminated.
     // Group: goodwill 420 + cash 5 300 = 5 720; minority 0.3 x 4 600 = 1 380; the year's result
