@@ -100,6 +100,26 @@ void SpecifySurplusValue(ImportedGroup& group, int amRow, int fair, int life)
     group.RunQueue();
 }
 
+// A surplus value on a debt through "Spesifiser" beside the first analysis' debts, shown: the
+// debt's book value Book, its fair value Fair (less, so the surplus value is Book - Fair), over
+// Life years. Its page offers the acquisition row of debts (224) alone and takes it.
+void SpecifyDebtSurplusValue(ImportedGroup& group, int book, int fair, int life)
+{
+    TVnRoot* root = group.Root();
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+    group.RunQueue();
+    QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+    auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyDebt"));
+    QVERIFY(specify);
+    specify->click();
+    group.RunQueue();
+    QCOMPARE(DcGetInteger(FormField(*root, "VARDE", 151, "sid1 F2 value")), 224);
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 151, "sid1 F4 value"), book));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 151, "sid1 F3 value"), fair));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 151, "sid1 F6 value"), life));
+    group.RunQueue();
+}
+
 // The foreign example (the group of the sale tests, BuyForTheSale): M, in kroner, buys 80 % of
 // Datter on 1 January 2010 for 132 000 at 0,88 when Datter's equity is SEK 100 000 and 50 000
 // (goodwill SEK 30 000, not amortised). 2010: SEK at 89 / 92, Datter earns SEK 80 000 in the
@@ -133,6 +153,27 @@ std::vector<SieText> ForeignFiles(int year, qint64 price = 0)
             ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
                              {{1210, 10000000}, {1920, 21000000}, {2081, -10000000}, {2091, -16000000}, {2099, -5000000}},
                              {{3010, -5000000}})};
+}
+
+// The foreign example with a debt: Datter also holds machines of SEK 100 000 (never depreciated)
+// bought with a long-term loan of SEK 100 000 from its bank, at the purchase and after, so its
+// equity, cash and translation differences are ForeignFiles' to the krone.
+//   Datter 2010: 100 000 + 230 000 = 100 000 + 50 000 + 80 000 + 100 000
+//   Datter 2011, to the sale: 100 000 + 260 000 = 100 000 + 130 000 + 30 000 + 100 000
+std::vector<SieText> DebtFiles(int year, qint64 price = 0)
+{
+    std::vector<SieText> files = ForeignFiles(year, price);
+    if (year == 2010)
+        files[1] = ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                    {{1210, 10000000}, {1920, 23000000}, {2081, -10000000}, {2091, -5000000},
+                                     {2099, -8000000}, {2350, -10000000}},
+                                    {{3010, -8000000}});
+    else if (year == 2011)
+        files[1] = ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                                    {{1210, 10000000}, {1920, 26000000}, {2081, -10000000}, {2091, -13000000},
+                                     {2099, -3000000}, {2350, -10000000}},
+                                    {{3010, -3000000}});
+    return files;
 }
 
 // The foreign example's year of the sale by hand (see foreignSubsidiarySoldWhole): at 0,97 for
@@ -686,6 +727,159 @@ private slots:
                            {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
                            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
                            {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                           {u"Beholdning ved periodens begynnelse"_qs, 18000.0 + price},
+                           {u"Beholdning ved periodens slutt"_qs, 38000.0 + price},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2012");
+    }
+
+    // The foreign example with a surplus value on a debt (DebtFiles): Datter's loan of SEK 100 000
+    // is worth SEK 80 000 at the purchase (its fixed interest under the market's), a surplus value
+    // of SEK 20 000 (the book value less the fair value, the debt worth less than the books say),
+    // over five years (SEK 4 000 a year), its deferred tax 27 %, SEK 5 400: goodwill SEK 150 000 -
+    // 0,8 x (150 000 + 20 000 - 5 400) = 150 000 - 131 680 = 18 320, not amortised. Its
+    // amortisation is the group's cost as a machine's is, on the line of depreciation; the surplus
+    // value stands on the balance sheet's acquisition row of debts, "Andre avsetninger for
+    // forpliktelser", a debit there (less debt): at the end of 2010 SEK 16 000 x 0,92 = 14 720, its
+    // deferred tax SEK 4 320 x 0,92 = 3 974 (3 974,4). Datter's loan stands on "Gjeld til
+    // kredittinstitusjoner" at SEK 100 000 x 0,92 = 92 000, its machines on "Maskiner og anlegg".
+    // 2010 at 0,89 / 0,92, Datter's translation 8 400 booked (the loan and the machines move it
+    // by as much each way: SEK 100 000 x 0,04 both); "Nytt år"; 2011: sold on 1 July at 0,97 for
+    // 291 000, SEK at 0,95 / 0,97, Datter's translation 20 500 booked.
+    // Every figure of the gain and the result is foreignSurplusValueSoldWhole's, the surplus value
+    // the same SEK 20 000 over five years: at the sale SEK 14 000 (F14), its tax SEK 3 780 (F17);
+    // the group's gain 291 000 - 208 572 = 82 428, the other way 159 000 - 76 571 = 82 429 less
+    // the krone of rounding (see there). The result 28 500 - 1 900 + 513 + 82 428 = 109 541; the
+    // other way M's own gain 159 000 + Datter's 28 500 - the amortisation net of tax 1 387 - the
+    // part of M's gain the group's gives way to, 159 000 - 82 428 = 76 572: 109 541. Before tax
+    // 109 541 - 513 = 109 028.
+    // The balance sheet at the end of 2011: nothing of Datter. "Andre avsetninger for
+    // forpliktelser" 14 720 -> 0, "Utsatt skatt" -3 974 -> 0, "Gjeld til kredittinstitusjoner"
+    // -92 000 -> 0, "Maskiner og anlegg" 92 000 -> 0, goodwill, "Omregningsdifferanser" and
+    // "Minoritetsinteresser" 0; the assets M's cash 18 000 + 291 000 = 309 000; equity share
+    // capital 150 000, the result 109 541, other equity 309 000 - 150 000 - 109 541 = 49 459 (the
+    // other way 2010's majority's 54 881 less the minority's 2011 result 5 423 that the result
+    // holds whole: 49 458, the krone the rounded rows leave).
+    // The cash flow: the lines of foreignSurplusValueSoldWhole. The debt's surplus value 14 720
+    // -> 0: 1 900 amortised (the line of depreciation reads it, the result before tax takes it
+    // off: no cash), what the rates moved on it to the sale (760) and the 13 580 left with Datter:
+    // no flow. Its deferred tax the same: 513 released (the tax line), 3 667 left with Datter.
+    // The loan 92 000 -> 0 and the machines 92 000 -> 0: each SEK 100 000 x (0,97 - 0,92) = 5 000
+    // of the rates, and 97 000 left with Datter: no flow on "Opptak av langsiktig gjeld",
+    // "Nedbetaling av langsiktig gjeld" or "Utbetalinger ved kjøp av varige driftsmidler", and
+    // their rates cancel in Datter's translation (what "Effekt av valutakursendringer" counts is
+    // its cash's, 12 100). "Avvik" 0, and no words over the statement.
+    // 2012, the year after: M earns 20 000 in cash, nothing of Datter: the statement of
+    // foreignSurplusValueSoldWhole's 2012, "Andre avsetninger for forpliktelser" still 0; last
+    // year's column is 2011 as shown.
+    void foreignDebtSurplusValueSoldWhole()
+    {
+        const int price = 291000;
+        ImportedGroup group({}, DebtFiles(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        SpecifyDebtSurplusValue(group, 100000, 80000, 5);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), 5400);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 18320);
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown saldo;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        main->resize(1600, 1000);
+        root->GetAcquisitionModule()->RecalculateRows();
+        const auto balanceShows = [root](const std::vector<std::pair<QString, double>>& expected) {
+            QStringList wrong;
+            for (const auto& [caption, amount] : expected)
+                if (const double shown = WorksheetTotal(*root->BalanceLayout(), caption); shown != amount)
+                    wrong << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
+            return wrong;
+        };
+        QStringList wrong = balanceShows({{u"Andre avsetninger for forpliktelser"_qs, 14720},
+                                          {u"Utsatt skatt"_qs, -3974},
+                                          {u"Gjeld til kredittinstitusjoner"_qs, -92000},
+                                          {u"Maskiner og anlegg"_qs, 92000}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+
+        NewYearWithFiles(group, *main, DebtFiles(2011, price));
+        if (QTest::currentTestFailed())
+            return;
+        SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"97"_qs);
+        QVERIFY(BookOnSaldo(group, u"-20500"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        root->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 151, "sid1 F14 value")), 14000.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 151, "sid1 F17 value")), 3780.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 82428.0);
+        group.Run("ShowTableIncomeRowmanagerAction");
+        group.Run("ShowTableBalanceRowManagerAction");
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        wrong = balanceShows({{u"Andre avsetninger for forpliktelser"_qs, 0},
+                              {u"Utsatt skatt"_qs, 0},
+                              {u"Gjeld til kredittinstitusjoner"_qs, 0},
+                              {u"Maskiner og anlegg"_qs, 0},
+                              {u"Goodwill"_qs, 0},
+                              {u"Omregningsdifferanser"_qs, 0},
+                              {u"Minoritetsinteresser"_qs, 0},
+                              {u"Aksjekapital"_qs, -150000},
+                              {u"Annen egenkapital"_qs, -49459},
+                              {u"Årets resultat"_qs, -109541},
+                              {u"Sum eiendeler"_qs, 309000},
+                              {u"Sum egenkapital og gjeld"_qs, -309000}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 109028},
+                        {u"Periodens betalte skatt"_qs, 0},
+                        {u"Ordinære avskrivninger"_qs, 1900},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -82428},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                        {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, 0},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 38800},
+                        {u"Endring i immaterielle eiendeler"_qs, 0},
+                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 38800},
+                        {u"Opptak av langsiktig gjeld"_qs, 0},
+                        {u"Nedbetaling av langsiktig gjeld"_qs, 0},
+                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                        {u"Effekt av valutakursendringer"_qs, 12100},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 79400},
+                        {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                        {u"Beholdning ved periodens slutt"_qs, 309000},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2011");
+        if (QTest::currentTestFailed())
+            return;
+        const ShownColumn shown2011 = CashFlowColumn(group, *main, 1);
+
+        NewYearWithFiles(group, *main, DebtFiles(2012, price));
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        root->GetAcquisitionModule()->RecalculateRows();
+        wrong = balanceShows({{u"Andre avsetninger for forpliktelser"_qs, 0},
+                              {u"Utsatt skatt"_qs, 0},
+                              {u"Gjeld til kredittinstitusjoner"_qs, 0},
+                              {u"Sum eiendeler"_qs, 38000.0 + price}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        TheYearAfterShows(group, *main, shown2011,
+                          {{u"Resultat før skattekostnad"_qs, 20000},
+                           {u"Ordinære avskrivninger"_qs, 0},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Opptak av langsiktig gjeld"_qs, 0},
+                           {u"Nedbetaling av langsiktig gjeld"_qs, 0},
                            {u"Effekt av valutakursendringer"_qs, 0},
                            {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
                            {u"Beholdning ved periodens begynnelse"_qs, 18000.0 + price},
