@@ -10,9 +10,13 @@
 #include "import/ui/ImportUiLibrary.h"
 #include "tables/VnCashFlowRowManager.h"
 #include "tables/ui/CashFlowTableForm.h"
+#include "group/ForeignCarry.h"
+#include "group/ui/CurrencyTranslationDialog.h"
+#include "shell/PropertyForm.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -274,6 +278,26 @@ void TheYearAfterShows(ImportedGroup& group, QMainWindow& main, const ShownColum
     QVERIFY2(lastYear.isEmpty(), qPrintable(QStringLiteral("the year of the sale as shown | %1's last-year column:\n")
                                                 .arg(QLatin1String(year))
                                             + lastYear.join(u'\n')));
+}
+
+// Last year's closing rate of a currency typed as «Fjorårets balansekurs» on the page "Valutor" of
+// "Inställningar..." from the menu (per 100 units, as the page takes it), and OK.
+void TypeLastYearsClosingRate(ImportedGroup& group, QMainWindow& main, const QString& currency, const QString& rate)
+{
+    bool typed = false;
+    vntest::WhenModal<TPropertyForm>([&](TPropertyForm& form) {
+        form.PropertyPageControl->setCurrentIndex(TPropertyForm::kCurrencyPage);
+        TCurrencyTranslationDialog& page = *form.CurrencyForm();
+        if (!page.SelectCurrency(currency))
+            return;
+        QTest::keyClicks(page.LastClosingRateEdit, rate);
+        emit page.LastClosingRateEdit->editingFinished();
+        typed = page.LastClosingRateEdit->text() == rate;
+        QTest::mouseClick(form.OKButton, Qt::LeftButton);
+    });
+    group.Module.UpdateActions();
+    QVERIFY(vntest::ClickMenuItem(main, QStringLiteral("&Verktyg"), QString::fromUtf8("&Inställningar...")));
+    QVERIFY(typed);
 }
 
 } // namespace
@@ -886,6 +910,129 @@ private slots:
                            {u"Beholdning ved periodens slutt"_qs, 38000.0 + price},
                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
                           "2012");
+    }
+
+    // The foreign example (ForeignFiles) as a user has it without "Nytt år": the group of 2011 made
+    // from the files of 2011, the purchase of 2010 typed (80 % at 0,88, BuyForTheSale) and 2010's
+    // group as it was shown typed into a period column of the balance worksheet (see
+    // foreignSubsidiarySoldWhole: cash 229 600, goodwill 27 600, share capital 150 000, the result
+    // 71 200, the minority's 14 240 of it taken from the other equity, the reserve 7 920 and the
+    // minority 42 320, 1 680 of it its share of Datter's translation 8 400). SEK at 0,95 / 0,97,
+    // every share sold on 1 July 2011 at 0,97 for 291 000.
+    // Nothing carried Datter's other equity at the start: this year's column takes all of it, SEK
+    // 130 000, at the purchase's rate, 114 400, where last year's group had SEK 50 000 at 0,88 and
+    // the SEK 80 000 earned in 2010 at its average 0,89, 115 200.
+    //   Datter's "Saldo" asks for 21 300: SEK 260 000 x 0,97 = 252 200 less 88 000, 114 400 and
+    //   SEK 30 000 x 0,95 = 28 500. The other way SEK 100 000 x (0,97 - 0,88) + 130 000 x (0,97 -
+    //   0,88) + 30 000 x (0,97 - 0,95) = 9 000 + 11 700 + 600 = 21 300.
+    //   The group's gain 291 000 - (0,8 x (88 000 + 114 400 + 28 500) + SEK 30 000 x 0,88) =
+    //   291 000 - (184 720 + 26 400) = 79 880; the other way M's own 159 000 less what this year's
+    //   figures hold of Datter's results for the 80 %, 0,8 x (SEK 80 000 x 0,88 + 28 500) = 79 120:
+    //   79 880 (with 2010 at 0,89, 79 240: the 640 stands in the other equity instead).
+    //   The balance sheet: M's cash 18 000 + 291 000 = 309 000, nothing of Datter; share capital
+    //   150 000, the result 28 500 + 79 880 = 108 380, other equity 309 000 - 150 000 - 108 380 =
+    //   50 620 (the other way 0,8 x (114 400 - 44 000) less the minority's 0,2 x 28 500 that the
+    //   result holds whole: 56 320 - 5 700).
+    //   The cash flow: operating 108 380 - 79 880 = 28 500; "Innbetalinger ved salg av
+    //   datterselskap" 291 000 - 252 200 = 38 800. What the rates moved on Datter's cash while the
+    //   group held it is 12 100 (SEK 230 000 x 0,05 + 30 000 x 0,02), but the line of exchange
+    //   rates works it from the translation differences, and two of them are not known: the
+    //   minority's share of last year's, 1 680, which left with the minority (typed on
+    //   "Kontantstrøm i konsernet" in a year "Nytt år" did not make), and the 800 (SEK 80 000 x
+    //   (0,89 - 0,88)) Datter's column takes into its translation at the sale beyond what last
+    //   year's reserve held of it. So the line shows 12 100 + 1 680 + 800 = 14 580, the net change
+    //   28 500 + 38 800 + 14 580 = 81 880 and "Avvik" 229 600 + 81 880 - 309 000 = 2 480, the
+    //   1 680 and the 800; the words name Datter as sold in a year whose start "Nytt år" did not
+    //   make (before, they said only that the check row held a difference).
+    //   The minority's share of last year's translation typed, 1 680: the line 12 900, the net
+    //   change 80 280, "Avvik" 800, the words still naming Datter.
+    void foreignSoldWholeInAYearNoNewYearMade()
+    {
+        const int price = 291000;
+        ImportedGroup group({}, ForeignFiles(2011, price));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        TypeLastYear(*root, {{u"Bankinnskudd, kontanter o.l."_qs, 229600},
+                             {u"Goodwill"_qs, 27600},
+                             {u"Aksjekapital"_qs, -150000},
+                             {u"Annen egenkapital"_qs, 14240},
+                             {u"Omregningsdifferanser"_qs, -7920},
+                             {u"Årets resultat"_qs, -71200},
+                             {u"Minoritetsinteresser"_qs, -42320}});
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"97"_qs);
+        SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SaldoShown saldo;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&saldo](TShowCompanyDataForm& dialog) {
+            saldo = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(saldo.Booking, u"Skriv "_qs + BalanceText(-21300) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"-21300"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 79880.0);
+        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+            group.Run(action);
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        QStringList wrong;
+        for (const auto& [caption, amount] : std::vector<std::pair<QString, double>>{{u"Goodwill"_qs, 0},
+                                                                                     {u"Omregningsdifferanser"_qs, 0},
+                                                                                     {u"Minoritetsinteresser"_qs, 0},
+                                                                                     {u"Aksjekapital"_qs, -150000},
+                                                                                     {u"Annen egenkapital"_qs, -50620},
+                                                                                     {u"Årets resultat"_qs, -108380},
+                                                                                     {u"Sum eiendeler"_qs, 309000}})
+            if (const double shown = WorksheetTotal(*root->BalanceLayout(), caption); shown != amount)
+                wrong << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+
+        const auto statementShows = [&](double translation, double check) {
+            group.Module.UpdateActions();
+            QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
+            auto* table = Shown<TCashFlowTableForm>(group);
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            QVERIFY(table && layout);
+            const HandFigures expected{{u"Resultat før skattekostnad"_qs, 108380},
+                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -79880},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                                       {u"Innbetalinger ved salg av datterselskap"_qs, 38800},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 38800},
+                                       {u"Effekt av valutakursendringer"_qs, translation},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 67300 + translation},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                                       {u"Beholdning ved periodens slutt"_qs, 309000},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, check}};
+            QStringList differ;
+            for (const auto& [caption, amount] : expected)
+                if (const double shown = CashFlowTableAmount(*table, *layout, caption); shown != amount)
+                    differ << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
+            QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u"; "_qs)));
+            QVERIFY(table->NoticeLabel()->isVisible());
+            const QString words = table->NoticeLabel()->text();
+            QVERIFY2(words.contains(QString::fromUtf8("Datter AB er solgt i år, og årets begynnelse er ikke laget med Nytt år")),
+                     qPrintable(words));
+            QVERIFY2(words.contains(QString::fromUtf8("Minoritetens andel av fjorårets omregningsdifferanser kan skrives inn")),
+                     qPrintable(words));
+        };
+        statementShows(14580, 2480);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), 1680));
+        group.RunQueue();
+        statementShows(12900, 800);
     }
 
     // A group saved by 2022.4, opened with Ctrl+O: its layout takes the line of a subsidiary sold
