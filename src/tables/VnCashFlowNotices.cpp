@@ -972,8 +972,11 @@ QStringList TVnCashflowRowManager::Notices() const
         for (const TCfMissingRate& rate : MissingLastRates())
             lines << QString::fromUtf8(rate.AtPurchase ? kPurchaseRateMissingWords : kLastRateMissingWords)
                          .arg(rate.Currency, Enumeration(rate.Companies));
-    for (const QString& name : m_missingReference ? QStringList() : SoldWithoutCarriedStart())
-        lines << QString::fromUtf8(kSoldWithoutStartWords).arg(name);
+    // Said where the check row holds something: a start that happens to match takes nothing from it.
+    double outBy = 0;
+    if (!m_missingReference && (m_checkDifference || (CheckDifference(outBy) && outBy != 0)))
+        for (const QString& name : SoldWithoutCarriedStart())
+            lines << QString::fromUtf8(kSoldWithoutStartWords).arg(name);
     if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                    "beholdningen ved periodens slutt: avviket står nederst.")

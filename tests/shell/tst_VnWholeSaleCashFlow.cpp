@@ -946,6 +946,9 @@ private slots:
     //   make (before, they said only that the check row held a difference).
     //   The minority's share of last year's translation typed, 1 680: the line 12 900, the net
     //   change 80 280, "Avvik" 800, the words still naming Datter.
+    // 2012, the year after, made with "Nytt år": M earns 20 000 in cash, nothing of Datter: result
+    // and net change 20 000, cash 309 000 -> 329 000, nothing on the line of exchange rates,
+    // "Avvik" 0 and no words; last year's column is 2011 as shown.
     void foreignSoldWholeInAYearNoNewYearMade()
     {
         const int price = 291000;
@@ -1033,6 +1036,26 @@ private slots:
         QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), 1680));
         group.RunQueue();
         statementShows(12900, 800);
+        if (QTest::currentTestFailed())
+            return;
+        const ShownColumn shown2011 = CashFlowColumn(group, *main, 1);
+
+        NewYearWithFiles(group, *main, ForeignFiles(2012, price));
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        root->GetAcquisitionModule()->RecalculateRows();
+        TheYearAfterShows(group, *main, shown2011,
+                          {{u"Resultat før skattekostnad"_qs, 20000},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                           {u"Beholdning ved periodens begynnelse"_qs, 309000},
+                           {u"Beholdning ved periodens slutt"_qs, 329000},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2012");
     }
 
     // A group saved by 2022.4, opened with Ctrl+O: its layout takes the line of a subsidiary sold
