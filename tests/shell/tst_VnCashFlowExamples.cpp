@@ -1225,6 +1225,58 @@ private slots:
         QCOMPARE(CashFlowTableAmount(*table, *CashFlowLayout(group), u"Effekt av valutakursendringer"_qs), -225.0);
     }
 
+    // What a company's page "Kontantstrøm" holds of the year is last year's after "Nytt
+    // räkenskapsår" from the menu, and the new year starts with none of it: E1's S typed, as the
+    // help has the user type them, fixed assets bought 120 and sold 30, a dividend to the minority
+    // 15, a loan raised 400 and repaid 100, a gain of 10 on the sale (typed -10) and, as if bought
+    // this year, 50 of stock at its purchase. After the roll each flow stands in the field "I fjor"
+    // beside its own (F10 -> F11, F13 -> F14, F19 -> F20, F22 -> F23, F25 -> F26, F44 -> F45) and
+    // every field of the new year is empty, the balance at the purchase too: the year it was
+    // typed for is closed.
+    void typedFlowsAreLastYearsAfterTheRoll()
+    {
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(1, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*group.Root());
+        QVERIFY(subsidiary);
+        const auto field = [subsidiary](const QString& name) {
+            TValuePath path;
+            DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")), u"sid1 "_qs + name + u" value"_qs, path);
+            return path;
+        };
+        struct Flow
+        {
+            const char *ThisYear, *LastYear;
+            int Typed;
+        };
+        const Flow flows[] = {{"F10", "F11", 120}, {"F13", "F14", 30}, {"F19", "F20", 15},
+                              {"F22", "F23", 400}, {"F25", "F26", 100}, {"F44", "F45", -10}};
+        for (const Flow& flow : flows)
+            QVERIFY2(DcSetInteger(field(QLatin1String(flow.ThisYear)), flow.Typed), flow.ThisYear);
+        QVERIFY(DcSetInteger(field(u"F30"_qs), 50));
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"),
+                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012026"_qs);
+        for (const Flow& flow : flows) {
+            const TValuePath thisYear = field(QLatin1String(flow.ThisYear));
+            QVERIFY2(DcIsNothing(thisYear) || DcIsUnset(thisYear), flow.ThisYear);
+            QCOMPARE(DcGetFloat(field(QLatin1String(flow.LastYear))), double(flow.Typed));
+        }
+        const TValuePath stock = field(u"F30"_qs);
+        QVERIFY(DcIsNothing(stock) || DcIsUnset(stock));
+    }
+
     // E10's equity summary, then its year after. "Egenkapital i konsernet" gives the group's
     // result as the income statement does, the dividend's column included: 2 402 (worked above),
     // the minority's 548 (F's EUR 100 of each half at 20 % then 30 %, 228 + 342, less its share of

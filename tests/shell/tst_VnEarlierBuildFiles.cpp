@@ -394,6 +394,35 @@ QStringList Contents2206(TVnRoot& group)
     return Contents2205(group) + WholeSaleKept(group);
 }
 
+// What "Nytt år" carried of each paid-in row the purchases eliminated, per company, rows in the
+// order of their keys: "carry paid-in <company>|<row>=<kroner>".
+QStringList PaidInEliminatedKept(TVnRoot& group)
+{
+    QStringList lines;
+    const TForeignCarry& carry = *group.ForeignCarry();
+    TCompanyList* companies = group.FindCompanyList();
+    for (int i = 0; i < companies->GetChildCount(); ++i) {
+        const QString id = companies->GetChildCompany(i)->CompanyId();
+        const QHash<QString, double>* rows = carry.PaidInEliminated(id);
+        if (!rows) {
+            lines << QStringLiteral("carry paid-in %1|none").arg(id);
+            continue;
+        }
+        QStringList keys = rows->keys();
+        keys.sort();
+        for (const QString& key : keys)
+            lines << QStringLiteral("carry paid-in %1|%2=%3").arg(id, key).arg(rows->value(key), 0, 'f', 2);
+    }
+    return lines;
+}
+
+// What the 2022.7 fixture holds: as the 2022.6 one, with what "Nytt år" carried of the paid-in
+// rows the purchases eliminated.
+QStringList Contents2207(TVnRoot& group)
+{
+    return Contents2206(group) + PaidInEliminatedKept(group);
+}
+
 // The balance sheet's totals that differ from the figures given, "caption: shown".
 QStringList WrongBalanceTotals(TVnRoot& group, std::initializer_list<std::pair<const char*, double>> figures)
 {
@@ -809,6 +838,38 @@ private slots:
                                                                  {"Minoritetsinteresser", 0},
                                                                  {"Sum egenkapital", -105900},
                                                                  {"Sum egenkapital og gjeld", -105900}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+        });
+    }
+
+
+    // Saved by version 2022.7 in 2012, the third year of a Swedish subsidiary's share issue: 80 % of
+    // Datter bought on 1 January 2010 at 0,88 (share capital SEK 100 000, premium 50 000), SEK
+    // 10 000 of share capital and 20 000 of premium issued in 2012 at 0,86, the parent's 20 640
+    // eliminated in the issue's column, "Nytt år" twice, SEK at 86 / 84 in 2012. "Nytt år" carried
+    // what the purchase eliminated of each paid-in row, share capital 70 400 and premium 35 200 (0,8
+    // of SEK 100 000 and 50 000 at 0,88), so the group's paid-in rows are the parent's own:
+    //   "Aksjekapital" 1 000 000 + SEK 110 000 of Datter (96 600) - 70 400 - the issue's 6 880 -
+    //   the minority's 0,2 x 96 600 = 19 320: 1 000 000; "Overkurs" 61 200 - 35 200 - 13 760 -
+    //   12 240 = 0. The other way: each krone of Datter's rows goes 0,8 to an elimination and 0,2
+    //   to the minority, which leaves the parent's 1 000 000 and 0.
+    //   The fund SEK 18 000 at 0,88 less the minority's 0,2: 15 840; the translation 0,8 x -11 700
+    //   = -9 360 (a debit); the minority 0,2 x 243 600 = 48 720; the result 8 600; other equity
+    //   18 360: the assets 838 560 + 243 600 = 1 082 160 less 1 000 000, 15 840, 48 720 and 8 600,
+    //   plus the 9 360.
+    void groupWithAShareIssueSavedByVersion2022_7()
+    {
+        OpenSaveAndReopen(QStringLiteral("2022.7"), Contents2207, [](TVnRoot& group) {
+            const QStringList wrong = WrongBalanceTotals(group, {{"Aksjekapital", -1000000},
+                                                                 {"Overkurs", 0},
+                                                                 {"Andre bundne fond", -15840},
+                                                                 {"Annen egenkapital", -18360},
+                                                                 {"Omregningsdifferanser", 9360},
+                                                                 {"Minoritetsinteresser", -48720},
+                                                                 {"Årets resultat", -8600},
+                                                                 {"Sum eiendeler", 1082160},
+                                                                 {"Sum egenkapital", -1082160},
+                                                                 {"Sum egenkapital og gjeld", -1082160}});
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }

@@ -610,6 +610,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const ShownColumn shown2011 = CashFlowColumn(group, *main, 1);
+        main->resize(800, 600);
+        SaveLook(main, u"foreign-whole-sale-cash-flow-%1.png"_qs.arg(example));
+        main->resize(1600, 1000);
 
         NewYearWithFiles(group, *main, ForeignFiles(2012, price));
         if (QTest::currentTestFailed())
