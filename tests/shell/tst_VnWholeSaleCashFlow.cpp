@@ -763,46 +763,93 @@ private slots:
     }
 
     // The foreign example with a surplus value on a debt (DebtFiles): Datter's loan of SEK 100 000
-    // is worth SEK 80 000 at the purchase (its fixed interest under the market's), a surplus value
-    // of SEK 20 000 (the book value less the fair value, the debt worth less than the books say),
-    // over five years (SEK 4 000 a year), its deferred tax 27 %, SEK 5 400: goodwill SEK 150 000 -
-    // 0,8 x (150 000 + 20 000 - 5 400) = 150 000 - 131 680 = 18 320, not amortised. Its
-    // amortisation is the group's cost as a machine's is, on the line of depreciation; the surplus
-    // value stands on the balance sheet's acquisition row of debts, "Andre avsetninger for
-    // forpliktelser", a debit there (less debt): at the end of 2010 SEK 16 000 x 0,92 = 14 720, its
-    // deferred tax SEK 4 320 x 0,92 = 3 974 (3 974,4). Datter's loan stands on "Gjeld til
-    // kredittinstitusjoner" at SEK 100 000 x 0,92 = 92 000, its machines on "Maskiner og anlegg".
-    // 2010 at 0,89 / 0,92, Datter's translation 8 400 booked (the loan and the machines move it
-    // by as much each way: SEK 100 000 x 0,04 both); "Nytt år"; 2011: sold on 1 July at 0,97 for
-    // 291 000, SEK at 0,95 / 0,97, Datter's translation 20 500 booked.
-    // Every figure of the gain and the result is foreignSurplusValueSoldWhole's, the surplus value
-    // the same SEK 20 000 over five years: at the sale SEK 14 000 (F14), its tax SEK 3 780 (F17);
-    // the group's gain 291 000 - 208 572 = 82 428, the other way 159 000 - 76 571 = 82 429 less
-    // the krone of rounding (see there). The result 28 500 - 1 900 + 513 + 82 428 = 109 541; the
-    // other way M's own gain 159 000 + Datter's 28 500 - the amortisation net of tax 1 387 - the
-    // part of M's gain the group's gives way to, 159 000 - 82 428 = 76 572: 109 541. Before tax
-    // 109 541 - 513 = 109 028.
-    // The balance sheet at the end of 2011: nothing of Datter. "Andre avsetninger for
-    // forpliktelser" 14 720 -> 0, "Utsatt skatt" -3 974 -> 0, "Gjeld til kredittinstitusjoner"
-    // -92 000 -> 0, "Maskiner og anlegg" 92 000 -> 0, goodwill, "Omregningsdifferanser" and
-    // "Minoritetsinteresser" 0; the assets M's cash 18 000 + 291 000 = 309 000; equity share
-    // capital 150 000, the result 109 541, other equity 309 000 - 150 000 - 109 541 = 49 459 (the
-    // other way 2010's majority's 54 881 less the minority's 2011 result 5 423 that the result
-    // holds whole: 49 458, the krone the rounded rows leave).
-    // The cash flow: the lines of foreignSurplusValueSoldWhole. The debt's surplus value 14 720
-    // -> 0: 1 900 amortised (the line of depreciation reads it, the result before tax takes it
-    // off: no cash), what the rates moved on it to the sale (760) and the 13 580 left with Datter:
-    // no flow. Its deferred tax the same: 513 released (the tax line), 3 667 left with Datter.
-    // The loan 92 000 -> 0 and the machines 92 000 -> 0: each SEK 100 000 x (0,97 - 0,92) = 5 000
-    // of the rates, and 97 000 left with Datter: no flow on "Opptak av langsiktig gjeld",
-    // "Nedbetaling av langsiktig gjeld" or "Utbetalinger ved kjøp av varige driftsmidler", and
-    // their rates cancel in Datter's translation (what "Effekt av valutakursendringer" counts is
-    // its cash's, 12 100). "Avvik" 0, and no words over the statement.
+    // (its book value) is worth Fair at the purchase, a surplus value of SEK 100 000 - Fair (the
+    // book value less the fair value), over five years, its deferred tax 27 % of it: goodwill SEK
+    // 150 000 - 0,8 x (150 000 + the surplus value - its tax), not amortised. Its amortisation is
+    // the group's cost as a machine's is, on the line of depreciation; the surplus value stands on
+    // the balance sheet's acquisition row of debts, "Andre avsetninger for forpliktelser" (a debit
+    // where the debt is worth less than its books say, a credit where more), its deferred tax on
+    // "Utsatt skatt". Datter's loan stands on "Gjeld til kredittinstitusjoner" at SEK 100 000 x
+    // 0,92 = 92 000 at the end of 2010, its machines on "Maskiner og anlegg". 2010 at 0,89 / 0,92,
+    // Datter's translation 8 400 booked (the loan and the machines move it by as much each way:
+    // SEK 100 000 x 0,04 both); "Nytt år"; 2011: sold on 1 July at 0,97 for 291 000, SEK at 0,95
+    // / 0,97, Datter's translation 20 500 booked.
+    //
+    // "worth less" (fair SEK 80 000): the surplus value SEK 20 000 (4 000 a year), its tax 5 400,
+    // goodwill 150 000 - 0,8 x 164 600 = 18 320. Every figure of the gain and the result is then
+    // foreignSurplusValueSoldWhole's: at the end of 2010 SEK 16 000 x 0,92 = 14 720 on the row of
+    // debts, its tax SEK 4 320 x 0,92 = 3 974 (3 974,4); at the sale SEK 14 000 (F14), its tax
+    // SEK 3 780 (F17); the gain 291 000 - 208 572 = 82 428, the other way 159 000 - 76 571 =
+    // 82 429, the krone the parts' rounding (see there). The result 28 500 - 1 900 + 513 +
+    // 82 428 = 109 541; the other way M's own gain 159 000 + Datter's 28 500 - the amortisation
+    // net of tax 1 387 - the part of M's gain the group's gives way to, 159 000 - 82 428 =
+    // 76 572: 109 541. Before tax 109 541 - 513 = 109 028. Other equity 309 000 - 150 000 -
+    // 109 541 = 49 459 (the other way 2010's majority's 54 881 less the minority's 2011 result
+    // 5 423 that the result holds whole: 49 458, the krone the rounded rows leave).
+    //
+    // "worth more" (fair SEK 120 000, its fixed interest over the market's): the surplus value SEK
+    // -20 000, its tax -5 400 (a deferred tax asset), net -14 600; goodwill 150 000 - 0,8 x
+    // (150 000 - 20 000 + 5 400) = 150 000 - 108 320 = 41 680. 2010: SEK -4 000 amortised, an
+    // income, at 0,89 -3 560 on the line of depreciation; the tax released SEK -1 080, a cost of
+    // 961 (961,2); at the end SEK -16 000 x 0,92 = -14 720 on the row of debts, its tax SEK -4 320
+    // x 0,92 = -3 974, a debit on "Utsatt skatt". 2011 to the sale (18 of 60 months): SEK -2 000
+    // amortised, at 0,95 -1 900, the tax released SEK -540, a cost of 513; at the sale SEK
+    // -14 000, its tax SEK -3 780.
+    // The group's gain: the price less the 80 % as the group carries it: share capital 70 400,
+    // other equity 92 160, the result to the sale 22 800 (as foreignSurplusValueSoldWhole),
+    // goodwill SEK 41 680 x 0,88 = 36 678 (36 678,4) and the surplus value net of tax 0,8 x (SEK
+    // -14 600 x 0,88 + 2010's 2 920 x 0,89 + 2011's 1 460 x 0,95) = 0,8 x (-12 848 + 2 598,8 +
+    // 1 387) = -7 090 (-7 089,76): 214 948; 291 000 - 214 948 = 76 052. The other way, M's own
+    // gain 159 000 less what the group's results already took of Datter for the 80 %, 0,8 x
+    // (71 200 + 28 500) = 79 760, and its share of the surplus value's amortisation net of tax,
+    // an income, 0,8 x (2 598,8 + 1 387) = 3 188,64: 159 000 - 82 948,64 = 76 051,36, the krone
+    // the rounding of the parts above (0,4 + 0,24). The result 28 500 + 1 900 - 513 + 76 052 =
+    // 105 939; the other way 159 000 + 28 500 + 1 387 - (159 000 - 76 052 = 82 948) = 105 939.
+    // Before tax 105 939 + 513 = 106 452. Other equity 309 000 - 150 000 - 105 939 = 53 061 (the
+    // other way 2010's majority's 71 200 + 3 560 - 961 = 73 799 less the minority's 14 240 +
+    // 0,2 x 2 599 = 14 760, 59 039, less the minority's 2011 result 0,2 x (28 500 + 1 387) =
+    // 5 977: 53 062, the krone the rounded rows and the gain's 0,64).
+    // The statement of 2011, both cases: operating = the result before tax - the amortisation's
+    // (1 900, or -1 900 where it is an income) - the gain = 28 500, Datter's SEK 30 000 at 0,95;
+    // "Periodens betalte skatt" 0 (the tax is the deferred tax released); "Innbetalinger ved salg
+    // av datterselskap" 291 000 - 252 200 = 38 800; "Effekt av valutakursendringer" 12 100 (SEK
+    // 230 000 x 0,05 + 30 000 x 0,02 on Datter's cash while the group held it); net change
+    // 79 400, 229 600 + 79 400 - 309 000 = 0. The other way, M's cash +291 000, Datter's 211 600
+    // -> 252 200 to the sale and -252 200 with it.
+    // The debt's surplus value and its deferred tax leave with Datter: no flow, only the
+    // amortisation and the tax released on the lines of the result. The balance sheet at the end of
+    // 2011 holds nothing of Datter: "Andre avsetninger for forpliktelser", "Utsatt skatt", "Gjeld
+    // til kredittinstitusjoner", "Maskiner og anlegg", goodwill, "Omregningsdifferanser" and
+    // "Minoritetsinteresser" 0; the assets M's cash 18 000 + 291 000 = 309 000. The loan 92 000 ->
+    // 0 and the machines 92 000 -> 0 (each SEK 100 000 x 0,05 = 5 000 of the rates, 97 000 left
+    // with Datter): no flow on "Opptak av langsiktig gjeld", "Nedbetaling av langsiktig gjeld" or
+    // "Utbetalinger ved kjøp av varige driftsmidler". "Avvik" 0, and no words over the statement.
     // 2012, the year after: M earns 20 000 in cash, nothing of Datter: the statement of
     // foreignSurplusValueSoldWhole's 2012, "Andre avsetninger for forpliktelser" still 0; last
     // year's column is 2011 as shown.
+    void foreignDebtSurplusValueSoldWhole_data()
+    {
+        QTest::addColumn<int>("fair");
+        QTest::addColumn<int>("tax");
+        QTest::addColumn<int>("goodwill");
+        QTest::addColumn<double>("surplus2010");
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<double>("result");
+        QTest::addColumn<double>("amortised");
+        QTest::addColumn<double>("otherEquity");
+        QTest::newRow("worth less") << 80000 << 5400 << 18320 << 14720.0 << 82428.0 << 109541.0 << 1900.0 << 49459.0;
+        QTest::newRow("worth more") << 120000 << -5400 << 41680 << -14720.0 << 76052.0 << 105939.0 << -1900.0 << 53061.0;
+    }
     void foreignDebtSurplusValueSoldWhole()
     {
+        QFETCH(int, fair);
+        QFETCH(int, tax);
+        QFETCH(int, goodwill);
+        QFETCH(double, surplus2010);
+        QFETCH(double, gain);
+        QFETCH(double, result);
+        QFETCH(double, amortised);
+        QFETCH(double, otherEquity);
         const int price = 291000;
         ImportedGroup group({}, DebtFiles(2010));
         QVERIFY(group.Imported);
@@ -812,11 +859,11 @@ private slots:
         BuyForTheSale(group, *main);
         if (QTest::currentTestFailed())
             return;
-        SpecifyDebtSurplusValue(group, 100000, 80000, 5);
+        SpecifyDebtSurplusValue(group, 100000, fair, 5);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), 5400);
-        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 18320);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), tax);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), goodwill);
         SetSekRates(*root, u"89"_qs, u"92"_qs);
         SaldoShown saldo;
         QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
@@ -830,8 +877,10 @@ private slots:
                     wrong << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
             return wrong;
         };
-        QStringList wrong = balanceShows({{u"Andre avsetninger for forpliktelser"_qs, 14720},
-                                          {u"Utsatt skatt"_qs, -3974},
+        // The deferred tax of the surplus value at the end of 2010: 27 % of SEK +-16 000 at 0,92.
+        const double tax2010 = surplus2010 > 0 ? -3974 : 3974;
+        QStringList wrong = balanceShows({{u"Andre avsetninger for forpliktelser"_qs, surplus2010},
+                                          {u"Utsatt skatt"_qs, tax2010},
                                           {u"Gjeld til kredittinstitusjoner"_qs, -92000},
                                           {u"Maskiner og anlegg"_qs, 92000}});
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
@@ -846,9 +895,10 @@ private slots:
         QVERIFY(BookOnSaldo(group, u"-20500"_qs, saldo));
         QCOMPARE(saldo.Kroner, BalanceText(0));
         root->GetAcquisitionModule()->RecalculateRows();
-        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 151, "sid1 F14 value")), 14000.0);
-        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 151, "sid1 F17 value")), 3780.0);
-        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 82428.0);
+        const double sign = surplus2010 > 0 ? 1 : -1;
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 151, "sid1 F14 value")), sign * 14000);
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 151, "sid1 F17 value")), sign * 3780);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), gain);
         group.Run("ShowTableIncomeRowmanagerAction");
         group.Run("ShowTableBalanceRowManagerAction");
         group.RunQueue();
@@ -861,16 +911,19 @@ private slots:
                               {u"Omregningsdifferanser"_qs, 0},
                               {u"Minoritetsinteresser"_qs, 0},
                               {u"Aksjekapital"_qs, -150000},
-                              {u"Annen egenkapital"_qs, -49459},
-                              {u"Årets resultat"_qs, -109541},
+                              {u"Annen egenkapital"_qs, -otherEquity},
+                              {u"Årets resultat"_qs, -result},
                               {u"Sum eiendeler"_qs, 309000},
                               {u"Sum egenkapital og gjeld"_qs, -309000}});
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        // The result before tax less the result: the deferred tax released to the sale, SEK 540 at
+        // 0,95, an income where the surplus value lessens the debt, a cost where it adds to it.
+        const double taxCost = sign * -513;
         StatementShows(group, *main,
-                       {{u"Resultat før skattekostnad"_qs, 109028},
+                       {{u"Resultat før skattekostnad"_qs, result + taxCost},
                         {u"Periodens betalte skatt"_qs, 0},
-                        {u"Ordinære avskrivninger"_qs, 1900},
-                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -82428},
+                        {u"Ordinære avskrivninger"_qs, amortised},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -gain},
                         {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
                         {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, 0},
                         {u"Innbetalinger ved salg av datterselskap"_qs, 38800},
