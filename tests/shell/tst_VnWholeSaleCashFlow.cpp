@@ -973,8 +973,9 @@ private slots:
     // group as it was shown typed into a period column of the balance worksheet (see
     // foreignSubsidiarySoldWhole: cash 229 600, goodwill 27 600, share capital 150 000, the result
     // 71 200, the minority's 14 240 of it taken from the other equity, the reserve 7 920 and the
-    // minority 42 320, 1 680 of it its share of Datter's translation 8 400). SEK at 0,95 / 0,97,
-    // every share sold on 1 July 2011 at 0,97 for 291 000.
+    // minority 42 320, 1 680 of it its share of Datter's translation 8 400). SEK's average 0,95,
+    // every share sold on 1 July 2011 at 0,97, for 291 000 with SEK's closing rate 0,97 (the
+    // figures below), or for 67 900 with SEK's closing rate 1,00 (at the end).
     // Nothing carried Datter's other equity at the start: this year's column takes all of it, SEK
     // 130 000, at the purchase's rate, 114 400, where last year's group had SEK 50 000 at 0,88 and
     // the SEK 80 000 earned in 2010 at its average 0,89, 115 200.
@@ -1005,9 +1006,36 @@ private slots:
     // 2012, the year after, made with "Nytt år": M earns 20 000 in cash, nothing of Datter: result
     // and net change 20 000, cash 309 000 -> 329 000, nothing on the line of exchange rates,
     // "Avvik" 0 and no words; last year's column is 2011 as shown.
+    // "at 1,00, for 67 900": Datter's "Saldo" asks for SEK 260 000 x 1,00 - 88 000 - 114 400 -
+    // 28 500 = 29 100 (the other way SEK 230 000 x 0,12 + 30 000 x 0,05 = 27 600 + 1 500). The
+    // gain 67 900 - 211 120 = -143 220, a loss (the other way M's own -64 100 less 79 120); the
+    // result 28 500 - 143 220 = -114 720; cash 18 000 + 67 900 = 85 900, other equity 85 900 -
+    // 150 000 + 114 720 = 50 620 as before. Operating -114 720 + 143 220 = 28 500; the sale's line
+    // 67 900 - 252 200 (Datter's SEK 260 000 at the sale's 0,97) = -184 300; the line of exchange
+    // rates 12 100 (not the 7 800 the rates moved on Datter's cash after the sale) + 1 680 + 800 =
+    // 14 580; the net change 28 500 - 184 300 + 14 580 = -141 220, "Avvik" 229 600 - 141 220 -
+    // 85 900 = 2 480, and 800 with the minority's 1 680 typed (the line 12 900, the net change
+    // -142 900). 2012: cash 85 900 -> 105 900.
+    void foreignSoldWholeInAYearNoNewYearMade_data()
+    {
+        QTest::addColumn<int>("price");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<int>("translation");
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<double>("saleLine");
+        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << 21300 << 79880.0 << 38800.0;
+        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << 29100 << -143220.0 << -184300.0;
+    }
     void foreignSoldWholeInAYearNoNewYearMade()
     {
-        const int price = 291000;
+        QFETCH(int, price);
+        QFETCH(QString, closing);
+        QFETCH(int, translation);
+        QFETCH(double, gain);
+        QFETCH(double, saleLine);
+        // M's cash at the end: what it held and the price.
+        const double cash2011 = 18000.0 + price;
+        const double result = 28500 + gain;
         ImportedGroup group({}, ForeignFiles(2011, price));
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -1028,7 +1056,7 @@ private slots:
                              {u"Minoritetsinteresser"_qs, -42320}});
         if (QTest::currentTestFailed())
             return;
-        SetSekRates(*root, u"95"_qs, u"97"_qs);
+        SetSekRates(*root, u"95"_qs, closing);
         SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
         if (QTest::currentTestFailed())
             return;
@@ -1037,10 +1065,10 @@ private slots:
             saldo = ShownOnSaldo(dialog);
             dialog.reject();
         }));
-        QCOMPARE(saldo.Booking, u"Skriv "_qs + BalanceText(-21300) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(BookOnSaldo(group, u"-21300"_qs, saldo));
+        QCOMPARE(saldo.Booking, u"Skriv "_qs + BalanceText(-translation) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, QString::number(-translation), saldo));
         QCOMPARE(saldo.Kroner, BalanceText(0));
-        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 79880.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), gain);
         for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
             group.Run(action);
         group.RunQueue();
@@ -1051,28 +1079,28 @@ private slots:
                                                                                      {u"Minoritetsinteresser"_qs, 0},
                                                                                      {u"Aksjekapital"_qs, -150000},
                                                                                      {u"Annen egenkapital"_qs, -50620},
-                                                                                     {u"Årets resultat"_qs, -108380},
-                                                                                     {u"Sum eiendeler"_qs, 309000}})
+                                                                                     {u"Årets resultat"_qs, -result},
+                                                                                     {u"Sum eiendeler"_qs, cash2011}})
             if (const double shown = WorksheetTotal(*root->BalanceLayout(), caption); shown != amount)
                 wrong << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
 
-        const auto statementShows = [&](double translation, double check) {
+        const auto statementShows = [&](double rates, double check) {
             group.Module.UpdateActions();
             QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
             auto* table = Shown<TCashFlowTableForm>(group);
             TVnCashflowRowManager* layout = CashFlowLayout(group);
             QVERIFY(table && layout);
-            const HandFigures expected{{u"Resultat før skattekostnad"_qs, 108380},
-                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -79880},
+            const HandFigures expected{{u"Resultat før skattekostnad"_qs, result},
+                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -gain},
                                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
-                                       {u"Innbetalinger ved salg av datterselskap"_qs, 38800},
+                                       {u"Innbetalinger ved salg av datterselskap"_qs, saleLine},
                                        {u"Endring i immaterielle eiendeler"_qs, 0},
-                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 38800},
-                                       {u"Effekt av valutakursendringer"_qs, translation},
-                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 67300 + translation},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, saleLine},
+                                       {u"Effekt av valutakursendringer"_qs, rates},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 28500 + saleLine + rates},
                                        {u"Beholdning ved periodens begynnelse"_qs, 229600},
-                                       {u"Beholdning ved periodens slutt"_qs, 309000},
+                                       {u"Beholdning ved periodens slutt"_qs, cash2011},
                                        {u"Avvik: begynnelse + endring - slutt"_qs, check}};
             QStringList differ;
             for (const auto& [caption, amount] : expected)
@@ -1108,8 +1136,8 @@ private slots:
                            {u"Innbetalinger ved salg av datterselskap"_qs, 0},
                            {u"Effekt av valutakursendringer"_qs, 0},
                            {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
-                           {u"Beholdning ved periodens begynnelse"_qs, 309000},
-                           {u"Beholdning ved periodens slutt"_qs, 329000},
+                           {u"Beholdning ved periodens begynnelse"_qs, cash2011},
+                           {u"Beholdning ved periodens slutt"_qs, cash2011 + 20000},
                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
                           "2012");
     }
