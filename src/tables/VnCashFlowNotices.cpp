@@ -913,6 +913,64 @@ double TVnCashflowRowManager::TranslationOfSurplusValuesSold() const
     return translation;
 }
 
+double TVnCashflowRowManager::GoodwillSoldRounding() const
+{
+    TAcquisitionModule* module = m_root ? m_root->AcquisitionModule() : nullptr;
+    if (!module)
+        return 0;
+    const int rootId = m_root->RootId();
+    const auto number = [](const TValuePath& form, const char* name, double& value) {
+        TValuePath field;
+        if (!DcChildPath(form, QString::fromLatin1(name), field))
+            return false;
+        value = DcGetFloat(field);
+        return true;
+    };
+    double rounding = 0;
+    for (const TJuridicalPerson* company : SoldWholeThisYear(m_root)) {
+        const TValuePath sale = module->WholeSaleAnalysis(company->CompanyId());
+        double took = 0, soldKr = 0, keptBefore = 0, amortisedKr = 0;
+        if (!company->IsForeign() || !sale.IsValid() || !number(sale, "SoldGoodwillTranslation", took)
+            || !number(sale, "SoldGoodwillKr", soldKr) || !number(sale, "KeptBefore", keptBefore))
+            continue;
+        // This year's amortisation up to the sale, as the income statement shows it.
+        const TValuePath consolidation = company->Forms().PathOfName(QStringLiteral("KOPPLING"));
+        TValuePath incomeSign;
+        if (!number(consolidation, "sid3 F312 value", amortisedKr)
+            || !DcChildPath(consolidation, QStringLiteral("IncomeSign"), incomeSign))
+            continue;
+        const int sign = DcGetInteger(incomeSign);
+        // The purchases the sale takes the goodwill of, each for what the group still held of it
+        // (a purchase after the sale holds none of what it sold): the goodwill in kroner as its
+        // analysis shows it, and what was amortised of it before this year.
+        double bought = 0, amortisedBefore = 0;
+        bool known = true;
+        TDuzoInstanceList instances;
+        DcListInstances(rootId, QStringLiteral("ACQ"), instances);
+        for (int i = 0; known && i < instances.Count(); ++i) {
+            TValuePath form, id, purchase;
+            if (!DcFindFormPath(rootId, QStringLiteral("ACQ"), instances.Item(i), form)
+                || !DcChildPath(form, QStringLiteral("CompanyId"), id) || DcGetText(id) != company->CompanyId()
+                || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase))
+                continue;
+            double goodwill = 0, rate = 0, before = 0, keptThrough = 0;
+            known = number(form, "PurchaseGoodwill", goodwill) && number(form, "AcqRate", rate)
+                    && number(form, "GoodwillAmortisedBeforeKr", before) && number(form, "KeptThrough", keptThrough);
+            if (!known || goodwill <= 0 || keptThrough <= 0)
+                continue;
+            const double held = keptBefore / keptThrough;
+            bought += held * RoundHalfEven(0, goodwill * rate);
+            amortisedBefore += held * before;
+        }
+        if (!known)
+            continue;
+        const double carriedAsShown =
+            RoundHalfEven(0, bought) - RoundHalfEven(0, amortisedBefore) - sign * amortisedKr;
+        rounding += took - (soldKr - carriedAsShown);
+    }
+    return rounding;
+}
+
 double TVnCashflowRowManager::CashLeftAtSales(bool atSaleRates) const
 {
     for (TRMRow* row = Root(); row; row = row->NextRow()) {

@@ -199,6 +199,21 @@ HandFigures ForeignYearOfTheSale(int example)
                            {u"Beholdning ved periodens begynnelse"_qs, 229600},
                            {u"Beholdning ved periodens slutt"_qs, 309000},
                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+    if (example == 2)
+        return HandFigures{{u"Resultat før skattekostnad"_qs, -113136},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 140448},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                           {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, -184300},
+                           {u"Endring i immaterielle eiendeler"_qs, 0},
+                           {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -184300},
+                           {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 12100},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, -143700},
+                           {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                           {u"Beholdning ved periodens slutt"_qs, 85900},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
     return HandFigures{{u"Resultat før skattekostnad"_qs, -115360},
                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 143860},
                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
@@ -565,6 +580,27 @@ private slots:
     //   Net change 28 500 - 184 300 + 12 100 = -143 700; 229 600 - 143 700 - 85 900 = 0. The other
     //   way: M's cash +67 900, Datter's 211 600 -> 252 200 to the sale (+40 600) and -252 200 with
     //   it: -143 700.
+    // "at 1,00, for 67 900, goodwill over twelve years": the goodwill SEK 30 000 amortised SEK 2 500
+    // a year (the minority bears none of it). 2010: 2 500 x 0,89 = 2 225; SEK 27 500 left, at 0,92
+    // 25 300; the reserve 6 720 and the goodwill's 25 300 - (26 400 - 2 225) = 1 125 (the other
+    // way SEK 27 500 x 0,04 + 2 500 x 0,01 = 1 100 + 25): 7 845.
+    // 2011: amortised to the sale 6 months, SEK 1 250 x 0,95 = 1 187,5, shown 1 188 (to the even
+    // krone). The gain carries the goodwill at 26 400 - 2 225 - 1 187,5 = 22 987,5, 22 988: the
+    // loss 67 900 - (185 360 + 22 988) = -140 448, the result before tax 28 500 - 1 188 - 140 448 =
+    // -113 136. The other way: M's loss 67 900 - 132 000 = -64 100, Datter's 28 500 less the
+    // goodwill's 1 188, and the group's loss beyond M's, 0,8 x (71 200 + 28 500) = 79 760 less the
+    // goodwill the gain no longer carries, 26 400 - 22 988 = 3 412, so 76 348: -64 100 + 28 500 -
+    // 1 188 - 76 348 = -113 136. Operating -113 136 + 1 188 + 140 448 = 28 500.
+    //   "Endring i immaterielle eiendeler" 0: goodwill 25 300 -> 0, amortised 1 188, left with
+    //   Datter SEK 26 250 x 0,97 = 25 462,5, 25 462 (to the even krone), the rates' 25 462 - (25 300
+    //   - 1 188) = 1 350; the other way SEK 27 500 x 0,05 - 1 250 x 0,02 = 1 375 - 25 = 1 350.
+    //   "Effekt av valutakursendringer" 12 100 as above. The other way: the reserve 7 845 -> 0 with
+    //   Datter's 28 300 taken out, 20 455; less the goodwill's rates 1 350; with the goodwill sold's
+    //   translation the gain took, 25 462 - 22 988 = 2 474; less the minority's 1 680: 19 899; less
+    //   the 7 800 after the sale: 12 099. The reserve held 1 125 + 1 350 = 2 475 of the goodwill's
+    //   translation (the goodwill as the figures showed it, 26 400 - 2 225 - 1 188 = 22 987, against
+    //   25 462), a krone more than the gain took: the other equity took it from the reserve, no rate
+    //   moved it, so the line leaves it out: 12 100. Before, 12 099 and "Avvik" -1.
     // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, nothing on
     // the line of exchange rates, "Avvik" 0; last year's column is 2011 as shown.
     void foreignSubsidiarySoldWhole_data()
@@ -573,8 +609,10 @@ private slots:
         QTest::addColumn<QString>("closing");
         QTest::addColumn<QString>("translation");
         QTest::addColumn<int>("example");
-        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0;
-        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1;
+        QTest::addColumn<int>("goodwillYears");
+        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0 << 0;
+        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1 << 0;
+        QTest::newRow("at 1,00, for 67 900, goodwill over twelve years") << 67900 << u"100"_qs << u"-28300"_qs << 2 << 12;
     }
     void foreignSubsidiarySoldWhole()
     {
@@ -582,6 +620,7 @@ private slots:
         QFETCH(QString, closing);
         QFETCH(QString, translation);
         QFETCH(int, example);
+        QFETCH(int, goodwillYears);
         ImportedGroup group({}, ForeignFiles(2010));
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -590,6 +629,10 @@ private slots:
         BuyForTheSale(group, *main);
         if (QTest::currentTestFailed())
             return;
+        if (goodwillYears) {
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), goodwillYears));
+            group.RunQueue();
+        }
         SetSekRates(*root, u"89"_qs, u"92"_qs);
         SaldoShown saldo;
         QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
