@@ -37,6 +37,17 @@ const char* const kLastRateMissingWords =
     "driftsmidler, langsiktig gjeld og merverdier hos %2 kan ikke regnes ut og står i avviket. "
     "Skriv den inn som Fjorårets balansekurs for %1 på siden Valutor under Verktyg > "
     "Inställningar..., eller lag året med Nytt år fra fjorårets konsern.";
+// The words on a foreign subsidiary sold whole this year whose balances at the start "Nytt år"
+// did not carry: the line of exchange rates takes its translation differences at the sale, on the
+// basis of this year's own column (its earned equity at the rates the group carries it at), against
+// last year's translation differences as the period column holds them for the whole group, and
+// the minority's share of last year's is known only where it is typed.
+const char* const kSoldWithoutStartWords =
+    "%1 er solgt i år, og årets begynnelse er ikke laget med Nytt år: omregningsdifferansene "
+    "selskapet hadde ved årets begynnelse, og minoritetens andel av dem, er ikke kjent. Effekt av "
+    "valutakursendringer tar med omregningsdifferansene selskapet tok med seg ved salget, mot "
+    "fjorårets tall for hele konsernet, og avviket holder forskjellen. Minoritetens andel av "
+    "fjorårets omregningsdifferanser kan skrives inn på siden Kontantstrøm i konsernet.";
 // The words on a foreign company bought this year whose purchase has no rate in its analysis.
 const char* const kPurchaseRateMissingWords =
     "Kursen på oppkjøpstidspunktet mangler for %2 (%1), så det valutakursene flyttet på varige "
@@ -982,6 +993,18 @@ double TVnCashflowRowManager::CashLeftAtSales(bool atSaleRates) const
     return 0;
 }
 
+QStringList TVnCashflowRowManager::SoldWithoutCarriedStart() const
+{
+    QStringList names;
+    const ICfLastYear* last = LastYearOf(m_root);
+    for (const TJuridicalPerson* company : SoldWholeThisYear(m_root)) {
+        double kroner = 0;
+        if (company->IsForeign() && (!last || !last->Balance(company->CompanyId(), QString(), false, kroner)))
+            names << company->Name();
+    }
+    return names;
+}
+
 QStringList TVnCashflowRowManager::Notices() const
 {
     QStringList lines;
@@ -1007,6 +1030,11 @@ QStringList TVnCashflowRowManager::Notices() const
         for (const TCfMissingRate& rate : MissingLastRates())
             lines << QString::fromUtf8(rate.AtPurchase ? kPurchaseRateMissingWords : kLastRateMissingWords)
                          .arg(rate.Currency, Enumeration(rate.Companies));
+    // Said where the check row holds something: a start that happens to match takes nothing from it.
+    double outBy = 0;
+    if (!m_missingReference && (m_checkDifference || (CheckDifference(outBy) && outBy != 0)))
+        for (const QString& name : SoldWithoutCarriedStart())
+            lines << QString::fromUtf8(kSoldWithoutStartWords).arg(name);
     if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                    "beholdningen ved periodens slutt: avviket står nederst.")

@@ -440,6 +440,11 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // What the rates moved on that cash after the sales, to the year's closing rates: the group
     // held none of it then, so it is no effect of exchange rates on the group's cash.
     double RatesOnCashAfterSales() const { return CashLeftAtSales(false) - CashLeftAtSales(true); }
+    // The foreign subsidiaries sold whole this year whose balances at the start "Nytt år" did not
+    // carry (the year's last year typed in a period column, or closed by a version that carried
+    // none of them), by name: their translation differences at the start, as last year's balance
+    // sheet held them, are not known per company.
+    QStringList SoldWithoutCarriedStart() const;
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;
