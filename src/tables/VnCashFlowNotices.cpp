@@ -37,6 +37,17 @@ const char* const kLastRateMissingWords =
     "driftsmidler, langsiktig gjeld og merverdier hos %2 kan ikke regnes ut og står i avviket. "
     "Skriv den inn som Fjorårets balansekurs for %1 på siden Valutor under Verktyg > "
     "Inställningar..., eller lag året med Nytt år fra fjorårets konsern.";
+// The words on a foreign subsidiary sold whole this year whose balances at the start "Nytt år"
+// did not carry: the line of exchange rates takes its translation differences at the sale, on the
+// basis of this year's own column (its earned equity at the rates the group carries it at), against
+// last year's translation differences as the period column holds them for the whole group, and
+// the minority's share of last year's is known only where it is typed.
+const char* const kSoldWithoutStartWords =
+    "%1 er solgt i år, og årets begynnelse er ikke laget med Nytt år: omregningsdifferansene "
+    "selskapet hadde ved årets begynnelse, og minoritetens andel av dem, er ikke kjent. Effekt av "
+    "valutakursendringer tar med omregningsdifferansene selskapet tok med seg ved salget, mot "
+    "fjorårets tall for hele konsernet, og avviket holder forskjellen. Minoritetens andel av "
+    "fjorårets omregningsdifferanser kan skrives inn på siden Kontantstrøm i konsernet.";
 // The words on a foreign company bought this year whose purchase has no rate in its analysis.
 const char* const kPurchaseRateMissingWords =
     "Kursen på oppkjøpstidspunktet mangler for %2 (%1), så det valutakursene flyttet på varige "
@@ -902,6 +913,64 @@ double TVnCashflowRowManager::TranslationOfSurplusValuesSold() const
     return translation;
 }
 
+double TVnCashflowRowManager::GoodwillSoldRounding() const
+{
+    TAcquisitionModule* module = m_root ? m_root->AcquisitionModule() : nullptr;
+    if (!module)
+        return 0;
+    const int rootId = m_root->RootId();
+    const auto number = [](const TValuePath& form, const char* name, double& value) {
+        TValuePath field;
+        if (!DcChildPath(form, QString::fromLatin1(name), field))
+            return false;
+        value = DcGetFloat(field);
+        return true;
+    };
+    double rounding = 0;
+    for (const TJuridicalPerson* company : SoldWholeThisYear(m_root)) {
+        const TValuePath sale = module->WholeSaleAnalysis(company->CompanyId());
+        double took = 0, soldKr = 0, keptBefore = 0, amortisedKr = 0;
+        if (!company->IsForeign() || !sale.IsValid() || !number(sale, "SoldGoodwillTranslation", took)
+            || !number(sale, "SoldGoodwillKr", soldKr) || !number(sale, "KeptBefore", keptBefore))
+            continue;
+        // This year's amortisation up to the sale, as the income statement shows it.
+        const TValuePath consolidation = company->Forms().PathOfName(QStringLiteral("KOPPLING"));
+        TValuePath incomeSign;
+        if (!number(consolidation, "sid3 F312 value", amortisedKr)
+            || !DcChildPath(consolidation, QStringLiteral("IncomeSign"), incomeSign))
+            continue;
+        const int sign = DcGetInteger(incomeSign);
+        // The purchases the sale takes the goodwill of, each for what the group still held of it
+        // (a purchase after the sale holds none of what it sold): the goodwill in kroner as its
+        // analysis shows it, and what was amortised of it before this year.
+        double bought = 0, amortisedBefore = 0;
+        bool known = true;
+        TDuzoInstanceList instances;
+        DcListInstances(rootId, QStringLiteral("ACQ"), instances);
+        for (int i = 0; known && i < instances.Count(); ++i) {
+            TValuePath form, id, purchase;
+            if (!DcFindFormPath(rootId, QStringLiteral("ACQ"), instances.Item(i), form)
+                || !DcChildPath(form, QStringLiteral("CompanyId"), id) || DcGetText(id) != company->CompanyId()
+                || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase))
+                continue;
+            double goodwill = 0, rate = 0, before = 0, keptThrough = 0;
+            known = number(form, "PurchaseGoodwill", goodwill) && number(form, "AcqRate", rate)
+                    && number(form, "GoodwillAmortisedBeforeKr", before) && number(form, "KeptThrough", keptThrough);
+            if (!known || goodwill <= 0 || keptThrough <= 0)
+                continue;
+            const double held = keptBefore / keptThrough;
+            bought += held * RoundHalfEven(0, goodwill * rate);
+            amortisedBefore += held * before;
+        }
+        if (!known)
+            continue;
+        const double carriedAsShown =
+            RoundHalfEven(0, bought) - RoundHalfEven(0, amortisedBefore) - sign * amortisedKr;
+        rounding += took - (soldKr - carriedAsShown);
+    }
+    return rounding;
+}
+
 double TVnCashflowRowManager::CashLeftAtSales(bool atSaleRates) const
 {
     for (TRMRow* row = Root(); row; row = row->NextRow()) {
@@ -922,6 +991,18 @@ double TVnCashflowRowManager::CashLeftAtSales(bool atSaleRates) const
         }
     }
     return 0;
+}
+
+QStringList TVnCashflowRowManager::SoldWithoutCarriedStart() const
+{
+    QStringList names;
+    const ICfLastYear* last = LastYearOf(m_root);
+    for (const TJuridicalPerson* company : SoldWholeThisYear(m_root)) {
+        double kroner = 0;
+        if (company->IsForeign() && (!last || !last->Balance(company->CompanyId(), QString(), false, kroner)))
+            names << company->Name();
+    }
+    return names;
 }
 
 QStringList TVnCashflowRowManager::Notices() const
@@ -949,6 +1030,11 @@ QStringList TVnCashflowRowManager::Notices() const
         for (const TCfMissingRate& rate : MissingLastRates())
             lines << QString::fromUtf8(rate.AtPurchase ? kPurchaseRateMissingWords : kLastRateMissingWords)
                          .arg(rate.Currency, Enumeration(rate.Companies));
+    // Said where the check row holds something: a start that happens to match takes nothing from it.
+    double outBy = 0;
+    if (!m_missingReference && (m_checkDifference || (CheckDifference(outBy) && outBy != 0)))
+        for (const QString& name : SoldWithoutCarriedStart())
+            lines << QString::fromUtf8(kSoldWithoutStartWords).arg(name);
     if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                    "beholdningen ved periodens slutt: avviket står nederst.")

@@ -423,6 +423,16 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // no cash there, so the line leaves it out; the minority's share at the sale left with the
     // minority and stands in none of those figures.
     double TranslationOfSurplusValuesSold() const;
+    // What the gains of the foreign subsidiaries sold whole this year took of their goodwill's
+    // translation ("Omregningsdifferanser solgt med aksjer") beyond what the group's figures held
+    // of it, in whole kroner. The gain takes the goodwill's carrying amount at the rates the group
+    // carried it, rounded once; the figures held it as each of them showed it: the purchases'
+    // goodwill in whole kroner, less the amortisation of the closed years (together, rounded
+    // once) and this year's as the income statement shows it. The translation differences
+    // held the rest of the goodwill sold's kroner at the sale's rate, so what the two roundings
+    // leave moved between them and the other equity: no rates moved it, and the line of exchange
+    // rates leaves it out.
+    double GoodwillSoldRounding() const;
     // The cash and bank those subsidiaries held at their sales, in the accounts' sign: what the
     // balance row of the cash at the end of the period (the row the template reads it from) held of
     // them then; at the sales' rates, or at the closing rates their columns translate them at.
@@ -430,6 +440,11 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // What the rates moved on that cash after the sales, to the year's closing rates: the group
     // held none of it then, so it is no effect of exchange rates on the group's cash.
     double RatesOnCashAfterSales() const { return CashLeftAtSales(false) - CashLeftAtSales(true); }
+    // The foreign subsidiaries sold whole this year whose balances at the start "Nytt år" did not
+    // carry (the year's last year typed in a period column, or closed by a version that carried
+    // none of them), by name: their translation differences at the start, as last year's balance
+    // sheet held them, are not known per company.
+    QStringList SoldWithoutCarriedStart() const;
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;

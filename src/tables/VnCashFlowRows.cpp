@@ -507,7 +507,8 @@ void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
             // those lines' change, so the line of exchange rates leaves it out.
             if (hasReference && GUID() == kCfTranslationRowGuid)
                 ub -= VnLayout()->RatesPartOfTypedLines() + VnLayout()->RatesPartOfIntangibles()
-                      + VnLayout()->TranslationOfSurplusValuesSold() + VnLayout()->RatesOnCashAfterSales();
+                      + VnLayout()->TranslationOfSurplusValuesSold() + VnLayout()->RatesOnCashAfterSales()
+                      + VnLayout()->GoodwillSoldRounding();
             // Nor is what they moved on the group's goodwill and surplus values, nor what the
             // surplus values and the companies' own intangible assets were amortised by (the line
             // of depreciation holds it): the line of intangible assets holds cash only.

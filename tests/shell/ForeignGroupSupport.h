@@ -256,24 +256,25 @@ inline void BuyForTheSale(ImportedGroup& group, QWidget& main)
 // minus the share held sells every share) and types the sale on its page: its date, the price (all
 // of it received in cash this year), the company's equity at the sale, and of a foreign company the
 // sale's rate typed in its field (none given: nothing typed). The balance worksheet is shown after.
+// The sale is the analysis numbered Analysis: the second, after one purchase.
 inline void SellShares(ImportedGroup& group, QWidget& main, int change, const char* date, int price, int shareCapital,
-                       int otherEquity, int result, const QString& rate = {})
+                       int otherEquity, int result, const QString& rate = {}, int analysis = 2)
 {
     TVnRoot* root = group.Root();
     QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
     group.RunQueue();
     const std::optional<bool> refused = PressNewAcquisition(group, &main, change);
     QVERIFY(refused && !*refused);
-    QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), change / 100.0);
-    QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QString::fromLatin1(date)));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), price));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), shareCapital));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), otherEquity));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), result));
+    QCOMPARE(DcGetFloat(FormField(*root, "ACQ", analysis, "sid1 F2 value")), change / 100.0);
+    QVERIFY(DcSetString(FormField(*root, "ACQ", analysis, "sid1 F1 value"), QString::fromLatin1(date)));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", analysis, "sid1 F3 value"), price));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", analysis, "sid1 F4 value"), price));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", analysis, "sid1 F10 value"), shareCapital));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", analysis, "sid1 F11 value"), otherEquity));
+    QVERIFY(DcSetInteger(FormField(*root, "ACQ", analysis, "sid1 F13 value"), result));
     group.RunQueue();
     if (!rate.isEmpty()) {
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), analysis);
         group.RunQueue();
         QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
         main.activateWindow();

@@ -10,6 +10,7 @@
 #include "ShellTesting.h"
 
 #include "System/Data/DataProvider.h"
+#include "group/Broadcast.h"
 #include "reports/RendableReport.h"
 #include "reports/group/PrintGridManager.h"
 #include "tables/GridManager.h"
@@ -46,6 +47,26 @@ inline ShownColumn WorksheetColumn(ImportedGroup& group, const char* action, boo
     if (!income)
         lines << u"Kontroll: "_qs + monitor->CellText(TGridManager::kPartTotal, -1, column, INT_MAX);
     return lines;
+}
+
+// Last year's group (balance rows by caption and their figures) typed into a period column of the
+// balance worksheet, as a user types it.
+inline void TypeLastYear(TVnRoot& root, const std::vector<std::pair<QString, double>>& lastYear)
+{
+    // The year before the group's ("ddmmyyyy").
+    const int year = root.GroupYearStart().right(4).toInt() - 1;
+    TbcEditTableRefPeriod column;
+    column.Action = 2;
+    column.Header = QString::number(year);
+    column.Period = QStringLiteral("0101%1-3112%1").arg(year);
+    TBroadcast::Send(&root, kbcEditTableRefPeriod, &column);
+    auto* balance = dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
+    QVERIFY(balance);
+    for (const auto& [caption, amount] : lastYear) {
+        const int row = RowOfCaption(*root.BalanceLayout(), caption);
+        QVERIFY2(row >= 0, qPrintable(caption));
+        balance->SetTotalValue(2, row, amount);
+    }
 }
 
 // The cash-flow table from the menu, as its sum part shows a column (1 the year, 2 last year).

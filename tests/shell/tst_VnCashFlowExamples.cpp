@@ -1,5 +1,6 @@
 #include "CashFlowWindowSupport.h"
 #include "AcquisitionFormsSupport.h"
+#include "StatementColumnsSupport.h"
 
 #include "group/AccountClass.h"
 #include "group/Broadcast.h"
@@ -155,26 +156,6 @@ const TVnRMRow* WorksheetRow(TVnRowManager& layout, const QString& caption)
 const TVnRMRow* CashFlowBalanceRow(TVnRoot& root, const QString& caption)
 {
     return WorksheetRow(*root.BalanceLayout(), caption);
-}
-
-// Last year's group (balance rows and their figures) typed into a period column of the balance
-// worksheet, as a user types it.
-void TypeLastYear(TVnRoot& root, const CashFlowExampleFigures& lastYear)
-{
-    // The year before the group's ("ddmmyyyy").
-    const int year = root.GroupYearStart().right(4).toInt() - 1;
-    TbcEditTableRefPeriod column;
-    column.Action = 2;
-    column.Header = QString::number(year);
-    column.Period = QStringLiteral("0101%1-3112%1").arg(year);
-    TBroadcast::Send(&root, kbcEditTableRefPeriod, &column);
-    auto* balance = dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
-    QVERIFY(balance);
-    for (const auto& [caption, amount] : lastYear) {
-        const TVnRMRow* row = CashFlowBalanceRow(root, caption);
-        QVERIFY2(row, qPrintable(caption));
-        balance->SetTotalValue(2, row->TableRowIndex(), amount);
-    }
 }
 
 // E10, E9 with a surplus value on F's machine and a dividend from F, the rates moving evenly over

@@ -637,6 +637,58 @@ void TypeInBalanceWorksheet(ImportedGroup& group, QMainWindow& main, const QStri
 // förvärv/avyttring" from the worksheet (on a form's page Ctrl+A selects the field's text) and its
 // page: Datter's share capital 100 000 SEK, its other equity and its result to the sale as given,
 // the rate typed in its field.
+// The parent of Datter bought in two purchases (BoughtInTwoPurchases): the shares cost 114 409 +
+// 43 716 = 158 125, the rest of its share capital of 200 000 in the bank, 41 875. In 2011 it keeps
+// them, or sells all of them on 1 July for 67 900 (its own loss 158 125 - 67 900 = 90 225, its bank
+// 41 875 + 67 900 = 109 775 = 200 000 - 90 225).
+SieText TwoPurchasesParent(int year, bool soldAll = false)
+{
+    if (soldAll)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                                {{1920, 10977500}, {2081, -20000000}, {2099, 9022500}}, {{8070, 9022500}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                            {{1310, 15812500}, {1920, 4187500}, {2081, -20000000}}, {});
+}
+// Datter (SaleSubsidiary) made SEK and bought in two purchases of 2010, each with its goodwill
+// amortised over five years: 60 % on 1 January for 114 409 kroner at 0,88 (its equity SEK 100 000
+// and 50 000), 20 % more on 1 July through "Nytt förvärv/avyttring" for 43 716 kroner at 0,91
+// typed on its page (its equity then SEK 100 000, 50 000 and the half year's 40 000); SEK at 0,90
+// average and 0,92 closing.
+void BoughtInTwoPurchases(ImportedGroup& group, TVnMainForm& main)
+{
+    TVnRoot* root = group.Root();
+    QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+        MakeSek(dialog);
+        dialog.OKButton->click();
+    }));
+    TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+    QVERIFY(datter && datter->IsForeign());
+    QVERIFY(BuyEightyPercentAt(group, main, 114409, 100000, 50000, u"0,88"_qs));
+    QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.6));
+    group.RunQueue();
+    QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 40010);
+
+    QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+    group.RunQueue();
+    const std::optional<bool> refused = PressNewAcquisition(group, &main, 20);
+    QVERIFY(refused && !*refused);
+    const std::pair<const char*, int> typed[] = {{"sid1 F3 value", 43716}, {"sid1 F4 value", 43716},
+                                                {"sid1 F10 value", 100000}, {"sid1 F11 value", 50000},
+                                                {"sid1 F13 value", 40000}, {"sid1 F23 value", 5}};
+    QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), u"2010-7-1"_qs));
+    for (const auto& [field, amount] : typed)
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, field), amount));
+    group.RunQueue();
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+    group.RunQueue();
+    QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,91"_qs);
+    QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.91);
+    QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "sid1 F22 value")), 10040);
+    SetSekRates(*root, u"90"_qs, u"92"_qs);
+}
 void SellAQuarter(ImportedGroup& group, QWidget& main, const char* date, int price, int otherEquity, int result,
                   const QString& rate, int change = -20)
 {
@@ -3663,6 +3715,21 @@ private slots:
     //   Other equity 85 900 - 150 000 + 110 297 = 46 197; the other way 2010's majority's 65 340 -
     //   13 720 = 51 620 less 5 422,6: 46 197,4. The minority leaving 52 423 as before.
     //   "Egenkapital i konsernet" 85 900, 0, 85 900, -110 297, 5 423, -115 720.
+    //   2011's cash flow as in the first case, "Effekt av valutakursendringer" the rates on Datter's
+    //   cash while the group held it, SEK 230 000 x 0,05 + 30 000 x 0,02 = 12 100. The other way, by
+    //   the translation differences: the reserve 7 741 -> 0 and Datter's own 28 300 that left with
+    //   it, 20 559; the minority's share at the start, -1 779 (0,2 x 8 400 + 99); the translation
+    //   the gain took of the goodwill and the surplus values, 1 319 + 841 = 2 160; less what the
+    //   rates moved on the goodwill this year, 12 439 - (13 484 - 1 740) = 695, on the surplus
+    //   values sold beyond what they carried at the start, 841 - (10 746 - 10 249,2) = 344 (344,2),
+    //   and on Datter's cash after the sale, SEK 260 000 x 0,03 = 7 800: 20 559 - 1 779 + 2 160 -
+    //   695 - 344 - 7 800 = 12 101. The krone over: the gain carried the goodwill at 11 120
+    //   (11 120,24), the figures showed it at 16 122 - 3 261 - 1 740 = 11 121, so the reserve held
+    //   12 439 - 11 121 = 1 318 of its translation (13 484 - (16 122 - 3 261) = 623 at the start
+    //   and the 695) where the gain took 1 319: to empty the reserve the other equity gave it the
+    //   krone, which no rate moved, and the line leaves it out: 12 100. Before, the line showed
+    //   12 101 and "Avvik" 1. (The first case: 20 450 - 1 779 + 2 489 - 916 - 344 - 7 800 = 12 100,
+    //   the goodwill carried at 16 122 by the gain and by the figures alike.)
     //
     // The minority's share of the surplus values' translation, which the cash flow's line of
     // exchange rates counts the year's change of: in 2010 its share at the closing rate, 2 149,
@@ -3800,9 +3867,6 @@ private slots:
                                                          {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
                                                      }),
                                                      CashFlowColumnPlain(group, *main, 1));
-        if (goodwillYears)
-            QEXPECT_FAIL("goodwill over five years", "the gain takes the goodwill's carrying amount rounded once, "
-                         "the translation differences hold it as the years showed it: a krone on the line of exchange rates", Continue);
         QVERIFY2(cashFlow2011.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + cashFlow2011.join(u'\n')));
         closed = closedYear();
 
@@ -3889,48 +3953,14 @@ private slots:
     // immaterielle eiendeler" -1 (0,88) and the line of exchange rates 20 801.
     void goodwillOfTwoPurchasesCarriedAsShown()
     {
-        const auto mor = [](int year) {
-            return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
-                                    {{1310, 15812500}, {1920, 4187500}, {2081, -20000000}}, {});
-        };
-        ImportedGroup group({}, {mor(2010), SaleSubsidiary(2010)});
+        ImportedGroup group({}, {TwoPurchasesParent(2010), SaleSubsidiary(2010)});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
         TVnMainForm* main = ShownMainWindow(group);
         QVERIFY(main);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
-            MakeSek(dialog);
-            dialog.OKButton->click();
-        }));
-        TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
-        QVERIFY(datter && datter->IsForeign());
-        QVERIFY(BuyEightyPercentAt(group, *main, 114409, 100000, 50000, u"0,88"_qs));
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.6));
-        group.RunQueue();
-        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 40010);
-
-        // The second purchase through "Nytt förvärv/avyttring" and its page.
-        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-        group.RunQueue();
-        const std::optional<bool> refused = PressNewAcquisition(group, main, 20);
-        QVERIFY(refused && !*refused);
-        const std::pair<const char*, int> typed[] = {{"sid1 F3 value", 43716}, {"sid1 F4 value", 43716},
-                                                    {"sid1 F10 value", 100000}, {"sid1 F11 value", 50000},
-                                                    {"sid1 F13 value", 40000}, {"sid1 F23 value", 5}};
-        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), u"2010-7-1"_qs));
-        for (const auto& [field, amount] : typed)
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, field), amount));
-        group.RunQueue();
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
-        group.RunQueue();
-        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", u"0,91"_qs);
-        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.91);
-        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "sid1 F22 value")), 10040);
-
-        SetSekRates(*root, u"90"_qs, u"92"_qs);
+        BoughtInTwoPurchases(group, *main);
+        if (QTest::currentTestFailed())
+            return;
         SaldoShown shown;
         QVERIFY(BookOnSaldo(group, u"-7600"_qs, shown));
         QCOMPARE(shown.Kroner, BalanceText(0));
@@ -3956,7 +3986,7 @@ private slots:
 
         QVERIFY(NewYearFromTheMenu(group, *main));
         QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
-        for (const SieText& file : {mor(2011), SaleSubsidiary(2011)})
+        for (const SieText& file : {TwoPurchasesParent(2011), SaleSubsidiary(2011)})
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"96"_qs, u"100"_qs);
@@ -3996,6 +4026,78 @@ private slots:
         QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
         const QString lastYear = StatementDifferences(shown2010, StatementsShown(group, *main, 2));
         QVERIFY2(lastYear.isEmpty(), qPrintable(u"2010 as shown | last year's column:\n"_qs + lastYear));
+    }
+
+    // Datter bought in two purchases (BoughtInTwoPurchases), 2010 as goodwillOfTwoPurchasesCarriedAsShown
+    // works it: the goodwill SEK 40 010 and 10 040, 8 105 amortised (8 105,4), 37 760 left; the
+    // reserve 7 600 (the elimination's 1 520 = 37 760 - (35 209 + 9 136 - 8 105), the goodwill's
+    // translation, offsetting the minority's share of Datter's own 7 600); "Nytt år". In 2011 every
+    // share (the 80 %) sold on 1 July at 0,97 for 67 900 (TwoPurchasesParent(2011, true),
+    // SoldSubsidiary2011: SEK 30 000 earned to the sale, 260 000 in the bank), SEK at 0,95 and 1,00.
+    // The goodwill amortised to the sale: 6 of 60 months of each purchase, SEK 4 001 + 1 004 = 5 005
+    // x 0,95 = 4 754,75, shown 4 755. The shares as the group carries them: share capital 0,6 x
+    // 100 000 x 0,88 + 0,2 x 100 000 x 0,91 = 52 800 + 18 200 = 71 000, other equity SEK 0,8 x
+    // 130 000 at the 116 000 / 130 000 "Nytt år" carried it at, 92 800, the result 0,8 x 30 000 x
+    // 0,95 = 22 800, and the goodwill 35 208,8 + 9 136,4 - 8 105,4 - 4 754,75 = 31 485 (31 485,05):
+    // 218 085; the loss 67 900 - 218 085 = -150 185. The other way, at the sale's rate less the
+    // translation the shares carried: (0,8 x SEK 260 000 + the goodwill left, 40 010 - 12 003 +
+    // 10 040 - 2 008 = 36 039) x 0,97 = 244 039 x 0,97 = 236 718 (236 717,83); the equity's
+    // translation 201 760 - 186 600 = 15 160 and the goodwill's 34 958 - 31 485 = 3 473: 67 900 -
+    // 236 718 + 18 633 = -150 185.
+    // The cash flow: the result before tax 28 500 - 4 755 - 150 185 = -126 440, the goodwill's
+    // amortisation and the loss added back: 28 500 from operations (SEK 30 000 at 0,95).
+    // "Innbetalinger ved salg av datterselskap" 67 900 less Datter's SEK 260 000 at 0,97, 252 200:
+    // -184 300. "Effekt av valutakursendringer" what the rates moved on Datter's cash while the
+    // group held it, SEK 230 000 x 0,05 + 30 000 x 0,02 = 12 100. The other way: Datter's own
+    // translation of the year, 27 500 (booked: SEK 260 000 at 1,00 less 88 000, 116 000 and
+    // 28 500) less 2010's 7 600, 19 900; the minority's share at the start, -1 520; the goodwill's
+    // translation the gain took, 3 473; less what the rates moved on the goodwill this year, 34 958
+    // - (37 760 - 4 755) = 1 953, and on Datter's cash after the sale, SEK 260 000 x 0,03 = 7 800:
+    // 19 900 - 1 520 + 3 473 - 1 953 - 7 800 = 12 100. The goodwill carried as the figures showed
+    // it, 35 209 + 9 136 - 8 105 - 4 755 = 31 485, is the gain's: the reserve held 1 520 + 1 953 =
+    // 3 473 of its translation, as the gain took. Net change 28 500 - 184 300 + 12 100 = -143 700:
+    // 41 875 + 211 600 = 253 475 at the start, 109 775 (Mor's bank) at the end, "Avvik" 0.
+    void wholeSaleOfTwoPurchases()
+    {
+        ImportedGroup group({}, {TwoPurchasesParent(2010), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        BoughtInTwoPurchases(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-7600"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {TwoPurchasesParent(2011, true), SoldSubsidiary2011()})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SellShares(group, *main, -80, "2011-7-1", 67900, 100000, 130000, 30000, u"0,97"_qs, 3);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 3, "SellsAll")));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 3, "sid1 F24 value")), -150185.0);
+        QVERIFY(BookOnSaldo(group, u"-27500"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        const QStringList differ = Differences(CashFlowLines({
+                                                   {u"Resultat før skattekostnad"_qs, u"- 126 440"_qs},
+                                                   {u"Avskrivning på goodwill"_qs, u"4 755"_qs},
+                                                   {u"Gevinst ved salg av aksjer i datterselskap"_qs, u"150 185"_qs},
+                                                   {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"28 500"_qs},
+                                                   {u"Innbetalinger ved salg av datterselskap"_qs, u"- 184 300"_qs},
+                                                   {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, u"- 184 300"_qs},
+                                                   {u"Effekt av valutakursendringer"_qs, u"12 100"_qs},
+                                                   {u"Netto endring i kontanter og kontantekvivalenter"_qs, u"- 143 700"_qs},
+                                                   {u"Beholdning ved periodens begynnelse"_qs, u"253 475"_qs},
+                                                   {u"Beholdning ved periodens slutt"_qs, u"109 775"_qs},
+                                                   {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+                                               }),
+                                               CashFlowColumnPlain(group, *main, 1));
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
     }
 
     // A minority whose equity changes beside its result, across "Nytt år": 80 % of Datter

@@ -10,9 +10,13 @@
 #include "import/ui/ImportUiLibrary.h"
 #include "tables/VnCashFlowRowManager.h"
 #include "tables/ui/CashFlowTableForm.h"
+#include "group/ForeignCarry.h"
+#include "group/ui/CurrencyTranslationDialog.h"
+#include "shell/PropertyForm.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -100,6 +104,26 @@ void SpecifySurplusValue(ImportedGroup& group, int amRow, int fair, int life)
     group.RunQueue();
 }
 
+// A surplus value on a debt through "Spesifiser" beside the first analysis' debts, shown: the
+// debt's book value Book, its fair value Fair (less, so the surplus value is Book - Fair), over
+// Life years. Its page offers the acquisition row of debts (224) alone and takes it.
+void SpecifyDebtSurplusValue(ImportedGroup& group, int book, int fair, int life)
+{
+    TVnRoot* root = group.Root();
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+    group.RunQueue();
+    QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+    auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyDebt"));
+    QVERIFY(specify);
+    specify->click();
+    group.RunQueue();
+    QCOMPARE(DcGetInteger(FormField(*root, "VARDE", 151, "sid1 F2 value")), 224);
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 151, "sid1 F4 value"), book));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 151, "sid1 F3 value"), fair));
+    QVERIFY(DcSetInteger(FormField(*root, "VARDE", 151, "sid1 F6 value"), life));
+    group.RunQueue();
+}
+
 // The foreign example (the group of the sale tests, BuyForTheSale): M, in kroner, buys 80 % of
 // Datter on 1 January 2010 for 132 000 at 0,88 when Datter's equity is SEK 100 000 and 50 000
 // (goodwill SEK 30 000, not amortised). 2010: SEK at 89 / 92, Datter earns SEK 80 000 in the
@@ -135,6 +159,27 @@ std::vector<SieText> ForeignFiles(int year, qint64 price = 0)
                              {{3010, -5000000}})};
 }
 
+// The foreign example with a debt: Datter also holds machines of SEK 100 000 (never depreciated)
+// bought with a long-term loan of SEK 100 000 from its bank, at the purchase and after, so its
+// equity, cash and translation differences are ForeignFiles' to the krone.
+//   Datter 2010: 100 000 + 230 000 = 100 000 + 50 000 + 80 000 + 100 000
+//   Datter 2011, to the sale: 100 000 + 260 000 = 100 000 + 130 000 + 30 000 + 100 000
+std::vector<SieText> DebtFiles(int year, qint64 price = 0)
+{
+    std::vector<SieText> files = ForeignFiles(year, price);
+    if (year == 2010)
+        files[1] = ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                    {{1210, 10000000}, {1920, 23000000}, {2081, -10000000}, {2091, -5000000},
+                                     {2099, -8000000}, {2350, -10000000}},
+                                    {{3010, -8000000}});
+    else if (year == 2011)
+        files[1] = ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                                    {{1210, 10000000}, {1920, 26000000}, {2081, -10000000}, {2091, -13000000},
+                                     {2099, -3000000}, {2350, -10000000}},
+                                    {{3010, -3000000}});
+    return files;
+}
+
 // The foreign example's year of the sale by hand (see foreignSubsidiarySoldWhole): at 0,97 for
 // 291 000 (0), at 1,00 for 67 900 (1).
 HandFigures ForeignYearOfTheSale(int example)
@@ -153,6 +198,21 @@ HandFigures ForeignYearOfTheSale(int example)
                            {u"Netto endring i kontanter og kontantekvivalenter"_qs, 79400},
                            {u"Beholdning ved periodens begynnelse"_qs, 229600},
                            {u"Beholdning ved periodens slutt"_qs, 309000},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+    if (example == 2)
+        return HandFigures{{u"Resultat før skattekostnad"_qs, -113136},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 140448},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                           {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, -184300},
+                           {u"Endring i immaterielle eiendeler"_qs, 0},
+                           {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -184300},
+                           {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 12100},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, -143700},
+                           {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                           {u"Beholdning ved periodens slutt"_qs, 85900},
                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
     return HandFigures{{u"Resultat før skattekostnad"_qs, -115360},
                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, 143860},
@@ -233,6 +293,26 @@ void TheYearAfterShows(ImportedGroup& group, QMainWindow& main, const ShownColum
     QVERIFY2(lastYear.isEmpty(), qPrintable(QStringLiteral("the year of the sale as shown | %1's last-year column:\n")
                                                 .arg(QLatin1String(year))
                                             + lastYear.join(u'\n')));
+}
+
+// Last year's closing rate of a currency typed as «Fjorårets balansekurs» on the page "Valutor" of
+// "Inställningar..." from the menu (per 100 units, as the page takes it), and OK.
+void TypeLastYearsClosingRate(ImportedGroup& group, QMainWindow& main, const QString& currency, const QString& rate)
+{
+    bool typed = false;
+    vntest::WhenModal<TPropertyForm>([&](TPropertyForm& form) {
+        form.PropertyPageControl->setCurrentIndex(TPropertyForm::kCurrencyPage);
+        TCurrencyTranslationDialog& page = *form.CurrencyForm();
+        if (!page.SelectCurrency(currency))
+            return;
+        QTest::keyClicks(page.LastClosingRateEdit, rate);
+        emit page.LastClosingRateEdit->editingFinished();
+        typed = page.LastClosingRateEdit->text() == rate;
+        QTest::mouseClick(form.OKButton, Qt::LeftButton);
+    });
+    group.Module.UpdateActions();
+    QVERIFY(vntest::ClickMenuItem(main, QStringLiteral("&Verktyg"), QString::fromUtf8("&Inställningar...")));
+    QVERIFY(typed);
 }
 
 } // namespace
@@ -500,6 +580,27 @@ private slots:
     //   Net change 28 500 - 184 300 + 12 100 = -143 700; 229 600 - 143 700 - 85 900 = 0. The other
     //   way: M's cash +67 900, Datter's 211 600 -> 252 200 to the sale (+40 600) and -252 200 with
     //   it: -143 700.
+    // "at 1,00, for 67 900, goodwill over twelve years": the goodwill SEK 30 000 amortised SEK 2 500
+    // a year (the minority bears none of it). 2010: 2 500 x 0,89 = 2 225; SEK 27 500 left, at 0,92
+    // 25 300; the reserve 6 720 and the goodwill's 25 300 - (26 400 - 2 225) = 1 125 (the other
+    // way SEK 27 500 x 0,04 + 2 500 x 0,01 = 1 100 + 25): 7 845.
+    // 2011: amortised to the sale 6 months, SEK 1 250 x 0,95 = 1 187,5, shown 1 188 (to the even
+    // krone). The gain carries the goodwill at 26 400 - 2 225 - 1 187,5 = 22 987,5, 22 988: the
+    // loss 67 900 - (185 360 + 22 988) = -140 448, the result before tax 28 500 - 1 188 - 140 448 =
+    // -113 136. The other way: M's loss 67 900 - 132 000 = -64 100, Datter's 28 500 less the
+    // goodwill's 1 188, and the group's loss beyond M's, 0,8 x (71 200 + 28 500) = 79 760 less the
+    // goodwill the gain no longer carries, 26 400 - 22 988 = 3 412, so 76 348: -64 100 + 28 500 -
+    // 1 188 - 76 348 = -113 136. Operating -113 136 + 1 188 + 140 448 = 28 500.
+    //   "Endring i immaterielle eiendeler" 0: goodwill 25 300 -> 0, amortised 1 188, left with
+    //   Datter SEK 26 250 x 0,97 = 25 462,5, 25 462 (to the even krone), the rates' 25 462 - (25 300
+    //   - 1 188) = 1 350; the other way SEK 27 500 x 0,05 - 1 250 x 0,02 = 1 375 - 25 = 1 350.
+    //   "Effekt av valutakursendringer" 12 100 as above. The other way: the reserve 7 845 -> 0 with
+    //   Datter's 28 300 taken out, 20 455; less the goodwill's rates 1 350; with the goodwill sold's
+    //   translation the gain took, 25 462 - 22 988 = 2 474; less the minority's 1 680: 19 899; less
+    //   the 7 800 after the sale: 12 099. The reserve held 1 125 + 1 350 = 2 475 of the goodwill's
+    //   translation (the goodwill as the figures showed it, 26 400 - 2 225 - 1 188 = 22 987, against
+    //   25 462), a krone more than the gain took: the other equity took it from the reserve, no rate
+    //   moved it, so the line leaves it out: 12 100. Before, 12 099 and "Avvik" -1.
     // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, nothing on
     // the line of exchange rates, "Avvik" 0; last year's column is 2011 as shown.
     void foreignSubsidiarySoldWhole_data()
@@ -508,8 +609,10 @@ private slots:
         QTest::addColumn<QString>("closing");
         QTest::addColumn<QString>("translation");
         QTest::addColumn<int>("example");
-        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0;
-        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1;
+        QTest::addColumn<int>("goodwillYears");
+        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0 << 0;
+        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1 << 0;
+        QTest::newRow("at 1,00, for 67 900, goodwill over twelve years") << 67900 << u"100"_qs << u"-28300"_qs << 2 << 12;
     }
     void foreignSubsidiarySoldWhole()
     {
@@ -517,6 +620,7 @@ private slots:
         QFETCH(QString, closing);
         QFETCH(QString, translation);
         QFETCH(int, example);
+        QFETCH(int, goodwillYears);
         ImportedGroup group({}, ForeignFiles(2010));
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -525,6 +629,10 @@ private slots:
         BuyForTheSale(group, *main);
         if (QTest::currentTestFailed())
             return;
+        if (goodwillYears) {
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), goodwillYears));
+            group.RunQueue();
+        }
         SetSekRates(*root, u"89"_qs, u"92"_qs);
         SaldoShown saldo;
         QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
@@ -693,6 +801,386 @@ private slots:
                            {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
                            {u"Beholdning ved periodens begynnelse"_qs, 18000.0 + price},
                            {u"Beholdning ved periodens slutt"_qs, 38000.0 + price},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2012");
+    }
+
+    // The foreign example with a surplus value on a debt (DebtFiles): Datter's loan of SEK 100 000
+    // (its book value) is worth Fair at the purchase, a surplus value of SEK 100 000 - Fair (the
+    // book value less the fair value), over five years, its deferred tax 27 % of it: goodwill SEK
+    // 150 000 - 0,8 x (150 000 + the surplus value - its tax), not amortised. Its amortisation is
+    // the group's cost as a machine's is, on the line of depreciation; the surplus value stands on
+    // the balance sheet's acquisition row of debts, "Andre avsetninger for forpliktelser" (a debit
+    // where the debt is worth less than its books say, a credit where more), its deferred tax on
+    // "Utsatt skatt". Datter's loan stands on "Gjeld til kredittinstitusjoner" at SEK 100 000 x
+    // 0,92 = 92 000 at the end of 2010, its machines on "Maskiner og anlegg". 2010 at 0,89 / 0,92,
+    // Datter's translation 8 400 booked (the loan and the machines move it by as much each way:
+    // SEK 100 000 x 0,04 both); "Nytt år"; 2011: sold on 1 July at 0,97 for 291 000, SEK at 0,95
+    // / 0,97, Datter's translation 20 500 booked.
+    //
+    // "worth less" (fair SEK 80 000): the surplus value SEK 20 000 (4 000 a year), its tax 5 400,
+    // goodwill 150 000 - 0,8 x 164 600 = 18 320. Every figure of the gain and the result is then
+    // foreignSurplusValueSoldWhole's: at the end of 2010 SEK 16 000 x 0,92 = 14 720 on the row of
+    // debts, its tax SEK 4 320 x 0,92 = 3 974 (3 974,4); at the sale SEK 14 000 (F14), its tax
+    // SEK 3 780 (F17); the gain 291 000 - 208 572 = 82 428, the other way 159 000 - 76 571 =
+    // 82 429, the krone the parts' rounding (see there). The result 28 500 - 1 900 + 513 +
+    // 82 428 = 109 541; the other way M's own gain 159 000 + Datter's 28 500 - the amortisation
+    // net of tax 1 387 - the part of M's gain the group's gives way to, 159 000 - 82 428 =
+    // 76 572: 109 541. Before tax 109 541 - 513 = 109 028. Other equity 309 000 - 150 000 -
+    // 109 541 = 49 459 (the other way 2010's majority's 54 881 less the minority's 2011 result
+    // 5 423 that the result holds whole: 49 458, the krone the rounded rows leave).
+    //
+    // "worth more" (fair SEK 120 000, its fixed interest over the market's): the surplus value SEK
+    // -20 000, its tax -5 400 (a deferred tax asset), net -14 600; goodwill 150 000 - 0,8 x
+    // (150 000 - 20 000 + 5 400) = 150 000 - 108 320 = 41 680. 2010: SEK -4 000 amortised, an
+    // income, at 0,89 -3 560 on the line of depreciation; the tax released SEK -1 080, a cost of
+    // 961 (961,2); at the end SEK -16 000 x 0,92 = -14 720 on the row of debts, its tax SEK -4 320
+    // x 0,92 = -3 974, a debit on "Utsatt skatt". 2011 to the sale (18 of 60 months): SEK -2 000
+    // amortised, at 0,95 -1 900, the tax released SEK -540, a cost of 513; at the sale SEK
+    // -14 000, its tax SEK -3 780.
+    // The group's gain: the price less the 80 % as the group carries it: share capital 70 400,
+    // other equity 92 160, the result to the sale 22 800 (as foreignSurplusValueSoldWhole),
+    // goodwill SEK 41 680 x 0,88 = 36 678 (36 678,4) and the surplus value net of tax 0,8 x (SEK
+    // -14 600 x 0,88 + 2010's 2 920 x 0,89 + 2011's 1 460 x 0,95) = 0,8 x (-12 848 + 2 598,8 +
+    // 1 387) = -7 090 (-7 089,76): 214 948; 291 000 - 214 948 = 76 052. The other way, M's own
+    // gain 159 000 less what the group's results already took of Datter for the 80 %, 0,8 x
+    // (71 200 + 28 500) = 79 760, and its share of the surplus value's amortisation net of tax,
+    // an income, 0,8 x (2 598,8 + 1 387) = 3 188,64: 159 000 - 82 948,64 = 76 051,36, the krone
+    // the rounding of the parts above (0,4 + 0,24). The result 28 500 + 1 900 - 513 + 76 052 =
+    // 105 939; the other way 159 000 + 28 500 + 1 387 - (159 000 - 76 052 = 82 948) = 105 939.
+    // Before tax 105 939 + 513 = 106 452. Other equity 309 000 - 150 000 - 105 939 = 53 061 (the
+    // other way 2010's majority's 71 200 + 3 560 - 961 = 73 799 less the minority's 14 240 +
+    // 0,2 x 2 599 = 14 760, 59 039, less the minority's 2011 result 0,2 x (28 500 + 1 387) =
+    // 5 977: 53 062, the krone the rounded rows and the gain's 0,64).
+    // The statement of 2011, both cases: operating = the result before tax - the amortisation's
+    // (1 900, or -1 900 where it is an income) - the gain = 28 500, Datter's SEK 30 000 at 0,95;
+    // "Periodens betalte skatt" 0 (the tax is the deferred tax released); "Innbetalinger ved salg
+    // av datterselskap" 291 000 - 252 200 = 38 800; "Effekt av valutakursendringer" 12 100 (SEK
+    // 230 000 x 0,05 + 30 000 x 0,02 on Datter's cash while the group held it); net change
+    // 79 400, 229 600 + 79 400 - 309 000 = 0. The other way, M's cash +291 000, Datter's 211 600
+    // -> 252 200 to the sale and -252 200 with it.
+    // The debt's surplus value and its deferred tax leave with Datter: no flow, only the
+    // amortisation and the tax released on the lines of the result. The balance sheet at the end of
+    // 2011 holds nothing of Datter: "Andre avsetninger for forpliktelser", "Utsatt skatt", "Gjeld
+    // til kredittinstitusjoner", "Maskiner og anlegg", goodwill, "Omregningsdifferanser" and
+    // "Minoritetsinteresser" 0; the assets M's cash 18 000 + 291 000 = 309 000. The loan 92 000 ->
+    // 0 and the machines 92 000 -> 0 (each SEK 100 000 x 0,05 = 5 000 of the rates, 97 000 left
+    // with Datter): no flow on "Opptak av langsiktig gjeld", "Nedbetaling av langsiktig gjeld" or
+    // "Utbetalinger ved kjøp av varige driftsmidler". "Avvik" 0, and no words over the statement.
+    // 2012, the year after: M earns 20 000 in cash, nothing of Datter: the statement of
+    // foreignSurplusValueSoldWhole's 2012, "Andre avsetninger for forpliktelser" still 0; last
+    // year's column is 2011 as shown.
+    void foreignDebtSurplusValueSoldWhole_data()
+    {
+        QTest::addColumn<int>("fair");
+        QTest::addColumn<int>("tax");
+        QTest::addColumn<int>("goodwill");
+        QTest::addColumn<double>("surplus2010");
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<double>("result");
+        QTest::addColumn<double>("amortised");
+        QTest::addColumn<double>("otherEquity");
+        QTest::newRow("worth less") << 80000 << 5400 << 18320 << 14720.0 << 82428.0 << 109541.0 << 1900.0 << 49459.0;
+        QTest::newRow("worth more") << 120000 << -5400 << 41680 << -14720.0 << 76052.0 << 105939.0 << -1900.0 << 53061.0;
+    }
+    void foreignDebtSurplusValueSoldWhole()
+    {
+        QFETCH(int, fair);
+        QFETCH(int, tax);
+        QFETCH(int, goodwill);
+        QFETCH(double, surplus2010);
+        QFETCH(double, gain);
+        QFETCH(double, result);
+        QFETCH(double, amortised);
+        QFETCH(double, otherEquity);
+        const int price = 291000;
+        ImportedGroup group({}, DebtFiles(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        SpecifyDebtSurplusValue(group, 100000, fair, 5);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F21 value")), tax);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), goodwill);
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown saldo;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        main->resize(1600, 1000);
+        root->GetAcquisitionModule()->RecalculateRows();
+        const auto balanceShows = [root](const std::vector<std::pair<QString, double>>& expected) {
+            QStringList wrong;
+            for (const auto& [caption, amount] : expected)
+                if (const double shown = WorksheetTotal(*root->BalanceLayout(), caption); shown != amount)
+                    wrong << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
+            return wrong;
+        };
+        // The deferred tax of the surplus value at the end of 2010: 27 % of SEK +-16 000 at 0,92.
+        const double tax2010 = surplus2010 > 0 ? -3974 : 3974;
+        QStringList wrong = balanceShows({{u"Andre avsetninger for forpliktelser"_qs, surplus2010},
+                                          {u"Utsatt skatt"_qs, tax2010},
+                                          {u"Gjeld til kredittinstitusjoner"_qs, -92000},
+                                          {u"Maskiner og anlegg"_qs, 92000}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+
+        NewYearWithFiles(group, *main, DebtFiles(2011, price));
+        if (QTest::currentTestFailed())
+            return;
+        SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"97"_qs);
+        QVERIFY(BookOnSaldo(group, u"-20500"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        root->GetAcquisitionModule()->RecalculateRows();
+        const double sign = surplus2010 > 0 ? 1 : -1;
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 151, "sid1 F14 value")), sign * 14000);
+        QCOMPARE(DcGetFloat(FormField(*root, "VARDE", 151, "sid1 F17 value")), sign * 3780);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), gain);
+        group.Run("ShowTableIncomeRowmanagerAction");
+        group.Run("ShowTableBalanceRowManagerAction");
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        wrong = balanceShows({{u"Andre avsetninger for forpliktelser"_qs, 0},
+                              {u"Utsatt skatt"_qs, 0},
+                              {u"Gjeld til kredittinstitusjoner"_qs, 0},
+                              {u"Maskiner og anlegg"_qs, 0},
+                              {u"Goodwill"_qs, 0},
+                              {u"Omregningsdifferanser"_qs, 0},
+                              {u"Minoritetsinteresser"_qs, 0},
+                              {u"Aksjekapital"_qs, -150000},
+                              {u"Annen egenkapital"_qs, -otherEquity},
+                              {u"Årets resultat"_qs, -result},
+                              {u"Sum eiendeler"_qs, 309000},
+                              {u"Sum egenkapital og gjeld"_qs, -309000}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        // The result before tax less the result: the deferred tax released to the sale, SEK 540 at
+        // 0,95, an income where the surplus value lessens the debt, a cost where it adds to it.
+        const double taxCost = sign * -513;
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, result + taxCost},
+                        {u"Periodens betalte skatt"_qs, 0},
+                        {u"Ordinære avskrivninger"_qs, amortised},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -gain},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                        {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, 0},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 38800},
+                        {u"Endring i immaterielle eiendeler"_qs, 0},
+                        {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 38800},
+                        {u"Opptak av langsiktig gjeld"_qs, 0},
+                        {u"Nedbetaling av langsiktig gjeld"_qs, 0},
+                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                        {u"Effekt av valutakursendringer"_qs, 12100},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 79400},
+                        {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                        {u"Beholdning ved periodens slutt"_qs, 309000},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2011");
+        if (QTest::currentTestFailed())
+            return;
+        const ShownColumn shown2011 = CashFlowColumn(group, *main, 1);
+
+        NewYearWithFiles(group, *main, DebtFiles(2012, price));
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        root->GetAcquisitionModule()->RecalculateRows();
+        wrong = balanceShows({{u"Andre avsetninger for forpliktelser"_qs, 0},
+                              {u"Utsatt skatt"_qs, 0},
+                              {u"Gjeld til kredittinstitusjoner"_qs, 0},
+                              {u"Sum eiendeler"_qs, 38000.0 + price}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        TheYearAfterShows(group, *main, shown2011,
+                          {{u"Resultat før skattekostnad"_qs, 20000},
+                           {u"Ordinære avskrivninger"_qs, 0},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Opptak av langsiktig gjeld"_qs, 0},
+                           {u"Nedbetaling av langsiktig gjeld"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                           {u"Beholdning ved periodens begynnelse"_qs, 18000.0 + price},
+                           {u"Beholdning ved periodens slutt"_qs, 38000.0 + price},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2012");
+    }
+
+    // The foreign example (ForeignFiles) as a user has it without "Nytt år": the group of 2011 made
+    // from the files of 2011, the purchase of 2010 typed (80 % at 0,88, BuyForTheSale) and 2010's
+    // group as it was shown typed into a period column of the balance worksheet (see
+    // foreignSubsidiarySoldWhole: cash 229 600, goodwill 27 600, share capital 150 000, the result
+    // 71 200, the minority's 14 240 of it taken from the other equity, the reserve 7 920 and the
+    // minority 42 320, 1 680 of it its share of Datter's translation 8 400). SEK's average 0,95,
+    // every share sold on 1 July 2011 at 0,97, for 291 000 with SEK's closing rate 0,97 (the
+    // figures below), or for 67 900 with SEK's closing rate 1,00 (at the end).
+    // Nothing carried Datter's other equity at the start: this year's column takes all of it, SEK
+    // 130 000, at the purchase's rate, 114 400, where last year's group had SEK 50 000 at 0,88 and
+    // the SEK 80 000 earned in 2010 at its average 0,89, 115 200.
+    //   Datter's "Saldo" asks for 21 300: SEK 260 000 x 0,97 = 252 200 less 88 000, 114 400 and
+    //   SEK 30 000 x 0,95 = 28 500. The other way SEK 100 000 x (0,97 - 0,88) + 130 000 x (0,97 -
+    //   0,88) + 30 000 x (0,97 - 0,95) = 9 000 + 11 700 + 600 = 21 300.
+    //   The group's gain 291 000 - (0,8 x (88 000 + 114 400 + 28 500) + SEK 30 000 x 0,88) =
+    //   291 000 - (184 720 + 26 400) = 79 880; the other way M's own 159 000 less what this year's
+    //   figures hold of Datter's results for the 80 %, 0,8 x (SEK 80 000 x 0,88 + 28 500) = 79 120:
+    //   79 880 (with 2010 at 0,89, 79 240: the 640 stands in the other equity instead).
+    //   The balance sheet: M's cash 18 000 + 291 000 = 309 000, nothing of Datter; share capital
+    //   150 000, the result 28 500 + 79 880 = 108 380, other equity 309 000 - 150 000 - 108 380 =
+    //   50 620 (the other way 0,8 x (114 400 - 44 000) less the minority's 0,2 x 28 500 that the
+    //   result holds whole: 56 320 - 5 700).
+    //   The cash flow: operating 108 380 - 79 880 = 28 500; "Innbetalinger ved salg av
+    //   datterselskap" 291 000 - 252 200 = 38 800. What the rates moved on Datter's cash while the
+    //   group held it is 12 100 (SEK 230 000 x 0,05 + 30 000 x 0,02), but the line of exchange
+    //   rates works it from the translation differences, and two of them are not known: the
+    //   minority's share of last year's, 1 680, which left with the minority (typed on
+    //   "Kontantstrøm i konsernet" in a year "Nytt år" did not make), and the 800 (SEK 80 000 x
+    //   (0,89 - 0,88)) Datter's column takes into its translation at the sale beyond what last
+    //   year's reserve held of it. So the line shows 12 100 + 1 680 + 800 = 14 580, the net change
+    //   28 500 + 38 800 + 14 580 = 81 880 and "Avvik" 229 600 + 81 880 - 309 000 = 2 480, the
+    //   1 680 and the 800; the words name Datter as sold in a year whose start "Nytt år" did not
+    //   make (before, they said only that the check row held a difference).
+    //   The minority's share of last year's translation typed, 1 680: the line 12 900, the net
+    //   change 80 280, "Avvik" 800, the words still naming Datter.
+    // 2012, the year after, made with "Nytt år": M earns 20 000 in cash, nothing of Datter: result
+    // and net change 20 000, cash 309 000 -> 329 000, nothing on the line of exchange rates,
+    // "Avvik" 0 and no words; last year's column is 2011 as shown.
+    // "at 1,00, for 67 900": Datter's "Saldo" asks for SEK 260 000 x 1,00 - 88 000 - 114 400 -
+    // 28 500 = 29 100 (the other way SEK 230 000 x 0,12 + 30 000 x 0,05 = 27 600 + 1 500). The
+    // gain 67 900 - 211 120 = -143 220, a loss (the other way M's own -64 100 less 79 120); the
+    // result 28 500 - 143 220 = -114 720; cash 18 000 + 67 900 = 85 900, other equity 85 900 -
+    // 150 000 + 114 720 = 50 620 as before. Operating -114 720 + 143 220 = 28 500; the sale's line
+    // 67 900 - 252 200 (Datter's SEK 260 000 at the sale's 0,97) = -184 300; the line of exchange
+    // rates 12 100 (not the 7 800 the rates moved on Datter's cash after the sale) + 1 680 + 800 =
+    // 14 580; the net change 28 500 - 184 300 + 14 580 = -141 220, "Avvik" 229 600 - 141 220 -
+    // 85 900 = 2 480, and 800 with the minority's 1 680 typed (the line 12 900, the net change
+    // -142 900). 2012: cash 85 900 -> 105 900.
+    void foreignSoldWholeInAYearNoNewYearMade_data()
+    {
+        QTest::addColumn<int>("price");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<int>("translation");
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<double>("saleLine");
+        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << 21300 << 79880.0 << 38800.0;
+        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << 29100 << -143220.0 << -184300.0;
+    }
+    void foreignSoldWholeInAYearNoNewYearMade()
+    {
+        QFETCH(int, price);
+        QFETCH(QString, closing);
+        QFETCH(int, translation);
+        QFETCH(double, gain);
+        QFETCH(double, saleLine);
+        // M's cash at the end: what it held and the price.
+        const double cash2011 = 18000.0 + price;
+        const double result = 28500 + gain;
+        ImportedGroup group({}, ForeignFiles(2011, price));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        BuyForTheSale(group, *main);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        TypeLastYear(*root, {{u"Bankinnskudd, kontanter o.l."_qs, 229600},
+                             {u"Goodwill"_qs, 27600},
+                             {u"Aksjekapital"_qs, -150000},
+                             {u"Annen egenkapital"_qs, 14240},
+                             {u"Omregningsdifferanser"_qs, -7920},
+                             {u"Årets resultat"_qs, -71200},
+                             {u"Minoritetsinteresser"_qs, -42320}});
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, closing);
+        SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SaldoShown saldo;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&saldo](TShowCompanyDataForm& dialog) {
+            saldo = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(saldo.Booking, u"Skriv "_qs + BalanceText(-translation) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, QString::number(-translation), saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), gain);
+        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+            group.Run(action);
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        QStringList wrong;
+        for (const auto& [caption, amount] : std::vector<std::pair<QString, double>>{{u"Goodwill"_qs, 0},
+                                                                                     {u"Omregningsdifferanser"_qs, 0},
+                                                                                     {u"Minoritetsinteresser"_qs, 0},
+                                                                                     {u"Aksjekapital"_qs, -150000},
+                                                                                     {u"Annen egenkapital"_qs, -50620},
+                                                                                     {u"Årets resultat"_qs, -result},
+                                                                                     {u"Sum eiendeler"_qs, cash2011}})
+            if (const double shown = WorksheetTotal(*root->BalanceLayout(), caption); shown != amount)
+                wrong << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+
+        const auto statementShows = [&](double rates, double check) {
+            group.Module.UpdateActions();
+            QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
+            auto* table = Shown<TCashFlowTableForm>(group);
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            QVERIFY(table && layout);
+            const HandFigures expected{{u"Resultat før skattekostnad"_qs, result},
+                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -gain},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                                       {u"Innbetalinger ved salg av datterselskap"_qs, saleLine},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, saleLine},
+                                       {u"Effekt av valutakursendringer"_qs, rates},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 28500 + saleLine + rates},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                                       {u"Beholdning ved periodens slutt"_qs, cash2011},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, check}};
+            QStringList differ;
+            for (const auto& [caption, amount] : expected)
+                if (const double shown = CashFlowTableAmount(*table, *layout, caption); shown != amount)
+                    differ << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
+            QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u"; "_qs)));
+            QVERIFY(table->NoticeLabel()->isVisible());
+            const QString words = table->NoticeLabel()->text();
+            QVERIFY2(words.contains(QString::fromUtf8("Datter AB er solgt i år, og årets begynnelse er ikke laget med Nytt år")),
+                     qPrintable(words));
+            QVERIFY2(words.contains(QString::fromUtf8("Minoritetens andel av fjorårets omregningsdifferanser kan skrives inn")),
+                     qPrintable(words));
+        };
+        statementShows(14580, 2480);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(DcSetInteger(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value"), 1680));
+        group.RunQueue();
+        statementShows(12900, 800);
+        if (QTest::currentTestFailed())
+            return;
+        const ShownColumn shown2011 = CashFlowColumn(group, *main, 1);
+
+        NewYearWithFiles(group, *main, ForeignFiles(2012, price));
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        root->GetAcquisitionModule()->RecalculateRows();
+        TheYearAfterShows(group, *main, shown2011,
+                          {{u"Resultat før skattekostnad"_qs, 20000},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                           {u"Beholdning ved periodens begynnelse"_qs, cash2011},
+                           {u"Beholdning ved periodens slutt"_qs, cash2011 + 20000},
                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
                           "2012");
     }
