@@ -1,4 +1,5 @@
 #include "AcquisitionFormsSupport.h"
+#include "ForeignGroupSupport.h"
 #include "ImportedGroup.h"
 #include "TreeWidgetLines.h"
 #include "common/TvMessageLog.h"
@@ -18,6 +19,7 @@
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
 #include "group/CompanyList.h"
+#include "group/CompanyListHooks.h"
 #include "group/SortedAccountList.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/DcForms.h"
@@ -26,6 +28,7 @@
 #include "group/ui/AcquisitionDialogs.h"
 #include "group/ui/AmGfoMonitor.h"
 #include "group/ui/GroupUiLibrary.h"
+#include "import/NewPeriod.h"
 #include "shell/InfoMonitor.h"
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
@@ -49,6 +52,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -79,10 +83,11 @@ QString ShownForm(ImportedGroup& group)
                  : QString();
 }
 
-// The example's sale (ACQ 2) typed in: sold on 1 July for 900, the equity then 400 and 1 200.
+// The example's sale (ACQ 2) typed in: sold on 1 July 2010, in the group's year (a sale dated
+// after its end counts in its own year), for 900, the equity then 400 and 1 200.
 bool EnterSale(TVnRoot& root)
 {
-    return DcSetString(FormField(root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2023-7-1"))
+    return DcSetString(FormField(root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2010-7-1"))
            && DcSetInteger(FormField(root, "ACQ", 2, "sid1 F3 value"), 900)
            && DcSetInteger(FormField(root, "ACQ", 2, "sid1 F10 value"), 400)
            && DcSetInteger(FormField(root, "ACQ", 2, "sid1 F11 value"), 1200);
@@ -875,15 +880,15 @@ private slots:
             return;
         // The sale's page, as the shell opens it: the price received captioned as the sale price
         // and the group's gain where a purchase shows its goodwill.
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
         QVERIFY(EnterSale(*root));
-        // Dated in the group's year, 2010: a sale of every share dated after its end is no sale of
-        // the year and shows no gain yet.
+        // Dated in the group's year, 2010: a sale dated after its end, of part or of every share, is
+        // no sale of the year and shows no gain yet.
         const TValuePath saleDate = FormField(*root, "ACQ", 2, "sid1 F1 value");
         QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), u"2010-1-1"_qs));
         QVERIFY(DcSetString(saleDate, u"2011-7-1"_qs));
         const TValuePath gain = FormField(*root, "ACQ", 2, "sid1 F24 value");
-        QCOMPARE(DcIsNothing(gain) || DcIsUnset(gain), change == -80);
+        QVERIFY(DcIsNothing(gain) || DcIsUnset(gain));
         QVERIFY(DcSetString(saleDate, u"2010-7-1"_qs));
         TDuzoView* salePage = ShownSalePage(group);
         QVERIFY2(salePage, qPrintable(ShownForm(group)));
@@ -897,6 +902,132 @@ private slots:
         SaveLook(main, change == -80 ? QStringLiteral("acq-sale-all.png") : QStringLiteral("acq-sale.png"));
     }
 
+    // A sale of part of the shares dated after the financial year's end is no sale of the year, as
+    // a sale of every share is not: P holds 80 % of S, bought on 1 January 2010 (the group's year
+    // 2010), and sells 29 % on 1 July 2011. In 2010 the group still holds 80 % and the minority
+    // 100 - 80 = 20 %; the sale's page shows no gain until its year (the gain of 356 it shows in
+    // 2011: 900 - 0,29 x 1 600 - 29/80 x (1 500 - 0,8 x 1 600) = 900 - 464 - 80 = 356).
+    void partSaleAfterTheYearCountsInItsYear()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
+        const std::optional<bool> refused = PressNewAcquisition(group, main, -29);
+        QVERIFY(refused && !*refused);
+        QVERIFY(EnterSale(*root));
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), u"2011-7-1"_qs));
+        group.RunQueue();
+        TValuePath share, minority;
+        const TValuePath consolidation = subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING"));
+        QVERIFY(DcChildPath(consolidation, QStringLiteral("sid1 F1 value"), share));
+        QVERIFY(DcChildPath(consolidation, QStringLiteral("sid1 F3 value"), minority));
+        QCOMPARE(subsidiary->Share, QStringLiteral("80"));
+        QCOMPARE(DcGetFloat(share), 0.8);
+        QCOMPARE(DcGetFloat(minority), 0.2);
+        const TValuePath gain = FormField(*root, "ACQ", 2, "sid1 F24 value");
+        QVERIFY(DcIsNothing(gain) || DcIsUnset(gain));
+    }
+
+    // A change of the share dated after the financial year's end, a part sale or a follow-up
+    // purchase, changes nothing of the year, and counts in the year it falls in once "Nytt år" has
+    // moved the group there. Two companies whose files close 2010: P holds 80 % of S (bought on 1
+    // January 2010 for 1 500, S's equity 400 + 1 200 = 1 600, goodwill 1 500 - 0,8 x 1 600 = 220,
+    // not amortised).
+    // The sale of 29 % on 1 July 2011 for 900 (the equity then typed 1 600 as well): in 2010 the
+    // share 80 %, the minority 20 %, the parent's shares cost 1 500, goodwill 220, no gain. In 2011
+    // the share 80 - 29 = 51 %, the minority 49 %; the shares sold cost 29/80 x 1 500 = 543,75, 544
+    // in whole kroner, so the shares held cost 1 500 - 544 = 956; the goodwill sold 29/80 x 220 =
+    // 79,75, 80, leaves 220 - 80 = 140; the gain 900 - (0,29 x 1 600 + 80) = 900 - 544 = 356 (the
+    // other way: the carrying amount is 29/80 of what the group paid, 0,3625 x 1 500 = 543,75, as
+    // nothing was earned or amortised since, so 900 - 543,75 rounds to 356).
+    // The purchase of 10 % on 1 March 2011 for 300: in 2010 all as before it (80 %, 20 %, 1 500,
+    // goodwill 220). In 2011 the share 90 %, the minority 10 %, the shares cost 1 500 + 300 =
+    // 1 800; its goodwill 300 - 0,1 x 1 600 = 140, the group's 220 + 140 = 360 (the other way: the
+    // group paid 1 800 for 0,9 x 1 600 = 1 440 of equity, 360 more).
+    void changeAfterTheYearCountsInItsYear_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("price");
+        QTest::addColumn<double>("share");
+        QTest::addColumn<double>("minority");
+        QTest::addColumn<double>("cost");
+        QTest::addColumn<double>("goodwill");
+        QTest::addColumn<double>("gain");
+        QTest::newRow("part sale") << -29 << u"2011-7-1"_qs << 900 << 0.51 << 0.49 << 956.0 << 140.0 << 356.0;
+        QTest::newRow("purchase") << 10 << u"2011-3-1"_qs << 300 << 0.9 << 0.1 << 1800.0 << 360.0 << 0.0;
+    }
+    void changeAfterTheYearCountsInItsYear()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, date);
+        QFETCH(int, price);
+        // "Nytt år" asks its wizard, as the program has it ask; the suite's other hooks stay as they
+        // are (no company dialog after an import that does not balance).
+        const TNewPeriodHook newPeriod = SetNewPeriodHook(
+            [](TbcNewPeriodRec& record, IGroupRoot& root, bool ask, bool periodGiven, const QString& text) {
+                return ask ? AskNewPeriod(record, root) : PrepareNewPeriod(record, root, periodGiven, text);
+            });
+        const auto restore = qScopeGuard([newPeriod] { SetNewPeriodHook(newPeriod); });
+        // Amounts in öre: P's shares 1 500 and bank 500 against share capital 1 000 and the year's
+        // result 1 000; S's bank 1 600 against share capital 400 and other equity 1 200.
+        ImportedGroup group({}, {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                                  {{1310, 150000}, {1920, 50000}, {2081, -100000}, {2099, -100000}},
+                                                  {{3010, -100000}}),
+                                 ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                                  {{1920, 160000}, {2081, -40000}, {2091, -120000}}, {})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        const QString companyId = subsidiary->CompanyId();
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
+        const std::optional<bool> refused = PressNewAcquisition(group, main, change);
+        QVERIFY(refused && !*refused);
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), date));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), price));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1200));
+        group.RunQueue();
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012010"_qs);
+        // The consolidation's share, minority, the shares' cost and the goodwill eliminated, and
+        // the gain on the change's page (nothing where none is shown) and in the group's result,
+        // to the millionth (a share of 0,49 is held as 1 - 0,51).
+        const auto figures = [&]() {
+            TJuridicalPerson* company = root->FindCompany(companyId);
+            const TValuePath consolidation = company ? company->Forms().PathOfName(QStringLiteral("KOPPLING")) : TValuePath();
+            QList<double> found;
+            for (const char* name : {"sid1 F1 value", "sid1 F3 value", "sid1 F2 value", "sid3 F292 value"}) {
+                TValuePath field;
+                found << (DcChildPath(consolidation, QString::fromLatin1(name), field) ? DcGetFloat(field) : -1.0);
+            }
+            const TValuePath gain = FormField(*root, "ACQ", 2, "sid1 F24 value");
+            found << (DcIsNothing(gain) || DcIsUnset(gain) ? 0.0 : DcGetFloat(gain))
+                  << DcGetFloat(FormField(*root, "ACQ", 2, "SaleGainThisYear"));
+            for (double& figure : found)
+                figure = std::round(figure * 1e6) / 1e6;
+            return found;
+        };
+        QCOMPARE(figures(), (QList<double>{0.8, 0.2, 1500, 220, 0, 0}));
+        QCOMPARE(subsidiary->Share, QStringLiteral("80"));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        QFETCH(double, share);
+        QFETCH(double, minority);
+        QFETCH(double, cost);
+        QFETCH(double, goodwill);
+        QFETCH(double, gain);
+        QCOMPARE(figures(), (QList<double>{share, minority, cost, goodwill, gain, gain}));
+    }
+
     // A sale's share raised on its page until control would end: the error is told and the page
     // shows no gain, the goodwill leaving the group 0 and the group's share still 80 %.
     void saleEndingControlOnThePageShowsNoFigures()
@@ -908,7 +1039,7 @@ private slots:
         TVnRoot* root = group.Root();
         TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
         QVERIFY(subsidiary);
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
         vntest::WhenModal<TNewAcquisitionForm>([](TNewAcquisitionForm& form) {
             form.ChangeSpin->setValue(-10);
             form.OkButton->click();
@@ -961,7 +1092,7 @@ private slots:
         QVERIFY(main);
         TVnRoot* root = group.Root();
         QVERIFY(EightyPercentSubsidiary(*root));
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
         // Typed as a user types it: the field entered, its text replaced, Enter.
         const auto typeShare = [&group](TDuzoView& view, const QString& text) {
             IDuzoControl* control = pagetest::ControlNamed(view, "FieldShare");
@@ -1081,7 +1212,7 @@ private slots:
         TVnRoot* root = group.Root();
         TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
         QVERIFY(subsidiary);
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
         const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
         QVERIFY(refused && !*refused);
         QVERIFY(EnterSale(*root));
@@ -1170,7 +1301,7 @@ private slots:
         QVERIFY(main);
         TVnRoot* root = group.Root();
         QVERIFY(EightyPercentSubsidiary(*root));
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
         const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
         QVERIFY(refused && !*refused);
         QVERIFY(EnterSale(*root));
@@ -1778,10 +1909,11 @@ public:
         TVnRoot* root = group.Root();
         TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
         QVERIFY(subsidiary);
-        // The first acquisition: 75 % on 1 January 2023 for 1 500, when the equity was 400 and 1 200.
+        // The first acquisition: 75 % on 1 January 2010 for 1 500, when the equity was 400 and 1 200
+        // (the group's year is 2010: a follow-up after its end would count in its own year).
         QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.75));
         QCOMPARE(subsidiary->Share, QStringLiteral("75"));
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
 
         group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
         group.RunQueue();
@@ -1795,8 +1927,8 @@ public:
         QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "ParentInstance")), 1);
         QCOMPARE(DcGetText(FormField(*root, "ACQ", 2, "CompanyId")), subsidiary->CompanyId());
 
-        // The follow-up on 1 January 2024: +10 % for 200, when the equity was 400 and 1 440.
-        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2024-1-1")));
+        // The follow-up on 1 July 2010: +10 % for 200, when the equity was 400 and 1 440.
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2010-7-1")));
         QVERIFY(DcSetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value"), 0.10));
         QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 200));
         QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));

@@ -387,6 +387,59 @@ private slots:
         QTEST(value, "expected");
     }
 
+    // The example's sale of 10 % dated 1 July 2025, after the year's end, typed in the group of
+    // 2024 with its cash received: no change of 2024. M's books hold no sale yet (its shares 4 000
+    // against share capital 2 000 and other equity 2 000). The group holds 80 % all year: T's column
+    // "Eliminering av aksjer" takes the investment 4 000 out against the share capital
+    // 0,8 x 1 000 = 800, the other equity 0,8 x 3 000 = 2 400 and the goodwill 800 less the year's
+    // 800 / 5 = 160, 640, with the 160 amortised on the year's result: -4 000 + 800 + 2 400 + 640 +
+    // 160 = 0. The minority holds 0,2 x (1 000 + 3 000 + 600) = 920, its result 0,2 x 600 = 120.
+    // No gain replaces M's (it has none), and the cash flow shows no sale: the 700 typed as received
+    // is the next year's, as the purchase's 4 000 paid for T's 4 000 of cash nets to nothing.
+    void saleAfterTheYear_data()
+    {
+        acqgroup::AddWorksheetFigures({
+            {"B", "Goodwill", 0, 640},
+            {"B", "Investeringer i datterselskap", 0, 0},
+            {"B", "Sum eiendeler", 0, 5240},                          // T's bank 4 600 and the goodwill
+            {"B", "Minoritetsinteresser", 0, -920},
+            {"I", "Inntekt på investering i datterselskap", 0, 0},
+            {"I", "Inntekt på investering i datterselskap", 2, 0},
+            {"I", "Avskrivning på goodwill", 2, -160},
+            {"B", "Investeringer i datterselskap", 2, -4000},
+            {"B", "Aksjekapital", 2, 800},
+            {"B", "Annen egenkapital", 2, 2400},
+            {"B", "Årets resultat", 2, 160},
+            {"B", "Goodwill", 2, 640},
+            {"B", "Minoritetsinteresser", 3, -920},
+        });
+    }
+    void saleAfterTheYear()
+    {
+        BuildCompanies(2024, sst::kMor, {{1300, 4000}, {2000, -2000}, {2050, -2000}}, sst::kDatter,
+                       sst::SubsidiaryAccounts(2024), QStringLiteral("80"));
+        Analysis(1, QStringLiteral("2024-1-1"), 4000, 3000, 0);
+        SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F23"), 5);
+        QCOMPARE(SellThroughTheDialog(-10), 2);
+        Analysis(2, QStringLiteral("2025-7-1"), 700, 3000, 300);
+        CashOf(1, 4000, 4000);
+        CashOf(2, 700);
+        Module().RecalculateRows();
+        QTEST(FetchedWorksheetFigure(sst::kDatter), "expected");
+        const auto consolidation = [this](const char* field) {
+            return FormValue(sst::kDatter, QStringLiteral("KOPPLING"), 0, QString::fromLatin1(field));
+        };
+        QCOMPARE(consolidation("sid1 F1 value"), 0.8);
+        QCOMPARE(consolidation("sid1 F2 value"), 4000.0);
+        QCOMPARE(consolidation("sid1 F9 value"), 120.0);
+        // "Egenkapital i konsernet": the minority's equity and result.
+        QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F11")), 920.0);
+        QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F14")), 120.0);
+        for (const char* line : {"Gevinst ved salg av aksjer i datterselskap", "Kjøp av datterselskap, netto likvider",
+                                 "Innbetalinger ved salg av aksjer i datterselskap"})
+            QVERIFY2(Line(QString::fromUtf8(line)) == 0, line);
+    }
+
     // A sale after a buy-back takes its share of the shares the group holds, of each purchase as
     // much as the sales between have left of it (the figures are worked above
     // BuyBackParentAccounts).
