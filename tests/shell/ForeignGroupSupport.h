@@ -235,20 +235,27 @@ inline bool BuyEightyPercentAt(ImportedGroup& group, QWidget& main, int price, i
     return !QTest::currentTestFailed();
 }
 
-// The group of the sale tests, once its companies are read: Datter made SEK on its "Saldo" page and
-// 80 % of it bought on 1 January 2010 for 132 000 kroner at 0,88 when its equity was 100 000 and
-// 50 000 SEK, the goodwill (150 000 - 120 000 = 30 000 SEK) not amortised.
-inline void BuyForTheSale(ImportedGroup& group, QWidget& main)
+// Datter made SEK on its "Saldo" page and 80 % of it bought on 1 January 2010 for Price kroner at
+// Rate when its equity was 100 000 and 50 000 SEK.
+inline void DatterMadeSekAndBought(ImportedGroup& group, QWidget& main, int price, const QString& rate)
 {
-    TVnRoot* root = group.Root();
     QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
         MakeSek(dialog);
         dialog.OKButton->click();
     }));
-    TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
+    TJuridicalPerson* datter = EightyPercentSubsidiary(*group.Root());
     QVERIFY(datter && datter->IsForeign());
-    QVERIFY(BuyEightyPercentAt(group, main, 132000, 100000, 50000, u"0,88"_qs));
-    QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 0));
+    QVERIFY(BuyEightyPercentAt(group, main, price, 100000, 50000, rate));
+}
+
+// The group of the sale tests, once its companies are read: Datter made SEK and 80 % of it bought
+// for 132 000 kroner at 0,88, the goodwill (150 000 - 120 000 = 30 000 SEK) not amortised.
+inline void BuyForTheSale(ImportedGroup& group, QWidget& main)
+{
+    DatterMadeSekAndBought(group, main, 132000, u"0,88"_qs);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(DcSetInteger(FormField(*group.Root(), "ACQ", 1, "sid1 F23 value"), 0));
     group.RunQueue();
 }
 

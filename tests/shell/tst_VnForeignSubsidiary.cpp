@@ -657,13 +657,9 @@ SieText TwoPurchasesParent(int year, bool soldAll = false)
 void BoughtInTwoPurchases(ImportedGroup& group, TVnMainForm& main)
 {
     TVnRoot* root = group.Root();
-    QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
-        MakeSek(dialog);
-        dialog.OKButton->click();
-    }));
-    TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
-    QVERIFY(datter && datter->IsForeign());
-    QVERIFY(BuyEightyPercentAt(group, main, 114409, 100000, 50000, u"0,88"_qs));
+    DatterMadeSekAndBought(group, main, 114409, u"0,88"_qs);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.6));
     group.RunQueue();
     QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 40010);
