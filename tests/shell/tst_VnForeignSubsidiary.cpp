@@ -653,7 +653,7 @@ SieText TwoPurchasesParent(int year, bool soldAll = false)
 // amortised over five years: 60 % on 1 January for 114 409 kroner at 0,88 (its equity SEK 100 000
 // and 50 000), 20 % more on 1 July through "Nytt förvärv/avyttring" for 43 716 kroner at 0,91
 // typed on its page (its equity then SEK 100 000, 50 000 and the half year's 40 000); SEK at 0,90
-// average and 0,92 closing.
+// average and 0,92 closing, and Datter's translation of 2010, 7 600, booked on its "Saldo" page.
 void BoughtInTwoPurchases(ImportedGroup& group, TVnMainForm& main)
 {
     TVnRoot* root = group.Root();
@@ -684,6 +684,9 @@ void BoughtInTwoPurchases(ImportedGroup& group, TVnMainForm& main)
     QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.91);
     QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "sid1 F22 value")), 10040);
     SetSekRates(*root, u"90"_qs, u"92"_qs);
+    SaldoShown shown;
+    QVERIFY(BookOnSaldo(group, u"-7600"_qs, shown));
+    QCOMPARE(shown.Kroner, BalanceText(0));
 }
 void SellAQuarter(ImportedGroup& group, QWidget& main, const char* date, int price, int otherEquity, int result,
                   const QString& rate, int change = -20)
@@ -3958,8 +3961,6 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         SaldoShown shown;
-        QVERIFY(BookOnSaldo(group, u"-7600"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
         QStringList wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -199400},
             {"B", "Annen egenkapital", 21980},
@@ -4064,8 +4065,6 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         SaldoShown shown;
-        QVERIFY(BookOnSaldo(group, u"-7600"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
 
         QVERIFY(NewYearFromTheMenu(group, *main));
         for (const SieText& file : {TwoPurchasesParent(2011, true), SoldSubsidiary2011()})
