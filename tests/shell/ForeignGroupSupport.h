@@ -5,6 +5,7 @@
 // from the menu.
 
 #include "AcquisitionFormsSupport.h"
+#include "CashFlowWindowSupport.h"
 #include "ImportedGroup.h"
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
@@ -14,6 +15,9 @@
 #include "import/ui/ConvertYearForm.h"
 #include "import/ui/ShowCompanyDataForm.h"
 #include "platform/Text8.h"
+#include "tables/GridManager.h"
+#include "tables/VnColumn.h"
+#include "tables/ui/CashFlowRMForm.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 
 #include <QApplication>
@@ -289,6 +293,54 @@ inline void SellShares(ImportedGroup& group, QWidget& main, int change, const ch
         TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldRate", rate);
     }
     QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+    group.RunQueue();
+}
+
+// The parent's part of a share issue in its subsidiary eliminated as a user does, in a column of
+// its own in the balance worksheet: Paid kroner out of "Investeringer i datterselskap" against the
+// paid-in rows of the subsidiary it bought (caption, kroner), as the worksheet shows them.
+inline bool EliminateShareIssue(TVnRoot& root, double paid, std::initializer_list<std::pair<QString, double>> rows)
+{
+    auto* balance = dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
+    if (!balance)
+        return false;
+    auto column = std::make_unique<TVnColumn>(balance->RowCount());
+    column->SetId(u"emisjon"_qs);
+    column->SetCaption(u"Emisjon i Datter AB"_qs);
+    column->SetKind(6);
+    if (!balance->AddGroupColumn(std::move(column))
+        || !balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Investeringer i datterselskap"_qs),
+                                       u"emisjon"_qs, -paid, 6))
+        return false;
+    for (const auto& [caption, amount] : rows)
+        if (!balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), caption), u"emisjon"_qs, amount, 6))
+            return false;
+    return true;
+}
+
+// Equity paid in from outside the group typed in the row "Innbetalt egenkapital" of the cash-flow
+// layout editor (Vantrol > Avsnittsindelning kassaflöde), then Bruk.
+inline void TypePaidInOnTheCashFlow(ImportedGroup& group, QMainWindow& main, const QString& typed)
+{
+    group.Module.UpdateActions();
+    QVERIFY(vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("Avsnittsindelning &kassaflöde")));
+    auto* editor = Shown<TCashFlowRMForm>(group);
+    QVERIFY(editor);
+    TVnCashflowRowManager* layout = CashFlowLayout(group);
+    int index = -1;
+    for (int i = 0; i < layout->VisibleRowCount() && index < 0; ++i)
+        if (layout->GetVisibleRow(i)->Caption() == u"Innbetalt egenkapital"_qs)
+            index = i;
+    QVERIFY(index >= 0);
+    editor->SetCurrentIndex(index);
+    auto* ub = qobject_cast<QLineEdit*>(editor->Control(u"UbEdit"_qs));
+    QVERIFY(ub && ub->isEnabled());
+    ub->setFocus();
+    ub->selectAll();
+    QTest::keyClicks(ub, typed);
+    auto* apply = qobject_cast<QPushButton*>(editor->Control(u"ApplyButton"_qs));
+    QVERIFY(apply && apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
     group.RunQueue();
 }
 

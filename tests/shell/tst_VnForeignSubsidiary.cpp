@@ -693,54 +693,6 @@ void SellAQuarter(ImportedGroup& group, QWidget& main, const char* date, int pri
 {
     SellShares(group, main, change, date, price, 100000, otherEquity, result, rate);
 }
-// The parent's part of a share issue in its subsidiary eliminated as a user does, in a column of
-// its own in the balance worksheet: Paid kroner out of "Investeringer i datterselskap" against the
-// paid-in rows of the subsidiary it bought (caption, kroner), as the worksheet shows them.
-bool EliminateShareIssue(TVnRoot& root, double paid, std::initializer_list<std::pair<QString, double>> rows)
-{
-    auto* balance = dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
-    if (!balance)
-        return false;
-    auto column = std::make_unique<TVnColumn>(balance->RowCount());
-    column->SetId(u"emisjon"_qs);
-    column->SetCaption(u"Emisjon i Datter AB"_qs);
-    column->SetKind(6);
-    if (!balance->AddGroupColumn(std::move(column))
-        || !balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Investeringer i datterselskap"_qs),
-                                       u"emisjon"_qs, -paid, 6))
-        return false;
-    for (const auto& [caption, amount] : rows)
-        if (!balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), caption), u"emisjon"_qs, amount, 6))
-            return false;
-    return true;
-}
-
-// Equity paid in from outside the group typed in the row "Innbetalt egenkapital" of the cash-flow
-// layout editor (Vantrol > Avsnittsindelning kassaflöde), then Bruk.
-void TypePaidInOnTheCashFlow(ImportedGroup& group, QMainWindow& main, const QString& typed)
-{
-    group.Module.UpdateActions();
-    QVERIFY(vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("Avsnittsindelning &kassaflöde")));
-    auto* editor = Shown<TCashFlowRMForm>(group);
-    QVERIFY(editor);
-    TVnCashflowRowManager* layout = CashFlowLayout(group);
-    int index = -1;
-    for (int i = 0; i < layout->VisibleRowCount() && index < 0; ++i)
-        if (layout->GetVisibleRow(i)->Caption() == u"Innbetalt egenkapital"_qs)
-            index = i;
-    QVERIFY(index >= 0);
-    editor->SetCurrentIndex(index);
-    auto* ub = qobject_cast<QLineEdit*>(editor->Control(u"UbEdit"_qs));
-    QVERIFY(ub && ub->isEnabled());
-    ub->setFocus();
-    ub->selectAll();
-    QTest::keyClicks(ub, typed);
-    auto* apply = qobject_cast<QPushButton*>(editor->Control(u"ApplyButton"_qs));
-    QVERIFY(apply && apply->isEnabled());
-    QTest::mouseClick(apply, Qt::LeftButton);
-    group.RunQueue();
-}
-
 // The cash-flow table's sum column as the hand working gives it, a line a row in the table's
 // order ("caption: text"): the figures given on their rows, every other row empty. A caption the
 // table does not have stands as a line of its own, so that the comparison names it.

@@ -1,0 +1,511 @@
+#include "AcquisitionFormsSupport.h"
+#include "CashFlowWindowSupport.h"
+#include "ForeignGroupSupport.h"
+#include "StatementColumnsSupport.h"
+
+#include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "group/ui/VnBasDialogForm.h"
+#include "import/CompanyDataRules.h"
+#include "import/ui/ImportUiLibrary.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+
+using namespace shelltest;
+
+namespace {
+
+// The parent, kept in kroner, holds the shares in its subsidiary at their price and the rest in
+// the bank, and earns nothing: 132 000 + 18 000 = 150 000, in 2010 and in 2011.
+SieText TwoYearParent(int year)
+{
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                            {{1310, 13200000}, {1920, 1800000}, {2081, -15000000}}, {});
+}
+// The Swedish subsidiary in SEK, all of it in the bank, each year's result moved to other equity
+// the next: 2010 earns 80 000, 2011 60 000.
+//   2010: 230 000 = 100 000 + 50 000 + 80 000; 2011: 290 000 = 100 000 + 130 000 + 60 000
+SieText TwoYearSubsidiary(int year)
+{
+    if (year == 2010)
+        return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                {{1920, 23000000}, {2081, -10000000}, {2091, -5000000}, {2099, -8000000}}, {{3010, -8000000}});
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                            {{1920, 29000000}, {2081, -10000000}, {2091, -13000000}, {2099, -6000000}}, {{3010, -6000000}});
+}
+// 2011 with a share issue: Datter raises its share capital by SEK 50 000 in cash (100 000 ->
+// 150 000), its owners each paying in their share; the parent pays its 80 %, SEK 40 000 at the
+// year's average 0,95, 38 000 kroner for its new shares, and earns 40 000 (sales).
+//   Mor: 170 000 + 20 000 (18 000 + 40 000 - 38 000) = 150 000 + 40 000
+//   Datter: 340 000 (290 000 + 50 000) = 150 000 + 130 000 + 60 000
+std::vector<SieText> ShareIssueOf2011()
+{
+    return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011, {{1310, 17000000}, {1920, 2000000}, {2081, -15000000}},
+                             {{3010, -4000000}}),
+            ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                             {{1920, 34000000}, {2081, -15000000}, {2091, -13000000}, {2099, -6000000}},
+                             {{3010, -6000000}})};
+}
+
+TJuridicalPerson* FirstSubsidiary(TVnRoot& root)
+{
+    return root.FindCompanyList() ? root.FindCompanyList()->GetChildCompany(0) : nullptr;
+}
+
+// The company's form's field; invalid when the company has no such form.
+TValuePath SubsidiaryFormField(TJuridicalPerson& company, const char* form, const char* child)
+{
+    TValuePath field;
+    DcChildPath(company.Forms().PathOfName(QLatin1String(form)), QLatin1String(child), field);
+    return field;
+}
+
+// Where the purchase is worked: the subsidiary of a K3 group on its K3 acquisition form, whose
+// page 1 holds the date and the share and page 2 the analysis; one on the earlier rules on its
+// acquisition analysis (page 1) and consolidation form.
+struct AnalysisPlace
+{
+    bool K3;
+    const char* Form() const { return K3 ? "FORVARV" : "ACQ"; }
+    QString Page() const { return K3 ? u"sid2 "_qs : u"sid1 "_qs; }
+    QString Shown() const { return K3 ? u"FORVARV-2"_qs : u"ACQ-1"_qs; }
+    // The surplus value the analysis specifies first.
+    int Valuation() const { return K3 ? 32601 : 101; }
+    TValuePath Field(TVnRoot& root, const QString& child) const
+    {
+        return FormField(root, Form(), 1, (Page() + child).toLatin1().constData());
+    }
+};
+
+// The group of the parent alone switched to K3 as a user turns the acquisition analysis on in
+// the base data (the switch saves the group as File); then Datter imported from its file, given
+// its acquisition date and set up under K3 as the import asks.
+void DatterImportedIntoAK3Group(ImportedGroup& group, QMainWindow& main, const QString& file)
+{
+    group.Root()->GetAcquisitionModule()->SetActive(false);
+    group.Recorder.Questions.Answers = {kGroupAnswerYes};
+    vntest::WhenModal<TVnBasDialogForm>([](TVnBasDialogForm& form) {
+        form.AmModuleOnCheckBox->click();
+        form.OkButton->click();
+    });
+    vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+    QVERIFY(vntest::ClickMenuItem(main, QStringLiteral("&Vantrol"), QString::fromUtf8("&Basuppgifter för vantrolen...")));
+    group.RunQueue();
+    QVERIFY(group.Root()->IsK3Group());
+
+    const SieText datter = TwoYearSubsidiary(2010);
+    importtest::WriteSieFile(group.Sie.path(), datter.Name, datter.Lines);
+    // Yes to "Skal datterselskapet bruke oppkjøps- og konsolidering etter ny standard (enhetssyn)?".
+    group.Recorder.Questions.Answers = {kGroupAnswerYes};
+    vntest::WhenModal<QInputDialog>([](QInputDialog& dialog) {
+        dialog.setTextValue(u"2010-01-01"_qs);
+        dialog.accept();
+    });
+    vntest::WhenModal<TImportSIEForm>(ImportEveryRow);
+    QVERIFY(group.Run("ImportSIEAction"));
+    group.RunQueue();
+    group.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
+    QCOMPARE(group.Root()->FindCompanyList()->GetChildCount(), 1);
+}
+
+// 80 % of Datter bought on 1 January 2010 for 132 000 kroner, its equity then SEK 100 000 and
+// 50 000, goodwill over five years, the rate "0,88" typed in the analysis window; then the
+// machines' surplus value specified through "Spesifiser" on it: SEK 20 000 more than their book
+// value (0), over five years.
+void BuyEightyPercentWithASurplus(ImportedGroup& group, QWidget& main, const AnalysisPlace& place)
+{
+    TVnRoot& root = *group.Root();
+    TJuridicalPerson* datter = FirstSubsidiary(root);
+    QVERIFY(datter);
+    if (place.K3) {
+        QVERIFY(DcSetFloat(SubsidiaryFormField(*datter, "FORVARV", "sid1 F11 value"), 0.8));
+        QVERIFY(DcSetString(SubsidiaryFormField(*datter, "FORVARV", "sid1 F55 value"), u"2010-01-01"_qs));
+    } else {
+        QVERIFY(EightyPercentSubsidiary(root) == datter);
+        QVERIFY(DcSetString(place.Field(root, u"F1 value"_qs), u"2010-1-1"_qs));
+    }
+    const std::pair<const char*, int> typed[] = {
+        {"F3 value", 132000}, {"F10 value", 100000}, {"F11 value", 50000}, {"F23 value", 5}};
+    for (const auto& [field, amount] : typed)
+        QVERIFY2(DcSetInteger(place.Field(root, QLatin1String(field)), amount), field);
+    group.RunQueue();
+    group.Module.QueueShowForm(place.Shown(), 1);
+    group.RunQueue();
+    QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+    TypeInto(group, view, "FieldRate", u"0,88"_qs);
+    QCOMPARE(DcGetFloat(place.Field(root, u"F7 value"_qs)), 0.88);
+    auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(view, "SpecifyAsset"));
+    QVERIFY(specify);
+    specify->click();
+    group.RunQueue();
+    const std::pair<const char*, int> surplus[] = {
+        {"sid1 F2 value", 223}, {"sid1 F4 value", 0}, {"sid1 F3 value", 20000}, {"sid1 F6 value", 5}};
+    for (const auto& [field, amount] : surplus)
+        QVERIFY2(DcSetInteger(FormField(root, "VARDE", place.Valuation(), field), amount), field);
+    group.RunQueue();
+}
+
+// The group of the two years up to the end of 2010 (the purchase worked below), in a group under
+// K3 with Datter set up under K3, else on the earlier rules: Datter made SEK, bought and its
+// surplus value specified, the rates of 2010 (average 0,89, closing 0,92) and its translation
+// booked on its "Saldo" page as the page asks, -8 400. Null (the test failed) where a step did
+// not go.
+std::unique_ptr<ImportedGroup> BoughtIn2010(bool k3)
+{
+    const AnalysisPlace place{k3};
+    // Under K3 the parent comes first, Datter into the group switched to K3.
+    std::vector<SieText> files{TwoYearParent(2010)};
+    if (!k3)
+        files.push_back(TwoYearSubsidiary(2010));
+    auto group = std::make_unique<ImportedGroup>(QStringList{}, files);
+    TVnRoot* root = group->Root();
+    TVnMainForm* main = ShownMainWindow(*group);
+    if (!group->Imported || !main) {
+        QTest::qFail("the group was not made", __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (k3) {
+        DatterImportedIntoAK3Group(*group, *main, group->Sie.filePath(u"konsern.vtr"_qs));
+        if (QTest::currentTestFailed())
+            return nullptr;
+    }
+    TJuridicalPerson* datter = FirstSubsidiary(*root);
+    [&] {
+        QVERIFY(datter);
+        QCOMPARE(int(datter->K3Mode), k3 ? 1 : 0);
+        if (k3) {
+            QVERIFY(!datter->Forms().HasName(u"KOPPLING"_qs));
+            QVERIFY(DcGetBool(SubsidiaryFormField(*datter, "FORVARV", "Carries")));
+        }
+        QVERIFY(WorkOnCompany(*group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        QVERIFY(datter->IsForeign());
+        BuyEightyPercentWithASurplus(*group, *main, place);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(DcGetInteger(place.Field(*root, u"F21 value"_qs)), 5400);
+        QCOMPARE(DcGetInteger(place.Field(*root, u"F22 value"_qs)), 18320);
+
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(*group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-8400) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(*group, u"-8400"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+    }();
+    if (QTest::currentTestFailed())
+        return nullptr;
+    return group;
+}
+
+// "Nytt år" into 2011, the companies read from their 2011 files and SEK at 95 average and 100
+// closing.
+void IntoTheSecondYear(ImportedGroup& group, QMainWindow& main, const std::vector<SieText>& files)
+{
+    QVERIFY(NewYearFromTheMenu(group, main));
+    QCOMPARE(group.Root()->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+    for (const SieText& file : files)
+        importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+    QVERIFY(UpdateFromTheFiles(group, main));
+    SetSekRates(*group.Root(), u"95"_qs, u"100"_qs);
+}
+
+// The line of the column with that caption, "caption: text"; empty without one.
+QString ColumnLineOf(const ShownColumn& column, const QString& caption)
+{
+    for (const QString& line : column)
+        if (line.startsWith(caption + u": "_qs))
+            return line;
+    return {};
+}
+
+// The hand-worked lines ("caption: text") the column shows otherwise, as "hand | shown".
+QStringList LinesNotAsWorked(const ShownColumn& column, const QStringList& hand)
+{
+    QStringList differ;
+    for (const QString& line : hand)
+        if (ColumnLineOf(column, line.section(u": "_qs, 0, 0)) != line)
+            differ << line + u" | "_qs + ColumnLineOf(column, line.section(u": "_qs, 0, 0));
+    return differ;
+}
+
+// The figures of a group as the program has them, each named with what it should be: a row's
+// total on the balance worksheet ("B") or the income worksheet ("I", at the accounts' sign), or
+// a field of "Egenkapital i konsernet" ("EKKC").
+struct WorkedFigure
+{
+    const char* Where;
+    const char* What;
+    double Expected;
+};
+
+QStringList FiguresNotAsWorked(ImportedGroup& group, std::initializer_list<WorkedFigure> figures)
+{
+    TVnRoot& root = *group.Root();
+    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+        group.Run(action);
+    group.RunQueue();
+    root.GetAcquisitionModule()->RecalculateRows();
+    const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
+    QStringList wrong;
+    for (const WorkedFigure& figure : figures) {
+        const QString where = QLatin1String(figure.Where);
+        const QString what = QString::fromUtf8(figure.What);
+        double found = 0, expected = figure.Expected;
+        if (where == u"EKKC") {
+            found = DcGetFloat(FormField(root, "EKKC", 1, figure.What));
+        } else if (where == u"I") {
+            found = WorksheetTotal(*root.IncomeLayout(), what);
+            expected *= incomeShown;
+        } else {
+            found = WorksheetTotal(*root.BalanceLayout(), what);
+        }
+        if (std::isnan(found) || std::fabs(found - expected) > 0.001)
+            wrong << QStringLiteral("%1 %2: %3, not %4").arg(where, what).arg(found, 0, 'f', 2).arg(expected, 0, 'f', 2);
+    }
+    return wrong;
+}
+
+} // namespace
+
+// A Swedish subsidiary kept in SEK, bought by a Norwegian parent, over two years: in a group under
+// K3 with the purchase on the subsidiary's K3 acquisition form, and in a group on the earlier
+// rules with it on the acquisition analysis and the consolidation form.
+class TstVnK3ForeignSubsidiary : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterFormPageLibraries();
+        RegisterImportUi();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterFormPageLibraries();
+    }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        RegisterQovDocument();
+    }
+
+    // The same purchase gives the same figures wherever it is worked: the rules of translation,
+    // goodwill, surplus values and the minority are the same under K3 and before.
+    //
+    // The purchase: 80 % on 1 January 2010 for 132 000 kroner at 0,88 (SEK 150 000), Datter's
+    // equity SEK 100 000 and 50 000; the machines worth SEK 20 000 more than their book value
+    // (0), over five years, the deferred tax 27 % (5 400), net 14 600. Goodwill 150 000 - 0,8 x
+    // (150 000 + 14 600) = SEK 18 320; the other way, 132 000 - 0,8 x 164 600 x 0,88 = 132 000 -
+    // 115 878,4 = 16 121,6 kroner, / 0,88 = 18 320. Over five years, SEK 3 664 a year.
+    //
+    // 2010 (average 0,89, closing 0,92):
+    //   Datter: SEK 230 000 x 0,92 = 211 600 = share capital 88 000 + other equity 44 000 (both
+    //   at 0,88) + the result 80 000 x 0,89 = 71 200 + its translation 8 400, the field of its
+    //   "Saldo" page -8 400; the other way, 150 000 x (0,92 - 0,88) + 80 000 x (0,92 - 0,89) =
+    //   6 000 + 2 400.
+    //   The surplus: 16 000 left x 0,92 = 14 720, amortised 4 000 x 0,89 = 3 560; its tax 27 %
+    //   of 16 000, 4 320 x 0,92 = 3 974 (3 974,4), released 1 080 x 0,89 = 961 (961,2).
+    //   Goodwill 14 656 left x 0,92 = 13 484 (13 483,52), amortised 3 664 x 0,89 = 3 261
+    //   (3 260,96).
+    //   Result 71 200 - 3 560 + 961 - 3 261 = 65 340. The minority's 0,2 x 71 200 = 14 240 less
+    //   its share of the surplus amortised net of tax, 0,2 x 2 920 x 0,89 = 520 (519,76): 13 720;
+    //   the majority's 51 620.
+    //   Minority interests 0,2 x 211 600 = 42 320 and 0,2 x 11 680 x 0,92 = 2 149 (2 149,12):
+    //   44 469.
+    //   Assets 18 000 + 211 600 + 14 720 + 13 484 = 257 804, the deferred tax 3 974: equity
+    //   253 830, the majority's 209 361.
+    //   "Omregningsdifferanser" the majority's translation: 209 361 - 150 000 - 51 620 = 7 741;
+    //   the other way, 0,8 x 8 400 = 6 720, the goodwill's 13 483,52 - (16 121,6 - 3 260,96) =
+    //   622,88 and 80 % of the surplus net of tax's 11 680 x 0,92 - (14 600 x 0,88 - 2 920 x
+    //   0,89) = 496,4, 397,12: 7 740, the krone the rounding of the amounts (the goodwill
+    //   +0,48, its amortisation +0,04, the tax -0,4 and +0,2, the minority's -0,12 and +0,24).
+    //   "Annen egenkapital": nothing earned before the year, less the minority's 13 720 of the
+    //   result that "Årets resultat" holds whole: shown 13 720 (150 000 - 13 720 + 7 741 +
+    //   65 340 = 209 361).
+    //
+    // 2011 after "Nytt år" (average 0,95, closing 1,00): "Nytt år" carries Datter's share capital
+    // at 88 000 and its other equity (SEK 130 000) at 44 000 + 71 200 = 115 200.
+    //   Datter: SEK 290 000 = 88 000 + 115 200 + the result 60 000 x 0,95 = 57 000 + 29 800 of
+    //   translation: 2010's 8 400 and 230 000 x 0,08 + 60 000 x 0,05 = 21 400; the field -29 800.
+    //   The surplus 12 000 x 1,00 = 12 000, amortised 4 000 x 0,95 = 3 800; its tax 3 240,
+    //   released 1 080 x 0,95 = 1 026.
+    //   Goodwill 10 992 x 1,00 = 10 992, amortised 3 664 x 0,95 = 3 481 (3 480,8).
+    //   Result 57 000 - 3 800 + 1 026 - 3 481 = 50 745; the minority's 0,2 x 57 000 = 11 400 less
+    //   0,2 x 2 920 x 0,95 = 555 (554,8): 10 845; the majority's 39 900.
+    //   Minority interests 0,2 x 290 000 + 0,2 x 8 760 = 58 000 + 1 752 = 59 752.
+    //   Assets 18 000 + 290 000 + 12 000 + 10 992 = 330 992, the deferred tax 3 240: equity
+    //   327 752, the majority's 268 000.
+    //   "Omregningsdifferanser" 268 000 - 150 000 - 51 620 - 39 900 = 26 480; the other way, 0,8
+    //   x 29 800 = 23 840, the goodwill's 10 992 - (16 121,6 - 3 260,96 - 3 480,8) = 1 612,16 and
+    //   0,8 x (8 760 - (12 848 - 2 598,8 - 2 774)) = 0,8 x 1 284,8 = 1 027,84: 26 480.
+    //   "Annen egenkapital" 2010's majority result 51 620 less the minority's 10 845 of this
+    //   year's: -40 775 (150 000 + 40 775 + 26 480 + 50 745 = 268 000).
+    //   The cash flow: at the start 18 000 + 230 000 x 0,92 = 229 600, at the end 18 000 +
+    //   290 000 = 308 000, a change of 78 400. Datter's cash earned, SEK 60 000 x 0,95 = 57 000;
+    //   what the rates moved on its cash, 230 000 x (1,00 - 0,92) + 60 000 x (1,00 - 0,95) =
+    //   21 400, of which the line of tax paid holds the deferred tax's, 4 320 x (1,00 - 0,92) -
+    //   1 080 x (1,00 - 0,95) = 291,6 (the tax 3 974 -> 3 240 and 1 026 released: -734 + 1 026 =
+    //   292): "Effekt av valutakursendringer" 21 108 and the operating activities 57 292; the
+    //   other way, by the equity: the reserve 7 741 -> 26 480 (+18 739), the minority's share of
+    //   the translation 44 469 -> 59 752 less its 10 845 of the result (+4 438), less what the
+    //   rates moved on the goodwill and the surplus net of tax, which are no cash: 10 992 + 3 481
+    //   - 13 484 = 989 and 12 000 - 3 240 + 3 800 - 1 026 - (14 720 - 3 974) = 788, and the
+    //   deferred tax's 292: 18 739 + 4 438 - 989 - 788 - 292 = 21 108. "Avvik" 229 600 + 57 292 +
+    //   21 108 - 308 000 = 0.
+    //   Last year's columns are 2010 as it was shown.
+    void foreignSubsidiaryOverTwoYears_data()
+    {
+        QTest::addColumn<bool>("k3");
+        QTest::newRow("K3 group, the K3 acquisition form") << true;
+        QTest::newRow("earlier rules, ACQ and KOPPLING") << false;
+    }
+    void foreignSubsidiaryOverTwoYears()
+    {
+        QFETCH(bool, k3);
+        const std::unique_ptr<ImportedGroup> made = BoughtIn2010(k3);
+        if (!made)
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        SaldoShown shown;
+        QStringList wrong = FiguresNotAsWorked(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", 13720},
+            {"B", "Omregningsdifferanser", -7741},
+            {"B", "Goodwill", 13484},
+            {"I", "Avskrivning på goodwill", 3261},
+            {"B", "Sum eiendeler", 257804},
+            {"B", "Sum egenkapital og gjeld", -257804},
+            {"B", "Sum egenkapital", -253830},
+            {"B", "Minoritetsinteresser", -44469},
+            {"B", "Årets resultat", -65340},
+            {"I", "Årsresultat", -65340},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -13720},
+            {"EKKC", "sid1 F10 value", 209361},
+            {"EKKC", "sid1 F11 value", 44469},
+            {"EKKC", "sid1 F12 value", 253830},
+            {"EKKC", "sid1 F13 value", 65340},
+            {"EKKC", "sid1 F14 value", 13720},
+            {"EKKC", "sid1 F15 value", 51620},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        const ClosedYear shown2010 = ClosedYearShown(group, *main);
+
+        IntoTheSecondYear(group, *main, {TwoYearParent(2011), TwoYearSubsidiary(2011)});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-29800) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        wrong = FiguresNotAsWorked(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", -40775},
+            {"B", "Omregningsdifferanser", -26480},
+            {"B", "Goodwill", 10992},
+            {"I", "Avskrivning på goodwill", 3481},
+            {"B", "Sum eiendeler", 330992},
+            {"B", "Sum egenkapital og gjeld", -330992},
+            {"B", "Sum egenkapital", -327752},
+            {"B", "Minoritetsinteresser", -59752},
+            {"B", "Årets resultat", -50745},
+            {"I", "Årsresultat", -50745},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -10845},
+            {"EKKC", "sid1 F10 value", 268000},
+            {"EKKC", "sid1 F11 value", 59752},
+            {"EKKC", "sid1 F12 value", 327752},
+            {"EKKC", "sid1 F13 value", 50745},
+            {"EKKC", "sid1 F14 value", 10845},
+            {"EKKC", "sid1 F15 value", 39900},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+
+        const ShownColumn cashFlow = CashFlowColumnPlain(group, *main, 1);
+        const QStringList hand{u"Effekt av valutakursendringer: 21 108"_qs,
+                               u"Netto endring i kontanter og kontantekvivalenter: 78 400"_qs,
+                               u"Beholdning ved periodens begynnelse: 229 600"_qs,
+                               u"Beholdning ved periodens slutt: 308 000"_qs,
+                               u"Avvik: begynnelse + endring - slutt: 0"_qs};
+        const QStringList differ = LinesNotAsWorked(cashFlow, hand);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')
+                                              + u"\n\n"_qs + cashFlow.join(u'\n')));
+        const QString lastYear = LastYearDifferences(group, *main, shown2010.Statements, shown2010.Equity);
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2010 as shown | last year's columns in 2011:\n"_qs + lastYear));
+    }
+    // 2011 of the two years with a share issue in Datter (ShareIssueOf2011), the parent's 38 000
+    // eliminated against the share capital it bought in a column of its own as the help tells.
+    // The minority paid in its 20 %, SEK 10 000 at the average 0,95 (new capital is translated at
+    // it), 9 500 kroner: cash from outside the group that only the row "Innbetalt egenkapital"
+    // shows, and the minority's paid-in equity wherever the purchase was worked.
+    //   Datter's translation: 2010's 8 400, the year's 230 000 x (1,00 - 0,92) + 60 000 x (1,00
+    //   - 0,95) = 21 400 and the new capital's 50 000 x (1,00 - 0,95) = 2 500: 32 300; the other
+    //   way, 340 000 - 88 000 - 47 500 (the new capital) - 115 200 - 57 000 = 32 300.
+    //   The cash: at the start 18 000 + 230 000 x 0,92 = 229 600, at the end 20 000 + 340 000 =
+    //   360 000, a change of 130 400: the parent's 40 000 and Datter's 57 000 earned with the
+    //   deferred tax's 292 (as in the two years): 97 292; the rates on Datter's cash 18 400 +
+    //   3 000 + 2 500 = 23 900 less those 292: 23 608; the minority's 9 500 (the parent's
+    //   38 000 stays in the group). 97 292 + 23 608 + 9 500 = 130 400.
+    // Not typed, "Avvik" is 229 600 + 120 900 - 360 000 = -9 500 and the words name it with
+    // Datter AB as the minority's paid-in equity; typed in the row "Innbetalt egenkapital" of the
+    // layout editor, the check is 0 and the words name nothing.
+    void minorityPaidInNamed_data() { foreignSubsidiaryOverTwoYears_data(); }
+    void minorityPaidInNamed()
+    {
+        QFETCH(bool, k3);
+        const std::unique_ptr<ImportedGroup> made = BoughtIn2010(k3);
+        if (!made)
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        main->resize(1600, 1000);
+        IntoTheSecondYear(group, *main, ShareIssueOf2011());
+        if (QTest::currentTestFailed())
+            return;
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-32300) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"-32300"_qs, shown));
+        QVERIFY(EliminateShareIssue(*root, 38000, {{u"Aksjekapital"_qs, 38000}}));
+        root->GetAcquisitionModule()->RecalculateRows();
+
+        const QString named = u"Minoritetsinteresser hos Datter AB, innbetalt egenkapital fra minoriteten (- 9 500 av avviket)"_qs;
+        double check = 0;
+        QString words = CashFlowTableWords(group, *main, check);
+        QVERIFY2(check == -9500, qPrintable(QString::number(check) + u'\n' + words));
+        QVERIFY2(words.contains(u"forklarer dem: "_qs + named + u". "_qs), qPrintable(words));
+        const QStringList hand{u"Netto kontantstrøm fra operasjonelle aktiviteter: 97 292"_qs,
+                               u"Effekt av valutakursendringer: 23 608"_qs,
+                               u"Beholdning ved periodens begynnelse: 229 600"_qs,
+                               u"Beholdning ved periodens slutt: 360 000"_qs};
+        QStringList differ = LinesNotAsWorked(CashFlowColumnPlain(group, *main, 1), hand);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')));
+
+        TypePaidInOnTheCashFlow(group, *main, u"9500"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        words = CashFlowTableWords(group, *main, check);
+        QVERIFY2(check == 0 && !words.contains(u"Minoritetsinteresser"_qs)
+                     && !words.contains(u"Beholdningen ved periodens begynnelse pluss netto endring"_qs),
+                 qPrintable(QString::number(check) + u'\n' + words));
+    }
+};
+
+VN_TEST_CLASS(TstVnK3ForeignSubsidiary);
+#include "tst_VnK3ForeignSubsidiary.moc"
