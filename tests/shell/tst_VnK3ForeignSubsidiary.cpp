@@ -60,11 +60,16 @@ TValuePath SubsidiaryFormField(TJuridicalPerson& company, const char* form, cons
     return field;
 }
 
-// Where the purchase is worked: the subsidiary of a K3 group on its K3 acquisition form, whose
-// page 1 holds the date and the share and page 2 the analysis; one on the earlier rules on its
-// acquisition analysis (page 1) and consolidation form.
+// How Datter came into the group: set up under K3 in a K3 group, its purchase worked on its K3
+// acquisition form (page 1 the date and the share, page 2 the analysis); bought on the earlier
+// rules' acquisition analysis (page 1) and consolidation form, in a group that stays on them or
+// that is then switched to K3, Datter converted with those forms (its K3 acquisition form then
+// holds the date and the share alone).
+enum class Setup { K3, EarlierRules, ConvertedToK3 };
+
 struct AnalysisPlace
 {
+    explicit AnalysisPlace(Setup setup) : K3(setup == Setup::K3) {}
     bool K3;
     const char* Form() const { return K3 ? "FORVARV" : "ACQ"; }
     QString Page() const { return K3 ? u"sid2 "_qs : u"sid1 "_qs; }
@@ -77,10 +82,9 @@ struct AnalysisPlace
     }
 };
 
-// The group of the parent alone switched to K3 as a user turns the acquisition analysis on in
-// the base data (the switch saves the group as File); then Datter imported from its file, given
-// its acquisition date and set up under K3 as the import asks.
-void DatterImportedIntoAK3Group(ImportedGroup& group, QMainWindow& main, const QString& file)
+// The group switched to K3 as a user turns the acquisition analysis on in the base data (the
+// switch saves the group as File).
+void SwitchedToK3(ImportedGroup& group, QMainWindow& main, const QString& file)
 {
     group.Root()->GetAcquisitionModule()->SetActive(false);
     group.Recorder.Questions.Answers = {kGroupAnswerYes};
@@ -92,7 +96,15 @@ void DatterImportedIntoAK3Group(ImportedGroup& group, QMainWindow& main, const Q
     QVERIFY(vntest::ClickMenuItem(main, QStringLiteral("&Vantrol"), QString::fromUtf8("&Basuppgifter för vantrolen...")));
     group.RunQueue();
     QVERIFY(group.Root()->IsK3Group());
+}
 
+// The group of the parent alone switched to K3; then Datter imported from its file, given its
+// acquisition date and set up under K3 as the import asks.
+void DatterImportedIntoAK3Group(ImportedGroup& group, QMainWindow& main, const QString& file)
+{
+    SwitchedToK3(group, main, file);
+    if (QTest::currentTestFailed())
+        return;
     const SieText datter = TwoYearSubsidiary(2010);
     importtest::WriteSieFile(group.Sie.path(), datter.Name, datter.Lines);
     // Yes to "Skal datterselskapet bruke oppkjøps- og konsolidering etter ny standard (enhetssyn)?".
@@ -112,15 +124,17 @@ void DatterImportedIntoAK3Group(ImportedGroup& group, QMainWindow& main, const Q
 // 50 000, goodwill over five years, the rate "0,88" typed in the analysis window; then the
 // machines' surplus value specified through "Spesifiser" on it: SEK 20 000 more than their book
 // value (0), over five years.
-void BuyEightyPercentWithASurplus(ImportedGroup& group, QWidget& main, const AnalysisPlace& place)
+void BuyEightyPercentWithASurplus(ImportedGroup& group, QWidget& main, Setup setup)
 {
+    const AnalysisPlace place(setup);
     TVnRoot& root = *group.Root();
     TJuridicalPerson* datter = FirstSubsidiary(root);
     QVERIFY(datter);
-    if (place.K3) {
+    if (setup != Setup::EarlierRules) {
         QVERIFY(DcSetFloat(SubsidiaryFormField(*datter, "FORVARV", "sid1 F11 value"), 0.8));
         QVERIFY(DcSetString(SubsidiaryFormField(*datter, "FORVARV", "sid1 F55 value"), u"2010-01-01"_qs));
-    } else {
+    }
+    if (!place.K3) {
         QVERIFY(EightyPercentSubsidiary(root) == datter);
         QVERIFY(DcSetString(place.Field(root, u"F1 value"_qs), u"2010-1-1"_qs));
     }
@@ -153,10 +167,11 @@ void BuyEightyPercentWithASurplus(ImportedGroup& group, QWidget& main, const Ana
 // surplus value specified, the rates of 2010 (average 0,89, closing 0,92) and its translation
 // booked on its "Saldo" page as the page asks, -8 400. Null (the test failed) where a step did
 // not go.
-std::unique_ptr<ImportedGroup> BoughtIn2010(bool k3)
+std::unique_ptr<ImportedGroup> BoughtIn2010(Setup setup)
 {
-    const AnalysisPlace place{k3};
-    // Under K3 the parent comes first, Datter into the group switched to K3.
+    const AnalysisPlace place(setup);
+    const bool k3 = setup == Setup::K3;
+    // Set up under K3, Datter comes into the group switched to K3 after its parent.
     std::vector<SieText> files{TwoYearParent(2010)};
     if (!k3)
         files.push_back(TwoYearSubsidiary(2010));
@@ -167,25 +182,31 @@ std::unique_ptr<ImportedGroup> BoughtIn2010(bool k3)
         QTest::qFail("the group was not made", __FILE__, __LINE__);
         return nullptr;
     }
-    if (k3) {
+    if (k3)
         DatterImportedIntoAK3Group(*group, *main, group->Sie.filePath(u"konsern.vtr"_qs));
-        if (QTest::currentTestFailed())
-            return nullptr;
-    }
+    else if (setup == Setup::ConvertedToK3)
+        SwitchedToK3(*group, *main, group->Sie.filePath(u"konsern.vtr"_qs));
+    if (QTest::currentTestFailed())
+        return nullptr;
     TJuridicalPerson* datter = FirstSubsidiary(*root);
     [&] {
         QVERIFY(datter);
-        QCOMPARE(int(datter->K3Mode), k3 ? 1 : 0);
-        if (k3) {
-            QVERIFY(!datter->Forms().HasName(u"KOPPLING"_qs));
-            QVERIFY(DcGetBool(SubsidiaryFormField(*datter, "FORVARV", "Carries")));
-        }
-        QVERIFY(WorkOnCompany(*group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+        QCOMPARE(int(datter->K3Mode), setup == Setup::EarlierRules ? 0 : 1);
+        QCOMPARE(datter->Forms().HasName(u"KOPPLING"_qs), !k3);
+        if (setup != Setup::EarlierRules)
+            QCOMPARE(DcGetBool(SubsidiaryFormField(*datter, "FORVARV", "Carries")), k3);
+        QVERIFY(WorkOnCompany(*group, u"Datter"_qs, [setup](TShowCompanyDataForm& dialog) {
             MakeSek(dialog);
+            // A K3 subsidiary has its acquisition date; the switch asked none of a company on
+            // the earlier rules' forms.
+            if (setup == Setup::ConvertedToK3) {
+                QCOMPARE(dialog.AcquisitionDateEdit->text(), QString());
+                dialog.AcquisitionDateEdit->setText(u"01.01.2010"_qs);
+            }
             dialog.OKButton->click();
         }));
         QVERIFY(datter->IsForeign());
-        BuyEightyPercentWithASurplus(*group, *main, place);
+        BuyEightyPercentWithASurplus(*group, *main, setup);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(DcGetInteger(place.Field(*root, u"F21 value"_qs)), 5400);
@@ -276,6 +297,8 @@ QStringList FiguresNotAsWorked(ImportedGroup& group, std::initializer_list<Worke
 
 } // namespace
 
+Q_DECLARE_METATYPE(Setup)
+
 // A Swedish subsidiary kept in SEK, bought by a Norwegian parent, over two years: in a group under
 // K3 with the purchase on the subsidiary's K3 acquisition form, and in a group on the earlier
 // rules with it on the acquisition analysis and the consolidation form.
@@ -364,14 +387,15 @@ private slots:
     //   Last year's columns are 2010 as it was shown.
     void foreignSubsidiaryOverTwoYears_data()
     {
-        QTest::addColumn<bool>("k3");
-        QTest::newRow("K3 group, the K3 acquisition form") << true;
-        QTest::newRow("earlier rules, ACQ and KOPPLING") << false;
+        QTest::addColumn<Setup>("setup");
+        QTest::newRow("K3 group, the K3 acquisition form") << Setup::K3;
+        QTest::newRow("earlier rules, ACQ and KOPPLING") << Setup::EarlierRules;
+        QTest::newRow("converted to K3 with ACQ and KOPPLING") << Setup::ConvertedToK3;
     }
     void foreignSubsidiaryOverTwoYears()
     {
-        QFETCH(bool, k3);
-        const std::unique_ptr<ImportedGroup> made = BoughtIn2010(k3);
+        QFETCH(Setup, setup);
+        const std::unique_ptr<ImportedGroup> made = BoughtIn2010(setup);
         if (!made)
             return;
         ImportedGroup& group = *made;
@@ -464,8 +488,8 @@ private slots:
     void minorityPaidInNamed_data() { foreignSubsidiaryOverTwoYears_data(); }
     void minorityPaidInNamed()
     {
-        QFETCH(bool, k3);
-        const std::unique_ptr<ImportedGroup> made = BoughtIn2010(k3);
+        QFETCH(Setup, setup);
+        const std::unique_ptr<ImportedGroup> made = BoughtIn2010(setup);
         if (!made)
             return;
         ImportedGroup& group = *made;
