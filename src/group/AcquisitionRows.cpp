@@ -782,13 +782,16 @@ double TAcquisitionModule::FirstPurchaseRate(const QString& companyId, bool* bou
 {
     double purchaseRate = 0;
     bool lastYear = false;
-    ForEachCompanyForm(companyId, [&](const TValuePath& form) {
+    const TJuridicalPerson* company = m_root->FindCompany(companyId);
+    // Its analyses only: a K3 subsidiary's FORVARV that leaves them to its ACQ holds no purchase.
+    for (const TFormPages& analysis : company ? AcquisitionAnalysesOf(*company) : std::vector<TFormPages>()) {
+        const TValuePath& form = analysis.Form;
         TValuePath purchase, followUp, rate;
-        if (purchaseRate > 0 || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
+        if (!DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
             || !DcChildPath(form, QStringLiteral("AcqRate"), rate))
-            return;
+            continue;
         if (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp))
-            return;
+            continue;
         purchaseRate = DcGetFloat(rate);
         // Whole months from the purchase to this year's start: twelve at most for a purchase of
         // last year (of its first day twelve, of its last none).
@@ -796,7 +799,9 @@ double TAcquisitionModule::FirstPurchaseRate(const QString& companyId, bool* bou
         lastYear = DcChildPath(form, QStringLiteral("AcqDate"), date) && !DcIsNothing(date)
                    && DcChildPath(form, QStringLiteral("AcqYear"), thisYear) && !DcGetBool(thisYear)
                    && DcChildPath(form, QStringLiteral("MonthsBefore"), months) && DcGetInteger(months) <= 12;
-    });
+        if (purchaseRate > 0)
+            break;
+    }
     if (boughtLastYear)
         *boughtLastYear = purchaseRate > 0 && lastYear;
     return purchaseRate > 0 ? purchaseRate : 0;

@@ -1,5 +1,7 @@
 #include "group/DcForms.h"
 
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoApi/DuzoValues.h"
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
@@ -9,6 +11,17 @@
 namespace {
 
 const QString kAcq = QStringLiteral("ACQ");
+const QString kKoppling = QStringLiteral("KOPPLING");
+// Where the pages of ACQ and KOPPLING stand on a FORVARV that carries them.
+constexpr int kK3AnalysisPage = 2;
+constexpr int kK3EliminationsPage = 4;
+
+// Whether a FORVARV carries its company's analysis and eliminations itself.
+bool Carries(const TValuePath& forvarv)
+{
+    TValuePath carries;
+    return DcChildPath(forvarv, QStringLiteral("Carries"), carries) && DcGetBool(carries);
+}
 
 bool FormLess(const TDcForm& a, const TDcForm& b)
 {
@@ -162,4 +175,62 @@ void TDcForms::SetAcquisitionDate(const QString& text)
         if (DcLocateField(RootId(), acq->FormName, acq->Path.Instance(), 1, 1, path))
             api->SetString(path, EngineDateText(date));
     }
+}
+
+bool TFormPages::Field(int page, int number, TValuePath& field) const
+{
+    return DcChildPath(Form, QStringLiteral("sid%1 F%2 value").arg(page + FirstPage - 1).arg(number), field);
+}
+
+TFormPages EliminationsOf(const TJuridicalPerson& company)
+{
+    const TValuePath forvarv = company.Forms().PathOfName(kForvarv);
+    if (forvarv.IsValid() && Carries(forvarv))
+        return {forvarv, kK3EliminationsPage};
+    return {company.Forms().PathOfName(kKoppling), 1};
+}
+
+std::vector<TFormPages> AcquisitionAnalysesOf(const TJuridicalPerson& company)
+{
+    std::vector<TFormPages> analyses;
+    const TDcForms& forms = company.Forms();
+    for (int i = 0; i < forms.Count(); ++i) {
+        const TDcForm& form = *forms.Get(i);
+        if (form.FormName.compare(kAcq, Qt::CaseInsensitive) == 0)
+            analyses.push_back({form.Path, 1});
+        else if (form.FormName.compare(kForvarv, Qt::CaseInsensitive) == 0 && Carries(form.Path))
+            analyses.push_back({form.Path, kK3AnalysisPage});
+    }
+    return analyses;
+}
+
+std::vector<TFormPages> AcquisitionAnalyses(int rootId)
+{
+    std::vector<TFormPages> analyses;
+    for (const QString& name : {kAcq, kForvarv}) {
+        TDuzoInstanceList instances;
+        DcListInstances(rootId, name, instances);
+        for (int i = 0; i < instances.Count(); ++i) {
+            TValuePath form;
+            if (!DcFindFormPath(rootId, name, instances.Item(i), form))
+                continue;
+            if (name == kAcq)
+                analyses.push_back({form, 1});
+            else if (Carries(form))
+                analyses.push_back({form, kK3AnalysisPage});
+        }
+    }
+    return analyses;
+}
+
+TFormPages AnalysisOfValuation(int rootId, const TValuePath& valuation)
+{
+    // A surplus value numbers the analysis it belongs to from its own instance: that of an ACQ
+    // in "AcqInstance", that of a FORVARV (which carries it) in "K3Instance".
+    TValuePath k3, instance, form;
+    const bool ofK3 = DcChildPath(valuation, QStringLiteral("OfK3"), k3) && DcGetBool(k3);
+    if (!DcChildPath(valuation, ofK3 ? QStringLiteral("K3Instance") : QStringLiteral("AcqInstance"), instance)
+        || !DcFindFormPath(rootId, ofK3 ? kForvarv : kAcq, DcGetInteger(instance), form))
+        return {};
+    return {form, ofK3 ? kK3AnalysisPage : 1};
 }

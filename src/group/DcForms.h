@@ -11,6 +11,35 @@ class TJuridicalPerson;
 // The acquisition form of a company.
 inline const QString kForvarv = QStringLiteral("FORVARV");
 
+// A form holding the pages of another form from a page on: a subsidiary's acquisition analysis
+// (the pages of ACQ) or its eliminations (those of KOPPLING). A K3 subsidiary without a
+// consolidation form of its own carries them on its FORVARV, the analysis from page 2 and the
+// eliminations from page 4; any other company works them on ACQ and KOPPLING, from page 1.
+struct TFormPages
+{
+    TValuePath Form;
+    // The page the included form's page 1 stands at.
+    int FirstPage = 1;
+
+    bool IsValid() const { return Form.IsValid(); }
+    // Whether this is a K3 subsidiary's FORVARV.
+    bool OnK3Form() const { return FirstPage > 1; }
+    // The field "F<Number> value" of the included form's page Page where it stands here.
+    bool Field(int page, int number, TValuePath& field) const;
+};
+
+// The company's eliminations: the FORVARV of a K3 subsidiary that carries them, else its
+// KOPPLING; invalid where it has neither.
+TFormPages EliminationsOf(const TJuridicalPerson& company);
+// The company's acquisition analyses in the order of its forms: the one its FORVARV carries, or
+// its ACQ forms.
+std::vector<TFormPages> AcquisitionAnalysesOf(const TJuridicalPerson& company);
+// Every acquisition analysis of the group whose forms stand under the engine's root RootId: the
+// forms ACQ, then the analyses K3 subsidiaries' FORVARV carry.
+std::vector<TFormPages> AcquisitionAnalyses(int rootId);
+// The analysis a surplus value (a VARDE form) was specified on; invalid where it has none.
+TFormPages AnalysisOfValuation(int rootId, const TValuePath& valuation);
+
 // One instance of a group form in the forms engine that belongs to a company.
 struct TDcForm
 {

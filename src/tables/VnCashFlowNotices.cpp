@@ -189,9 +189,9 @@ struct TCfCompany
 // the form holds none.
 double YearRateOf(const TJuridicalPerson& company, const QString& name)
 {
-    const TValuePath form = company.Forms().PathOfName(company.IsK3() ? QStringLiteral("FORVARV") : QStringLiteral("KOPPLING"));
+    const TFormPages eliminations = EliminationsOf(company);
     TValuePath rate;
-    return form.IsValid() && DcChildPath(form, name, rate) ? DcGetFloat(rate) : 0;
+    return eliminations.IsValid() && DcChildPath(eliminations.Form, name, rate) ? DcGetFloat(rate) : 0;
 }
 
 std::vector<TCfCompany> GroupCompaniesOf(IVnGridManager* grid, const ICfLastYear* last)
@@ -285,70 +285,53 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
         double End = 0, Start = 0, Amortised = 0;
     };
     QHash<QString, TShownGoodwill> shown;
-    // The analyses of the forms ACQ, and those a K3 subsidiary's FORVARV carries itself, whose
-    // pages stand one further on: the page of the amortisation schedule.
-    struct TAnalysisForm
-    {
-        const char* Form;
-        const char* Schedule;
-    };
-    constexpr TAnalysisForm kForms[] = {{"ACQ", "sid2"}, {"FORVARV", "sid3"}};
-    for (const TAnalysisForm& kind : kForms) {
-        const QString formId = QString::fromLatin1(kind.Form);
-        const bool k3 = formId == QStringLiteral("FORVARV");
-        TDuzoInstanceList instances;
-        DcListInstances(rootId, formId, instances);
-        for (int i = 0; i < instances.Count(); ++i) {
-            TValuePath form, id;
-            if (!DcFindFormPath(rootId, formId, instances.Item(i), form) || !DcChildPath(form, QStringLiteral("CompanyId"), id))
-                continue;
-            const QString companyId = DcGetText(id);
-            const auto company = std::find_if(companies.begin(), companies.end(), [&companyId](const TCfCompany& entry) {
-                return entry.Company->CompanyId() == companyId;
-            });
-            // The rates move nothing on a Norwegian company's goodwill.
-            if (company == companies.end() || !company->Foreign)
-                continue;
-            TValuePath carries;
-            if (k3 && (!DcChildPath(form, QStringLiteral("Carries"), carries) || !DcGetBool(carries)))
-                continue;
-            const auto field = [&form](const char* page, int number) {
-                TValuePath path;
-                return DcChildPath(form, QStringLiteral("%1 F%2 value").arg(QLatin1String(page)).arg(number), path)
-                           ? DcGetFloat(path)
-                           : 0.0;
-            };
-            // The goodwill of the acquisition (a sale's negative), amortised before this year and
-            // in it.
-            const double goodwill = field(kind.Schedule, 41);
-            const double before = field(kind.Schedule, 43);
-            const double year = field(kind.Schedule, 44);
-            // The year's amortisation in kroner is its unrounded amount in the currency at the
-            // average; the goodwill that remains is the whole amount the page shows.
-            TValuePath thisYear, rate, yearCur;
-            if (!DcChildPath(form, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("AcqRate"), rate)
-                || !DcChildPath(form, QStringLiteral("GoodwillYearCur"), yearCur))
-                return false;
-            const bool made = DcGetBool(thisYear);
-            const double atStart = made ? 0 : goodwill - before;
-            if (atStart != 0 && !company->LastRateKnown)
-                return false;
-            if (made && goodwill != 0 && DcGetFloat(rate) <= 0)
-                return false;
-            rates -= year * company->Closing - DcGetFloat(yearCur) * company->Average;
-            if (atStart != 0)
-                rates += atStart * (company->Closing - company->LastClosing);
-            if (made)
-                rates += goodwill * (company->Closing - DcGetFloat(rate));
-            // The goodwill a sale of this year took ("Goodwill solgt med aksjer") is its kroner at
-            // the sale's rate rounded: what the rounding left is no rates'.
-            if (made && goodwill < 0)
-                rates -= RoundHalfEven(0, goodwill * DcGetFloat(rate)) - goodwill * DcGetFloat(rate);
-            TShownGoodwill& amounts = shown[companyId];
-            amounts.End += (goodwill - before - year) * company->Closing;
-            amounts.Start += atStart * company->LastClosing;
-            amounts.Amortised += DcGetFloat(yearCur) * company->Average;
-        }
+    // Page 2 of each analysis is its amortisation schedule.
+    for (const TFormPages& analysis : AcquisitionAnalyses(rootId)) {
+        const TValuePath& form = analysis.Form;
+        TValuePath id;
+        if (!DcChildPath(form, QStringLiteral("CompanyId"), id))
+            continue;
+        const QString companyId = DcGetText(id);
+        const auto company = std::find_if(companies.begin(), companies.end(), [&companyId](const TCfCompany& entry) {
+            return entry.Company->CompanyId() == companyId;
+        });
+        // The rates move nothing on a Norwegian company's goodwill.
+        if (company == companies.end() || !company->Foreign)
+            continue;
+        const auto schedule = [&analysis](int number) {
+            TValuePath path;
+            return analysis.Field(2, number, path) ? DcGetFloat(path) : 0.0;
+        };
+        // The goodwill of the acquisition (a sale's negative), amortised before this year and
+        // in it.
+        const double goodwill = schedule(41);
+        const double before = schedule(43);
+        const double year = schedule(44);
+        // The year's amortisation in kroner is its unrounded amount in the currency at the
+        // average; the goodwill that remains is the whole amount the page shows.
+        TValuePath thisYear, rate, yearCur;
+        if (!DcChildPath(form, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("AcqRate"), rate)
+            || !DcChildPath(form, QStringLiteral("GoodwillYearCur"), yearCur))
+            return false;
+        const bool made = DcGetBool(thisYear);
+        const double atStart = made ? 0 : goodwill - before;
+        if (atStart != 0 && !company->LastRateKnown)
+            return false;
+        if (made && goodwill != 0 && DcGetFloat(rate) <= 0)
+            return false;
+        rates -= year * company->Closing - DcGetFloat(yearCur) * company->Average;
+        if (atStart != 0)
+            rates += atStart * (company->Closing - company->LastClosing);
+        if (made)
+            rates += goodwill * (company->Closing - DcGetFloat(rate));
+        // The goodwill a sale of this year took ("Goodwill solgt med aksjer") is its kroner at
+        // the sale's rate rounded: what the rounding left is no rates'.
+        if (made && goodwill < 0)
+            rates -= RoundHalfEven(0, goodwill * DcGetFloat(rate)) - goodwill * DcGetFloat(rate);
+        TShownGoodwill& amounts = shown[companyId];
+        amounts.End += (goodwill - before - year) * company->Closing;
+        amounts.Start += atStart * company->LastClosing;
+        amounts.Amortised += DcGetFloat(yearCur) * company->Average;
     }
     for (const TShownGoodwill& amounts : std::as_const(shown))
         rates += RoundHalfEven(0, amounts.End) - amounts.End - (RoundHalfEven(0, amounts.Start) - amounts.Start)
@@ -457,12 +440,10 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
             || DcGetText(companyId) != company.CompanyId() || !DcChildPath(form, QStringLiteral("IsDebt"), debt) || DcGetBool(debt)
             || !DcChildPath(form, QStringLiteral("sid1 F2 value"), row) || !rows.contains(DcGetInteger(row)))
             continue;
-        // The analysis the surplus value belongs to: a K3 subsidiary's FORVARV, else its ACQ.
-        TValuePath k3, instance, analysis, thisYear, followUp, rate, atPurchase, year;
-        const bool ofK3 = DcChildPath(form, QStringLiteral("OfK3"), k3) && DcGetBool(k3);
-        if (!DcChildPath(form, ofK3 ? QStringLiteral("K3Instance") : QStringLiteral("AcqInstance"), instance)
-            || !DcFindFormPath(rootId, ofK3 ? QStringLiteral("FORVARV") : QStringLiteral("ACQ"), DcGetInteger(instance), analysis)
-            || !DcChildPath(analysis, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
+        const TValuePath analysis = AnalysisOfValuation(rootId, form).Form;
+        TValuePath thisYear, followUp, rate, atPurchase, year;
+        if (!analysis.IsValid() || !DcChildPath(analysis, QStringLiteral("AcqYear"), thisYear)
+            || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
             return false;
         if (!DcGetBool(thisYear)) {
             values.Earlier = true;
@@ -484,16 +465,10 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
 // minority interests with no line of the statement.
 bool SharesMovedThisYear(int rootId)
 {
-    for (const char* kind : {"ACQ", "FORVARV"}) {
-        const QString formId = QString::fromLatin1(kind);
-        TDuzoInstanceList instances;
-        DcListInstances(rootId, formId, instances);
-        for (int i = 0; i < instances.Count(); ++i) {
-            TValuePath form, thisYear;
-            if (DcFindFormPath(rootId, formId, instances.Item(i), form) && DcChildPath(form, QStringLiteral("AcqYear"), thisYear)
-                && DcGetBool(thisYear))
-                return true;
-        }
+    for (const TFormPages& analysis : AcquisitionAnalyses(rootId)) {
+        TValuePath thisYear;
+        if (DcChildPath(analysis.Form, QStringLiteral("AcqYear"), thisYear) && DcGetBool(thisYear))
+            return true;
     }
     return false;
 }
@@ -567,21 +542,15 @@ double LeftWithSale(IGroupRoot* root, const ICfLastYear* last, const TJuridicalP
 // purchase; 0 where the analysis holds none.
 double PurchaseRateOf(int rootId, const TJuridicalPerson& company)
 {
-    for (const char* kind : {"ACQ", "FORVARV"}) {
-        const QString formId = QString::fromLatin1(kind);
-        TDuzoInstanceList instances;
-        DcListInstances(rootId, formId, instances);
-        for (int i = 0; i < instances.Count(); ++i) {
-            TValuePath form, id, thisYear, purchase, followUp, carries, rate;
-            if (!DcFindFormPath(rootId, formId, instances.Item(i), form) || !DcChildPath(form, QStringLiteral("CompanyId"), id)
-                || DcGetText(id) != company.CompanyId() || !DcChildPath(form, QStringLiteral("AcqYear"), thisYear)
-                || !DcGetBool(thisYear) || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
-                || (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp)))
-                continue;
-            if (formId == QStringLiteral("FORVARV") && (!DcChildPath(form, QStringLiteral("Carries"), carries) || !DcGetBool(carries)))
-                continue;
-            return DcChildPath(form, QStringLiteral("AcqRate"), rate) ? DcGetFloat(rate) : 0;
-        }
+    for (const TFormPages& analysis : AcquisitionAnalyses(rootId)) {
+        const TValuePath& form = analysis.Form;
+        TValuePath id, thisYear, purchase, followUp, rate;
+        if (!DcChildPath(form, QStringLiteral("CompanyId"), id) || DcGetText(id) != company.CompanyId()
+            || !DcChildPath(form, QStringLiteral("AcqYear"), thisYear) || !DcGetBool(thisYear)
+            || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
+            || (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp)))
+            continue;
+        return DcChildPath(form, QStringLiteral("AcqRate"), rate) ? DcGetFloat(rate) : 0;
     }
     return 0;
 }
@@ -1420,10 +1389,10 @@ bool TVnCashflowRowManager::MinorityRest(TCfLineRest& rest) const
             continue;
         THolder& holder = holders.emplace_back();
         holder.Name = company.Company->Name();
-        const TValuePath consolidation = company.Company->Forms().PathOfName(QStringLiteral("KOPPLING"));
+        // The eliminations' first page holds the share the group owns and the minority's.
+        const TFormPages eliminations = EliminationsOf(*company.Company);
         TValuePath owned, minorityShare;
-        if (!last || !consolidation.IsValid() || !DcChildPath(consolidation, QStringLiteral("sid1 F1 value"), owned)
-            || DcGetFloat(owned) <= 0 || !DcChildPath(consolidation, QStringLiteral("sid1 F3 value"), minorityShare))
+        if (!last || !eliminations.Field(1, 1, owned) || DcGetFloat(owned) <= 0 || !eliminations.Field(1, 3, minorityShare))
             continue;
         double paidIn = 0;
         bool known = true;
