@@ -260,7 +260,7 @@ QStringList LinesNotAsWorked(const ShownColumn& column, const QStringList& hand)
 
 // The figures of a group as the program has them, each named with what it should be: a row's
 // total on the balance worksheet ("B") or the income worksheet ("I", at the accounts' sign), or
-// a field of "Egenkapital i konsernet" ("EKKC").
+// a field of "Egenkapital i konsernet" ("EKKC") or of the summary of surplus values ("SUMVARDE").
 struct WorkedFigure
 {
     const char* Where;
@@ -281,8 +281,8 @@ QStringList FiguresNotAsWorked(ImportedGroup& group, std::initializer_list<Worke
         const QString where = QLatin1String(figure.Where);
         const QString what = QString::fromUtf8(figure.What);
         double found = 0, expected = figure.Expected;
-        if (where == u"EKKC") {
-            found = DcGetFloat(FormField(root, "EKKC", 1, figure.What));
+        if (where == u"EKKC" || where == u"SUMVARDE") {
+            found = DcGetFloat(FormField(root, figure.Where, 1, figure.What));
         } else if (where == u"I") {
             found = WorksheetTotal(*root.IncomeLayout(), what);
             expected *= incomeShown;
@@ -322,7 +322,12 @@ private slots:
     }
 
     // The same purchase gives the same figures wherever it is worked: the rules of translation,
-    // goodwill, surplus values and the minority are the same under K3 and before.
+    // goodwill, surplus values and the minority are the same under K3 and before. Converted to K3
+    // with its analysis, Datter's K3 acquisition form is given the date and the share, and its
+    // analysis page (which it does not use) the table's closing rate 0,92 as a purchase of the
+    // year is; the equity bought is still translated at the purchase's 0,88. Before, the year of
+    // the purchase took it at 0,92, and Datter's translation was only 80 000 x (0,92 - 0,89) =
+    // 2 400.
     //
     // The purchase: 80 % on 1 January 2010 for 132 000 kroner at 0,88 (SEK 150 000), Datter's
     // equity SEK 100 000 and 50 000; the machines worth SEK 20 000 more than their book value
@@ -354,6 +359,10 @@ private slots:
     //   "Annen egenkapital": nothing earned before the year, less the minority's 13 720 of the
     //   result that "Årets resultat" holds whole: shown 13 720 (150 000 - 13 720 + 7 741 +
     //   65 340 = 209 361).
+    //   The summary of surplus values at the closing rate, the year's amortisation at the
+    //   average: the machines 20 000 x 0,92 = 18 400 bought, 3 560 amortised, 14 720 left; the
+    //   goodwill 18 320 x 0,92 = 16 854 (16 854,4) bought, 3 261, 13 484 left; the deferred tax
+    //   3 974.
     //
     // 2011 after "Nytt år" (average 0,95, closing 1,00): "Nytt år" carries Datter's share capital
     // at 88 000 and its other equity (SEK 130 000) at 44 000 + 71 200 = 115 200.
@@ -372,6 +381,10 @@ private slots:
     //   0,8 x (8 760 - (12 848 - 2 598,8 - 2 774)) = 0,8 x 1 284,8 = 1 027,84: 26 480.
     //   "Annen egenkapital" 2010's majority result 51 620 less the minority's 10 845 of this
     //   year's: -40 775 (150 000 + 40 775 + 26 480 + 50 745 = 268 000).
+    //   The summary of surplus values: the machines 20 000 bought, 4 000 x 1,00 amortised before,
+    //   3 800 this year, 12 000 left (20 000 - 4 000 - 4 000 = SEK 12 000); the goodwill 18 320
+    //   bought, 3 664 before, 3 481, 10 992 left (18 320 - 2 x 3 664 = SEK 10 992); the deferred
+    //   tax 3 240.
     //   The cash flow: at the start 18 000 + 230 000 x 0,92 = 229 600, at the end 18 000 +
     //   290 000 = 308 000, a change of 78 400. Datter's cash earned, SEK 60 000 x 0,95 = 57 000;
     //   what the rates moved on its cash, 230 000 x (1,00 - 0,92) + 60 000 x (1,00 - 0,95) =
@@ -421,6 +434,15 @@ private slots:
             {"EKKC", "sid1 F13 value", 65340},
             {"EKKC", "sid1 F14 value", 13720},
             {"EKKC", "sid1 F15 value", 51620},
+            {"SUMVARDE", "sid1 F30 value", 18400},
+            {"SUMVARDE", "sid1 F31 value", 0},
+            {"SUMVARDE", "sid1 F32 value", 3560},
+            {"SUMVARDE", "sid1 F33 value", 14720},
+            {"SUMVARDE", "sid1 F50 value", 16854},
+            {"SUMVARDE", "sid1 F51 value", 0},
+            {"SUMVARDE", "sid1 F52 value", 3261},
+            {"SUMVARDE", "sid1 F53 value", 13484},
+            {"SUMVARDE", "sid1 F60 value", 3974},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
         const ClosedYear shown2010 = ClosedYearShown(group, *main);
@@ -454,6 +476,15 @@ private slots:
             {"EKKC", "sid1 F13 value", 50745},
             {"EKKC", "sid1 F14 value", 10845},
             {"EKKC", "sid1 F15 value", 39900},
+            {"SUMVARDE", "sid1 F30 value", 20000},
+            {"SUMVARDE", "sid1 F31 value", 4000},
+            {"SUMVARDE", "sid1 F32 value", 3800},
+            {"SUMVARDE", "sid1 F33 value", 12000},
+            {"SUMVARDE", "sid1 F50 value", 18320},
+            {"SUMVARDE", "sid1 F51 value", 3664},
+            {"SUMVARDE", "sid1 F52 value", 3481},
+            {"SUMVARDE", "sid1 F53 value", 10992},
+            {"SUMVARDE", "sid1 F60 value", 3240},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
 
@@ -473,7 +504,8 @@ private slots:
     // eliminated against the share capital it bought in a column of its own as the help tells.
     // The minority paid in its 20 %, SEK 10 000 at the average 0,95 (new capital is translated at
     // it), 9 500 kroner: cash from outside the group that only the row "Innbetalt egenkapital"
-    // shows, and the minority's paid-in equity wherever the purchase was worked.
+    // shows, and the minority's paid-in equity wherever the purchase was worked (before, the words
+    // named the 9 500 with Datter AB set up under K3, but not as the minority's paid-in equity).
     //   Datter's translation: 2010's 8 400, the year's 230 000 x (1,00 - 0,92) + 60 000 x (1,00
     //   - 0,95) = 21 400 and the new capital's 50 000 x (1,00 - 0,95) = 2 500: 32 300; the other
     //   way, 340 000 - 88 000 - 47 500 (the new capital) - 115 200 - 57 000 = 32 300.
