@@ -99,8 +99,9 @@ void SwitchedToK3(ImportedGroup& group, QMainWindow& main, const QString& file)
 }
 
 // The group of the parent alone switched to K3; then Datter imported from its file, given its
-// acquisition date and set up under K3 as the import asks.
-void DatterImportedIntoAK3Group(ImportedGroup& group, QMainWindow& main, const QString& file)
+// acquisition date (Acquired, as the date dialog takes it) and set up under K3 as the import asks.
+void DatterImportedIntoAK3Group(ImportedGroup& group, QMainWindow& main, const QString& file,
+                                const QString& acquired = u"2010-01-01"_qs)
 {
     SwitchedToK3(group, main, file);
     if (QTest::currentTestFailed())
@@ -109,8 +110,8 @@ void DatterImportedIntoAK3Group(ImportedGroup& group, QMainWindow& main, const Q
     importtest::WriteSieFile(group.Sie.path(), datter.Name, datter.Lines);
     // Yes to "Skal datterselskapet bruke oppkjøps- og konsolidering etter ny standard (enhetssyn)?".
     group.Recorder.Questions.Answers = {kGroupAnswerYes};
-    vntest::WhenModal<QInputDialog>([](QInputDialog& dialog) {
-        dialog.setTextValue(u"2010-01-01"_qs);
+    vntest::WhenModal<QInputDialog>([acquired](QInputDialog& dialog) {
+        dialog.setTextValue(acquired);
         dialog.accept();
     });
     vntest::WhenModal<TImportSIEForm>(ImportEveryRow);
@@ -560,6 +561,57 @@ private slots:
         QVERIFY2(check == 0 && !words.contains(u"Minoritetsinteresser"_qs)
                      && !words.contains(u"Beholdningen ved periodens begynnelse pluss netto endring"_qs),
                  qPrintable(QString::number(check) + u'\n' + words));
+    }
+    // A purchase first dated before the year, its date then typed into the year where the user
+    // keeps it: on the K3 acquisition form's page 1, or on the analysis. SEK stands at 89 average
+    // and 92 closing per 100; a purchase of the year starts from the closing rate per krone, 0,92,
+    // and the analysis no longer says its rate is missing. Before, a date typed on the K3 form
+    // proposed no rate: the analysis said the rate was missing until the rates were set again.
+    void purchaseRateProposedWhenTheDateComesIntoTheYear_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::newRow("K3 group, the K3 acquisition form") << Setup::K3;
+        QTest::newRow("earlier rules, ACQ and KOPPLING") << Setup::EarlierRules;
+    }
+    void purchaseRateProposedWhenTheDateComesIntoTheYear()
+    {
+        QFETCH(Setup, setup);
+        const AnalysisPlace place(setup);
+        const bool k3 = setup == Setup::K3;
+        std::vector<SieText> files{TwoYearParent(2010)};
+        if (!k3)
+            files.push_back(TwoYearSubsidiary(2010));
+        ImportedGroup group({}, files);
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        if (k3) {
+            DatterImportedIntoAK3Group(group, *main, group.Sie.filePath(u"konsern.vtr"_qs), u"2009-12-31"_qs);
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QVERIFY(EightyPercentSubsidiary(*root));
+            QVERIFY(DcSetString(place.Field(*root, u"F1 value"_qs), u"2009-12-31"_qs));
+        }
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        const TValuePath rate = place.Field(*root, u"F7 value"_qs);
+        QVERIFY(DcIsNothing(rate) || DcIsUnset(rate));
+
+        group.Module.QueueShowForm(k3 ? u"FORVARV-1"_qs : u"ACQ-1"_qs, 1);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        // The K3 form's page 1 takes no tab stops: the cursor stays in the field.
+        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldDate", u"01.01.2010"_qs, k3);
+        QVERIFY(DcGetBool(FormField(*root, place.Form(), 1, "AcqYear")));
+        QCOMPARE(DcGetFloat(rate), 0.92);
+        QVERIFY(!DcGetBool(FormField(*root, place.Form(), 1, "RateMissing")));
     }
 };
 
