@@ -186,7 +186,7 @@ void TAcquisitionModule::RegisterForm(TDcForms& owner, const QString& formName, 
     form->ParentInstance = FormFieldInteger(path, "ParentInstance", -1);
     owner.Add(std::move(form));
     RegisterOverviewFields(path);
-    RegisterRateFields(path);
+    RegisterRateFields(formName, path);
     TValuePath soldOut;
     if (FormField(path, "SoldOut", soldOut)
         && std::find(m_soldOutFields.begin(), m_soldOutFields.end(), soldOut) == m_soldOutFields.end())
@@ -279,12 +279,17 @@ void TAcquisitionModule::ProposeAcquisitionRate(const TJuridicalPerson& company,
         DcSetFloat(rate, closing);
 }
 
-void TAcquisitionModule::RegisterRateFields(const TValuePath& form)
+void TAcquisitionModule::RegisterRateFields(const QString& formName, const TValuePath& form)
 {
     TValuePath purchase;
     if (!FormField(form, "Purchase", purchase))
         return;
-    for (const char* address : {"sid1 F1 value", "sid1 F2 value"}) {
+    // Where the purchase's date and share are typed: page 1 of an ACQ; page 1 of a K3
+    // subsidiary's FORVARV, whose date may also be a text.
+    const bool k3Form = formName.compare(kForvarv, Qt::CaseInsensitive) == 0;
+    const auto typed = k3Form ? std::initializer_list<const char*>{"sid1 F55 value", "sid1 F18 value", "sid1 F11 value"}
+                              : std::initializer_list<const char*>{"sid1 F1 value", "sid1 F2 value"};
+    for (const char* address : typed) {
         TValuePath field;
         if (!DcChildPath(form, QLatin1String(address), field))
             continue;

@@ -265,7 +265,7 @@ private:
     void ProposeAcquisitionRate(const TJuridicalPerson& company, const TValuePath& formPath);
     // The date and the share of a registered acquisition: typing them can make it one of this
     // year, or a sale, whose rate then starts from the table.
-    void RegisterRateFields(const TValuePath& formPath);
+    void RegisterRateFields(const QString& formName, const TValuePath& formPath);
     void RemoveRateFields(const TValuePath& formPath);
     void RateFieldChanged(const TValuePath& fieldPath);
     void ForEachCompanyForm(const QString& companyId, const std::function<void(const TValuePath&)>& action);
