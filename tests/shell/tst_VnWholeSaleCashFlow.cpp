@@ -216,9 +216,23 @@ std::vector<SieText> DebtFiles(int year, qint64 price = 0)
 // The foreign example's year of the sale by hand (see foreignSubsidiarySoldWhole): at 0,97 for
 // 291 000 (0), at 1,00 for 67 900 (1), with the goodwill amortised over twelve years (2) and over
 // seven (3); held a year longer and sold in 2012 at 1,02 for 250 000, the goodwill over seven
-// years (4).
+// years (4), and so with both closed years closed by a version before 2022.9 (5).
 HandFigures ForeignYearOfTheSale(int example)
 {
+    if (example == 5) {
+        // 2010 and 2011 closed by a version that kept nothing: the line takes their amortisation
+        // rounded once, and the krone stands on it and in the check row.
+        HandFigures figures = ForeignYearOfTheSale(4);
+        for (auto& [caption, amount] : figures) {
+            if (caption == u"Effekt av valutakursendringer"_qs)
+                amount = 13401;
+            else if (caption == u"Netto endring i kontanter og kontantekvivalenter"_qs)
+                amount = -2199;
+            else if (caption == u"Avvik: begynnelse + endring - slutt"_qs)
+                amount = 1;
+        }
+        return figures;
+    }
     if (example == 4)
         return HandFigures{{u"Resultat før skattekostnad"_qs, 50126},
                            {u"Avskrivning på goodwill"_qs, 2143},
@@ -309,6 +323,20 @@ QStringList BalanceDiffers(TVnRoot& root, const HandFigures& expected)
     return wrong;
 }
 
+// Datter's closed years as a version before 2022.9 left them, which kept nothing of how far each
+// year's goodwill amortisation as its statements showed it lay from its exact kroner.
+void ClosedByAnEarlierVersion(TVnRoot& root)
+{
+    TJuridicalPerson* datter = EightyPercentSubsidiary(root);
+    QVERIFY(datter);
+    const TValuePath consolidation = datter->Forms().PathOfName(QStringLiteral("KOPPLING"));
+    for (const char* name : {"GoodwillShownKept", "GoodwillShownYear"}) {
+        TValuePath kept;
+        QVERIFY(DcChildPath(consolidation, QString::fromLatin1(name), kept));
+        QVERIFY(DcSetFloat(kept, 0));
+    }
+}
+
 // Every share of T bought on 1 January 2025 for Price kroner, its share capital 1 000 and other equity 300, the
 // goodwill amortised over five years.
 bool BuyAllOfT(TVnRoot& root, int price)
@@ -340,9 +368,10 @@ void SellEveryShare(ImportedGroup& group, QMainWindow& main, int held, const cha
 }
 
 // The cash-flow table opened from the menu shows each line as worked by hand and no words over
-// it but those on the column of the group's first year, which had no last year: the statement is
-// complete and ties out.
-void StatementShows(ImportedGroup& group, QMainWindow& main, const HandFigures& expected, const char* year)
+// it but those on the column of the group's first year, which had no last year, and Told: the
+// statement is complete and ties out, or says where it does not.
+void StatementShows(ImportedGroup& group, QMainWindow& main, const HandFigures& expected, const char* year,
+                    const QString& told = {})
 {
     group.Module.UpdateActions();
     QVERIFY(vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
@@ -359,7 +388,7 @@ void StatementShows(ImportedGroup& group, QMainWindow& main, const HandFigures& 
     static const QRegularExpression firstYear(QStringLiteral("Kolonnen \\S+ er laget av et år uten fjorårets tall:[^.]*\\([^)]*\\)[^.]*\\."));
     QString words = table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text() : QString();
     words.remove(firstYear);
-    QVERIFY2(words.trimmed().isEmpty(), qPrintable(QString::fromLatin1(year) + u": "_qs + words));
+    QVERIFY2(words.trimmed() == told, qPrintable(QString::fromLatin1(year) + u": "_qs + words));
 }
 
 // The year after the sale: its statement shows each line as worked by hand, and its last-year
@@ -770,6 +799,11 @@ private slots:
     //   - 50 126 = 67 874. The other way: last year's 47 446 + 24 429 = 71 875, less the minority's
     //   0,2 x 20 000 = 4 000 of this year's result, less the krone the gain took beyond what the
     //   reserve held: 67 874.
+    //   Years closed by a version before 2022.9 kept nothing of how far each year's amortisation
+    //   as shown lay from its exact kroner. With 2010 closed so, the closing of 2011 keeps 2011's,
+    //   4 071 - 4 071,43 = -0,43, and the line takes 3 814,29 + 4 071,43 - 0,43 = 7 885,29, 7 885,
+    //   what the years showed: 13 400 as above. With both closed so, it takes 7 885,71 rounded
+    //   once, 7 886, as before: 13 401, the net change -2 199 and "Avvik" 1.
     // 2013, the year after: M earns 20 000 in cash: result and net change 20 000, cash 268 000 ->
     // 288 000, nothing on the line of exchange rates, "Avvik" 0; last year's column is 2012 as
     // shown.
@@ -781,12 +815,18 @@ private slots:
         QTest::addColumn<int>("example");
         QTest::addColumn<int>("goodwillYears");
         QTest::addColumn<int>("saleYear");
-        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0 << 0 << 2011;
-        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1 << 0 << 2011;
-        QTest::newRow("at 1,00, for 67 900, goodwill over twelve years") << 67900 << u"100"_qs << u"-28300"_qs << 2 << 12 << 2011;
-        QTest::newRow("at 1,00, for 67 900, goodwill over seven years") << 67900 << u"100"_qs << u"-28300"_qs << 3 << 7 << 2011;
+        // How many of the years before the sale a version before 2022.9 closed.
+        QTest::addColumn<int>("closedEarlier");
+        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0 << 0 << 2011 << 0;
+        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1 << 0 << 2011 << 0;
+        QTest::newRow("at 1,00, for 67 900, goodwill over twelve years") << 67900 << u"100"_qs << u"-28300"_qs << 2 << 12 << 2011 << 0;
+        QTest::newRow("at 1,00, for 67 900, goodwill over seven years") << 67900 << u"100"_qs << u"-28300"_qs << 3 << 7 << 2011 << 0;
         QTest::newRow("sold in 2012 at 1,02, for 250 000, goodwill over seven years")
-            << 250000 << u"104"_qs << u"-39500"_qs << 4 << 7 << 2012;
+            << 250000 << u"104"_qs << u"-39500"_qs << 4 << 7 << 2012 << 0;
+        QTest::newRow("sold in 2012, goodwill over seven years, 2010 closed by an earlier version")
+            << 250000 << u"104"_qs << u"-39500"_qs << 4 << 7 << 2012 << 1;
+        QTest::newRow("sold in 2012, goodwill over seven years, 2010 and 2011 closed by an earlier version")
+            << 250000 << u"104"_qs << u"-39500"_qs << 5 << 7 << 2012 << 2;
     }
     void foreignSubsidiarySoldWhole()
     {
@@ -796,6 +836,7 @@ private slots:
         QFETCH(int, example);
         QFETCH(int, goodwillYears);
         QFETCH(int, saleYear);
+        QFETCH(int, closedEarlier);
         const auto files = [saleYear, price](int year) {
             return saleYear == 2011 ? ForeignFiles(year, price) : HeldAnotherYearFiles(year, price);
         };
@@ -820,6 +861,8 @@ private slots:
         if (saleYear == 2012) {
             // 2011, held the whole year: its goodwill amortisation shown in whole kroner.
             NewYearWithFiles(group, *main, files(2011));
+            if (closedEarlier == 1)
+                ClosedByAnEarlierVersion(*root);
             if (QTest::currentTestFailed())
                 return;
             SetSekRates(*root, u"95"_qs, u"97"_qs);
@@ -853,6 +896,8 @@ private slots:
         }
 
         NewYearWithFiles(group, *main, files(saleYear));
+        if (closedEarlier == 2)
+            ClosedByAnEarlierVersion(*root);
         if (QTest::currentTestFailed())
             return;
         if (saleYear == 2011)
@@ -881,7 +926,10 @@ private slots:
                                                              {u"Sum eiendeler"_qs, 268000}});
             QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
         }
-        StatementShows(group, *main, ForeignYearOfTheSale(example), year.constData());
+        const QString told = example == 5 ? QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er "
+                                                              "ikke lik beholdningen ved periodens slutt: avviket står nederst.")
+                                          : QString();
+        StatementShows(group, *main, ForeignYearOfTheSale(example), year.constData(), told);
         if (QTest::currentTestFailed())
             return;
         const ShownColumn shownAtSale = CashFlowColumn(group, *main, 1);
