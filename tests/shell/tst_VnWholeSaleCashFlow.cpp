@@ -752,8 +752,10 @@ private slots:
     //   0,02 = 11 500 + 600), booked with 2010's 8 400: 20 500.
     //   The balance: cash 18 000 + 252 200 = 270 200 and goodwill 20 786, 290 986. The reserve 0,8 x
     //   20 500 = 16 400 and the goodwill's 1 071 + 1 200 = 2 271 (20 786 against 26 400 - 3 814 -
-    //   4 071 = 18 515 as the years showed it): 18 671. The minority 0,2 x 252 200 = 50 440 (none of
-    //   the goodwill). The result 28 500 - 4 071 = 24 429. Other equity: 2010's owners' result 0,8 x
+    //   4 071 = 18 515 as the years showed it): 18 671; the other way, year by year, 2010's 0,8 x
+    //   8 400 + 1 071 = 7 791 and 2011's 0,8 x 12 100 + 1 200 = 10 880: 18 671. The minority 0,2 x
+    //   252 200 = 50 440 (none of the goodwill); the other way 0,2 x (132 000 + 71 200 + 28 500 +
+    //   20 500), its share of Datter's equity as carried and of its translation. The result 28 500 - 4 071 = 24 429. Other equity: 2010's owners' result 0,8 x
     //   71 200 - 3 814 = 53 146 less the minority's 0,2 x 28 500 = 5 700 of this year's, which the
     //   result holds whole: 47 446; the other way 290 986 - 150 000 - 18 671 - 50 440 - 24 429 =
     //   47 446. The cash flow: operating 24 429 + 4 071 = 28 500, the rates on Datter's cash 12 100
