@@ -301,8 +301,9 @@ QStringList FiguresNotAsWorked(ImportedGroup& group, std::initializer_list<Worke
 Q_DECLARE_METATYPE(Setup)
 
 // A Swedish subsidiary kept in SEK, bought by a Norwegian parent, over two years: in a group under
-// K3 with the purchase on the subsidiary's K3 acquisition form, and in a group on the earlier
-// rules with it on the acquisition analysis and the consolidation form.
+// K3 with the purchase on the subsidiary's K3 acquisition form, in a group on the earlier rules
+// with it on the acquisition analysis and the consolidation form, and in such a group switched to
+// K3 afterwards.
 class TstVnK3ForeignSubsidiary : public QObject
 {
     Q_OBJECT
