@@ -21,6 +21,7 @@
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TableMonitorForm.h"
 #include "group/ui/AmGfoMonitor.h"
+#include "group/VnDuzoForm.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -338,6 +339,40 @@ QStringList OverviewLines(TVnMainForm& main)
 {
     TAmGfoMonitor* overview = main.AcquisitionOverview();
     return overview ? TreeLines(overview->GfoTreeView()) : QStringList{u"no overview"_qs};
+}
+
+
+// A figure as screen and paper are compared: without blanks, nothing for 0 (the screen leaves a
+// line of nothing empty where the printout writes 0).
+QString ComparedFigure(QString text)
+{
+    text.remove(QChar(0xA0)).remove(u' ');
+    return text == u"0"_qs ? QString() : text;
+}
+
+// Where last year's column on paper is not the year as it was shown when closed, "caption: shown |
+// printed": each row of the balance sheet and the income statement as their printouts give it
+// (the caption, "Sum justeringer", the year, last year and any earlier year), each line of the
+// cash flow's printout (its laid-out text after the caption: before adjustments, the adjustments,
+// the year, last year and any earlier year). Last year's stands fourth in both.
+QStringList PrintedLastYearDifferences(TVnRoot& root, const ShownStatements& closed, const QString& printedCashFlow)
+{
+    // A shown line's caption and text: its caption may hold ": " itself ("Avvik: begynnelse ...").
+    const auto caption = [](const QString& line) { return line.left(line.lastIndexOf(u": "_qs)); };
+    QStringList differ;
+    const auto compare = [&](const QString& where, const QString& line, const QStringList& printed) {
+        const QString shown = line.mid(line.lastIndexOf(u": "_qs) + 2);
+        const QString paper = printed.size() > 3 ? printed[3] : QString();
+        if (ComparedFigure(paper) != ComparedFigure(shown))
+            differ << where + caption(line) + u": "_qs + shown + u" | "_qs + paper;
+    };
+    for (const auto& [income, column] : {std::pair{false, &closed.Balance}, std::pair{true, &closed.Income}})
+        for (const QString& line : *column)
+            if (!line.startsWith(u"Kontroll: "_qs))
+                compare(income ? u"income: "_qs : u"balance: "_qs, line, PrintedWorksheetRow(root, income, caption(line)));
+    for (const QString& line : closed.CashFlow)
+        compare(u"cash flow: "_qs, line, PrintedFiguresOn(printedCashFlow, caption(line)));
+    return differ;
 }
 
 } // namespace lastyear
@@ -658,7 +693,8 @@ private slots:
     //   67 900 - 46 030 - 6 600 = 15 270. The other way, at the sale's rate with the translation
     //   the shares carried taken along: 0,2 x 260 000 x 0,97 = 50 440 and 7 500 x 0,97 = 7 275,
     //   carrying 50 440 - 46 030 = 4 410 and 7 275 - 6 600 = 675 of translation: 67 900 - 50 440 -
-    //   7 275 + 4 410 + 675 = 15 270. The parent's own gain 34 900 gives way to it.
+    //   7 275 + 4 410 + 675 = 15 270. It stands where the parent's own gain of 34 900 stood (8070,
+    //   "Inntekt på investering i datterselskap").
     //   Result: Datter's 60 000 x 0,925 = 55 500 and the gain: 70 770. The minority 20 % of the
     //   first half and 40 % of the second: 0,2 x 27 750 + 0,4 x 27 750 = 5 550 + 11 100 = 16 650;
     //   the majority's 54 120.
@@ -677,7 +713,8 @@ private slots:
     //   8 205 + 70 770 + 107 880 = 376 525). The majority 376 525 - 107 880 = 268 645.
     //   Cash flow: the result 70 770, less the group's gain 15 270: operating 55 500; the cash
     //   received for the shares 67 900; the rates on Datter's cash 230 000 x 0,05 + 60 000 x
-    //   0,005 = 11 800 (the goodwill's 1 125 is no cash). Net 55 500 + 67 900 + 11 800 = 135 200;
+    //   0,005 = 11 800 (the goodwill's 1 125 is no cash). The goodwill moved only by the shares
+    //   sold (in the gain) and the rates: "Endring i immaterielle eiendeler" shows nothing. Net 55 500 + 67 900 + 11 800 = 135 200;
     //   at the start 18 000 + 202 400 = 220 400, at the end 85 900 + 269 700 = 355 600: "Avvik"
     //   220 400 + 135 200 - 355 600 = 0.
     //
@@ -707,6 +744,12 @@ private slots:
         QVERIFY(printing.Ready);
         ImportedGroup group({}, {lastyear::SaleParentByTheHelp(2010), lastyear::SaleSubsidiaryByTheHelp(2010)});
         QVERIFY(group.Imported);
+        // The program's own texts in the windows looked at (the import's recorder numbers them).
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
         TVnRoot* root = group.Root();
         TVnMainForm* main = ShownMainWindow(group);
         QVERIFY(main);
@@ -777,9 +820,13 @@ private slots:
               {u"Annen egenkapital"_qs, -39670}, {u"Omregningsdifferanser"_qs, -8205}, {u"Årets resultat"_qs, -70770},
               {u"Minoritetsinteresser"_qs, -107880}, {u"Sum egenkapital"_qs, -376525},
               {u"Sum egenkapital og gjeld"_qs, -376525}, {u"Kontroll"_qs, 0}},
-             {{u"Årsresultat"_qs, -70770}, {u"Minoritetsinteressers andel av årsresultatet"_qs, -16650}},
-             {{u"Resultat før skattekostnad"_qs, 70770}, {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 55500},
-              {u"Effekt av valutakursendringer"_qs, 11800}, {u"Netto endring i kontanter og kontantekvivalenter"_qs, 135200},
+             {{u"Årsresultat"_qs, -70770}, {u"Minoritetsinteressers andel av årsresultatet"_qs, -16650},
+              {u"Inntekt på investering i datterselskap"_qs, -15270}, {u"Salgsinntekt"_qs, -55500}},
+             {{u"Resultat før skattekostnad"_qs, 70770}, {u"Gevinst ved salg av aksjer i datterselskap"_qs, -15270},
+              {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 55500},
+              {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 67900},
+              {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 67900},
+              {u"Endring i immaterielle eiendeler"_qs, 0}, {u"Effekt av valutakursendringer"_qs, 11800}, {u"Netto endring i kontanter og kontantekvivalenter"_qs, 135200},
               {u"Beholdning ved periodens begynnelse"_qs, 220400}, {u"Beholdning ved periodens slutt"_qs, 355600}},
              {u"268645 | 206320"_qs, u"107880 | 40480"_qs, u"376525 | 246800"_qs, u"70770 | 70400"_qs,
               u"16650 | 14080"_qs, u"54120 | 56320"_qs}},
@@ -792,7 +839,8 @@ private slots:
               {u"Inntekt på investering i datterselskap"_qs, 0}},
              {{u"Resultat før skattekostnad"_qs, 43000}, {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 43000},
               {u"Utbytte betalt til minoritet"_qs, -17200}, {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -17200},
-              {u"Effekt av valutakursendringer"_qs, -26100}, {u"Netto endring i kontanter og kontantekvivalenter"_qs, -300},
+              {u"Endring i immaterielle eiendeler"_qs, 0}, {u"Effekt av valutakursendringer"_qs, -26100},
+              {u"Netto endring i kontanter og kontantekvivalenter"_qs, -300},
               {u"Beholdning ved periodens begynnelse"_qs, 355600}, {u"Beholdning ved periodens slutt"_qs, 355300}},
              {u"276760 | 268645"_qs, u"97440 | 107880"_qs, u"374200 | 376525"_qs, u"43000 | 70770"_qs,
               u"17200 | 16650"_qs, u"25800 | 54120"_qs}},
@@ -862,15 +910,31 @@ private slots:
                 QVERIFY(lastyear::EliminateTheDividend(group, *main, 25800));
                 // The minority's dividend on Datter's page "Kontantstrøm", under Datter in
                 // "Oversikt" while the cash flow is open: 17 200 in "Utbytte betalt til minoritet".
+                // With a worksheet open Datter's lines are its analyses, the purchase's and the
+                // sale's, and the elimination of its shares.
+                const auto datterLines = [&main] {
+                    const QStringList lines = lastyear::OverviewLines(*main);
+                    QStringList under;
+                    for (qsizetype i = lines.indexOf(u"Datter AB - 556000-0002"_qs) + 1;
+                         i > 0 && i < lines.size() && lines[i].startsWith(u' '); ++i)
+                        under << lines[i].trimmed();
+                    return under;
+                };
+                QCOMPARE(datterLines(),
+                         (QStringList{u"Oppkjøpsanalyse"_qs, u"Oppkjøpsanalyse"_qs, u"Eliminering av aksjer"_qs}));
                 group.Module.UpdateActions();
                 QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
                 group.RunQueue();
+                QCOMPARE(datterLines(), QStringList{u"Kontantstrøm"_qs});
                 QVERIFY2(lastyear::ClickInOverview(group, *main, u"Datter"_qs, u"KOMPKF"_qs),
                          qPrintable(lastyear::OverviewLines(*main).join(u'\n')));
                 TFormManager* form = ActiveFormManager(group);
                 QVERIFY(form && form->CurrentView());
                 main->activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(main));
+                auto* shownForm = dynamic_cast<TVnDuzoForm*>(group.Module.ActiveDocument());
+                QVERIFY(shownForm && shownForm->FormRecord().FormId == u"KOMPKF"_qs
+                        && shownForm->GetCompanyId() == datter->CompanyId());
                 TypeInto(group, *form->CurrentView(), "FieldDividendThisYear", u"17200"_qs, true);
                 QVERIFY2(!QTest::currentTestFailed(), "FieldDividendThisYear");
                 SaveLook(main, u"help-sale-2012-cash-flow-page.png"_qs);
@@ -895,6 +959,45 @@ private slots:
                                                  + shownNow.Statements.Income.join(u'\n') + u"\n\n"_qs
                                                  + cashFlow.join(u'\n')));
             QCOMPARE(EquitySummaryShown(group, *main), year.Equity);
+            // The windows as the user sees them, at the size worked in and at 800 x 600: the
+            // worksheets, the cash flow and the equity summary.
+            for (const QSize size : {QSize(1200, 800), QSize(800, 600)}) {
+                main->resize(size);
+                const QString look = u"help-sale-%1-%2-"_qs.arg(when).arg(size.width());
+                QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+                group.RunQueue();
+                QTest::qWait(50);
+                SaveLook(main, look + u"balance.png"_qs);
+                QVERIFY(group.Run("ShowTableIncomeRowmanagerAction"));
+                group.RunQueue();
+                QTest::qWait(50);
+                SaveLook(main, look + u"income.png"_qs);
+                EquitySummaryShown(group, *main);
+                QTest::qWait(50);
+                SaveLook(main, look + u"equity.png"_qs);
+                group.Module.UpdateActions();
+                QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
+                group.RunQueue();
+                auto* table = Shown<TCashFlowTableForm>(group);
+                QVERIFY(table);
+                QTest::qWait(50);
+                SaveLook(main, look + u"cash-flow.png"_qs);
+                QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
+            }
+            main->resize(1200, 800);
+            QTest::qWait(50);
+            // Last year's column on paper: the cash flow printed from its window (F6), the
+            // worksheets as their printouts lay them out.
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_F6);
+            const QString printed = printing.TakePrinted(true, u"help-sale-%1-cash-flow.pdf"_qs.arg(when));
+            QVERIFY2(!printed.isEmpty(), qPrintable(when));
+            if (year.Number > 2010) {
+                const QStringList differ = lastyear::PrintedLastYearDifferences(*root, closed.Statements, printed);
+                QVERIFY2(differ.isEmpty(), qPrintable(when + u" on paper, as shown | printed last year:\n"_qs + differ.join(u'\n')));
+            }
             if (year.Number > 2010) {
                 const QString differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
                 QVERIFY2(differ.isEmpty(), qPrintable(when + u" with its steps, as shown | last year's column:\n"_qs + differ));
