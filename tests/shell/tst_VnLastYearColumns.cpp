@@ -679,7 +679,8 @@ private slots:
     //   Datter 230 000 SEK x 0,88 = 202 400 = 88 000 + 44 000 + its result 80 000 x 0,88 (70 400):
     //   no translation, the page shows no Differens.
     //   Assets 18 000 + 202 400 + 26 400 = 246 800 = the equity (no debts). The minority 0,2 x
-    //   202 400 = 40 480, its result 0,2 x 70 400 = 14 080; the majority's 56 320. The majority's
+    //   202 400 = 40 480 (the other way its fifth of the equity bought, 0,2 x 132 000 = 26 400,
+    //   and its result 0,2 x 70 400 = 14 080); the majority's result 56 320. The majority's
     //   equity 246 800 - 40 480 = 206 320 = 150 000 + 56 320. The balance sheet's rows: Aksjekapital
     //   150 000, Årets resultat the group's 70 400, the minority's 40 480 with its result, so
     //   "Annen egenkapital" holds the minority's result out: -14 080 (150 000 - 14 080 + 70 400 +
@@ -701,7 +702,7 @@ private slots:
     //   Datter 290 000 x 0,93 = 269 700; its translation since the purchase 269 700 - (88 000 +
     //   114 400 + 55 500) = 11 800, the other way the year's 230 000 x 0,05 + 60 000 x 0,005 =
     //   11 500 + 300 (2010 had none): the field takes -11 800. The goodwill SEK 22 500 x 0,93 =
-    //   20 925, the other way 26 400 - 6 600 sold + 22 500 x 0,05 = 1 125.
+    //   20 925, the other way 26 400 - 6 600 sold + the rates' 22 500 x 0,05 = 1 125.
     //   Assets 85 900 + 269 700 + 20 925 = 376 525. The minority 0,4 x 269 700 = 107 880; the
     //   other way its 20 % to the sale, 40 480 + 5 550 + 0,2 x 22 050 of translation (260 000 x
     //   0,97 - 202 400 - 27 750) = 50 440, the 20 % it took then at 0,2 x 252 200 = 50 440, and 40 %
@@ -714,9 +715,9 @@ private slots:
     //   Cash flow: the result 70 770, less the group's gain 15 270: operating 55 500; the cash
     //   received for the shares 67 900; the rates on Datter's cash 230 000 x 0,05 + 60 000 x
     //   0,005 = 11 800 (the goodwill's 1 125 is no cash). The goodwill moved only by the shares
-    //   sold (in the gain) and the rates: "Endring i immaterielle eiendeler" shows nothing. Net 55 500 + 67 900 + 11 800 = 135 200;
-    //   at the start 18 000 + 202 400 = 220 400, at the end 85 900 + 269 700 = 355 600: "Avvik"
-    //   220 400 + 135 200 - 355 600 = 0.
+    //   sold (in the gain) and the rates: "Endring i immaterielle eiendeler" shows nothing. Net
+    //   55 500 + 67 900 + 11 800 = 135 200; at the start 18 000 + 202 400 = 220 400, at the end
+    //   85 900 + 269 700 = 355 600: "Avvik" 220 400 + 135 200 - 355 600 = 0.
     //
     // 2012 at 0,86 / 0,84. Datter earns SEK 50 000 (43 000 kroner) and pays it out: the parent's
     // 30 000 SEK, 25 800 kroner, out of "Inntekt på investering i datterselskap" and from
@@ -724,14 +725,16 @@ private slots:
     //   Datter 290 000 x 0,84 = 243 600; its year's translation 290 000 x -0,09 = -26 100, the
     //   result's 50 000 x (0,84 - 0,86) = -1 000 and the dividend's +1 000: -26 100, the other
     //   way 243 600 - 269 700 - 43 000 + 43 000. The field takes -11 800 + 26 100 = 14 300. The
-    //   goodwill 22 500 x 0,84 = 18 900, moved 22 500 x -0,09 = -2 025.
+    //   goodwill 22 500 x 0,84 = 18 900; the other way 20 925 moved by 22 500 x -0,09 = -2 025.
     //   Result: 25 800 + 43 000 - 25 800 = 43 000; the minority's 0,4 x 43 000 = 17 200, the
     //   majority's 25 800.
     //   Assets 111 700 + 243 600 + 18 900 = 374 200. The minority 0,4 x 243 600 = 97 440; the
     //   other way 107 880 + 17 200 - 17 200 paid + 0,4 x -26 100 = 97 440. "Omregningsdifferanser"
     //   8 205 + 0,6 x -26 100 - 2 025 = -9 480; the other way 374 200 - 150 000 - 97 440 -
-    //   (56 320 + 54 120) - 25 800 = -9 480. "Annen egenkapital" 110 440 - 17 200 = 93 240. The
-    //   majority 374 200 - 97 440 = 276 760 = 268 645 + 25 800 - 15 660 - 2 025.
+    //   (56 320 + 54 120) - 25 800 = -9 480. "Annen egenkapital" the majority's earned 110 440 less
+    //   the minority's result 17 200 = 93 240; the other way 374 200 - 150 000 + 9 480 - 43 000 -
+    //   97 440 = 93 240. The majority 374 200 - 97 440 = 276 760 = 268 645 + its result 25 800 +
+    //   its translation 0,6 x -26 100 = -15 660 and the goodwill's -2 025.
     //   Cash flow: the result 43 000; the minority's dividend -17 200; the rates on Datter's cash
     //   290 000 x -0,09 = -26 100 (the year's change nothing: 50 000 earned, 50 000 paid). Net
     //   43 000 - 17 200 - 26 100 = -300; 355 600 - 300 = 355 300 = 111 700 + 243 600: "Avvik" 0.
