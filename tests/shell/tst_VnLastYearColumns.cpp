@@ -766,10 +766,20 @@ private slots:
         TJuridicalPerson* datter = root->GetCompanyList()->GetChildCompany(0);
         QVERIFY(datter && datter->IsForeign());
 
-        // The purchase: the balance worksheet opened, Datter's "Oppkjøpsanalyse" under "Oversikt",
-        // the share bought typed there (the company's page takes its share from the analysis).
-        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-        group.RunQueue();
+        // The purchase: the balance worksheet opened with Ctrl+R, Datter's "Oppkjøpsanalyse" under
+        // "Oversikt", the share bought typed there (the company's page takes its share from the
+        // analysis).
+        const auto balanceWorksheetByKey = [&group, main] {
+            group.Module.UpdateActions();
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+            group.RunQueue();
+            auto* shown = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+            QVERIFY(shown && shown->GridManager() == group.Root()->BalanceLayout()->GridManager());
+        };
+        balanceWorksheetByKey();
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY2(lastyear::ClickInOverview(group, *main, u"Datter"_qs, u"ACQ"_qs),
                  qPrintable(lastyear::OverviewLines(*main).join(u'\n')));
         {
@@ -863,8 +873,8 @@ private slots:
             }
             if (year.Number == 2011) {
                 // The sale: Ctrl+A in the balance worksheet, -20 in "Ny andel", and its page.
-                QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-                group.RunQueue();
+                balanceWorksheetByKey();
+                QVERIFY(!QTest::currentTestFailed());
                 const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
                 QVERIFY(refused && !*refused);
                 TFormManager* form = ActiveFormManager(group);
