@@ -325,11 +325,10 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
             const double year = field(kind.Schedule, 44);
             // The year's amortisation in kroner is its unrounded amount in the currency at the
             // average; the goodwill that remains is the whole amount the page shows.
-            TValuePath thisYear, rate, yearCur;
-            if (!DcChildPath(form, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("AcqRate"), rate)
-                || !DcChildPath(form, QStringLiteral("GoodwillYearCur"), yearCur))
+            TValuePath rate, yearCur;
+            if (!DcChildPath(form, QStringLiteral("AcqRate"), rate) || !DcChildPath(form, QStringLiteral("GoodwillYearCur"), yearCur))
                 return false;
-            const bool made = DcGetBool(thisYear);
+            const bool made = TAcquisitionModule::CountsThisYear(form);
             const double atStart = made ? 0 : goodwill - before;
             if (atStart != 0 && !company->LastRateKnown)
                 return false;
@@ -458,13 +457,17 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
             || !DcChildPath(form, QStringLiteral("sid1 F2 value"), row) || !rows.contains(DcGetInteger(row)))
             continue;
         // The analysis the surplus value belongs to: a K3 subsidiary's FORVARV, else its ACQ.
-        TValuePath k3, instance, analysis, thisYear, followUp, rate, atPurchase, year;
+        TValuePath k3, instance, analysis, followUp, rate, atPurchase, year;
         const bool ofK3 = DcChildPath(form, QStringLiteral("OfK3"), k3) && DcGetBool(k3);
         if (!DcChildPath(form, ofK3 ? QStringLiteral("K3Instance") : QStringLiteral("AcqInstance"), instance)
             || !DcFindFormPath(rootId, ofK3 ? QStringLiteral("FORVARV") : QStringLiteral("ACQ"), DcGetInteger(instance), analysis)
-            || !DcChildPath(analysis, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
+            || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
             return false;
-        if (!DcGetBool(thisYear)) {
+        // A purchase that counts from a later year brings none of this year's surplus values.
+        const TChangeYear counts = TAcquisitionModule::YearOfChange(analysis);
+        if (counts == TChangeYear::Later)
+            continue;
+        if (counts == TChangeYear::Earlier) {
             values.Earlier = true;
             values.EarlierAmortised += DcGetFloat(year);
             continue;
@@ -480,8 +483,9 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
     return true;
 }
 
-// Whether an analysis of the group holds a purchase or a sale of this year: it moves the
-// minority interests with no line of the statement.
+// Whether an analysis of the group holds a purchase or a sale that counts this year: it moves the
+// minority interests with no line of the statement. One dated after the year's end moves nothing
+// yet.
 bool SharesMovedThisYear(int rootId)
 {
     for (const char* kind : {"ACQ", "FORVARV"}) {
@@ -489,9 +493,8 @@ bool SharesMovedThisYear(int rootId)
         TDuzoInstanceList instances;
         DcListInstances(rootId, formId, instances);
         for (int i = 0; i < instances.Count(); ++i) {
-            TValuePath form, thisYear;
-            if (DcFindFormPath(rootId, formId, instances.Item(i), form) && DcChildPath(form, QStringLiteral("AcqYear"), thisYear)
-                && DcGetBool(thisYear))
+            TValuePath form;
+            if (DcFindFormPath(rootId, formId, instances.Item(i), form) && TAcquisitionModule::CountsThisYear(form))
                 return true;
         }
     }
@@ -572,10 +575,10 @@ double PurchaseRateOf(int rootId, const TJuridicalPerson& company)
         TDuzoInstanceList instances;
         DcListInstances(rootId, formId, instances);
         for (int i = 0; i < instances.Count(); ++i) {
-            TValuePath form, id, thisYear, purchase, followUp, carries, rate;
+            TValuePath form, id, purchase, followUp, carries, rate;
             if (!DcFindFormPath(rootId, formId, instances.Item(i), form) || !DcChildPath(form, QStringLiteral("CompanyId"), id)
-                || DcGetText(id) != company.CompanyId() || !DcChildPath(form, QStringLiteral("AcqYear"), thisYear)
-                || !DcGetBool(thisYear) || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
+                || DcGetText(id) != company.CompanyId() || !TAcquisitionModule::CountsThisYear(form)
+                || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
                 || (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp)))
                 continue;
             if (formId == QStringLiteral("FORVARV") && (!DcChildPath(form, QStringLiteral("Carries"), carries) || !DcGetBool(carries)))
