@@ -423,6 +423,27 @@ QStringList Contents2207(TVnRoot& group)
     return Contents2206(group) + PaidInEliminatedKept(group);
 }
 
+// A change of the share dated after the year's end, as the year counts it: the change's date, that
+// it lies after the year, the share it counts with, and the consolidation's share and minority:
+// "kept <address>=<text>".
+QStringList ChangeAfterTheYearKept(TVnRoot& group)
+{
+    QStringList lines;
+    const int root = EngineRoot(group);
+    for (const char* name : {"BACQ 2 sid1 F1 value", "BACQ 2 AfterTheYear", "BACQ 2 CountedShare",
+                             "BKOPPLING 2 sid1 F1 value", "BKOPPLING 2 sid1 F3 value"}) {
+        const QString address = QString::fromUtf8(name);
+        lines << QStringLiteral("kept %1=%2").arg(address, GetDuzoValueText(At(root, address), false));
+    }
+    return lines;
+}
+
+// What the 2022.8 fixture holds: as the 2022.7 one, with a part sale dated after the year.
+QStringList Contents2208(TVnRoot& group)
+{
+    return Contents2207(group) + ChangeAfterTheYearKept(group);
+}
+
 // The balance sheet's totals that differ from the figures given, "caption: shown".
 QStringList WrongBalanceTotals(TVnRoot& group, std::initializer_list<std::pair<const char*, double>> figures)
 {
@@ -870,6 +891,29 @@ private slots:
                                                                  {"Sum eiendeler", 1082160},
                                                                  {"Sum egenkapital", -1082160},
                                                                  {"Sum egenkapital og gjeld", -1082160}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+        });
+    }
+
+    // Saved by version 2022.8 in 2010 with a sale dated after the year: P holds 80 % of S, bought on
+    // 1 January 2010 for 1 500 (S's share capital 400 and other equity 1 200), and sells 29 % on
+    // 1 July 2011, which is no change of 2010. The year keeps 80 % and the minority 20 %:
+    //   goodwill 1 500 - 0,8 x 1 600 = 220; the bank P's 500 + S's 1 600 = 2 100; the assets
+    //   2 320. Share capital P's 1 000 (S's 400 goes 320 to the purchase, 80 to the minority);
+    //   the minority 0,2 x 1 600 = 320; the result P's 1 000; no other equity (S's 1 200 goes 960
+    //   to the purchase and 240 to the minority). The other way: P's equity 2 000 and S's 1 600,
+    //   less the shares' cost 1 500, plus the goodwill 220: 2 320.
+    void groupWithASaleAfterTheYearSavedByVersion2022_8()
+    {
+        OpenSaveAndReopen(QStringLiteral("2022.8"), Contents2208, [](TVnRoot& group) {
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 220},
+                                                                 {"Sum eiendeler", 2320},
+                                                                 {"Aksjekapital", -1000},
+                                                                 {"Annen egenkapital", 0},
+                                                                 {"Minoritetsinteresser", -320},
+                                                                 {"Årets resultat", -1000},
+                                                                 {"Sum egenkapital", -2320},
+                                                                 {"Sum egenkapital og gjeld", -2320}});
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }
