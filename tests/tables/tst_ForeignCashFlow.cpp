@@ -660,11 +660,12 @@ private slots:
     // ("Sammenstilling merverdier") shows the rights at the purchase 500 x 11.00 = 5 500, this
     // year's 1 050 and 3 300 remaining.
     // Before, a purchase of more shares dated after the year's end counted its own surplus value:
-    // its trade marks at its purchase in the summary (8 800), in the minority's start (the
-    // minority's translation 55 - 0.2 x 234 x 11.20, -469), and as a purchase of this year whose
-    // surplus values the statement could not read, so the rights' 350 stood on the line of
-    // intangible assets. A sale of part or of every share after the year (no surplus value of its
-    // own) changed nothing here.
+    // its trade marks at its purchase in the summary (5 500 + 3 300 = 8 800), in the minority's
+    // start (the minority's translation 55 - 0.2 x 234 x 11.20, -469, and the line of exchange
+    // rates 1 073 - 524 = 549), and as a purchase of this year whose surplus values the statement
+    // could not read, so the line of intangible assets took the rights' fall, 4 000 - 3 300 = 700,
+    // for a flow. A sale of part or of every share after the year (no surplus value of its own)
+    // changed nothing here.
     void changeAfterTheYearLeavesTheStatement_data()
     {
         QTest::addColumn<int>("change");
