@@ -936,10 +936,14 @@ double TVnCashflowRowManager::GoodwillSoldRounding() const
         if (!company->IsForeign() || !sale.IsValid() || !number(sale, "SoldGoodwillTranslation", took)
             || !number(sale, "SoldGoodwillKr", soldKr) || !number(sale, "KeptBefore", keptBefore))
             continue;
-        // This year's amortisation up to the sale, as the income statement shows it.
+        // This year's amortisation up to the sale, as the income statement shows it, and how far
+        // the closed years' amortisation as their statements showed it, each year rounded on its
+        // own, lies from its exact kroner (none kept of years closed by an earlier version).
         const TValuePath consolidation = company->Forms().PathOfName(QStringLiteral("KOPPLING"));
         TValuePath incomeSign;
+        double shownRounding = 0;
         if (!number(consolidation, "sid3 F312 value", amortisedKr)
+            || !number(consolidation, "GoodwillShownCarried", shownRounding)
             || !DcChildPath(consolidation, QStringLiteral("IncomeSign"), incomeSign))
             continue;
         const int sign = DcGetInteger(incomeSign);
@@ -968,7 +972,7 @@ double TVnCashflowRowManager::GoodwillSoldRounding() const
         if (!known)
             continue;
         const double carriedAsShown =
-            RoundHalfEven(0, bought) - RoundHalfEven(0, amortisedBefore) - sign * amortisedKr;
+            RoundHalfEven(0, bought) - RoundHalfEven(0, amortisedBefore + shownRounding) - sign * amortisedKr;
         rounding += took - (soldKr - carriedAsShown);
     }
     return rounding;

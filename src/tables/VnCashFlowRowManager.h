@@ -427,11 +427,12 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // translation ("Omregningsdifferanser solgt med aksjer") beyond what the group's figures held
     // of it, in whole kroner. The gain takes the goodwill's carrying amount at the rates the group
     // carried it, rounded once; the figures held it as each of them showed it: the purchases'
-    // goodwill in whole kroner, less the amortisation of the closed years (together, rounded
-    // once) and this year's as the income statement shows it. The translation differences
-    // held the rest of the goodwill sold's kroner at the sale's rate, so what the two roundings
-    // leave moved between them and the other equity: no rates moved it, and the line of exchange
-    // rates leaves it out.
+    // goodwill in whole kroner, less the amortisation of the closed years as each year's income
+    // statement showed it, in whole kroner (of years closed by an earlier version, which kept
+    // nothing of it, together, rounded once), and this year's as the income statement shows it.
+    // The translation differences held the rest of the goodwill sold's kroner at the sale's rate,
+    // so what the two roundings leave moved between them and the other equity: no rates moved it,
+    // and the line of exchange rates leaves it out.
     double GoodwillSoldRounding() const;
     // The cash and bank those subsidiaries held at their sales, in the accounts' sign: what the
     // balance row of the cash at the end of the period (the row the template reads it from) held of

@@ -159,6 +159,39 @@ std::vector<SieText> ForeignFiles(int year, qint64 price = 0)
                              {{3010, -5000000}})};
 }
 
+// The foreign example held a year longer (see foreignSubsidiarySoldWhole, "sold in 2012"): 2010 is
+// ForeignFiles'. Datter keeps 2011 whole, SEK 30 000 earned; M holds its shares, earning nothing.
+// On 1 July 2012 M sells its 80 % for Price kroner, its own gain Price - 132 000; Datter's file of
+// 2012 holds its year to the sale, SEK 20 000 earned. In 2013 M earns 20 000 in cash.
+//   M 2011: 132 000 + 18 000 = 150 000; 2012: 18 000 + Price = 150 000 + (Price - 132 000);
+//   2013: 38 000 + Price = 150 000 + (Price - 132 000) + 20 000
+//   Datter 2011: 260 000 = 100 000 + 130 000 + 30 000; 2012: 280 000 = 100 000 + 160 000 + 20 000
+//   Datter's file of 2013, none of it the group's: 330 000 = 100 000 + 180 000 + 50 000
+std::vector<SieText> HeldAnotherYearFiles(int year, qint64 price = 0)
+{
+    const qint64 gain = (price - 132000) * 100;
+    if (year == 2010)
+        return ForeignFiles(2010);
+    if (year == 2011)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                 {{1310, 13200000}, {1920, 1800000}, {2081, -15000000}}, {}),
+                ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                                 {{1920, 26000000}, {2081, -10000000}, {2091, -13000000}, {2099, -3000000}},
+                                 {{3010, -3000000}})};
+    if (year == 2012)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                                 {{1920, 1800000 + price * 100}, {2081, -15000000}, {2099, -gain}}, {{8070, -gain}}),
+                ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                                 {{1920, 28000000}, {2081, -10000000}, {2091, -16000000}, {2099, -2000000}},
+                                 {{3010, -2000000}})};
+    return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2013,
+                             {{1920, 3800000 + price * 100}, {2081, -15000000}, {2091, -gain}, {2099, -2000000}},
+                             {{3010, -2000000}}),
+            ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2013,
+                             {{1920, 33000000}, {2081, -10000000}, {2091, -18000000}, {2099, -5000000}},
+                             {{3010, -5000000}})};
+}
+
 // The foreign example with a debt: Datter also holds machines of SEK 100 000 (never depreciated)
 // bought with a long-term loan of SEK 100 000 from its bank, at the purchase and after, so its
 // equity, cash and translation differences are ForeignFiles' to the krone.
@@ -182,9 +215,40 @@ std::vector<SieText> DebtFiles(int year, qint64 price = 0)
 
 // The foreign example's year of the sale by hand (see foreignSubsidiarySoldWhole): at 0,97 for
 // 291 000 (0), at 1,00 for 67 900 (1), with the goodwill amortised over twelve years (2) and over
-// seven (3).
+// seven (3); held a year longer and sold in 2012 at 1,02 for 250 000, the goodwill over seven
+// years (4), and so with both closed years closed by a version before 2022.9 (5).
 HandFigures ForeignYearOfTheSale(int example)
 {
+    if (example == 5) {
+        // 2010 and 2011 closed by a version that kept nothing: the line takes their amortisation
+        // rounded once, and the krone stands on it and in the check row.
+        HandFigures figures = ForeignYearOfTheSale(4);
+        for (auto& [caption, amount] : figures) {
+            if (caption == u"Effekt av valutakursendringer"_qs)
+                amount = 13401;
+            else if (caption == u"Netto endring i kontanter og kontantekvivalenter"_qs)
+                amount = -2199;
+            else if (caption == u"Avvik: begynnelse + endring - slutt"_qs)
+                amount = 1;
+        }
+        return figures;
+    }
+    if (example == 4)
+        return HandFigures{{u"Resultat før skattekostnad"_qs, 50126},
+                           {u"Avskrivning på goodwill"_qs, 2143},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, -32269},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                           {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, -35600},
+                           {u"Endring i immaterielle eiendeler"_qs, 0},
+                           {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -35600},
+                           {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 13400},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, -2200},
+                           {u"Beholdning ved periodens begynnelse"_qs, 270200},
+                           {u"Beholdning ved periodens slutt"_qs, 268000},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
     if (example == 0)
         return HandFigures{{u"Resultat før skattekostnad"_qs, 107740},
                            {u"Gevinst ved salg av aksjer i datterselskap"_qs, -79240},
@@ -248,6 +312,31 @@ HandFigures ForeignYearOfTheSale(int example)
                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
 }
 
+// The balance worksheet's totals that differ from those worked by hand: "<caption>: <shown> for
+// <by hand>".
+QStringList BalanceDiffers(TVnRoot& root, const HandFigures& expected)
+{
+    QStringList wrong;
+    for (const auto& [caption, amount] : expected)
+        if (const double shown = shelltest::WorksheetTotal(*root.BalanceLayout(), caption); shown != amount)
+            wrong << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
+    return wrong;
+}
+
+// Datter's closed years as a version before 2022.9 left them, which kept nothing of how far each
+// year's goodwill amortisation as its statements showed it lay from its exact kroner.
+void ClosedByAnEarlierVersion(TVnRoot& root)
+{
+    TJuridicalPerson* datter = EightyPercentSubsidiary(root);
+    QVERIFY(datter);
+    const TValuePath consolidation = datter->Forms().PathOfName(QStringLiteral("KOPPLING"));
+    for (const char* name : {"GoodwillShownKept", "GoodwillShownYear"}) {
+        TValuePath kept;
+        QVERIFY(DcChildPath(consolidation, QString::fromLatin1(name), kept));
+        QVERIFY(DcSetFloat(kept, 0));
+    }
+}
+
 // Every share of T bought on 1 January 2025 for Price kroner, its share capital 1 000 and other equity 300, the
 // goodwill amortised over five years.
 bool BuyAllOfT(TVnRoot& root, int price)
@@ -279,9 +368,10 @@ void SellEveryShare(ImportedGroup& group, QMainWindow& main, int held, const cha
 }
 
 // The cash-flow table opened from the menu shows each line as worked by hand and no words over
-// it but those on the column of the group's first year, which had no last year: the statement is
-// complete and ties out.
-void StatementShows(ImportedGroup& group, QMainWindow& main, const HandFigures& expected, const char* year)
+// it but those on the column of the group's first year, which had no last year, and Told: the
+// statement is complete and ties out, or says where it does not.
+void StatementShows(ImportedGroup& group, QMainWindow& main, const HandFigures& expected, const char* year,
+                    const QString& told = {})
 {
     group.Module.UpdateActions();
     QVERIFY(vntest::ClickMenuItem(main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
@@ -298,7 +388,7 @@ void StatementShows(ImportedGroup& group, QMainWindow& main, const HandFigures& 
     static const QRegularExpression firstYear(QStringLiteral("Kolonnen \\S+ er laget av et år uten fjorårets tall:[^.]*\\([^)]*\\)[^.]*\\."));
     QString words = table->NoticeLabel()->isVisible() ? table->NoticeLabel()->text() : QString();
     words.remove(firstYear);
-    QVERIFY2(words.trimmed().isEmpty(), qPrintable(QString::fromLatin1(year) + u": "_qs + words));
+    QVERIFY2(words.trimmed() == told, qPrintable(QString::fromLatin1(year) + u": "_qs + words));
 }
 
 // The year after the sale: its statement shows each line as worked by hand, and its last-year
@@ -649,6 +739,76 @@ private slots:
     // 2012, the year after: M earns 20 000 in cash: result 20 000, net change 20 000, no goodwill
     // amortised, nothing on the line of exchange rates, "Avvik" 0; last year's column is 2011 as
     // shown.
+    // "sold in 2012 at 1,02, for 250 000, goodwill over seven years" (HeldAnotherYearFiles): Datter
+    // held through 2011 and sold on 1 July 2012, after two closed years of the goodwill's
+    // amortisation. The goodwill SEK 30 000 over 84 months; the schedule counts whole SEK 4 286
+    // after 12 months, 8 571 after 24, 10 714 after 30 (10 714,29).
+    // 2010 as the seven years' above: SEK 4 285,71 x 0,89 = 3 814,29, shown 3 814.
+    // 2011 (SEK at 0,95 / 0,97): SEK 30 000 x 12 / 84 = 4 285,71, x 0,95 = 4 071,43 (the other way
+    //   360 000 x 0,95 / 84 = 342 000 / 84 = 4 071,43), shown 4 071. The goodwill's SEK 21 429 left
+    //   at 0,97, 20 786,13: 20 786; the rates' 20 786 - (23 657 - 4 071) = 1 200; the other way SEK
+    //   25 714 x 0,05 - 4 285 x 0,02 = 1 285,70 - 85,70 = 1 200. Datter's translation of the year SEK
+    //   260 000 x 0,97 - (211 600 + 28 500) = 12 100 (the other way SEK 230 000 x 0,05 + 30 000 x
+    //   0,02 = 11 500 + 600), booked with 2010's 8 400: 20 500.
+    //   The balance: cash 18 000 + 252 200 = 270 200 and goodwill 20 786, 290 986. The reserve 0,8 x
+    //   20 500 = 16 400 and the goodwill's 1 071 + 1 200 = 2 271 (20 786 against 26 400 - 3 814 -
+    //   4 071 = 18 515 as the years showed it): 18 671; the other way, year by year, 2010's 0,8 x
+    //   8 400 + 1 071 = 7 791 and 2011's 0,8 x 12 100 + 1 200 = 10 880: 18 671. The minority 0,2 x
+    //   252 200 = 50 440 (none of the goodwill); the other way 0,2 x (132 000 + 71 200 + 28 500 +
+    //   20 500), its share of Datter's equity as carried and of its translation. The result 28 500 - 4 071 = 24 429. Other equity: 2010's owners' result 0,8 x
+    //   71 200 - 3 814 = 53 146 less the minority's 0,2 x 28 500 = 5 700 of this year's, which the
+    //   result holds whole: 47 446; the other way 290 986 - 150 000 - 18 671 - 50 440 - 24 429 =
+    //   47 446. The cash flow: operating 24 429 + 4 071 = 28 500, the rates on Datter's cash 12 100
+    //   (as above): 229 600 + 40 600 - 270 200 = 0.
+    // 2012, the year of the sale (SEK's average 1,00, closing rate 1,04, the sale's rate 1,02):
+    //   amortised to the sale by the schedule SEK 10 714 - 8 571 = 2 143, x 1,00 = 2 143.
+    //   The two closed years' amortisation as their statements showed it: 3 814 + 4 071 = 7 885;
+    //   rounded once, 3 814,29 + 4 071,43 = 7 885,71, 7 886: a krone more.
+    //   The group's gain: 250 000 less the 80 % as the group carries it: share capital 0,8 x SEK
+    //   100 000 x 0,88 = 70 400; other equity 0,8 x (SEK 50 000 x 0,88 + 80 000 x 0,89 + 30 000 x
+    //   0,95) = 0,8 x 143 700 = 114 960; the result to the sale 0,8 x SEK 20 000 x 1,00 = 16 000; the
+    //   goodwill 26 400 - 3 814,29 - 4 071,43 - 2 143 = 16 371,28, 16 371: 217 731, the gain 32 269.
+    //   The other way: M's own gain 250 000 - 132 000 = 118 000 less what the group's results
+    //   already took of Datter for the 80 %, 0,8 x (71 200 + 28 500 + 20 000) = 95 760, less the
+    //   goodwill amortised, 3 814,29 + 4 071,43 + 2 143 = 10 028,72: 118 000 - 85 731,28 =
+    //   32 268,72, 32 269.
+    //   The result before tax 20 000 - 2 143 + 32 269 = 50 126; the other way M's 118 000 + Datter's
+    //   20 000 - 2 143 - 85 731 = 50 126. Operating 50 126 + 2 143 - 32 269 = 20 000, Datter's SEK
+    //   20 000 at 1,00.
+    //   "Innbetalinger ved salg av datterselskap" 250 000 - 285 600 (Datter's SEK 280 000 at 1,02) =
+    //   -35 600. "Endring i immaterielle eiendeler" 0: goodwill 20 786 -> 0, 2 143 amortised, left
+    //   with Datter SEK 30 000 - 10 714 = 19 286 x 1,02 = 19 671,72, 19 672, the rates' 19 672 -
+    //   (20 786 - 2 143) = 1 029; the other way SEK 21 429 x 0,05 - 2 143 x 0,02 = 1 071,45 - 42,86 =
+    //   1 028,59, and the roundings of 20 786,13 and 19 671,72, 0,13 + 0,28: 1 029.
+    //   "Effekt av valutakursendringer" 13 400, what the rates moved on Datter's cash while the
+    //   group held it: SEK 260 000 x (1,02 - 0,97) + 20 000 x (1,02 - 1,00) = 13 000 + 400. The other
+    //   way, from the translation differences: the reserve 18 671 -> 0 with Datter's own taken out,
+    //   39 500 (SEK 280 000 x 1,04 = 291 200 less 132 000, 71 200, 28 500 and 20 000 as the group
+    //   carried its equity and results), 20 829; less the goodwill's rates 1 029; with the goodwill
+    //   sold's translation the gain took, 19 672 - 16 371 = 3 301; less the minority's share of last
+    //   year's, 0,2 x 20 500 = 4 100, which left with it; less the 5 600 the rates moved on Datter's
+    //   cash after the sale (SEK 280 000 x 0,02): 20 829 - 1 029 + 3 301 - 4 100 - 5 600 = 13 401.
+    //   The reserve held 2 271 + 1 029 = 3 300 of the goodwill's translation (19 672 against 26 400
+    //   - 3 814 - 4 071 - 2 143 = 16 372 as the years showed it), a krone less than the gain took:
+    //   the other equity gave it, no rate moved it, so the line leaves it out: 13 400. Before, the
+    //   line took the closed years' amortisation rounded once (7 886), found the gain's 16 371 and
+    //   no krone between them: 13 401, and "Avvik" 1.
+    //   Net change 20 000 - 35 600 + 13 400 = -2 200; 270 200 - 2 200 - 268 000 (M's 18 000 +
+    //   250 000) = 0. The other way: M's cash +250 000, Datter's 252 200 -> 285 600 to the sale
+    //   (+33 400) and -285 600 with it: -2 200.
+    //   The balance: cash 268 000, nothing of Datter (goodwill, "Omregningsdifferanser" and the
+    //   minority 0); share capital 150 000, the result 50 126, "Annen egenkapital" 268 000 - 150 000
+    //   - 50 126 = 67 874. The other way: last year's 47 446 + 24 429 = 71 875, less the minority's
+    //   0,2 x 20 000 = 4 000 of this year's result, less the krone the gain took beyond what the
+    //   reserve held: 67 874.
+    //   Years closed by a version before 2022.9 kept nothing of how far each year's amortisation
+    //   as shown lay from its exact kroner. With 2010 closed so, the closing of 2011 keeps 2011's,
+    //   4 071 - 4 071,43 = -0,43, and the line takes 3 814,29 + 4 071,43 - 0,43 = 7 885,29, 7 885,
+    //   what the years showed: 13 400 as above. With both closed so, it takes 7 885,71 rounded
+    //   once, 7 886, as before: 13 401, the net change -2 199 and "Avvik" 1.
+    // 2013, the year after: M earns 20 000 in cash: result and net change 20 000, cash 268 000 ->
+    // 288 000, nothing on the line of exchange rates, "Avvik" 0; last year's column is 2012 as
+    // shown.
     void foreignSubsidiarySoldWhole_data()
     {
         QTest::addColumn<int>("price");
@@ -656,10 +816,19 @@ private slots:
         QTest::addColumn<QString>("translation");
         QTest::addColumn<int>("example");
         QTest::addColumn<int>("goodwillYears");
-        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0 << 0;
-        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1 << 0;
-        QTest::newRow("at 1,00, for 67 900, goodwill over twelve years") << 67900 << u"100"_qs << u"-28300"_qs << 2 << 12;
-        QTest::newRow("at 1,00, for 67 900, goodwill over seven years") << 67900 << u"100"_qs << u"-28300"_qs << 3 << 7;
+        QTest::addColumn<int>("saleYear");
+        // How many of the years before the sale a version before 2022.9 closed.
+        QTest::addColumn<int>("closedEarlier");
+        QTest::newRow("at 0,97, for 291 000") << 291000 << u"97"_qs << u"-20500"_qs << 0 << 0 << 2011 << 0;
+        QTest::newRow("at 1,00, for 67 900") << 67900 << u"100"_qs << u"-28300"_qs << 1 << 0 << 2011 << 0;
+        QTest::newRow("at 1,00, for 67 900, goodwill over twelve years") << 67900 << u"100"_qs << u"-28300"_qs << 2 << 12 << 2011 << 0;
+        QTest::newRow("at 1,00, for 67 900, goodwill over seven years") << 67900 << u"100"_qs << u"-28300"_qs << 3 << 7 << 2011 << 0;
+        QTest::newRow("sold in 2012 at 1,02, for 250 000, goodwill over seven years")
+            << 250000 << u"104"_qs << u"-39500"_qs << 4 << 7 << 2012 << 0;
+        QTest::newRow("sold in 2012, goodwill over seven years, 2010 closed by an earlier version")
+            << 250000 << u"104"_qs << u"-39500"_qs << 4 << 7 << 2012 << 1;
+        QTest::newRow("sold in 2012, goodwill over seven years, 2010 and 2011 closed by an earlier version")
+            << 250000 << u"104"_qs << u"-39500"_qs << 5 << 7 << 2012 << 2;
     }
     void foreignSubsidiarySoldWhole()
     {
@@ -668,7 +837,12 @@ private slots:
         QFETCH(QString, translation);
         QFETCH(int, example);
         QFETCH(int, goodwillYears);
-        ImportedGroup group({}, ForeignFiles(2010));
+        QFETCH(int, saleYear);
+        QFETCH(int, closedEarlier);
+        const auto files = [saleYear, price](int year) {
+            return saleYear == 2011 ? ForeignFiles(year, price) : HeldAnotherYearFiles(year, price);
+        };
+        ImportedGroup group({}, files(2010));
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
@@ -686,32 +860,94 @@ private slots:
         QCOMPARE(saldo.Kroner, BalanceText(0));
         main->resize(1600, 1000);
 
-        NewYearWithFiles(group, *main, ForeignFiles(2011, price));
+        if (saleYear == 2012) {
+            // 2011, held the whole year: its goodwill amortisation shown in whole kroner.
+            NewYearWithFiles(group, *main, files(2011));
+            if (closedEarlier == 1)
+                ClosedByAnEarlierVersion(*root);
+            if (QTest::currentTestFailed())
+                return;
+            SetSekRates(*root, u"95"_qs, u"97"_qs);
+            QVERIFY(BookOnSaldo(group, u"-20500"_qs, saldo));
+            QCOMPARE(saldo.Kroner, BalanceText(0));
+            for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+                group.Run(action);
+            group.RunQueue();
+            root->GetAcquisitionModule()->RecalculateRows();
+            const QStringList wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 20786},
+                                                             {u"Omregningsdifferanser"_qs, -18671},
+                                                             {u"Minoritetsinteresser"_qs, -50440},
+                                                             {u"Aksjekapital"_qs, -150000},
+                                                             {u"Annen egenkapital"_qs, -47446},
+                                                             {u"Årets resultat"_qs, -24429},
+                                                             {u"Sum eiendeler"_qs, 290986}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+            StatementShows(group, *main,
+                           {{u"Resultat før skattekostnad"_qs, 24429},
+                            {u"Avskrivning på goodwill"_qs, 4071},
+                            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 28500},
+                            {u"Endring i immaterielle eiendeler"_qs, 0},
+                            {u"Effekt av valutakursendringer"_qs, 12100},
+                            {u"Netto endring i kontanter og kontantekvivalenter"_qs, 40600},
+                            {u"Beholdning ved periodens begynnelse"_qs, 229600},
+                            {u"Beholdning ved periodens slutt"_qs, 270200},
+                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                           "2011");
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        NewYearWithFiles(group, *main, files(saleYear));
+        if (closedEarlier == 2)
+            ClosedByAnEarlierVersion(*root);
         if (QTest::currentTestFailed())
             return;
-        SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
+        if (saleYear == 2011)
+            SellEveryShare(group, *main, 80, "2011-7-1", price, 100000, 130000, 30000, u"0,97"_qs);
+        else
+            SellEveryShare(group, *main, 80, "2012-7-1", price, 100000, 160000, 20000, u"1,02"_qs);
         if (QTest::currentTestFailed())
             return;
-        SetSekRates(*root, u"95"_qs, closing);
+        SetSekRates(*root, saleYear == 2011 ? u"95"_qs : u"100"_qs, closing);
         QVERIFY(BookOnSaldo(group, translation, saldo));
         QCOMPARE(saldo.Kroner, BalanceText(0));
         group.Root()->GetAcquisitionModule()->RecalculateRows();
-        StatementShows(group, *main, ForeignYearOfTheSale(example), "2011");
+        const QByteArray year = QByteArray::number(saleYear);
+        if (saleYear == 2012) {
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 32269.0);
+            for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+                group.Run(action);
+            group.RunQueue();
+            root->GetAcquisitionModule()->RecalculateRows();
+            const QStringList wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 0},
+                                                             {u"Omregningsdifferanser"_qs, 0},
+                                                             {u"Minoritetsinteresser"_qs, 0},
+                                                             {u"Aksjekapital"_qs, -150000},
+                                                             {u"Annen egenkapital"_qs, -67874},
+                                                             {u"Årets resultat"_qs, -50126},
+                                                             {u"Sum eiendeler"_qs, 268000}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        }
+        const QString told = example == 5 ? QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er "
+                                                              "ikke lik beholdningen ved periodens slutt: avviket står nederst.")
+                                          : QString();
+        StatementShows(group, *main, ForeignYearOfTheSale(example), year.constData(), told);
         if (QTest::currentTestFailed())
             return;
-        const ShownColumn shown2011 = CashFlowColumn(group, *main, 1);
+        const ShownColumn shownAtSale = CashFlowColumn(group, *main, 1);
         main->resize(800, 600);
         SaveLook(main, u"foreign-whole-sale-cash-flow-%1.png"_qs.arg(example));
         main->resize(1600, 1000);
 
-        NewYearWithFiles(group, *main, ForeignFiles(2012, price));
+        NewYearWithFiles(group, *main, files(saleYear + 1));
         if (QTest::currentTestFailed())
             return;
-        // SEK's rates of 2012 typed as for any company in it: they move nothing of the group's.
+        // SEK's rates of the year after typed as for any company in it: they move nothing of the
+        // group's.
         SetSekRates(*root, u"86"_qs, u"84"_qs);
         group.Root()->GetAcquisitionModule()->RecalculateRows();
-        const double cash2011 = 18000 + price;
-        TheYearAfterShows(group, *main, shown2011,
+        const double cashAtSale = 18000 + price;
+        TheYearAfterShows(group, *main, shownAtSale,
                           {{u"Resultat før skattekostnad"_qs, 20000},
                            {u"Avskrivning på goodwill"_qs, 0},
                            {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
@@ -720,10 +956,10 @@ private slots:
                            {u"Endring i immaterielle eiendeler"_qs, 0},
                            {u"Effekt av valutakursendringer"_qs, 0},
                            {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
-                           {u"Beholdning ved periodens begynnelse"_qs, cash2011},
-                           {u"Beholdning ved periodens slutt"_qs, cash2011 + 20000},
+                           {u"Beholdning ved periodens begynnelse"_qs, cashAtSale},
+                           {u"Beholdning ved periodens slutt"_qs, cashAtSale + 20000},
                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
-                          "2012");
+                          QByteArray::number(saleYear + 1).constData());
     }
 
     // The foreign example (ForeignFiles) with a surplus value: the machines of Datter are worth SEK
@@ -961,13 +1197,7 @@ private slots:
         QCOMPARE(saldo.Kroner, BalanceText(0));
         main->resize(1600, 1000);
         root->GetAcquisitionModule()->RecalculateRows();
-        const auto balanceShows = [root](const std::vector<std::pair<QString, double>>& expected) {
-            QStringList wrong;
-            for (const auto& [caption, amount] : expected)
-                if (const double shown = WorksheetTotal(*root->BalanceLayout(), caption); shown != amount)
-                    wrong << QStringLiteral("%1: %2 for %3").arg(caption).arg(shown).arg(amount);
-            return wrong;
-        };
+        const auto balanceShows = [root](const HandFigures& expected) { return BalanceDiffers(*root, expected); };
         // The deferred tax of the surplus value at the end of 2010: 27 % of SEK +-16 000 at 0,92.
         const double tax2010 = surplus2010 > 0 ? -3974 : 3974;
         QStringList wrong = balanceShows({{u"Andre avsetninger for forpliktelser"_qs, surplus2010},
