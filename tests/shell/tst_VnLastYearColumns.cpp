@@ -2,6 +2,7 @@
 #include "ForeignGroupSupport.h"
 #include "CashFlowWindowSupport.h"
 #include "StatementColumnsSupport.h"
+#include "TreeWidgetLines.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "framework/QovDocument.h"
@@ -19,10 +20,13 @@
 #include "tables/ui/CashFlowRMForm.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/TableMonitorForm.h"
+#include "group/ui/AmGfoMonitor.h"
+#include "group/VnDuzoForm.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QCheckBox>
@@ -229,6 +233,146 @@ bool TypeInCashFlowRow(ImportedGroup& group, QMainWindow& main, const QString& c
     QTest::mouseClick(apply, Qt::LeftButton);
     group.RunQueue();
     return true;
+}
+
+
+// The group of a sale as the help tells it: Østmor AS, kept in kroner, buys 80 % of Datter AB on
+// 1 January 2010 for 132 000 kroner (1310) when Datter's equity is SEK 100 000 and 50 000; it
+// sells 20 of the 80 % on 1 July 2011 for SEK 70 000, received on a day SEK stood at 0,97:
+// 67 900 kroner, its own gain on 8070 the price less 20/80 of 132 000 (33 000), 34 900; in 2012
+// it receives its 60 % of Datter's dividend, SEK 30 000 at the average 0,86, 25 800 kroner (8012).
+//   2010: 132 000 + 18 000 = 150 000
+//   2011: 99 000 + 85 900 (18 000 + 67 900) = 150 000 + 34 900
+//   2012: 99 000 + 111 700 (85 900 + 25 800) = 150 000 + 34 900 + 25 800
+SieText SaleParentByTheHelp(int year)
+{
+    if (year == 2010)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2010,
+                                {{1310, 13200000}, {1920, 1800000}, {2081, -15000000}}, {});
+    if (year == 2011)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2011,
+                                {{1310, 9900000}, {1920, 8590000}, {2081, -15000000}, {2099, -3490000}},
+                                {{8070, -3490000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Østmor AS"_qs, 2012,
+                            {{1310, 9900000}, {1920, 11170000}, {2081, -15000000}, {2091, -3490000}, {2099, -2580000}},
+                            {{8012, -2580000}});
+}
+
+// Datter AB in SEK, all of it in the bank, each year's result moved to its other equity the next:
+//   2010: 230 000 = 100 000 + 50 000 + 80 000 (sales 80 000)
+//   2011: 290 000 = 100 000 + 130 000 + 60 000 (sales 60 000, 30 000 of them by 1 July)
+//   2012: 290 000 = 100 000 + 140 000 + 50 000 (sales 50 000; its dividend of SEK 50 000 paid out
+//   of its other equity, 190 000 - 50 000, and its bank, 340 000 - 50 000)
+SieText SaleSubsidiaryByTheHelp(int year)
+{
+    const qint64 bank = year == 2010 ? 23000000 : 29000000;
+    const qint64 earlier = year == 2010 ? 5000000 : year == 2011 ? 13000000 : 14000000;
+    const qint64 result = year == 2010 ? 8000000 : year == 2011 ? 6000000 : 5000000;
+    return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, year,
+                            {{1920, bank}, {2081, -10000000}, {2091, -earlier}, {2099, -result}}, {{3010, -result}});
+}
+
+// The figures printed on the line of the laid-out printout that starts with Caption (pdftotext
+// -layout keeps two blanks or more between the columns); empty when no line starts with it.
+QStringList PrintedFiguresOn(const QString& printed, const QString& caption)
+{
+    static const QRegularExpression columns(u"\\s{2,}"_qs);
+    for (const QString& text : printed.split(u'\n')) {
+        QStringList parts = text.trimmed().split(columns, Qt::SkipEmptyParts);
+        if (!parts.isEmpty() && parts.first() == caption)
+            return parts.mid(1);
+    }
+    return {};
+}
+
+// The lines of a shown column that differ from the hand-worked ones ("caption: amount", an amount
+// of 0 shown as nothing), as "expected | shown".
+QStringList UnlikeHand(const ShownColumn& shown, const std::vector<std::pair<QString, double>>& hand)
+{
+    QStringList unlike;
+    for (const auto& [caption, amount] : hand) {
+        const QString expected = caption + u": "_qs + (amount == 0 ? QString() : FormatScreenAmount(0, amount));
+        QString found = u"(no row)"_qs;
+        for (const QString& line : shown)
+            if (line.startsWith(caption + u": "_qs))
+                found = line;
+        if (found != expected)
+            unlike << expected + u" | "_qs + found;
+    }
+    return unlike;
+}
+
+
+// The line of "Oversikt" (the tree in the main window's panel) for the form FormName under the
+// company whose name holds Company, clicked as a user clicks its caption; false when the tree
+// shows no such line. Instance picks one of several forms of that name (0: the first).
+bool ClickInOverview(ImportedGroup& group, TVnMainForm& main, const QString& company, const QString& formName,
+                     int instance = 0)
+{
+    TAmGfoMonitor* overview = main.AcquisitionOverview();
+    if (!overview)
+        return false;
+    QTreeWidget* tree = overview->GfoTreeView();
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !found; ++it) {
+        auto* form = dynamic_cast<TTreeNodeDcFormAction*>(overview->ActionOf(*it));
+        bool under = false;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            under = under || up->text(0).contains(company);
+        if (form && under && form->Form().FormName == formName && (instance == 0 || form->Form().Path.Instance() == instance))
+            found = *it;
+    }
+    if (!found)
+        return false;
+    for (QTreeWidgetItem* up = found->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    tree->scrollToItem(found);
+    const QRect line = tree->visualItemRect(found);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(line.left() + 10, line.center().y()));
+    group.RunQueue();
+    QApplication::processEvents();
+    return true;
+}
+
+// The lines of "Oversikt", two blanks of indent a level.
+QStringList OverviewLines(TVnMainForm& main)
+{
+    TAmGfoMonitor* overview = main.AcquisitionOverview();
+    return overview ? TreeLines(overview->GfoTreeView()) : QStringList{u"no overview"_qs};
+}
+
+
+// A figure as screen and paper are compared: without blanks, nothing for 0 (the screen leaves a
+// line of nothing empty where the printout writes 0).
+QString ComparedFigure(QString text)
+{
+    text.remove(QChar(0xA0)).remove(u' ');
+    return text == u"0"_qs ? QString() : text;
+}
+
+// Where last year's column on paper is not the year as it was shown when closed, "caption: shown |
+// printed": each row of the balance sheet and the income statement as their printouts give it
+// (the caption, "Sum justeringer", the year, last year and any earlier year), each line of the
+// cash flow's printout (its laid-out text after the caption: before adjustments, the adjustments,
+// the year, last year and any earlier year). Last year's stands fourth in both.
+QStringList PrintedLastYearDifferences(TVnRoot& root, const ShownStatements& closed, const QString& printedCashFlow)
+{
+    // A shown line's caption and text: its caption may hold ": " itself ("Avvik: begynnelse ...").
+    const auto caption = [](const QString& line) { return line.left(line.lastIndexOf(u": "_qs)); };
+    QStringList differ;
+    const auto compare = [&](const QString& where, const QString& line, const QStringList& printed) {
+        const QString shown = line.mid(line.lastIndexOf(u": "_qs) + 2);
+        const QString paper = printed.size() > 3 ? printed[3] : QString();
+        if (ComparedFigure(paper) != ComparedFigure(shown))
+            differ << where + caption(line) + u": "_qs + shown + u" | "_qs + paper;
+    };
+    for (const auto& [income, column] : {std::pair{false, &closed.Balance}, std::pair{true, &closed.Income}})
+        for (const QString& line : *column)
+            if (!line.startsWith(u"Kontroll: "_qs))
+                compare(income ? u"income: "_qs : u"balance: "_qs, line, PrintedWorksheetRow(root, income, caption(line)));
+    for (const QString& line : closed.CashFlow)
+        compare(u"cash flow: "_qs, line, PrintedFiguresOn(printedCashFlow, caption(line)));
+    return differ;
 }
 
 } // namespace lastyear
@@ -519,6 +663,359 @@ private slots:
             }
             closed = shown;
             closedEquity = equity;
+        }
+    }
+
+    // A Norwegian group over three years as the help tells a new user, its subsidiary in SEK: Østmor
+    // AS buys 80 % of Datter AB on 1 January 2010 for 132 000 kroner at 0,88 when Datter's equity
+    // is SEK 100 000 + 50 000 (SaleParentByTheHelp, SaleSubsidiaryByTheHelp), the goodwill not
+    // amortised; "Nytt år"; 20 of the 80 % sold on 1 July 2011 for 67 900 kroner (SEK 70 000 at
+    // 0,97); "Nytt år"; in 2012 Datter pays SEK 50 000 of dividend, the parent's 60 % eliminated in
+    // one column, the minority's 40 % typed on Datter's page "Kontantstrøm" reached through
+    // "Oversikt". SEK at 88 in 2010, 92,5 average and 93 closing in 2011, 86 and 84 in 2012.
+    //
+    // 2010 at 0,88. The price in SEK 132 000 / 0,88 = 150 000 for 80 % of 150 000 = 120 000: the
+    // goodwill SEK 30 000, 26 400 kroner; the other way 132 000 - 0,8 x 150 000 x 0,88 (105 600).
+    //   Datter 230 000 SEK x 0,88 = 202 400 = 88 000 + 44 000 + its result 80 000 x 0,88 (70 400):
+    //   no translation, the page shows no Differens.
+    //   Assets 18 000 + 202 400 + 26 400 = 246 800 = the equity (no debts). The minority 0,2 x
+    //   202 400 = 40 480 (the other way its fifth of the equity bought, 0,2 x 132 000 = 26 400,
+    //   and its result 0,2 x 70 400 = 14 080); the majority's result 56 320. The majority's
+    //   equity 246 800 - 40 480 = 206 320 = 150 000 + 56 320. The balance sheet's rows: Aksjekapital
+    //   150 000, Årets resultat the group's 70 400, the minority's 40 480 with its result, so
+    //   "Annen egenkapital" holds the minority's result out: -14 080 (150 000 - 14 080 + 70 400 +
+    //   40 480 = 246 800).
+    //
+    // 2011 at 0,925 / 0,93, the sale at 0,97. Datter's equity at the sale: 100 000 + 130 000 +
+    // 30 000 = SEK 260 000.
+    //   The gain: the price less what the group carried the shares sold at, a quarter of its 80 %:
+    //   historically 0,2 x (88 000 + 44 000 + 2010's result 70 400 + the result to the sale 30 000
+    //   x 0,925 = 27 750) = 0,2 x 230 150 = 46 030 and the goodwill 7 500 SEK x 0,88 = 6 600:
+    //   67 900 - 46 030 - 6 600 = 15 270. The other way, at the sale's rate with the translation
+    //   the shares carried taken along: 0,2 x 260 000 x 0,97 = 50 440 and 7 500 x 0,97 = 7 275,
+    //   carrying 50 440 - 46 030 = 4 410 and 7 275 - 6 600 = 675 of translation: 67 900 - 50 440 -
+    //   7 275 + 4 410 + 675 = 15 270. It stands where the parent's own gain of 34 900 stood (8070,
+    //   "Inntekt på investering i datterselskap").
+    //   Result: Datter's 60 000 x 0,925 = 55 500 and the gain: 70 770. The minority 20 % of the
+    //   first half and 40 % of the second: 0,2 x 27 750 + 0,4 x 27 750 = 5 550 + 11 100 = 16 650;
+    //   the majority's 54 120.
+    //   Datter 290 000 x 0,93 = 269 700; its translation since the purchase 269 700 - (88 000 +
+    //   114 400 + 55 500) = 11 800, the other way the year's 230 000 x 0,05 + 60 000 x 0,005 =
+    //   11 500 + 300 (2010 had none): the field takes -11 800. The goodwill SEK 22 500 x 0,93 =
+    //   20 925, the other way 26 400 - 6 600 sold + the rates' 22 500 x 0,05 = 1 125.
+    //   Assets 85 900 + 269 700 + 20 925 = 376 525. The minority 0,4 x 269 700 = 107 880; the
+    //   other way its 20 % to the sale, 40 480 + 5 550 + 0,2 x 22 050 of translation (260 000 x
+    //   0,97 - 202 400 - 27 750) = 50 440, the 20 % it took then at 0,2 x 252 200 = 50 440, and 40 %
+    //   of the second half's result 11 100 and translation (269 700 - 252 200 - 27 750 = -10 250)
+    //   -4 100: 50 440 + 50 440 + 11 100 - 4 100 = 107 880.
+    //   "Omregningsdifferanser" the majority's 0,6 x 11 800 + the goodwill's 1 125 = 8 205; the
+    //   other way the equity 376 525 - 150 000 - 107 880 - 56 320 (2010's) - 54 120 = 8 205.
+    //   "Annen egenkapital" 56 320 less the minority's result 16 650 = 39 670 (150 000 + 39 670 +
+    //   8 205 + 70 770 + 107 880 = 376 525). The majority 376 525 - 107 880 = 268 645.
+    //   Cash flow: the result 70 770, less the group's gain 15 270: operating 55 500; the cash
+    //   received for the shares 67 900; the rates on Datter's cash 230 000 x 0,05 + 60 000 x
+    //   0,005 = 11 800 (the goodwill's 1 125 is no cash). The goodwill moved only by the shares
+    //   sold (in the gain) and the rates: "Endring i immaterielle eiendeler" shows nothing. Net
+    //   55 500 + 67 900 + 11 800 = 135 200; at the start 18 000 + 202 400 = 220 400, at the end
+    //   85 900 + 269 700 = 355 600: "Avvik" 220 400 + 135 200 - 355 600 = 0.
+    //
+    // 2012 at 0,86 / 0,84. Datter earns SEK 50 000 (43 000 kroner) and pays it out: the parent's
+    // 30 000 SEK, 25 800 kroner, out of "Inntekt på investering i datterselskap" and from
+    // "Årets resultat" to "Annen egenkapital"; the minority's 20 000 SEK, 17 200 kroner, paid out.
+    //   Datter 290 000 x 0,84 = 243 600; its year's translation 290 000 x -0,09 = -26 100, the
+    //   result's 50 000 x (0,84 - 0,86) = -1 000 and the dividend's +1 000: -26 100, the other
+    //   way 243 600 - 269 700 - 43 000 + 43 000. The field takes -11 800 + 26 100 = 14 300. The
+    //   goodwill 22 500 x 0,84 = 18 900; the other way 20 925 moved by 22 500 x -0,09 = -2 025.
+    //   Result: 25 800 + 43 000 - 25 800 = 43 000; the minority's 0,4 x 43 000 = 17 200, the
+    //   majority's 25 800.
+    //   Assets 111 700 + 243 600 + 18 900 = 374 200. The minority 0,4 x 243 600 = 97 440; the
+    //   other way 107 880 + 17 200 - 17 200 paid + 0,4 x -26 100 = 97 440. "Omregningsdifferanser"
+    //   8 205 + 0,6 x -26 100 - 2 025 = -9 480; the other way 374 200 - 150 000 - 97 440 -
+    //   (56 320 + 54 120) - 25 800 = -9 480. "Annen egenkapital" the majority's earned 110 440 less
+    //   the minority's result 17 200 = 93 240; the other way 374 200 - 150 000 + 9 480 - 43 000 -
+    //   97 440 = 93 240. The majority 374 200 - 97 440 = 276 760 = 268 645 + its result 25 800 +
+    //   its translation 0,6 x -26 100 = -15 660 and the goodwill's -2 025.
+    //   Cash flow: the result 43 000; the minority's dividend -17 200; the rates on Datter's cash
+    //   290 000 x -0,09 = -26 100 (the year's change nothing: 50 000 earned, 50 000 paid). Net
+    //   43 000 - 17 200 - 26 100 = -300; 355 600 - 300 = 355 300 = 111 700 + 243 600: "Avvik" 0.
+    //
+    // Each year's last-year column is the year before as shown, on screen and on paper, and the
+    // windows are grabbed at the size worked in and at 800 x 600.
+    void saleInTheSecondYearByTheHelp()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        ImportedGroup group({}, {lastyear::SaleParentByTheHelp(2010), lastyear::SaleSubsidiaryByTheHelp(2010)});
+        QVERIFY(group.Imported);
+        // The program's own texts in the windows looked at (the import's recorder numbers them).
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1200, 800);
+        QCOMPARE(root->GetCompanyList()->GetChildCount(), 1);
+
+        // Valuta: SEK's rates under Valutor; "Utländskt bolag" ticked and SEK chosen on Datter's
+        // page Saldo.
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QVERIFY(lastyear::MakeSek(group, u"Datter"_qs));
+        TJuridicalPerson* datter = root->GetCompanyList()->GetChildCompany(0);
+        QVERIFY(datter && datter->IsForeign());
+
+        // The purchase: the balance worksheet opened with Ctrl+R, Datter's "Oppkjøpsanalyse" under
+        // "Oversikt", the share bought typed there (the company's page takes its share from the
+        // analysis).
+        const auto balanceWorksheetByKey = [&group, main] {
+            group.Module.UpdateActions();
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+            group.RunQueue();
+            auto* shown = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+            QVERIFY(shown && shown->GridManager() == group.Root()->BalanceLayout()->GridManager());
+        };
+        balanceWorksheetByKey();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY2(lastyear::ClickInOverview(group, *main, u"Datter"_qs, u"ACQ"_qs),
+                 qPrintable(lastyear::OverviewLines(*main).join(u'\n')));
+        {
+            TFormManager* form = ActiveFormManager(group);
+            QVERIFY(form && form->CurrentView());
+            TDuzoView& page = *form->CurrentView();
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            TypeInto(group, page, "FieldDate", u"01.01.2010"_qs);
+            QVERIFY2(!QTest::currentTestFailed(), "FieldDate");
+            TypeInto(group, page, "FieldShare", u"80"_qs);
+            QVERIFY2(!QTest::currentTestFailed(), "FieldShare");
+            TypeInto(group, page, "FieldPrice", u"132000"_qs);
+            QVERIFY2(!QTest::currentTestFailed(), "FieldPrice");
+            TypeInto(group, page, "FieldRate", u"0,88"_qs);
+            QVERIFY2(!QTest::currentTestFailed(), "FieldRate");
+            TypeInto(group, page, "FieldShareCapital", u"100000"_qs);
+            QVERIFY2(!QTest::currentTestFailed(), "FieldShareCapital");
+            TypeInto(group, page, "FieldOtherEquity", u"50000"_qs);
+            QVERIFY2(!QTest::currentTestFailed(), "FieldOtherEquity");
+            TypeInto(group, page, "FieldGoodwillLife", u"0"_qs, true);
+            QVERIFY2(!QTest::currentTestFailed(), "FieldGoodwillLife");
+            SaveLook(main, u"help-sale-2010-purchase.png"_qs);
+        }
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value")), 0.8);
+        QCOMPARE(datter->GetShareValue(), 80.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.88);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 30000);
+
+        // What each year's windows show against the hand figures above.
+        struct Year
+        {
+            int Number;
+            QString Average, Closing;
+            // What Datter's page says to type in its translation field; 0 where it says nothing.
+            double Booking;
+            std::vector<std::pair<QString, double>> Balance, Income, CashFlow;
+            QStringList Equity;
+        };
+        const Year years[] = {
+            {2010, u"88"_qs, u"88"_qs, 0,
+             {{u"Goodwill"_qs, 26400}, {u"Sum eiendeler"_qs, 246800}, {u"Aksjekapital"_qs, -150000},
+              {u"Annen egenkapital"_qs, 14080}, {u"Omregningsdifferanser"_qs, 0}, {u"Årets resultat"_qs, -70400},
+              {u"Minoritetsinteresser"_qs, -40480}, {u"Sum egenkapital"_qs, -246800},
+              {u"Sum egenkapital og gjeld"_qs, -246800}, {u"Kontroll"_qs, 0}},
+             {{u"Årsresultat"_qs, -70400}, {u"Minoritetsinteressers andel av årsresultatet"_qs, -14080}},
+             {{u"Resultat før skattekostnad"_qs, 70400}},
+             {u"206320 | "_qs, u"40480 | "_qs, u"246800 | "_qs, u"70400 | "_qs, u"14080 | "_qs, u"56320 | "_qs}},
+            {2011, u"92,5"_qs, u"93"_qs, -11800,
+             {{u"Goodwill"_qs, 20925}, {u"Sum eiendeler"_qs, 376525}, {u"Aksjekapital"_qs, -150000},
+              {u"Annen egenkapital"_qs, -39670}, {u"Omregningsdifferanser"_qs, -8205}, {u"Årets resultat"_qs, -70770},
+              {u"Minoritetsinteresser"_qs, -107880}, {u"Sum egenkapital"_qs, -376525},
+              {u"Sum egenkapital og gjeld"_qs, -376525}, {u"Kontroll"_qs, 0}},
+             {{u"Årsresultat"_qs, -70770}, {u"Minoritetsinteressers andel av årsresultatet"_qs, -16650},
+              {u"Inntekt på investering i datterselskap"_qs, -15270}, {u"Salgsinntekt"_qs, -55500}},
+             {{u"Resultat før skattekostnad"_qs, 70770}, {u"Gevinst ved salg av aksjer i datterselskap"_qs, -15270},
+              {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 55500},
+              {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 67900},
+              {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 67900},
+              {u"Endring i immaterielle eiendeler"_qs, 0}, {u"Effekt av valutakursendringer"_qs, 11800}, {u"Netto endring i kontanter og kontantekvivalenter"_qs, 135200},
+              {u"Beholdning ved periodens begynnelse"_qs, 220400}, {u"Beholdning ved periodens slutt"_qs, 355600}},
+             {u"268645 | 206320"_qs, u"107880 | 40480"_qs, u"376525 | 246800"_qs, u"70770 | 70400"_qs,
+              u"16650 | 14080"_qs, u"54120 | 56320"_qs}},
+            {2012, u"86"_qs, u"84"_qs, 14300,
+             {{u"Goodwill"_qs, 18900}, {u"Sum eiendeler"_qs, 374200}, {u"Aksjekapital"_qs, -150000},
+              {u"Annen egenkapital"_qs, -93240}, {u"Omregningsdifferanser"_qs, 9480}, {u"Årets resultat"_qs, -43000},
+              {u"Minoritetsinteresser"_qs, -97440}, {u"Sum egenkapital"_qs, -374200},
+              {u"Sum egenkapital og gjeld"_qs, -374200}, {u"Kontroll"_qs, 0}},
+             {{u"Årsresultat"_qs, -43000}, {u"Minoritetsinteressers andel av årsresultatet"_qs, -17200},
+              {u"Inntekt på investering i datterselskap"_qs, 0}},
+             {{u"Resultat før skattekostnad"_qs, 43000}, {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 43000},
+              {u"Utbytte betalt til minoritet"_qs, -17200}, {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -17200},
+              {u"Endring i immaterielle eiendeler"_qs, 0}, {u"Effekt av valutakursendringer"_qs, -26100},
+              {u"Netto endring i kontanter og kontantekvivalenter"_qs, -300},
+              {u"Beholdning ved periodens begynnelse"_qs, 355600}, {u"Beholdning ved periodens slutt"_qs, 355300}},
+             {u"276760 | 268645"_qs, u"97440 | 107880"_qs, u"374200 | 376525"_qs, u"43000 | 70770"_qs,
+              u"17200 | 16650"_qs, u"25800 | 54120"_qs}},
+        };
+        ClosedYear closed;
+        for (const Year& year : years) {
+            const QString when = QString::number(year.Number);
+            if (year.Number > 2010) {
+                QVERIFY(NewYearFromTheMenu(group, *main));
+                QCOMPARE(root->GetCompanyList()->GetYearStart(), u"0101"_qs + when);
+                QString differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+                QVERIFY2(differ.isEmpty(), qPrintable(when + u" after the roll, as shown | last year's column:\n"_qs + differ));
+                for (const SieText& file : {lastyear::SaleParentByTheHelp(year.Number), lastyear::SaleSubsidiaryByTheHelp(year.Number)})
+                    importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+                QVERIFY(UpdateFromTheFiles(group, *main));
+                SetSekRates(*root, year.Average, year.Closing);
+            }
+            if (year.Number == 2011) {
+                // The sale: Ctrl+A in the balance worksheet, -20 in "Ny andel", and its page.
+                balanceWorksheetByKey();
+                QVERIFY(!QTest::currentTestFailed());
+                const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
+                QVERIFY(refused && !*refused);
+                TFormManager* form = ActiveFormManager(group);
+                QVERIFY(form && form->CurrentView());
+                TDuzoView& page = *form->CurrentView();
+                main->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(main));
+                TypeInto(group, page, "FieldDate", u"01.07.2011"_qs);
+                QVERIFY2(!QTest::currentTestFailed(), "FieldDate");
+                TypeInto(group, page, "FieldPrice", u"67900"_qs);
+                QVERIFY2(!QTest::currentTestFailed(), "FieldPrice");
+                TypeInto(group, page, "FieldRate", u"0,97"_qs);
+                QVERIFY2(!QTest::currentTestFailed(), "FieldRate");
+                TypeInto(group, page, "FieldCashPaid", u"67900"_qs);
+                QVERIFY2(!QTest::currentTestFailed(), "FieldCashPaid");
+                TypeInto(group, page, "FieldShareCapital", u"100000"_qs);
+                QVERIFY2(!QTest::currentTestFailed(), "FieldShareCapital");
+                TypeInto(group, page, "FieldOtherEquity", u"130000"_qs);
+                QVERIFY2(!QTest::currentTestFailed(), "FieldOtherEquity");
+                TypeInto(group, page, "FieldPreResult", u"30000"_qs, true);
+                QVERIFY2(!QTest::currentTestFailed(), "FieldPreResult");
+                QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.2);
+                QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.97);
+                QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "sid1 F24 value")), 15270);
+                SaveLook(main, u"help-sale-2011-sale.png"_qs);
+                main->resize(800, 600);
+                QTest::qWait(50);
+                SaveLook(main, u"help-sale-2011-sale-800.png"_qs);
+                main->resize(1200, 800);
+            }
+            // The translation difference booked where Datter's page says.
+            SaldoShown shown;
+            QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+                shown = ShownOnSaldo(dialog);
+                dialog.reject();
+            }));
+            QVERIFY2(shown.Booking
+                         == (year.Booking == 0 ? QString()
+                                               : u"Skriv "_qs + BalanceText(year.Booking) + u" i feltet for omregningsdifferanse"_qs),
+                     qPrintable(when + u": "_qs + shown.Booking));
+            if (year.Booking != 0) {
+                QVERIFY(BookOnSaldo(group, QString::number(year.Booking, 'f', 0), shown, u"help-sale-%1-saldo.png"_qs.arg(when)));
+                QCOMPARE(shown.Kroner, BalanceText(0));
+            }
+            if (year.Number == 2012) {
+                QVERIFY(lastyear::EliminateTheDividend(group, *main, 25800));
+                // The minority's dividend on Datter's page "Kontantstrøm", under Datter in
+                // "Oversikt" while the cash flow is open: 17 200 in "Utbytte betalt til minoritet".
+                // With a worksheet open Datter's lines are its analyses, the purchase's and the
+                // sale's, and the elimination of its shares.
+                const auto datterLines = [&main] {
+                    const QStringList lines = lastyear::OverviewLines(*main);
+                    QStringList under;
+                    for (qsizetype i = lines.indexOf(u"Datter AB - 556000-0002"_qs) + 1;
+                         i > 0 && i < lines.size() && lines[i].startsWith(u' '); ++i)
+                        under << lines[i].trimmed();
+                    return under;
+                };
+                QCOMPARE(datterLines(),
+                         (QStringList{u"Oppkjøpsanalyse"_qs, u"Oppkjøpsanalyse"_qs, u"Eliminering av aksjer"_qs}));
+                group.Module.UpdateActions();
+                QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
+                group.RunQueue();
+                QCOMPARE(datterLines(), QStringList{u"Kontantstrøm"_qs});
+                QVERIFY2(lastyear::ClickInOverview(group, *main, u"Datter"_qs, u"KOMPKF"_qs),
+                         qPrintable(lastyear::OverviewLines(*main).join(u'\n')));
+                TFormManager* form = ActiveFormManager(group);
+                QVERIFY(form && form->CurrentView());
+                main->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(main));
+                auto* shownForm = dynamic_cast<TVnDuzoForm*>(group.Module.ActiveDocument());
+                QVERIFY(shownForm && shownForm->FormRecord().FormId == u"KOMPKF"_qs
+                        && shownForm->GetCompanyId() == datter->CompanyId());
+                TypeInto(group, *form->CurrentView(), "FieldDividendThisYear", u"17200"_qs, true);
+                QVERIFY2(!QTest::currentTestFailed(), "FieldDividendThisYear");
+                SaveLook(main, u"help-sale-2012-cash-flow-page.png"_qs);
+            }
+
+            const ClosedYear shownNow = ClosedYearShown(group, *main);
+            QStringList unlike;
+            for (const auto& [name, column, hand] :
+                 {std::tuple{u"balance"_qs, &shownNow.Statements.Balance, &year.Balance},
+                  std::tuple{u"income"_qs, &shownNow.Statements.Income, &year.Income}})
+                for (const QString& line : lastyear::UnlikeHand(*column, *hand))
+                    unlike << name + u": "_qs + line;
+            ShownColumn cashFlow = shownNow.Statements.CashFlow;
+            for (QString& line : cashFlow)
+                line.replace(QChar(0xA0), u' ');
+            for (const QString& line : lastyear::UnlikeHand(cashFlow, year.CashFlow))
+                unlike << u"cash flow: "_qs + line;
+            if (year.Number > 2010 && !cashFlow.contains(u"Avvik: begynnelse + endring - slutt: 0"_qs))
+                unlike << u"cash flow: Avvik 0"_qs;
+            QVERIFY2(unlike.isEmpty(), qPrintable(when + u", hand | shown:\n"_qs + unlike.join(u'\n') + u"\n\n"_qs
+                                                 + shownNow.Statements.Balance.join(u'\n') + u"\n\n"_qs
+                                                 + shownNow.Statements.Income.join(u'\n') + u"\n\n"_qs
+                                                 + cashFlow.join(u'\n')));
+            QCOMPARE(EquitySummaryShown(group, *main), year.Equity);
+            // The windows as the user sees them, at the size worked in and at 800 x 600: the
+            // worksheets, the cash flow and the equity summary.
+            for (const QSize size : {QSize(1200, 800), QSize(800, 600)}) {
+                main->resize(size);
+                const QString look = u"help-sale-%1-%2-"_qs.arg(when).arg(size.width());
+                QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+                group.RunQueue();
+                QTest::qWait(50);
+                SaveLook(main, look + u"balance.png"_qs);
+                QVERIFY(group.Run("ShowTableIncomeRowmanagerAction"));
+                group.RunQueue();
+                QTest::qWait(50);
+                SaveLook(main, look + u"income.png"_qs);
+                EquitySummaryShown(group, *main);
+                QTest::qWait(50);
+                SaveLook(main, look + u"equity.png"_qs);
+                group.Module.UpdateActions();
+                QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
+                group.RunQueue();
+                auto* table = Shown<TCashFlowTableForm>(group);
+                QVERIFY(table);
+                QTest::qWait(50);
+                SaveLook(main, look + u"cash-flow.png"_qs);
+                QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
+            }
+            main->resize(1200, 800);
+            QTest::qWait(50);
+            // Last year's column on paper: the cash flow printed from its window (F6), the
+            // worksheets as their printouts lay them out.
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_F6);
+            const QString printed = printing.TakePrinted(true, u"help-sale-%1-cash-flow.pdf"_qs.arg(when));
+            QVERIFY2(!printed.isEmpty(), qPrintable(when));
+            if (year.Number > 2010) {
+                const QStringList differ = lastyear::PrintedLastYearDifferences(*root, closed.Statements, printed);
+                QVERIFY2(differ.isEmpty(), qPrintable(when + u" on paper, as shown | printed last year:\n"_qs + differ.join(u'\n')));
+            }
+            if (year.Number > 2010) {
+                const QString differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+                QVERIFY2(differ.isEmpty(), qPrintable(when + u" with its steps, as shown | last year's column:\n"_qs + differ));
+            }
+            closed = ClosedYearShown(group, *main);
         }
     }
 
