@@ -48,6 +48,13 @@ struct TSurplusAtSale
     double Year = 0;
 };
 
+// The financial year a purchase or a sale of shares counts in, as its analysis (an ACQ, or the
+// FORVARV of a K3 subsidiary that carries its own) answers it: a year before this one (or no
+// date), this one, or a later one. A sale, or a purchase of more shares, dated after the year's
+// end counts from the year it falls in; a company's first purchase counts as typed, whatever its
+// date.
+enum class TChangeYear { Earlier, ThisYear, Later };
+
 // One item of the company-tree menus: a form instance to open (Tag 1 group statements, 2 cash
 // flow), or, with Children, a company's submenu.
 struct TAmMenuEntry
@@ -203,6 +210,10 @@ public:
     // the sale (nothing where it held none there, or was not sold so); the worksheets hold none of
     // them at the year's end.
     TSurplusAtSale SurplusAtSale(const QString& companyId, int tableRow) const;
+    // When the purchase or sale of an analysis counts (TChangeYear), and whether that is this year:
+    // every figure of the year that weighs a purchase or a sale asks here.
+    static TChangeYear YearOfChange(const TValuePath& analysis);
+    static bool CountsThisYear(const TValuePath& analysis) { return YearOfChange(analysis) == TChangeYear::ThisYear; }
     // The analysis of this year's sale of every share of the company; invalid where it has none.
     TValuePath WholeSaleAnalysis(const QString& companyId) const;
     // The rate of this year's sale of every share of the company (kroner for one unit of its

@@ -100,6 +100,13 @@ TSurplusInCurrency SurplusValuesOf(int rootId, const QString& companyId)
 
 } // namespace
 
+TChangeYear TAcquisitionModule::YearOfChange(const TValuePath& analysis)
+{
+    if (!FormFlag(analysis, QStringLiteral("AcqYear")))
+        return TChangeYear::Earlier;
+    return FormFlag(analysis, QStringLiteral("AfterTheYear")) ? TChangeYear::Later : TChangeYear::ThisYear;
+}
+
 TValuePath TAcquisitionModule::WholeSaleAnalysis(const QString& companyId) const
 {
     const int rootId = m_root->RootId();
@@ -109,7 +116,7 @@ TValuePath TAcquisitionModule::WholeSaleAnalysis(const QString& companyId) const
         TValuePath form, id;
         if (DcFindFormPath(rootId, QStringLiteral("ACQ"), instances.Item(i), form)
             && DcChildPath(form, QStringLiteral("CompanyId"), id) && DcGetText(id) == companyId
-            && FormFlag(form, QStringLiteral("SellsAll")) && FormFlag(form, QStringLiteral("AcqYear")))
+            && FormFlag(form, QStringLiteral("SellsAll")) && CountsThisYear(form))
             return form;
     }
     return {};

@@ -309,11 +309,10 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
         const double year = schedule(44);
         // The year's amortisation in kroner is its unrounded amount in the currency at the
         // average; the goodwill that remains is the whole amount the page shows.
-        TValuePath thisYear, rate, yearCur;
-        if (!DcChildPath(form, QStringLiteral("AcqYear"), thisYear) || !DcChildPath(form, QStringLiteral("AcqRate"), rate)
-            || !DcChildPath(form, QStringLiteral("GoodwillYearCur"), yearCur))
+        TValuePath rate, yearCur;
+        if (!DcChildPath(form, QStringLiteral("AcqRate"), rate) || !DcChildPath(form, QStringLiteral("GoodwillYearCur"), yearCur))
             return false;
-        const bool made = DcGetBool(thisYear);
+        const bool made = TAcquisitionModule::CountsThisYear(form);
         const double atStart = made ? 0 : goodwill - before;
         if (atStart != 0 && !company->LastRateKnown)
             return false;
@@ -441,11 +440,15 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
             || !DcChildPath(form, QStringLiteral("sid1 F2 value"), row) || !rows.contains(DcGetInteger(row)))
             continue;
         const TValuePath analysis = AnalysisOfValuation(rootId, form).Form;
-        TValuePath thisYear, followUp, rate, atPurchase, year;
-        if (!analysis.IsValid() || !DcChildPath(analysis, QStringLiteral("AcqYear"), thisYear)
+        TValuePath followUp, rate, atPurchase, year;
+        if (!analysis.IsValid()
             || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
             return false;
-        if (!DcGetBool(thisYear)) {
+        // A purchase that counts from a later year brings none of this year's surplus values.
+        const TChangeYear counts = TAcquisitionModule::YearOfChange(analysis);
+        if (counts == TChangeYear::Later)
+            continue;
+        if (counts == TChangeYear::Earlier) {
             values.Earlier = true;
             values.EarlierAmortised += DcGetFloat(year);
             continue;
@@ -461,13 +464,13 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
     return true;
 }
 
-// Whether an analysis of the group holds a purchase or a sale of this year: it moves the
-// minority interests with no line of the statement.
+// Whether an analysis of the group holds a purchase or a sale that counts this year: it moves the
+// minority interests with no line of the statement. One dated after the year's end moves nothing
+// yet.
 bool SharesMovedThisYear(int rootId)
 {
-    for (const TFormPages& analysis : AcquisitionAnalyses(rootId)) {
-        TValuePath thisYear;
-        if (DcChildPath(analysis.Form, QStringLiteral("AcqYear"), thisYear) && DcGetBool(thisYear))
+    for (const TFormPages& analysis : AcquisitionAnalyses(rootId))
+        if (TAcquisitionModule::CountsThisYear(analysis.Form))
             return true;
     }
     return false;
@@ -544,11 +547,10 @@ double PurchaseRateOf(int rootId, const TJuridicalPerson& company)
 {
     for (const TFormPages& analysis : AcquisitionAnalyses(rootId)) {
         const TValuePath& form = analysis.Form;
-        TValuePath id, thisYear, purchase, followUp, rate;
+        TValuePath id, purchase, followUp, rate;
         if (!DcChildPath(form, QStringLiteral("CompanyId"), id) || DcGetText(id) != company.CompanyId()
-            || !DcChildPath(form, QStringLiteral("AcqYear"), thisYear) || !DcGetBool(thisYear)
-            || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase)
-            || (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp)))
+            || !TAcquisitionModule::CountsThisYear(form) || !DcChildPath(form, QStringLiteral("Purchase"), purchase)
+            || !DcGetBool(purchase) || (DcChildPath(form, QStringLiteral("FollowUp"), followUp) && DcGetBool(followUp)))
             continue;
         return DcChildPath(form, QStringLiteral("AcqRate"), rate) ? DcGetFloat(rate) : 0;
     }

@@ -949,18 +949,31 @@ private slots:
     // goodwill 220). In 2011 the share 90 %, the minority 10 %, the shares cost 1 500 + 300 =
     // 1 800; its goodwill 300 - 0,1 x 1 600 = 140, the group's 220 + 140 = 360 (the other way: the
     // group paid 1 800 for 0,9 x 1 600 = 1 440 of equity, 360 more).
+    // The same purchase with a surplus value of its own, a building worth 700 against a book value
+    // of 500, over ten years: in 2010 "Sammenstilling merverdier" shows none of it. In 2011 its 200
+    // at the purchase, 200 x 10 / 120 = 16,67, 17, amortised in the ten months from 1 March to 31
+    // December (20 a year, 10/12 of it) and 183 remaining; its deferred tax at 2011's rate (the table's first, 27 %) 54, so the purchase's
+    // goodwill 300 - 0,1 x (1 600 + 200 - 54) = 125,4, 125, and the group's 220 + 125 = 345 (the
+    // other way: 1 800 paid for 0,9 x 1 600 = 1 440 of equity and 0,1 x 146 = 14,6 of the building
+    // net of tax, 345,4 more).
     void changeAfterTheYearCountsInItsYear_data()
     {
         QTest::addColumn<int>("change");
         QTest::addColumn<QString>("date");
         QTest::addColumn<int>("price");
+        QTest::addColumn<int>("building");
         QTest::addColumn<double>("share");
         QTest::addColumn<double>("minority");
         QTest::addColumn<double>("cost");
         QTest::addColumn<double>("goodwill");
         QTest::addColumn<double>("gain");
-        QTest::newRow("part sale") << -29 << u"2011-7-1"_qs << 900 << 0.51 << 0.49 << 956.0 << 140.0 << 356.0;
-        QTest::newRow("purchase") << 10 << u"2011-3-1"_qs << 300 << 0.9 << 0.1 << 1800.0 << 360.0 << 0.0;
+        QTest::addColumn<QList<double>>("surplus");
+        QTest::newRow("part sale") << -29 << u"2011-7-1"_qs << 900 << 0 << 0.51 << 0.49 << 956.0 << 140.0 << 356.0
+                                   << QList<double>{0, 0, 0};
+        QTest::newRow("purchase") << 10 << u"2011-3-1"_qs << 300 << 0 << 0.9 << 0.1 << 1800.0 << 360.0 << 0.0
+                                  << QList<double>{0, 0, 0};
+        QTest::newRow("purchase with a surplus value") << 10 << u"2011-3-1"_qs << 300 << 700 << 0.9 << 0.1 << 1800.0
+                                                       << 345.0 << 0.0 << QList<double>{200, 17, 183};
     }
     void changeAfterTheYearCountsInItsYear()
     {
@@ -996,6 +1009,23 @@ private slots:
         QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));
         QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1200));
         group.RunQueue();
+        // The building's surplus value through "Spesifiser" on the purchase's analysis.
+        QFETCH(int, building);
+        if (building != 0) {
+            group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+            group.RunQueue();
+            QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+            auto* specify =
+                dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+            QVERIFY(specify);
+            specify->click();
+            group.RunQueue();
+            QVERIFY(DcSetInteger(FormField(*root, "VARDE", 201, "sid1 F2 value"), 221));
+            QVERIFY(DcSetInteger(FormField(*root, "VARDE", 201, "sid1 F4 value"), 500));
+            QVERIFY(DcSetInteger(FormField(*root, "VARDE", 201, "sid1 F3 value"), building));
+            QVERIFY(DcSetInteger(FormField(*root, "VARDE", 201, "sid1 F6 value"), 10));
+            group.RunQueue();
+        }
         QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012010"_qs);
         // The consolidation's share, minority, the shares' cost and the goodwill eliminated, and
         // the gain on the change's page (nothing where none is shown) and in the group's result,
@@ -1011,11 +1041,15 @@ private slots:
             const TValuePath gain = FormField(*root, "ACQ", 2, "sid1 F24 value");
             found << (DcIsNothing(gain) || DcIsUnset(gain) ? 0.0 : DcGetFloat(gain))
                   << DcGetFloat(FormField(*root, "ACQ", 2, "SaleGainThisYear"));
+            // The buildings' surplus values in "Sammenstilling merverdier": at the purchases,
+            // amortised this year and remaining.
+            for (const char* name : {"sid1 F10 value", "sid1 F12 value", "sid1 F13 value"})
+                found << DcGetFloat(FormField(*root, "SUMVARDE", 1, name));
             for (double& figure : found)
                 figure = std::round(figure * 1e6) / 1e6;
             return found;
         };
-        QCOMPARE(figures(), (QList<double>{0.8, 0.2, 1500, 220, 0, 0}));
+        QCOMPARE(figures(), (QList<double>{0.8, 0.2, 1500, 220, 0, 0, 0, 0, 0}));
         QCOMPARE(subsidiary->Share, QStringLiteral("80"));
 
         QVERIFY(NewYearFromTheMenu(group, *main));
@@ -1025,7 +1059,8 @@ private slots:
         QFETCH(double, cost);
         QFETCH(double, goodwill);
         QFETCH(double, gain);
-        QCOMPARE(figures(), (QList<double>{share, minority, cost, goodwill, gain, gain}));
+        QFETCH(QList<double>, surplus);
+        QCOMPARE(figures(), (QList<double>{share, minority, cost, goodwill, gain, gain} + surplus));
     }
 
     // A sale's share raised on its page until control would end: the error is told and the page

@@ -62,6 +62,19 @@ public:
         return std::nan("");
     }
 
+    // Every line of the statement with its amount (to the øre), and then its words, after a pass.
+    QStringList StatementShown()
+    {
+        TVnCashflowRowManager* layout = Statement();
+        if (!layout)
+            return {};
+        Line(QString());
+        QStringList shown;
+        for (int row = 0; row < layout->TableRowCount(); ++row)
+            shown << layout->RowAtTableRow(row)->Caption() + u' ' + QString::number(layout->RowAtTableRow(row)->GetUB(), 'f', 2);
+        return shown + layout->Notices();
+    }
+
     // Last year's group figures (by the captions of balance rows) typed into a new period column
     // of the balance worksheet for the year `year`.
     void TypeLastYear(int year, const std::vector<std::pair<const char*, double>>& figures)

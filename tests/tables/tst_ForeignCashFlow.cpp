@@ -323,6 +323,66 @@ class TstForeignCashFlow : public QObject, acqgroup::CashFlowTestGroup
                             {"Minoritetsinteresser", -14340}});
     }
 
+    // P holds 80 % of F, a EUR company, bought on 1 January 2024 at 10.00 for 11 120, when F held
+    // cash EUR 1 000 against its share capital 1 000 and its rights were worth EUR 500 more than
+    // their book value (none), over 5 years (100 a year), deferred tax 22 % (110): 0.8 x (1 000 +
+    // 500 - 110) x 10.00 = 11 120, no goodwill. F earns EUR 100 in cash a year; 2025's average
+    // rate 10.50, closing rate 11.00, every rate of 2024 10.00, typed as last year's closing rate
+    // (nothing carried F's balances). With Change, a change of the share typed through "Nytt
+    // förvärv/avyttring" dated after 2025's end: a purchase of 10 % on 1 March 2026 for 2 000 at
+    // 11.20 with its own surplus value on trade marks (EUR 300, none of book value, over five
+    // years), or a sale of 10 % or of every share on 1 July 2026 at 11.20.
+    void BuildRightsExample(int change)
+    {
+        BuildCompanies(2025, fcf::kMor, {{1300, 11120}, {1920, 8880}, {2000, -20000}}, fcf::kDatter,
+                       {{1920, 13200}, {2000, -10000}, {2050, -1000}, {3000, -1050}}, QStringLiteral("80"));
+        TJuridicalPerson* company = m_root->FindCompany(fcf::kDatter);
+        QVERIFY(company);
+        company->SetForeign(true);
+        company->Accounts().SetCurrencyDiff(-1150);
+        company->Accounts().AddCurrencyDiffAccount(company);
+        Balance()->PlaceAllCompanies();
+        for (const auto& [name, rate] : {std::pair{"Balanskurs", 11.0}, std::pair{"Genomsnittskurs", 10.5}}) {
+            TValuePath path;
+            QVERIFY(DcChildPath(CompanyForm(fcf::kDatter, QStringLiteral("KOPPLING")), QLatin1String(name), path)
+                    && DcSetFloat(path, rate));
+        }
+        const QString acq = QStringLiteral("ACQ");
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2024-1-1"));
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), 11120);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 1000);
+        QVERIFY(DcSetFloat(Field(acq, 1, QStringLiteral("sid1 F7 value")), 10.0));
+        Specify(1, "Assets", "evSpesifiserEiendel", 0);
+        SetValuation(101, QStringLiteral("Rettigheter"), 222, 500, 0, 5);
+        if (change != 0) {
+            vntest::WhenModal<TNewAcquisitionForm>([change](TNewAcquisitionForm& form) {
+                form.ChangeSpin->setValue(change);
+                form.OkButton->click();
+            });
+            QCOMPARE(ShowNewAcquisitionDialog(*m_root, fcf::kDatter), 2);
+            SetText(acq, 2, QStringLiteral("sid1 F1"), change > 0 ? QStringLiteral("2026-3-1") : QStringLiteral("2026-7-1"));
+            SetAmount(acq, 2, QStringLiteral("sid1 F3"), change > 0 ? 2000 : -change * 1500);
+            SetAmount(acq, 2, QStringLiteral("sid1 F4"), change > 0 ? 2000 : -change * 1500);
+            SetAmount(acq, 2, QStringLiteral("sid1 F10"), 1000);
+            SetAmount(acq, 2, QStringLiteral("sid1 F11"), 150);
+            QVERIFY(DcSetFloat(Field(acq, 2, QStringLiteral("sid1 F7 value")), 11.2));
+            if (change > 0) {
+                Specify(2, "Assets", "evSpesifiserEiendel", 0);
+                QVERIFY(Form(QStringLiteral("VARDE"), 201).IsValid());
+                SetValuation(201, QStringLiteral("Varemerke"), 222, 300, 0, 5);
+            }
+        }
+        // The year's rates on each analysis, as the module writes them from the currency table.
+        for (int analysis = 1; analysis <= (change != 0 ? 2 : 1); ++analysis)
+            QVERIFY(DcSetFloat(Field(acq, analysis, QStringLiteral("Balanskurs")), 11.0)
+                    && DcSetFloat(Field(acq, analysis, QStringLiteral("Genomsnittskurs")), 10.5));
+        Module().RecalculateRows();
+        KnowLastRate(fcf::kDatter, 10.0);
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 19880},
+                            {"Konsesjoner, patenter, lisenser, varemerker o.l.", 4000},
+                            {"Utsatt skatt", -880},
+                            {"Minoritetsinteresser", -2824}});
+    }
 private slots:
     void initTestCase() { InitTestCase(); }
     void cleanupTestCase() { CleanupTestCase(); }
@@ -582,6 +642,67 @@ private slots:
         QFETCH(QString, line);
         QTEST(Line(line), "expected");
         QVERIFY2(Statement()->Notices().isEmpty(), qPrintable(Statement()->Notices().join(u'\n')));
+    }
+
+    // A change of the share dated after the year's end leaves the year's statement as it was
+    // (BuildRightsExample). Worked by hand, as without it: the rights EUR 400 at the start (4 000
+    // at 10.00), 300 at the end (3 300 at 11.00), the year's EUR 100 amortised at 10.50, 1 050;
+    // what the rates moved on them EUR 400 x (11.00 - 10.00) - 100 x (11.00 - 10.50) = 350, the
+    // other way 3 300 - 4 000 + 1 050 = 350: the line of intangible assets 0. The cash: P's 8 880
+    // and F's EUR 1 100 x 10.00 at the start, 19 880; EUR 1 200 x 11.00 at the end, 22 080: net
+    // change 2 200 = operating 1 127 (F's 1 050 less the rights' 1 050, the deferred tax's 77
+    // (EUR 88 x 1.00 - 22 x 0.50), the depreciation 1 050 added back) and the rates' 1 073 (F's
+    // translation difference 1 150, EUR 1 100 x 1.00 + 100 x 0.50, less the tax's 77).
+    // The minority's 20 % of what the rates moved on the rights net of tax: at the end 0.2 x 234 x
+    // 11.00 = 514.8, 515, with its share of the year's net amortisation 0.2 x 78 x 10.50 = 163.8,
+    // 164, less its share at the start as the group carried it, 0.2 x (390 x 10.00 - 78 x 10.00) =
+    // 624: 55; the other way 0.2 x (312 x 1.00 - 78 x 0.50) = 54.6. The surplus values' summary
+    // ("Sammenstilling merverdier") shows the rights at the purchase 500 x 11.00 = 5 500, this
+    // year's 1 050 and 3 300 remaining.
+    // Before, a purchase of more shares dated after the year's end counted its own surplus value:
+    // its trade marks at its purchase in the summary (5 500 + 3 300 = 8 800), in the minority's
+    // start (the minority's translation 55 - 0.2 x 234 x 11.20, -469, and the line of exchange
+    // rates 1 073 - 524 = 549), and as a purchase of this year whose surplus values the statement
+    // could not read, so the line of intangible assets took the rights' fall, 4 000 - 3 300 = 700,
+    // for a flow. A sale of part or of every share after the year (no surplus value of its own)
+    // changed nothing here.
+    void changeAfterTheYearLeavesTheStatement_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("purchase after the year, its own surplus value") << 10;
+        QTest::newRow("part sale after the year") << -10;
+        QTest::newRow("sale of every share after the year") << -80;
+    }
+    void changeAfterTheYearLeavesTheStatement()
+    {
+        QFETCH(int, change);
+        BuildRightsExample(change);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Line(QStringLiteral("Endring i immaterielle eiendeler")), 0.0);
+        QCOMPARE(Line(QString::fromUtf8("Ordinære avskrivninger")), 1050.0);
+        QCOMPARE(Line(QStringLiteral("Effekt av valutakursendringer")), 1073.0);
+        QCOMPARE(Line(QStringLiteral("Netto endring i kontanter og kontantekvivalenter")), 2200.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens begynnelse")), 19880.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens slutt")), 22080.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 0.0);
+        QCOMPARE(RoundHalfEven(2, Statement()->RatesPartOfIntangibles()), 350.0);
+        QCOMPARE(RoundHalfEven(2, Statement()->AmortisedPartOfIntangibles()), -1050.0);
+        QCOMPARE(CompanyValue(fcf::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("MinoritySurplusTranslation")), 55.0);
+        const QString summary = QStringLiteral("SUMVARDE");
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F20")), 5500.0);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F22")), 1050.0);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F23")), 3300.0);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F70")), 5500.0);
+        // The same group without the change shows every line and word alike.
+        const QStringList withChange = StatementShown();
+        Cleanup();
+        ForgetLastYear();
+        Init();
+        BuildRightsExample(0);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(withChange, StatementShown());
     }
 
     // A K3 subsidiary's own analysis (its FORVARV) with a surplus value on intangible rights: its

@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 
 namespace saleofsharestest {
 
@@ -298,6 +299,32 @@ class TstSaleOfShares : public QObject, acqgroup::CashFlowTestGroup
         SetAmount(QStringLiteral("ACQ"), instance, QStringLiteral("sid1 F4"), paid);
         SetAmount(QStringLiteral("ACQ"), instance, QStringLiteral("sid1 F5"), held);
     }
+    // M holds 80 % of T, bought on 1 January 2024 for 4 000 when T's share capital was 1 000 and
+    // its other equity 3 000 (goodwill 800, not amortised); T holds cash 4 000 and earns nothing.
+    // In 2025 M pays its owners a dividend of 500 that nobody typed on the statement (M: shares
+    // 4 000, cash 1 000 -> 500, share capital 2 000, other equity 3 000 -> 2 500). Last year's group
+    // (typed): cash 5 000, goodwill 800, share capital 2 000, other equity 3 000, minority 0,2 x
+    // 4 000 = 800.
+    // With Change, a change of the share typed through "Nytt förvärv/avyttring" on Date for Price
+    // (all of it paid in cash), T's equity then typed as 1 000 and 3 000 with its result since
+    // 1 January, Result.
+    void BuildDividendExample(int change, const QString& date = {}, int price = 0, int result = 0)
+    {
+        BuildCompanies(2025, sst::kMor, {{1300, 4000}, {1920, 500}, {2000, -2000}, {2050, -2500}}, sst::kDatter,
+                       {{1920, 4000}, {2000, -1000}, {2050, -3000}}, QStringLiteral("80"));
+        Analysis(1, QStringLiteral("2024-1-1"), 4000, 3000, 0);
+        if (change != 0) {
+            QCOMPARE(SellThroughTheDialog(change), 2);
+            Analysis(2, date, price, 3000, result);
+            CashOf(2, price);
+        }
+        Module().RecalculateRows();
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 5000},
+                            {"Goodwill", 800},
+                            {"Aksjekapital", -2000},
+                            {"Annen egenkapital", -3000},
+                            {"Minoritetsinteresser", -800}});
+    }
     // Every row of both layouts that feeds an acquisition row, as "caption=row".
     QStringList Links()
     {
@@ -438,6 +465,71 @@ private slots:
         for (const char* line : {"Gevinst ved salg av aksjer i datterselskap", "Kjøp av datterselskap, netto likvider",
                                  "Innbetalinger ved salg av aksjer i datterselskap"})
             QVERIFY2(Line(QString::fromUtf8(line)) == 0, line);
+    }
+
+    // A change of the share dated after the year's end leaves the year's statement as it was,
+    // words and all (BuildDividendExample); one of the year counts from its date. Worked by hand
+    // without a change: no result and no line; the cash 5 000 -> 4 500 (M's 500 and T's 4 000),
+    // so the check 5 000 + 0 - 4 500 = 500. The other way, by the equity: it fell with no result,
+    // the other equity 3 000 -> 2 500 (share capital 2 000 and the minority 800 both years), by
+    // 500, which the words name as a dividend to the parent's owners nobody typed. A purchase or
+    // a sale of this year moves the equity with no line of the statement, so
+    // then the words say nothing of the equity, and its cash stands on its line: the 700 received
+    // for 10 % sold on 1 July, the 600 paid for 10 % bought on 1 March.
+    // Before, a change dated after the year's end silenced the words on the equity as one of the
+    // year does.
+    void changeAfterTheYearKeepsTheWords_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("price");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("amount");
+        const QString sold = QString::fromUtf8("Innbetalinger ved salg av aksjer i datterselskap");
+        const QString bought = QString::fromUtf8("Kjøp av datterselskap, netto likvider");
+        QTest::newRow("part sale after the year") << -10 << u"2026-7-1"_qs << 700 << 0 << sold << 0.0;
+        QTest::newRow("purchase after the year") << 10 << u"2026-3-1"_qs << 600 << 0 << bought << 0.0;
+        QTest::newRow("part sale in the year") << -10 << u"2025-7-1"_qs << 700 << 0 << sold << 700.0;
+        QTest::newRow("purchase in the year") << 10 << u"2025-3-1"_qs << 600 << 0 << bought << -600.0;
+    }
+    void changeAfterTheYearKeepsTheWords()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, date);
+        QFETCH(int, price);
+        QFETCH(int, result);
+        QFETCH(QString, line);
+        QFETCH(double, amount);
+        const QString equityWords = QString::fromUtf8(
+            "Konsernets egenkapital er redusert utover årets resultat og omregningsdifferansene uten en linje i "
+            "oppstillingen (500 av avviket)");
+        const auto tells = [&equityWords](const QStringList& words) {
+            return std::any_of(words.begin(), words.end(), [&equityWords](const QString& w) { return w.contains(equityWords); });
+        };
+        BuildDividendExample(change, date, price, result);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Line(line), amount);
+        const QStringList withChange = StatementShown();
+        if (amount != 0) {
+            QVERIFY2(!tells(withChange), qPrintable(withChange.join(u'\n')));
+            return;
+        }
+        QCOMPARE(Line(QString::fromUtf8("Resultat før skattekostnad")), 0.0);
+        QCOMPARE(Line(QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter")), 0.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens begynnelse")), 5000.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens slutt")), 4500.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 500.0);
+        QVERIFY2(tells(withChange), qPrintable(withChange.join(u'\n')));
+        // The same group without the change shows every line and word alike.
+        Cleanup();
+        ForgetLastYear();
+        Init();
+        BuildDividendExample(0);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(withChange, StatementShown());
     }
 
     // A sale after a buy-back takes its share of the shares the group holds, of each purchase as
