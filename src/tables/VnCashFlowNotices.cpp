@@ -441,8 +441,7 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
             continue;
         const TValuePath analysis = AnalysisOfValuation(rootId, form).Form;
         TValuePath followUp, rate, atPurchase, year;
-        if (!analysis.IsValid()
-            || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
+        if (!analysis.IsValid() || !DcChildPath(form, QStringLiteral("sid1 F13 value"), year))
             return false;
         // A purchase that counts from a later year brings none of this year's surplus values.
         const TChangeYear counts = TAcquisitionModule::YearOfChange(analysis);
@@ -472,7 +471,6 @@ bool SharesMovedThisYear(int rootId)
     for (const TFormPages& analysis : AcquisitionAnalyses(rootId))
         if (TAcquisitionModule::CountsThisYear(analysis.Form))
             return true;
-    }
     return false;
 }
 
