@@ -182,6 +182,18 @@ inline void TypeInto(ImportedGroup& group, TDuzoView& view, const char* name, co
     QCOMPARE(view.CurrentControl() == field, last);
 }
 
+// Types each field's text as TypeInto does, in order, the last as the page's last field; a field
+// that fails is named in the failure.
+inline void TypeIntoFields(ImportedGroup& group, TDuzoView& view,
+                           std::initializer_list<std::pair<const char*, QString>> fields)
+{
+    int left = int(fields.size());
+    for (const auto& [name, text] : fields) {
+        TypeInto(group, view, name, text, --left == 0);
+        QVERIFY2(!QTest::currentTestFailed(), name);
+    }
+}
+
 // "Egenkapital i konsernet" opened from the menu "&Bilagor" as its window then shows it, a line a
 // row: "this year | last year", the fields' texts without the thousands' spaces.
 inline QStringList EquitySummaryShown(ImportedGroup& group, QMainWindow& main)

@@ -788,20 +788,13 @@ private slots:
             TDuzoView& page = *form->CurrentView();
             main->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(main));
-            TypeInto(group, page, "FieldDate", u"01.01.2010"_qs);
-            QVERIFY2(!QTest::currentTestFailed(), "FieldDate");
-            TypeInto(group, page, "FieldShare", u"80"_qs);
-            QVERIFY2(!QTest::currentTestFailed(), "FieldShare");
-            TypeInto(group, page, "FieldPrice", u"132000"_qs);
-            QVERIFY2(!QTest::currentTestFailed(), "FieldPrice");
-            TypeInto(group, page, "FieldRate", u"0,88"_qs);
-            QVERIFY2(!QTest::currentTestFailed(), "FieldRate");
-            TypeInto(group, page, "FieldShareCapital", u"100000"_qs);
-            QVERIFY2(!QTest::currentTestFailed(), "FieldShareCapital");
-            TypeInto(group, page, "FieldOtherEquity", u"50000"_qs);
-            QVERIFY2(!QTest::currentTestFailed(), "FieldOtherEquity");
-            TypeInto(group, page, "FieldGoodwillLife", u"0"_qs, true);
-            QVERIFY2(!QTest::currentTestFailed(), "FieldGoodwillLife");
+            TypeIntoFields(group, page, {{"FieldDate", u"01.01.2010"_qs},
+                                         {"FieldShare", u"80"_qs},
+                                         {"FieldPrice", u"132000"_qs},
+                                         {"FieldRate", u"0,88"_qs},
+                                         {"FieldShareCapital", u"100000"_qs},
+                                         {"FieldOtherEquity", u"50000"_qs},
+                                         {"FieldGoodwillLife", u"0"_qs}});
             SaveLook(main, u"help-sale-2010-purchase.png"_qs);
         }
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value")), 0.8);
@@ -882,20 +875,13 @@ private slots:
                 TDuzoView& page = *form->CurrentView();
                 main->activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(main));
-                TypeInto(group, page, "FieldDate", u"01.07.2011"_qs);
-                QVERIFY2(!QTest::currentTestFailed(), "FieldDate");
-                TypeInto(group, page, "FieldPrice", u"67900"_qs);
-                QVERIFY2(!QTest::currentTestFailed(), "FieldPrice");
-                TypeInto(group, page, "FieldRate", u"0,97"_qs);
-                QVERIFY2(!QTest::currentTestFailed(), "FieldRate");
-                TypeInto(group, page, "FieldCashPaid", u"67900"_qs);
-                QVERIFY2(!QTest::currentTestFailed(), "FieldCashPaid");
-                TypeInto(group, page, "FieldShareCapital", u"100000"_qs);
-                QVERIFY2(!QTest::currentTestFailed(), "FieldShareCapital");
-                TypeInto(group, page, "FieldOtherEquity", u"130000"_qs);
-                QVERIFY2(!QTest::currentTestFailed(), "FieldOtherEquity");
-                TypeInto(group, page, "FieldPreResult", u"30000"_qs, true);
-                QVERIFY2(!QTest::currentTestFailed(), "FieldPreResult");
+                TypeIntoFields(group, page, {{"FieldDate", u"01.07.2011"_qs},
+                                             {"FieldPrice", u"67900"_qs},
+                                             {"FieldRate", u"0,97"_qs},
+                                             {"FieldCashPaid", u"67900"_qs},
+                                             {"FieldShareCapital", u"100000"_qs},
+                                             {"FieldOtherEquity", u"130000"_qs},
+                                             {"FieldPreResult", u"30000"_qs}});
                 QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.2);
                 QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.97);
                 QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "sid1 F24 value")), 15270);
