@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -342,6 +343,47 @@ inline void TypePaidInOnTheCashFlow(ImportedGroup& group, QMainWindow& main, con
     QVERIFY(apply && apply->isEnabled());
     QTest::mouseClick(apply, Qt::LeftButton);
     group.RunQueue();
+}
+
+// A figure of a worked example: a worksheet row's group total (layout "B" or "I", the income
+// worksheet's at the accounts' sign), or a field of "Egenkapital i konsernet" ("EKKC") or of the
+// summary of surplus values ("SUMVARDE").
+struct ExampleFigure
+{
+    const char* Where;
+    const char* What;
+    double Expected;
+};
+
+// The figures as the program has them now, each named with what it is and what it should be.
+inline QStringList WrongFigures(ImportedGroup& group, std::initializer_list<ExampleFigure> figures)
+{
+    TVnRoot& root = *group.Root();
+    // The worksheets as the menu opens them, the acquisition module's cells written.
+    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+        group.Run(action);
+    group.RunQueue();
+    root.GetAcquisitionModule()->RecalculateRows();
+    // The income statement's figures are written at the accounts' sign; a layout that shows it
+    // reversed shows each the other way.
+    const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
+    QStringList wrong;
+    for (const ExampleFigure& figure : figures) {
+        const QString where = QLatin1String(figure.Where);
+        const QString what = QString::fromUtf8(figure.What);
+        double found = 0, expected = figure.Expected;
+        if (where == u"EKKC" || where == u"SUMVARDE") {
+            found = DcGetFloat(FormField(root, figure.Where, 1, figure.What));
+        } else if (where == u"I") {
+            found = WorksheetTotal(*root.IncomeLayout(), what);
+            expected *= incomeShown;
+        } else {
+            found = WorksheetTotal(*root.BalanceLayout(), what);
+        }
+        if (std::isnan(found) || std::fabs(found - expected) > 0.001)
+            wrong << QStringLiteral("%1 %2: %3, not %4").arg(where, what).arg(found, 0, 'f', 2).arg(expected, 0, 'f', 2);
+    }
+    return wrong;
 }
 
 } // namespace shelltest

@@ -310,46 +310,6 @@ TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
     return nullptr;
 }
 
-// A figure of the worked example: a worksheet row's group total (layout "B" or "I"), or a field
-// of "Egenkapital i konsernet" ("EKKC").
-struct ExampleFigure
-{
-    const char* Where;
-    const char* What;
-    double Expected;
-};
-
-// The figures as the program has them now, each named with what it is and what it should be.
-QStringList WrongFigures(ImportedGroup& group, std::initializer_list<ExampleFigure> figures)
-{
-    TVnRoot& root = *group.Root();
-    // The worksheets as the menu opens them, the acquisition module's cells written.
-    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-        group.Run(action);
-    group.RunQueue();
-    root.GetAcquisitionModule()->RecalculateRows();
-    // The income statement's figures are written at the accounts' sign; a layout that shows it
-    // reversed shows each the other way.
-    const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
-    QStringList wrong;
-    for (const ExampleFigure& figure : figures) {
-        const QString where = QLatin1String(figure.Where);
-        const QString what = QString::fromUtf8(figure.What);
-        double found = 0, expected = figure.Expected;
-        if (where == u"EKKC") {
-            found = DcGetFloat(FormField(root, "EKKC", 1, figure.What));
-        } else if (where == u"I") {
-            found = WorksheetTotal(*root.IncomeLayout(), what);
-            expected *= incomeShown;
-        } else {
-            found = WorksheetTotal(*root.BalanceLayout(), what);
-        }
-        if (std::isnan(found) || std::fabs(found - expected) > 0.001)
-            wrong << QStringLiteral("%1 %2: %3, not %4").arg(where, what).arg(found, 0, 'f', 2).arg(expected, 0, 'f', 2);
-    }
-    return wrong;
-}
-
 // A parent kept in kroner (its file sorted after its subsidiaries', so read first) and two Swedish
 // subsidiaries, each year closed (the result on 2099) but where said.
 //   Alfa AB 2010: 700 000 + 300 000 = 200 000 + 400 000 + 150 000 + 250 000; 2011 with 2010's

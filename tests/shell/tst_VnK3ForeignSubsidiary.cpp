@@ -259,43 +259,6 @@ QStringList LinesNotAsWorked(const ShownColumn& column, const QStringList& hand)
     return differ;
 }
 
-// The figures of a group as the program has them, each named with what it should be: a row's
-// total on the balance worksheet ("B") or the income worksheet ("I", at the accounts' sign), or
-// a field of "Egenkapital i konsernet" ("EKKC") or of the summary of surplus values ("SUMVARDE").
-struct WorkedFigure
-{
-    const char* Where;
-    const char* What;
-    double Expected;
-};
-
-QStringList FiguresNotAsWorked(ImportedGroup& group, std::initializer_list<WorkedFigure> figures)
-{
-    TVnRoot& root = *group.Root();
-    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-        group.Run(action);
-    group.RunQueue();
-    root.GetAcquisitionModule()->RecalculateRows();
-    const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
-    QStringList wrong;
-    for (const WorkedFigure& figure : figures) {
-        const QString where = QLatin1String(figure.Where);
-        const QString what = QString::fromUtf8(figure.What);
-        double found = 0, expected = figure.Expected;
-        if (where == u"EKKC" || where == u"SUMVARDE") {
-            found = DcGetFloat(FormField(root, figure.Where, 1, figure.What));
-        } else if (where == u"I") {
-            found = WorksheetTotal(*root.IncomeLayout(), what);
-            expected *= incomeShown;
-        } else {
-            found = WorksheetTotal(*root.BalanceLayout(), what);
-        }
-        if (std::isnan(found) || std::fabs(found - expected) > 0.001)
-            wrong << QStringLiteral("%1 %2: %3, not %4").arg(where, what).arg(found, 0, 'f', 2).arg(expected, 0, 'f', 2);
-    }
-    return wrong;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -417,7 +380,7 @@ private slots:
         TVnRoot* root = group.Root();
         TVnMainForm* main = ShownMainWindow(group);
         SaldoShown shown;
-        QStringList wrong = FiguresNotAsWorked(group, {
+        QStringList wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -150000},
             {"B", "Annen egenkapital", 13720},
             {"B", "Omregningsdifferanser", -7741},
@@ -459,7 +422,7 @@ private slots:
         QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-29800) + u" i feltet for omregningsdifferanse"_qs);
         QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
         QCOMPARE(shown.Kroner, BalanceText(0));
-        wrong = FiguresNotAsWorked(group, {
+        wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -150000},
             {"B", "Annen egenkapital", -40775},
             {"B", "Omregningsdifferanser", -26480},
