@@ -312,6 +312,7 @@ bool DeleteAcquisition(IGroupRoot& root, TJuridicalPerson& company, int instance
             continue;
         const TDcForm copy = *form;
         DeleteFormTree(root, company, copy);
+        company.Forms().NameAcquisitions();
         GetVnGlo().RefreshAcquisition = true;
         return true;
     }

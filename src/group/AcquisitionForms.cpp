@@ -185,6 +185,8 @@ void TAcquisitionModule::RegisterForm(TDcForms& owner, const QString& formName, 
     form->SortIndex = FormFieldInteger(path, "SortOrder", -1);
     form->ParentInstance = FormFieldInteger(path, "ParentInstance", -1);
     owner.Add(std::move(form));
+    if (formName == kAcqForm)
+        owner.NameAcquisitions();
     RegisterOverviewFields(path);
     RegisterRateFields(formName, path);
     TValuePath soldOut;

@@ -157,7 +157,15 @@ void TAcquisitionModule::RegisterOverviewFields(const TValuePath& formPath)
     if (!DcChildPath(formPath, QStringLiteral("ShowOnGfo"), show)
         || !DcChildPath(formPath, QStringLiteral("GfoCaption"), caption))
         return;
-    for (const TValuePath& field : {show, caption}) {
+    std::vector<TValuePath> fields{show, caption};
+    // An acquisition analysis is captioned by the change of the share it holds and its date
+    // (TDcForms::OverviewCaption), which the engine works out from the page.
+    for (const QString& deal : {QStringLiteral("Sale"), QStringLiteral("AcqDate")}) {
+        TValuePath field;
+        if (DcChildPath(formPath, deal, field))
+            fields.push_back(field);
+    }
+    for (const TValuePath& field : fields) {
         const bool known = std::any_of(m_overviewFields.begin(), m_overviewFields.end(),
                                        [&](const auto& entry) { return SameFieldPath(entry.second, field); });
         if (!known)
@@ -183,15 +191,24 @@ bool TAcquisitionModule::OverviewFieldChanged(const TValuePath& fieldPath)
     if (found == m_overviewFields.end())
         return false;
     const TValuePath form = found->first;
-    TbcGfoDataChangeRec rec;
-    rec.Path = form;
     TValuePath field;
-    if (DcChildPath(form, QStringLiteral("CompanyId"), field))
-        rec.CompanyId = DcGetText(field);
-    if (DcChildPath(form, QStringLiteral("GfoCaption"), field))
-        rec.Value = DcGetText(field);
-    rec.Flag = !DcChildPath(form, QStringLiteral("ShowOnGfo"), field) || DcGetBool(field);
-    TBroadcast::Send(m_root, kbcGfoDataChange, &rec);
+    const QString companyId = DcChildPath(form, QStringLiteral("CompanyId"), field) ? DcGetText(field) : QString();
+    TJuridicalPerson* company = companyId.isEmpty() ? nullptr : m_root->FindCompany(companyId);
+    const TDcForms& owner = company ? company->Forms() : *m_groupForms;
+    // The date or the share of one of a company's acquisition analyses can rename the others.
+    std::vector<TValuePath> renamed;
+    for (const TDcForm* entry : owner.EntriesCaptionedWith(form))
+        renamed.push_back(entry->Path);
+    if (renamed.empty())
+        renamed.push_back(form);
+    for (const TValuePath& path : renamed) {
+        TbcGfoDataChangeRec rec;
+        rec.Path = path;
+        rec.CompanyId = companyId;
+        rec.Value = owner.OverviewCaption(path);
+        rec.Flag = !DcChildPath(path, QStringLiteral("ShowOnGfo"), field) || DcGetBool(field);
+        TBroadcast::Send(m_root, kbcGfoDataChange, &rec);
+    }
     TBroadcast::Send(m_root, kbcAcquisitionDataChanged, nullptr);
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace {
 
 const QString kAcq = QStringLiteral("ACQ");
@@ -124,6 +126,100 @@ void TDcForms::SetValueByPath(const TValuePath& path, const QString& value)
             return;
         }
     }
+}
+
+namespace {
+
+// What orders a company's acquisition analyses in the overview's words: whether it is a sale, its
+// date (0 when it has none) and its instance.
+struct TDealKey
+{
+    bool Sale = false;
+    double Date = 0;
+    int Instance = 0;
+};
+
+bool IsAcquisitionAnalysis(const TDcForm& form)
+{
+    TValuePath sale;
+    return form.FormName.compare(kAcq, Qt::CaseInsensitive) == 0 && DcChildPath(form.Path, QStringLiteral("Sale"), sale);
+}
+
+TDealKey DealKey(const TDcForm& form)
+{
+    TDealKey key;
+    key.Instance = form.Path.Instance();
+    TValuePath field;
+    key.Sale = DcChildPath(form.Path, QStringLiteral("Sale"), field) && DcGetBool(field);
+    if (DcChildPath(form.Path, QStringLiteral("AcqDate"), field)) {
+        const QDate date = ParseGroupDate(DcGetDateText(field, 0));
+        key.Date = date.isValid() ? double(date.toJulianDay()) : 0;
+    }
+    return key;
+}
+
+// Whether purchase A comes before purchase B: the earlier date, one with a date before one
+// without, else the lower instance.
+bool PurchaseBefore(const TDealKey& a, const TDealKey& b)
+{
+    if ((a.Date != 0) != (b.Date != 0))
+        return a.Date != 0;
+    if (a.Date != b.Date)
+        return a.Date < b.Date;
+    return a.Instance < b.Instance;
+}
+
+} // namespace
+
+QString TDcForms::OverviewCaption(const TValuePath& path) const
+{
+    TValuePath field;
+    const QString own = DcChildPath(path, QStringLiteral("GfoCaption"), field) ? DcGetText(field) : QString();
+    const auto entry = std::find_if(m_items.begin(), m_items.end(), [&](const auto& f) { return f->Path == path; });
+    if (entry == m_items.end() || !IsAcquisitionAnalysis(**entry))
+        return own;
+    const TDealKey key = DealKey(**entry);
+    QString caption;
+    if (key.Sale) {
+        caption = QStringLiteral("Salg");
+    } else {
+        const bool later = std::any_of(m_items.begin(), m_items.end(), [&](const auto& other) {
+            if (other == *entry || !IsAcquisitionAnalysis(*other))
+                return false;
+            const TDealKey otherKey = DealKey(*other);
+            return !otherKey.Sale && PurchaseBefore(otherKey, key);
+        });
+        if (!later)
+            return own;
+        caption = QStringLiteral("Tilleggskjøp");
+    }
+    if (DcChildPath(path, QStringLiteral("AcqDate"), field)) {
+        const QString date = DcGetDateText(field, 0);
+        if (!date.isEmpty())
+            caption += u' ' + date;
+    }
+    return caption;
+}
+
+std::vector<TDcForm*> TDcForms::EntriesCaptionedWith(const TValuePath& path) const
+{
+    std::vector<TDcForm*> entries;
+    const auto entry = std::find_if(m_items.begin(), m_items.end(), [&](const auto& f) { return f->Path == path; });
+    if (entry == m_items.end())
+        return entries;
+    if (!IsAcquisitionAnalysis(**entry))
+        return {entry->get()};
+    for (const auto& f : m_items)
+        if (IsAcquisitionAnalysis(*f))
+            entries.push_back(f.get());
+    return entries;
+}
+
+void TDcForms::NameAcquisitions()
+{
+    for (const auto& f : m_items)
+        if (IsAcquisitionAnalysis(*f))
+            f->SortText = OverviewCaption(f->Path);
 }
 
 TDcForm* TDcForms::FirstOf(const QString& formName) const

@@ -76,6 +76,20 @@ public:
     // Stores the value of a watched field (event 26) with the instance whose path is equal.
     void SetValueByPath(const TValuePath& path, const QString& value);
 
+    // What the overview, the form menus and the print selection call the form at Path: its own
+    // caption ("GfoCaption", empty without one). A company's acquisition analyses each hold one
+    // change of its share, all on the same form, so each says which: the first purchase (by date,
+    // then by instance; one not yet dated after those dated) keeps the form's caption, a later
+    // purchase is "Tilleggskjøp" and a sale "Salg", these two with their date when they have one.
+    QString OverviewCaption(const TValuePath& path) const;
+    // The entries whose caption a change of the form at Path can alter: every acquisition
+    // analysis of the list for an analysis (its date or share orders or names the others), else
+    // the form's own entry; none when the list does not hold it.
+    std::vector<TDcForm*> EntriesCaptionedWith(const TValuePath& path) const;
+    // Gives each acquisition analysis its caption (OverviewCaption), after one was added,
+    // removed, dated or given a share.
+    void NameAcquisitions();
+
     // The acquisition date as the acquisition forms hold it (through the data API), else the
     // date last set.
     QString GetAcquisitionDate();

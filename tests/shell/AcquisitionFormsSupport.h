@@ -4,6 +4,7 @@
 // the first analysis typed in, the subsidiary with its forms, the main window shown.
 
 #include "ImportedGroup.h"
+#include "TreeWidgetLines.h"
 #include "common/DialogTesting.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
@@ -20,6 +21,7 @@
 #include "group/SortedAccountList.h"
 #include "group/VnRowManager.h"
 #include "group/ui/AcquisitionDialogs.h"
+#include "group/ui/AmGfoMonitor.h"
 #include "import/ui/UpdateWithSieForm.h"
 #include "shell/VnMainForm.h"
 
@@ -28,6 +30,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cmath>
 #include <optional>
 
@@ -143,6 +147,55 @@ inline std::optional<bool> PressNewAcquisition(ImportedGroup& group, QWidget* ma
     QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
     group.RunQueue();
     return stayedOpen;
+}
+
+// The line of "Oversikt" (the tree in the main window's panel) for the form FormName under the
+// company whose name holds Company, clicked as a user clicks its caption; false when the tree
+// shows no such line. Instance picks one of several forms of that name (0: the first).
+inline bool ClickInOverview(ImportedGroup& group, TVnMainForm& main, const QString& company, const QString& formName,
+                            int instance = 0)
+{
+    TAmGfoMonitor* overview = main.AcquisitionOverview();
+    if (!overview)
+        return false;
+    QTreeWidget* tree = overview->GfoTreeView();
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !found; ++it) {
+        auto* form = dynamic_cast<TTreeNodeDcFormAction*>(overview->ActionOf(*it));
+        bool under = false;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            under = under || up->text(0).contains(company);
+        if (form && under && form->Form().FormName == formName && (instance == 0 || form->Form().Path.Instance() == instance))
+            found = *it;
+    }
+    if (!found)
+        return false;
+    for (QTreeWidgetItem* up = found->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    tree->scrollToItem(found);
+    const QRect line = tree->visualItemRect(found);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(line.left() + 10, line.center().y()));
+    group.RunQueue();
+    QApplication::processEvents();
+    return true;
+}
+
+// The lines of "Oversikt", two blanks of indent a level.
+inline QStringList OverviewLines(TVnMainForm& main)
+{
+    TAmGfoMonitor* overview = main.AcquisitionOverview();
+    return overview ? TreeLines(overview->GfoTreeView()) : QStringList{u"no overview"_qs};
+}
+
+// The lines of "Oversikt" under the company's line (its name, " - " and its id), without their
+// indent; empty when the tree shows no such company.
+inline QStringList OverviewLinesUnder(TVnMainForm& main, const QString& company)
+{
+    const QStringList lines = OverviewLines(main);
+    QStringList under;
+    for (qsizetype i = lines.indexOf(company) + 1; i > 0 && i < lines.size() && lines[i].startsWith(u' '); ++i)
+        under << lines[i].trimmed();
+    return under;
 }
 
 // The data-entry monitor the work area shows; null without one.

@@ -933,6 +933,195 @@ private slots:
         QVERIFY(DcIsNothing(gain) || DcIsUnset(gain));
     }
 
+    // "Oversikt" names each of a subsidiary's analyses by the change of the share it holds, all
+    // made on the same form: the first purchase keeps the form's name, a later purchase is
+    // "Tilleggskjøp" and a sale "Salg", each with its date once the date is typed, so no two lines
+    // are alike. The names follow a date typed again (the purchases' order is their dates') and a
+    // change taken away, the company's menu under "&Bilagor" names them the same way, and each line
+    // opens its own analysis. P holds 80 % of S from 1 January 2010; through "Nytt förvärv/avyttring"
+    // it buys 10 % more (90 %) on 1 March and sells 29 % (61 %, so the group keeps control) on 1 July.
+    void overviewNamesEachChangeOfTheShare()
+    {
+        // The print selection as the program's start registers it.
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+        const auto unregister = qScopeGuard([] { UnregisterReports(); });
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(800, 600);
+        TVnRoot* root = group.Root();
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
+        const QString company = subsidiary->Name() + QStringLiteral(" - ") + subsidiary->CompanyId();
+        // The balance worksheet (Ctrl+R) shows the analyses in "Oversikt"; Ctrl+A and Ctrl+D are
+        // pressed there (in a form's field Ctrl+A marks the field's text).
+        const auto balanceWorksheetByKey = [&group, main] {
+            group.Module.UpdateActions();
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+            group.RunQueue();
+            auto* shown = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+            QVERIFY(shown && shown->GridManager() == group.Root()->BalanceLayout()->GridManager());
+        };
+        balanceWorksheetByKey();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(main->AcqVisible());
+        const QString elimination = QStringLiteral("Eliminering av aksjer");
+        QCOMPARE(OverviewLinesUnder(*main, company), (QStringList{u"Oppkjøpsanalyse"_qs, elimination}));
+
+        // Each change opens on its page, where its date is typed; until then its line has none.
+        const auto newChange = [&](int change, const QString& date) {
+            balanceWorksheetByKey();
+            QVERIFY(!QTest::currentTestFailed());
+            const std::optional<bool> refused = PressNewAcquisition(group, main, change);
+            QVERIFY(refused && !*refused);
+            TFormManager* form = ActiveFormManager(group);
+            QVERIFY(form && form->CurrentView());
+            const QStringList lines = OverviewLinesUnder(*main, company);
+            QCOMPARE(lines.mid(lines.size() - 2), (QStringList{change > 0 ? u"Tilleggskjøp"_qs : u"Salg"_qs, elimination}));
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            TypeInto(group, *form->CurrentView(), "FieldDate", date);
+            group.RunQueue();
+        };
+        newChange(10, u"01.03.2010"_qs);
+        QVERIFY(!QTest::currentTestFailed());
+        newChange(-29, u"01.07.2010"_qs);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), 0.1);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 3, "sid1 F2 value")), -0.29);
+        const QStringList named{u"Oppkjøpsanalyse"_qs, u"Tilleggskjøp 01.03.2010"_qs, u"Salg 01.07.2010"_qs, elimination};
+        QCOMPARE(OverviewLinesUnder(*main, company), named);
+
+        // The company's forms under "&Bilagor" carry the same names.
+        group.Module.UpdateActions();
+        QAction* tree = main->MenuItemOfTag(99);
+        QVERIFY(tree && tree->menu<QMenu*>());
+        QStringList menu;
+        for (QAction* entry : tree->menu<QMenu*>()->actions())
+            if (entry->text() == company && entry->menu())
+                for (QAction* item : entry->menu()->actions())
+                    menu << item->text();
+        QCOMPARE(menu, named);
+        // So does the print selection (Ctrl+P).
+        QStringList printed;
+        vntest::WhenModal<TPrintDlgForm>([&printed](TPrintDlgForm& form) {
+            const std::function<void(TPrintNode*)> walk = [&](TPrintNode* node) {
+                if (auto* form = dynamic_cast<TVifPrintTree*>(node); form && form->FormId.toUpper() == u"ACQ"_qs)
+                    printed << node->Caption;
+                for (int i = 0; i < node->Count(); ++i)
+                    walk(node->Child(i));
+            };
+            walk(form.Tree());
+            form.CloseButton->click();
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printed, named.mid(0, 3));
+
+        // The sale's line opens the sale.
+        QVERIFY2(ClickInOverview(group, *main, company, u"ACQ"_qs, 3), qPrintable(OverviewLines(*main).join(u'\n')));
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(3) page 1"));
+        QCOMPARE(main->AcquisitionOverview()->GfoTreeView()->currentItem()->text(0), u"Salg 01.07.2010"_qs);
+        SaveLook(main, QStringLiteral("overview-purchase-further-purchase-sale.png"));
+
+        // The first purchase's date changed to one after the further purchase's: that one is now
+        // the first, as the analyses count it, and the other the later purchase; dated back, each
+        // is what it was.
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), u"2010-4-1"_qs));
+        group.RunQueue();
+        QCOMPARE(OverviewLinesUnder(*main, company),
+                 (QStringList{u"Tilleggskjøp 01.04.2010"_qs, u"Oppkjøpsanalyse"_qs, u"Salg 01.07.2010"_qs, elimination}));
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), u"2010-1-1"_qs));
+        group.RunQueue();
+        QCOMPARE(OverviewLinesUnder(*main, company), named);
+
+        // "Ta bort förvärv/avyttring" (Ctrl+D) takes the further purchase away.
+        balanceWorksheetByKey();
+        QVERIFY(!QTest::currentTestFailed());
+        group.Module.UpdateActions();
+        bool chosen = false;
+        vntest::WhenModal<TDelAcquisitionForm>([&chosen](TDelAcquisitionForm& form) {
+            for (int i = 0; i < form.AcquisitionList->count(); ++i)
+                if (form.AcquisitionList->item(i)->data(Qt::UserRole).toInt() == 2) {
+                    form.AcquisitionList->setCurrentRow(i);
+                    chosen = true;
+                }
+            form.OkButton->click();
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_D, Qt::ControlModifier);
+        group.RunQueue();
+        QVERIFY(chosen);
+        QVERIFY(!DcFormExists(root->RootId(), u"ACQ"_qs, 2));
+        QCOMPARE(OverviewLinesUnder(*main, company), (QStringList{u"Oppkjøpsanalyse"_qs, u"Salg 01.07.2010"_qs, elimination}));
+    }
+
+    // A group saved by version 2022.8 with a part sale (Konsern-2022.8.vtr: Mor AB holds 80 % of
+    // Datter AB from 1 January 2010 and sells 29 % on 1 July 2011): opened with Ctrl+O it counts as
+    // unchanged, and "Oversikt" names the purchase and the sale apart once the balance worksheet
+    // shows it; saved (Ctrl+S) and opened again, it names them the same.
+    void overviewNamesTheSaleOfAnEarlierVersionsGroup()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Konsern-2022.8.vtr"));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2022.8.vtr"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ImportedGroup group({});
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(800, 600);
+        main->show();
+        const auto press = [&group, main](Qt::Key key) {
+            group.Module.UpdateActions();
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QTest::keyClick(main, key, Qt::ControlModifier);
+            group.RunQueue();
+        };
+        const QString company = u"Datter AB - 556000-0002"_qs;
+        const QStringList named{u"Oppkjøpsanalyse"_qs, u"Salg 01.07.2011"_qs, u"Eliminering av aksjer"_qs};
+        for (const char* when : {"opened", "saved and opened again"}) {
+            vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+            press(Qt::Key_O);
+            QVERIFY2(!QTest::currentTestFailed(), when);
+            TVnRoot* root = group.Root();
+            QVERIFY2(root, when);
+            QVERIFY2(!root->GetModified(), when);
+            press(Qt::Key_R);
+            QVERIFY2(!QTest::currentTestFailed(), when);
+            QVERIFY2(OverviewLinesUnder(*main, company) == named, qPrintable(when + u": "_qs + OverviewLines(*main).join(u'|')));
+            if (std::string_view(when) == "opened") {
+                // Datter's node opened with the arrow key, as the file keeps it closed, for the look.
+                QTreeWidget* tree = main->AcquisitionOverview()->GfoTreeView();
+                const QList<QTreeWidgetItem*> datter = tree->findItems(company, Qt::MatchExactly);
+                QCOMPARE(datter.size(), 1);
+                tree->setFocus();
+                tree->setCurrentItem(datter.front());
+                QTest::keyClick(tree, Qt::Key_Right);
+                tree->scrollToItem(datter.front()->child(datter.front()->childCount() - 1));
+                QApplication::processEvents();
+                SaveLook(main, QStringLiteral("overview-sale-of-2022.8.png"));
+                // Ctrl+S writes the group in today's form.
+                const QByteArray before = vntest::FileBytes(file);
+                press(Qt::Key_S);
+                QVERIFY(vntest::FileBytes(file) != before);
+                QVERIFY(!root->GetModified());
+                QVERIFY(group.Run("CloseAction"));
+                group.RunQueue();
+                QVERIFY(!group.Root());
+            }
+        }
+    }
+
     // A change of the share dated after the financial year's end, a part sale or a follow-up
     // purchase, changes nothing of the year, and counts in the year it falls in once "Nytt år" has
     // moved the group there. Two companies whose files close 2010: P holds 80 % of S (bought on 1
@@ -1988,7 +2177,9 @@ public:
         const QString company = subsidiary->Name() + QStringLiteral(" - ") + subsidiary->CompanyId();
         const qsizetype at = lines.indexOf(company);
         QVERIFY2(at >= 0, qPrintable(lines.join(u'|')));
-        QCOMPARE(lines.mid(at, 3), (QStringList{company, QStringLiteral("  Oppkjøpsanalyse"), QStringLiteral("    Oppkjøpsanalyse")}));
+        // The follow-up stands under the analysis it follows, named as the later purchase it is.
+        QCOMPARE(lines.mid(at, 3),
+                 (QStringList{company, QStringLiteral("  Oppkjøpsanalyse"), QStringLiteral("    Tilleggskjøp 01.07.2010")}));
 
         group.Module.QueueShowForm(QStringLiteral("KOPPLING-1"), subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")).Instance());
         group.RunQueue();

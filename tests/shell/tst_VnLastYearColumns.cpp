@@ -303,45 +303,6 @@ QStringList UnlikeHand(const ShownColumn& shown, const std::vector<std::pair<QSt
 }
 
 
-// The line of "Oversikt" (the tree in the main window's panel) for the form FormName under the
-// company whose name holds Company, clicked as a user clicks its caption; false when the tree
-// shows no such line. Instance picks one of several forms of that name (0: the first).
-bool ClickInOverview(ImportedGroup& group, TVnMainForm& main, const QString& company, const QString& formName,
-                     int instance = 0)
-{
-    TAmGfoMonitor* overview = main.AcquisitionOverview();
-    if (!overview)
-        return false;
-    QTreeWidget* tree = overview->GfoTreeView();
-    QTreeWidgetItem* found = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it && !found; ++it) {
-        auto* form = dynamic_cast<TTreeNodeDcFormAction*>(overview->ActionOf(*it));
-        bool under = false;
-        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-            under = under || up->text(0).contains(company);
-        if (form && under && form->Form().FormName == formName && (instance == 0 || form->Form().Path.Instance() == instance))
-            found = *it;
-    }
-    if (!found)
-        return false;
-    for (QTreeWidgetItem* up = found->parent(); up; up = up->parent())
-        up->setExpanded(true);
-    tree->scrollToItem(found);
-    const QRect line = tree->visualItemRect(found);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(line.left() + 10, line.center().y()));
-    group.RunQueue();
-    QApplication::processEvents();
-    return true;
-}
-
-// The lines of "Oversikt", two blanks of indent a level.
-QStringList OverviewLines(TVnMainForm& main)
-{
-    TAmGfoMonitor* overview = main.AcquisitionOverview();
-    return overview ? TreeLines(overview->GfoTreeView()) : QStringList{u"no overview"_qs};
-}
-
-
 // A figure as screen and paper are compared: without blanks, nothing for 0 (the screen leaves a
 // line of nothing empty where the printout writes 0).
 QString ComparedFigure(QString text)
@@ -780,8 +741,8 @@ private slots:
         };
         balanceWorksheetByKey();
         QVERIFY(!QTest::currentTestFailed());
-        QVERIFY2(lastyear::ClickInOverview(group, *main, u"Datter"_qs, u"ACQ"_qs),
-                 qPrintable(lastyear::OverviewLines(*main).join(u'\n')));
+        QVERIFY2(ClickInOverview(group, *main, u"Datter"_qs, u"ACQ"_qs),
+                 qPrintable(OverviewLines(*main).join(u'\n')));
         {
             TFormManager* form = ActiveFormManager(group);
             QVERIFY(form && form->CurrentView());
@@ -910,23 +871,16 @@ private slots:
                 // The minority's dividend on Datter's page "Kontantstrøm", under Datter in
                 // "Oversikt" while the cash flow is open: 17 200 in "Utbytte betalt til minoritet".
                 // With a worksheet open Datter's lines are its analyses, the purchase's and the
-                // sale's, and the elimination of its shares.
-                const auto datterLines = [&main] {
-                    const QStringList lines = lastyear::OverviewLines(*main);
-                    QStringList under;
-                    for (qsizetype i = lines.indexOf(u"Datter AB - 556000-0002"_qs) + 1;
-                         i > 0 && i < lines.size() && lines[i].startsWith(u' '); ++i)
-                        under << lines[i].trimmed();
-                    return under;
-                };
+                // sale's (named so, with its date), and the elimination of its shares.
+                const auto datterLines = [&main] { return OverviewLinesUnder(*main, u"Datter AB - 556000-0002"_qs); };
                 QCOMPARE(datterLines(),
-                         (QStringList{u"Oppkjøpsanalyse"_qs, u"Oppkjøpsanalyse"_qs, u"Eliminering av aksjer"_qs}));
+                         (QStringList{u"Oppkjøpsanalyse"_qs, u"Salg 01.07.2011"_qs, u"Eliminering av aksjer"_qs}));
                 group.Module.UpdateActions();
                 QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("V&antroltablå kassaflöde")));
                 group.RunQueue();
                 QCOMPARE(datterLines(), QStringList{u"Kontantstrøm"_qs});
-                QVERIFY2(lastyear::ClickInOverview(group, *main, u"Datter"_qs, u"KOMPKF"_qs),
-                         qPrintable(lastyear::OverviewLines(*main).join(u'\n')));
+                QVERIFY2(ClickInOverview(group, *main, u"Datter"_qs, u"KOMPKF"_qs),
+                         qPrintable(OverviewLines(*main).join(u'\n')));
                 TFormManager* form = ActiveFormManager(group);
                 QVERIFY(form && form->CurrentView());
                 main->activateWindow();
