@@ -937,8 +937,14 @@ double TVnCashflowRowManager::GoodwillSoldRounding() const
         }
         if (!known)
             continue;
+        // After a sale of part of the shares the group holds a fraction of a purchase's goodwill,
+        // which need not be whole kroner (three quarters of 26 401). The figures held the whole
+        // kroner less the part sale's carrying amount, which it rounded once, so they lie from
+        // the fraction less the amortisation as shown by that sale's own rounding alone, less than
+        // half a krone: rounded once, it is what they held, where the fraction and the amortisation
+        // rounded apart can miss it by a krone.
         const double carriedAsShown =
-            RoundHalfEven(0, bought) - RoundHalfEven(0, amortisedBefore + shownRounding) - sign * amortisedKr;
+            RoundHalfEven(0, bought - amortisedBefore - shownRounding) - sign * amortisedKr;
         rounding += took - (soldKr - carriedAsShown);
     }
     return rounding;

@@ -429,7 +429,9 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // carried it, rounded once; the figures held it as each of them showed it: the purchases'
     // goodwill in whole kroner, less the amortisation of the closed years as each year's income
     // statement showed it, in whole kroner (of years closed by an earlier version, which kept
-    // nothing of it, together, rounded once), and this year's as the income statement shows it.
+    // nothing of it, together, rounded once), less what earlier sales of part of the shares took
+    // out, each its carrying amount rounded once, and this year's as the income statement shows
+    // it.
     // The translation differences held the rest of the goodwill sold's kroner at the sale's rate,
     // so what the two roundings leave moved between them and the other equity: no rates moved it,
     // and the line of exchange rates leaves it out.
