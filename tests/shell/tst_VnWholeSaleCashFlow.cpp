@@ -987,7 +987,7 @@ private slots:
     // 6 600,25. The schedule counts whole SEK of the months gone: 4 286 after 12 months (4 285,86),
     // 6 429 after 18 (6 428,79), 8 572 after 24 (8 571,71), 10 715 after 30 (10 714,64), 12 858
     // after 36 (12 857,57).
-    // 2010 (SEK 0,89 / 0,92), as foreignSubsidiarySoldWhole's: amortised SEK 30 001 x 12 / 84 =
+    // 2010 (SEK 0,89 / 0,92): amortised SEK 30 001 x 12 / 84 =
     //   4 285,857 x 0,89 = 3 814,41, shown 3 814; goodwill SEK 25 715 at 0,92, 23 658 (23 657,80);
     //   its translation 23 658 - (26 401 - 3 814) = 1 071; Datter's 8 400 booked; "Nytt år".
     // 2011 (SEK 0,95 / 1,00): 20 of the 80 % sold on 1 July at 0,97 for 67 900.
@@ -1044,7 +1044,8 @@ private slots:
     //   0; "Effekt av valutakursendringer" SEK 290 000 x 0,02 + 20 000 x 0,02 = 6 200. The other
     //   way: the reserve 20 066 -> 0 and the minority's translation 11 920 -> 0, -31 986; with what
     //   left for the gain, 0,6 x 36 000 = 21 600 of Datter's (SEK 310 000 x 1,02 = 316 200 less
-    //   88 000 + 172 200 + 20 000) and the goodwill's 14 753 - 12 279 = 2 474 (SEK 14 464 x 1,02 =
+    //   88 000 + 172 200 + 20 000) and the goodwill's 14 753 - 12 279 = 2 474 (three quarters of
+    //   SEK 30 001 - 10 715 = 19 286, 14 464,5, in whole SEK to the even 14 464, x 1,02 =
     //   14 753,28), and the minority's 0,4 x 36 000 = 14 400 that left with it; less the goodwill's
     //   rates 14 753 - (16 072 - 1 607) = 288: -31 986 + 21 600 + 2 474 + 14 400 - 288 = 6 200.
     //   The reserve held 2 186 + 288 = 2 474 of the goodwill's translation, what the gain took.
@@ -1121,7 +1122,7 @@ private slots:
                        "2011");
         if (QTest::currentTestFailed())
             return;
-        const ShownColumn shownAtPartSale = CashFlowColumn(group, *main, 1);
+        const ClosedYear partSaleYear = ClosedYearShown(group, *main);
 
         NewYearWithFiles(group, *main, SoldInPartThenWholeFiles(2012));
         if (closedEarlier)
@@ -1150,7 +1151,7 @@ private slots:
                                        {u"Årets resultat"_qs, -87994},
                                        {u"Sum eiendeler"_qs, 335899}});
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
-        TheYearAfterShows(group, *main, shownAtPartSale,
+        TheYearAfterShows(group, *main, partSaleYear.Statements.CashFlow,
                           {{u"Resultat før skattekostnad"_qs, 87994},
                            {u"Avskrivning på goodwill"_qs, 1607},
                            {u"Gevinst ved salg av aksjer i datterselskap"_qs, -69601},
@@ -1167,14 +1168,16 @@ private slots:
                           "2012");
         if (QTest::currentTestFailed())
             return;
-        const ShownColumn shownAtSale = CashFlowColumn(group, *main, 1);
+        QString differ = LastYearDifferences(group, *main, partSaleYear.Statements, partSaleYear.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011 as shown | 2012's last-year columns:\n"_qs + differ));
+        const ClosedYear saleYear = ClosedYearShown(group, *main);
 
         NewYearWithFiles(group, *main, SoldInPartThenWholeFiles(2013));
         if (QTest::currentTestFailed())
             return;
         SetSekRates(*root, u"86"_qs, u"84"_qs);
         root->GetAcquisitionModule()->RecalculateRows();
-        TheYearAfterShows(group, *main, shownAtSale,
+        TheYearAfterShows(group, *main, saleYear.Statements.CashFlow,
                           {{u"Resultat før skattekostnad"_qs, 20000},
                            {u"Avskrivning på goodwill"_qs, 0},
                            {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
@@ -1186,6 +1189,10 @@ private slots:
                            {u"Beholdning ved periodens slutt"_qs, 355899},
                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
                           "2013");
+        if (QTest::currentTestFailed())
+            return;
+        differ = LastYearDifferences(group, *main, saleYear.Statements, saleYear.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 as shown | 2013's last-year columns:\n"_qs + differ));
     }
 
     // The foreign example (ForeignFiles) with a surplus value: the machines of Datter are worth SEK
