@@ -403,26 +403,6 @@ void TheYearAfterShows(ImportedGroup& group, QMainWindow& main, const ShownColum
                                             + lastYear.join(u'\n')));
 }
 
-// Last year's closing rate of a currency typed as «Fjorårets balansekurs» on the page "Valutor" of
-// "Inställningar..." from the menu (per 100 units, as the page takes it), and OK.
-void TypeLastYearsClosingRate(ImportedGroup& group, QMainWindow& main, const QString& currency, const QString& rate)
-{
-    bool typed = false;
-    vntest::WhenModal<TPropertyForm>([&](TPropertyForm& form) {
-        form.PropertyPageControl->setCurrentIndex(TPropertyForm::kCurrencyPage);
-        TCurrencyTranslationDialog& page = *form.CurrencyForm();
-        if (!page.SelectCurrency(currency))
-            return;
-        QTest::keyClicks(page.LastClosingRateEdit, rate);
-        emit page.LastClosingRateEdit->editingFinished();
-        typed = page.LastClosingRateEdit->text() == rate;
-        QTest::mouseClick(form.OKButton, Qt::LeftButton);
-    });
-    group.Module.UpdateActions();
-    QVERIFY(vntest::ClickMenuItem(main, QStringLiteral("&Verktyg"), QString::fromUtf8("&Inställningar...")));
-    QVERIFY(typed);
-}
-
 } // namespace
 
 // The cash flow of the year in which the group sells every share of a subsidiary, and of the
