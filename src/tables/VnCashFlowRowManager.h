@@ -570,6 +570,9 @@ private:
     // where only one has a minority. False when nothing is left, or when a purchase or a sale of
     // shares this year moved them with no line.
     bool MinorityRest(TCfLineRest& rest) const;
+    // The minority's share of this year's result as the income statement's row of it holds it,
+    // in the accounts' signs (its share of a profit a credit); 0 where the layout has no such row.
+    double MinorityShareOfResult() const;
     // The balance rows the statement reads (an import or difference row linked to them, or a sum
     // such a row reads adds them up).
     QSet<const TRMRow*> StatementRowsRead() const;
