@@ -937,8 +937,14 @@ double TVnCashflowRowManager::GoodwillSoldRounding() const
         }
         if (!known)
             continue;
+        // After a sale of part of the shares the group holds a fraction of a purchase's goodwill,
+        // which need not be whole kroner (three quarters of 26 401). The figures held the whole
+        // kroner less the part sale's carrying amount, which it rounded once, so they lie from
+        // the fraction less the amortisation as shown by that sale's own rounding alone, less than
+        // half a krone: rounded once, it is what they held, where the fraction and the amortisation
+        // rounded apart can miss it by a krone.
         const double carriedAsShown =
-            RoundHalfEven(0, bought) - RoundHalfEven(0, amortisedBefore + shownRounding) - sign * amortisedKr;
+            RoundHalfEven(0, bought - amortisedBefore - shownRounding) - sign * amortisedKr;
         rounding += took - (soldKr - carriedAsShown);
     }
     return rounding;
@@ -1351,7 +1357,7 @@ bool TVnCashflowRowManager::MinorityRest(TCfLineRest& rest) const
     const double turn = TVnImportCfRow::ShownReversed(*minority) ? -1 : 1;
     const double change = turn * (worksheet->GetGroupTotal(minority->TableRowIndex())
                                   - worksheet->GetReferenceValue(minority->TableRowIndex()));
-    const double result = (TVnImportCfRow::ShownReversed(*share) ? -1 : 1) * results->GetGroupTotal(share->TableRowIndex());
+    const double result = MinorityShareOfResult();
     // The minority's share of this year's translation differences (an increase of its equity,
     // as the line of exchange rates adds it) and the dividends paid to it (outflows, negative).
     const double translation = ItemAmount(QString::fromUtf8("Minoritetens andel av omregningsdifferanser"));
@@ -1434,6 +1440,16 @@ bool TVnCashflowRowManager::MinorityRest(TCfLineRest& rest) const
     return true;
 }
 
+double TVnCashflowRowManager::MinorityShareOfResult() const
+{
+    TVnRowManager* income = m_root ? m_root->IncomeLayout() : nullptr;
+    IVnGridManager* results = income ? income->GridManager() : nullptr;
+    const auto* share = dynamic_cast<const TVnRMRow*>(FindStatementRow(kMinorityResultRowGuid));
+    if (!results || !share || share->TableRowIndex() < 0)
+        return 0;
+    return (TVnImportCfRow::ShownReversed(*share) ? -1 : 1) * results->GetGroupTotal(share->TableRowIndex());
+}
+
 QSet<const TRMRow*> TVnCashflowRowManager::StatementRowsRead() const
 {
     QSet<const TRMRow*> read;
@@ -1491,6 +1507,14 @@ bool TVnCashflowRowManager::EquityRests(std::vector<TCfCompanyRest>& lastYearRes
             change += turn(*line) * grid->GetGroupTotal(index);
         change -= turn(*line) * grid->GetReferenceValue(index);
     }
+    // The eliminations move the minority's share of the year's result out of the other equity
+    // into the minority interests, whose change it explains (MinorityRest): the group's equity
+    // did not fall by it. Its share of the translation differences moves out of the row of
+    // them, which the line of exchange rates reads; a dividend the company paid it leaves the
+    // company's equity and the minority's share of that equity alike, so these rows never held
+    // it.
+    if (FindStatementRow(kMinorityRowGuid))
+        change += MinorityShareOfResult();
     // The same in each company's own column, where "Nytt år" carried its balances; and last year's
     // result in it, which its equity lost where its file never moved that result into it, at this
     // year's average rate (the equity's rates move it out at that rate).

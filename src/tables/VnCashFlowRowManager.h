@@ -429,7 +429,9 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // carried it, rounded once; the figures held it as each of them showed it: the purchases'
     // goodwill in whole kroner, less the amortisation of the closed years as each year's income
     // statement showed it, in whole kroner (of years closed by an earlier version, which kept
-    // nothing of it, together, rounded once), and this year's as the income statement shows it.
+    // nothing of it, together, rounded once), less what earlier sales of part of the shares took
+    // out, each its carrying amount rounded once, and this year's as the income statement shows
+    // it.
     // The translation differences held the rest of the goodwill sold's kroner at the sale's rate,
     // so what the two roundings leave moved between them and the other equity: no rates moved it,
     // and the line of exchange rates leaves it out.
@@ -568,6 +570,9 @@ private:
     // where only one has a minority. False when nothing is left, or when a purchase or a sale of
     // shares this year moved them with no line.
     bool MinorityRest(TCfLineRest& rest) const;
+    // The minority's share of this year's result as the income statement's row of it holds it,
+    // in the accounts' signs (its share of a profit a credit); 0 where the layout has no such row.
+    double MinorityShareOfResult() const;
     // The balance rows the statement reads (an import or difference row linked to them, or a sum
     // such a row reads adds them up).
     QSet<const TRMRow*> StatementRowsRead() const;

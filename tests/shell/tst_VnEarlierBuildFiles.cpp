@@ -444,6 +444,25 @@ QStringList Contents2208(TVnRoot& group)
     return Contents2207(group) + ChangeAfterTheYearKept(group);
 }
 
+// How far the closed years' goodwill amortisation, as their statements showed it, lay from its exact
+// kroner, as "Nytt år" kept it for the subsidiary, and the sale's gain: "kept <address>=<text>".
+QStringList GoodwillShownKept(TVnRoot& group)
+{
+    QStringList lines;
+    const int root = EngineRoot(group);
+    for (const char* name : {"BKOPPLING 2 GoodwillShownKept", "BKOPPLING 2 GoodwillShownYear", "BACQ 2 sid1 F24 value"}) {
+        const QString address = QString::fromUtf8(name);
+        lines << QStringLiteral("kept %1=%2").arg(address, GetDuzoValueText(At(root, address), false));
+    }
+    return lines;
+}
+
+// What the 2022.9 fixture holds: as the 2022.8 one, with the closed years' goodwill rounding kept.
+QStringList Contents2209(TVnRoot& group)
+{
+    return Contents2208(group) + GoodwillShownKept(group);
+}
+
 // The balance sheet's totals that differ from the figures given, "caption: shown".
 QStringList WrongBalanceTotals(TVnRoot& group, std::initializer_list<std::pair<const char*, double>> figures)
 {
@@ -914,6 +933,37 @@ private slots:
                                                                  {"Årets resultat", -1000},
                                                                  {"Sum egenkapital", -2320},
                                                                  {"Sum egenkapital og gjeld", -2320}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+        });
+    }
+
+
+    // Saved by version 2022.9 in 2012 after Mor AB sold every share of Datter AB (SEK) on 1 July
+    // 2012 for 250 000, bought 80 % at 0,88 in 2010 with goodwill over seven years, 2010 and 2011
+    // closed with "Nytt år". "Nytt år" kept how far each closed year's goodwill amortisation as
+    // shown lay from its exact kroner: 2010 SEK 30 000 x 12 / 84 x 0,89 = 3 814,29 shown 3 814,
+    // 2011 x 0,95 = 4 071,43 shown 4 071: -0,29 - 0,43 = -0,71, of which 2011's -0,43.
+    //   The group's gain: 250 000 less the 80 % as carried, 70 400 + 114 960 + 16 000 and the
+    //   goodwill 26 400 - 3 814,29 - 4 071,43 - 2 143 = 16 371: 217 731, the gain 32 269; the other
+    //   way M's own 118 000 less 0,8 x (71 200 + 28 500 + 20 000) = 95 760 and the amortisation
+    //   10 028,72: 32 268,72, 32 269.
+    //   The balance: M's cash 18 000 + 250 000 = 268 000 and nothing of Datter; share capital
+    //   150 000; the result Datter's SEK 20 000 at 1,00 - 2 143 + 32 269 = 50 126 (the other way M's
+    //   118 000 + 20 000 - 2 143 - 85 731); other equity 268 000 - 150 000 - 50 126 = 67 874, the
+    //   other way 2011's 47 446 + 24 429, less the minority's 0,2 x 20 000 and the krone the gain
+    //   took beyond what the reserve held.
+    void groupWithClosedYearsGoodwillSavedByVersion2022_9()
+    {
+        OpenSaveAndReopen(QStringLiteral("2022.9"), Contents2209, [](TVnRoot& group) {
+            const QStringList wrong = WrongBalanceTotals(group, {{"Goodwill", 0},
+                                                                 {"Sum eiendeler", 268000},
+                                                                 {"Aksjekapital", -150000},
+                                                                 {"Omregningsdifferanser", 0},
+                                                                 {"Minoritetsinteresser", 0},
+                                                                 {"Annen egenkapital", -67874},
+                                                                 {"Årets resultat", -50126},
+                                                                 {"Sum egenkapital", -268000},
+                                                                 {"Sum egenkapital og gjeld", -268000}});
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
     }

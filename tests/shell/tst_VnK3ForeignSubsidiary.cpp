@@ -380,7 +380,6 @@ private slots:
         if (!made)
             return;
         ImportedGroup& group = *made;
-        TVnRoot* root = group.Root();
         TVnMainForm* main = ShownMainWindow(group);
         SaldoShown shown;
         QStringList wrong = WrongFigures(group, {

@@ -192,6 +192,45 @@ std::vector<SieText> HeldAnotherYearFiles(int year, qint64 price = 0)
                              {{3010, -5000000}})};
 }
 
+// The foreign example sold in two steps: M buys 80 % of Datter on 1 January 2010 for 132 001
+// kroner at 0,88 when Datter's equity is SEK 100 000 and 50 000, the goodwill amortised over seven
+// years (see foreignSubsidiarySoldInPartThenWhole); Datter's 2010 is ForeignFiles'. On 1 July 2011
+// M sells 20 of its 80 % for 67 900, a quarter of its shares, which cost it 33 000 (132 001 / 4 =
+// 33 000,25 in whole kroner), its own gain 34 900; on 1 July 2012 the rest, its 60 %, for 250 000,
+// their cost 99 001, its own gain 150 999. In 2013 M earns 20 000 in cash.
+//   M 2010: 132 001 + 17 999 = 150 000; 2011: 99 001 + 85 899 = 150 000 + 34 900;
+//   2012: 335 899 = 150 000 + 34 900 + 150 999; 2013: 355 899 = 150 000 + 185 899 + 20 000
+//   Datter 2011, all year: 290 000 = 100 000 + 130 000 + 60 000 (30 000 by 1 July); 2012 to the
+//   sale: 310 000 = 100 000 + 190 000 + 20 000; its file of 2013, none of it the group's:
+//   360 000 = 100 000 + 210 000 + 50 000
+std::vector<SieText> SoldInPartThenWholeFiles(int year)
+{
+    if (year == 2010)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                 {{1310, 13200100}, {1920, 1799900}, {2081, -15000000}}, {}),
+                ForeignFiles(2010)[1]};
+    if (year == 2011)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                 {{1310, 9900100}, {1920, 8589900}, {2081, -15000000}, {2099, -3490000}},
+                                 {{8070, -3490000}}),
+                ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                                 {{1920, 29000000}, {2081, -10000000}, {2091, -13000000}, {2099, -6000000}},
+                                 {{3010, -6000000}})};
+    if (year == 2012)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                                 {{1920, 33589900}, {2081, -15000000}, {2091, -3490000}, {2099, -15099900}},
+                                 {{8070, -15099900}}),
+                ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
+                                 {{1920, 31000000}, {2081, -10000000}, {2091, -19000000}, {2099, -2000000}},
+                                 {{3010, -2000000}})};
+    return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2013,
+                             {{1920, 35589900}, {2081, -15000000}, {2091, -18589900}, {2099, -2000000}},
+                             {{3010, -2000000}}),
+            ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2013,
+                             {{1920, 36000000}, {2081, -10000000}, {2091, -21000000}, {2099, -5000000}},
+                             {{3010, -5000000}})};
+}
+
 // The foreign example with a debt: Datter also holds machines of SEK 100 000 (never depreciated)
 // bought with a long-term loan of SEK 100 000 from its bank, at the purchase and after, so its
 // equity, cash and translation differences are ForeignFiles' to the krone.
@@ -401,26 +440,6 @@ void TheYearAfterShows(ImportedGroup& group, QMainWindow& main, const ShownColum
     QVERIFY2(lastYear.isEmpty(), qPrintable(QStringLiteral("the year of the sale as shown | %1's last-year column:\n")
                                                 .arg(QLatin1String(year))
                                             + lastYear.join(u'\n')));
-}
-
-// Last year's closing rate of a currency typed as «Fjorårets balansekurs» on the page "Valutor" of
-// "Inställningar..." from the menu (per 100 units, as the page takes it), and OK.
-void TypeLastYearsClosingRate(ImportedGroup& group, QMainWindow& main, const QString& currency, const QString& rate)
-{
-    bool typed = false;
-    vntest::WhenModal<TPropertyForm>([&](TPropertyForm& form) {
-        form.PropertyPageControl->setCurrentIndex(TPropertyForm::kCurrencyPage);
-        TCurrencyTranslationDialog& page = *form.CurrencyForm();
-        if (!page.SelectCurrency(currency))
-            return;
-        QTest::keyClicks(page.LastClosingRateEdit, rate);
-        emit page.LastClosingRateEdit->editingFinished();
-        typed = page.LastClosingRateEdit->text() == rate;
-        QTest::mouseClick(form.OKButton, Qt::LeftButton);
-    });
-    group.Module.UpdateActions();
-    QVERIFY(vntest::ClickMenuItem(main, QStringLiteral("&Verktyg"), QString::fromUtf8("&Inställningar...")));
-    QVERIFY(typed);
 }
 
 } // namespace
@@ -962,6 +981,220 @@ private slots:
                           QByteArray::number(saleYear + 1).constData());
     }
 
+    // The foreign example sold in two steps (SoldInPartThenWholeFiles): 80 % of Datter bought on 1
+    // January 2010 for 132 001 at 0,88, the goodwill SEK 150 001,14 - 0,8 x 150 000 = 30 001 over
+    // seven years, 26 401 kroner (30 001 x 0,88 = 26 400,88). A quarter of it is not whole kroner:
+    // 6 600,25. The schedule counts whole SEK of the months gone: 4 286 after 12 months (4 285,86),
+    // 6 429 after 18 (6 428,79), 8 572 after 24 (8 571,71), 10 715 after 30 (10 714,64), 12 858
+    // after 36 (12 857,57).
+    // 2010 (SEK 0,89 / 0,92): amortised SEK 30 001 x 12 / 84 =
+    //   4 285,857 x 0,89 = 3 814,41, shown 3 814; goodwill SEK 25 715 at 0,92, 23 658 (23 657,80);
+    //   its translation 23 658 - (26 401 - 3 814) = 1 071; Datter's 8 400 booked; "Nytt år".
+    // 2011 (SEK 0,95 / 1,00): 20 of the 80 % sold on 1 July at 0,97 for 67 900.
+    //   The goodwill the quarter sold takes: SEK (30 001 - 6 429) / 4 = 5 893, of it amortised to
+    //   the sale (6 429 - 4 286) / 4 = 535,75. The year's amortisation: the purchase's SEK 4 285,857
+    //   less the quarter's 1 071,464 of the whole year, with the quarter's 535,75 to the sale: SEK
+    //   3 750,143, x 0,95 = 3 562,64, shown 3 563; the other way, three quarters of the year's
+    //   3 214,39 and the quarter's 535,75 to the sale: 3 750,14.
+    //   The shares sold as the group carries them: share capital 0,2 x 88 000 = 17 600, other
+    //   equity 0,2 x 115 200 = 23 040, the result to the sale 0,2 x SEK 30 000 x 0,95 = 5 700, the
+    //   goodwill a quarter of 26 401 - 3 814,41 = 5 646,65 less SEK 535,75 x 0,95 = 508,96: 5 137,69,
+    //   5 138: 51 478. The gain 67 900 - 51 478 = 16 422. The other way: M's own 34 900 less what
+    //   the group's results took of Datter for the 20 %, 0,2 x (71 200 + 28 500) = 19 940, with the
+    //   goodwill they amortised of the quarter, 953,60 + 508,96 = 1 462,56, and the quarter of the
+    //   purchase the group counts beside M's cost, 33 000,25 - 33 000 = 0,25: 34 900 - 19 940 +
+    //   1 462,56 - 0,25 = 16 422,31, 16 422.
+    //   The result: Datter's SEK 60 000 x 0,95 = 57 000, less 3 563, with the gain: 69 859.
+    //   The balance: goodwill SEK 21 429 - 5 357 = 16 072 (three quarters of 21 429, 16 071,75) at
+    //   1,00: 16 072. As the statements showed it: 26 401 - 3 814 - 3 563 - 5 138 = 13 886, so the
+    //   reserve holds 2 186 of its translation; the other way, 2010's 1 071, the rates this year
+    //   16 072 - (23 658 - 3 563 - 5 716) = 1 693 (the quarter left at 0,97, SEK 5 893 x 0,97 =
+    //   5 716,21), less what the gain took of the quarter's, 5 716 - 5 138 = 578: 2 186. Datter's
+    //   own 29 800 (8 400 and SEK 230 000 x 0,08 + 60 000 x 0,05 = 21 400), 60 % of it 17 880:
+    //   "Omregningsdifferanser" 20 066. The minority 0,4 x 290 000 = 116 000. Cash 85 899 + 290 000
+    //   = 375 899; assets with the goodwill 391 971. "Annen egenkapital" 2010's owners' 0,8 x 71 200
+    //   - 3 814 = 53 146 less the minority's 0,2 x 28 500 + 0,4 x 28 500 = 17 100 of the year's
+    //   result, which the result holds whole: 36 046; the other way 391 971 - 150 000 - 20 066 -
+    //   116 000 - 69 859 = 36 046.
+    //   The cash flow: operating 69 859 + 3 563 - 16 422 = 57 000, Datter's SEK 60 000 at 0,95;
+    //   "Innbetalinger ved salg av aksjer i datterselskap" 67 900; "Effekt av
+    //   valutakursendringer" what the rates moved on Datter's cash, 21 400. The other way: the
+    //   reserve 7 791 -> 20 066 (+12 275) and the minority's share of Datter's translation 1 680 ->
+    //   11 920 (+10 240), less the goodwill's rates 1 693, with its translation the gain took, 578:
+    //   12 275 + 10 240 - 1 693 + 578 = 21 400 (the shares sold's 0,2 x 20 500 = 4 100 of Datter's
+    //   went from the reserve to the minority). 57 000 + 67 900 + 21 400 = 146 300; 229 599 +
+    //   146 300 - 375 899 = 0.
+    // 2012 (SEK 1,00 / 1,04): the 60 % sold on 1 July at 1,02 for 250 000, after "Nytt år".
+    //   Amortised to the sale SEK (10 715 - 8 572) x 3 / 4 = 1 607,25 x 1,00, shown 1 607.
+    //   The goodwill as the gain carries it: three quarters of 26 401 less the purchase's
+    //   amortisation before the year, 3 814,41 + 4 285,857 x 0,95 = 7 885,98, 0,75 x 18 515,02 =
+    //   13 886,27, less 1 607,25: 12 279,02, 12 279. As the statements held it: 13 886 (above) -
+    //   1 607 = 12 279: the same, no krone between them. Before, the line took three quarters of
+    //   the 26 401 and of the amortisation rounded apart, 19 800,75 as 19 801 and 0,75 x 7 885,98
+    //   with the closed years' roundings (-0,41 + 0,36), 5 914,43, as 5 914: 19 801 - 5 914 -
+    //   1 607 = 12 280, and left out a krone no rounding moved: 6 199 and "Avvik" -1.
+    //   The gain: 250 000 less share capital 0,6 x 88 000 = 52 800, other equity 0,6 x 172 200 =
+    //   103 320, the result to the sale 0,6 x 20 000 = 12 000 and the goodwill 12 279: 250 000 -
+    //   180 399 = 69 601. The other way: the shares as bought, 0,6 x 132 000 + 19 800,75 =
+    //   99 000,75, with the results the group took of them, 0,6 x (71 200 + 57 000 + 20 000) =
+    //   88 920, less the goodwill amortised, 0,75 x 7 885,98 + 1 607,25 = 7 521,73: 180 399,02,
+    //   69 600,98, 69 601. The result: Datter's 20 000 less 1 607 with the gain: 87 994.
+    //   The cash flow: operating 87 994 + 1 607 - 69 601 = 20 000; "Innbetalinger ved salg av
+    //   datterselskap" 250 000 - SEK 310 000 x 1,02 = -66 200; "Endring i immaterielle eiendeler"
+    //   0; "Effekt av valutakursendringer" SEK 290 000 x 0,02 + 20 000 x 0,02 = 6 200. The other
+    //   way: the reserve 20 066 -> 0 and the minority's translation 11 920 -> 0, -31 986; with what
+    //   left for the gain, 0,6 x 36 000 = 21 600 of Datter's (SEK 310 000 x 1,02 = 316 200 less
+    //   88 000 + 172 200 + 20 000) and the goodwill's 14 753 - 12 279 = 2 474 (three quarters of
+    //   SEK 30 001 - 10 715 = 19 286, 14 464,5, in whole SEK to the even 14 464, x 1,02 =
+    //   14 753,28), and the minority's 0,4 x 36 000 = 14 400 that left with it; less the goodwill's
+    //   rates 14 753 - (16 072 - 1 607) = 288: -31 986 + 21 600 + 2 474 + 14 400 - 288 = 6 200.
+    //   The reserve held 2 186 + 288 = 2 474 of the goodwill's translation, what the gain took.
+    //   Net change 20 000 - 66 200 + 6 200 = -40 000; 375 899 - 40 000 - 335 899 = 0. The other
+    //   way: M's cash +250 000, Datter's 290 000 -> 316 200 and -316 200 with it: -40 000.
+    //   The balance: nothing of Datter; "Annen egenkapital" 335 899 - 150 000 - 87 994 = 97 905;
+    //   the other way 36 046 + 69 859 less the minority's 0,4 x 20 000 of this year's result.
+    //   With 2010 and 2011 closed by a version before 2022.9, which kept none of the closed years'
+    //   roundings, the line takes three quarters of 26 401 less 7 885,98, 13 886,27, rounded once:
+    //   13 886, the same. Before, 19 801 - 5 914 (5 914,48) = 13 887, and 6 199.
+    // 2013: M earns 20 000 in cash: net change 20 000, cash 335 899 -> 355 899, "Avvik" 0.
+    // Each last-year column is the year before as it was shown.
+    void foreignSubsidiarySoldInPartThenWhole_data()
+    {
+        QTest::addColumn<bool>("closedEarlier");
+        QTest::newRow("the closed years' amortisation kept as shown") << false;
+        QTest::newRow("2010 and 2011 closed by an earlier version") << true;
+    }
+    void foreignSubsidiarySoldInPartThenWhole()
+    {
+        QFETCH(bool, closedEarlier);
+        ImportedGroup group({}, SoldInPartThenWholeFiles(2010));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        DatterMadeSekAndBought(group, *main, 132001, u"0,88"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 7));
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "PurchaseGoodwill")), 30001.0);
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown saldo;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        main->resize(1600, 1000);
+
+        NewYearWithFiles(group, *main, SoldInPartThenWholeFiles(2011));
+        SellShares(group, *main, -20, "2011-7-1", 67900, 100000, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QVERIFY(BookOnSaldo(group, u"-29800"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        root->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 16422.0);
+        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+            group.Run(action);
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        QStringList wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 16072},
+                                                   {u"Omregningsdifferanser"_qs, -20066},
+                                                   {u"Minoritetsinteresser"_qs, -116000},
+                                                   {u"Aksjekapital"_qs, -150000},
+                                                   {u"Annen egenkapital"_qs, -36046},
+                                                   {u"Årets resultat"_qs, -69859},
+                                                   {u"Sum eiendeler"_qs, 391971}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 69859},
+                        {u"Avskrivning på goodwill"_qs, 3563},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -16422},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 57000},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                        {u"Endring i immaterielle eiendeler"_qs, 0},
+                        {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 67900},
+                        {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 67900},
+                        {u"Effekt av valutakursendringer"_qs, 21400},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 146300},
+                        {u"Beholdning ved periodens begynnelse"_qs, 229599},
+                        {u"Beholdning ved periodens slutt"_qs, 375899},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2011");
+        if (QTest::currentTestFailed())
+            return;
+        const ClosedYear partSaleYear = ClosedYearShown(group, *main);
+
+        NewYearWithFiles(group, *main, SoldInPartThenWholeFiles(2012));
+        if (closedEarlier)
+            ClosedByAnEarlierVersion(*root);
+        if (QTest::currentTestFailed())
+            return;
+        SellShares(group, *main, -60, "2012-7-1", 250000, 100000, 190000, 20000, u"1,02"_qs, 3);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 3, "SellsAll")));
+        SetSekRates(*root, u"100"_qs, u"104"_qs);
+        // Datter's translation in all: SEK 310 000 x 1,04 = 322 400 less 88 000, 172 200 and 20 000.
+        QVERIFY(BookOnSaldo(group, u"-42200"_qs, saldo));
+        QCOMPARE(saldo.Kroner, BalanceText(0));
+        root->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 3, "sid1 F24 value")), 69601.0);
+        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+            group.Run(action);
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 0},
+                                       {u"Omregningsdifferanser"_qs, 0},
+                                       {u"Minoritetsinteresser"_qs, 0},
+                                       {u"Aksjekapital"_qs, -150000},
+                                       {u"Annen egenkapital"_qs, -97905},
+                                       {u"Årets resultat"_qs, -87994},
+                                       {u"Sum eiendeler"_qs, 335899}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        TheYearAfterShows(group, *main, partSaleYear.Statements.CashFlow,
+                          {{u"Resultat før skattekostnad"_qs, 87994},
+                           {u"Avskrivning på goodwill"_qs, 1607},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, -69601},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, -66200},
+                           {u"Endring i immaterielle eiendeler"_qs, 0},
+                           {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -66200},
+                           {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 6200},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, -40000},
+                           {u"Beholdning ved periodens begynnelse"_qs, 375899},
+                           {u"Beholdning ved periodens slutt"_qs, 335899},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2012");
+        if (QTest::currentTestFailed())
+            return;
+        QString differ = LastYearDifferences(group, *main, partSaleYear.Statements, partSaleYear.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011 as shown | 2012's last-year columns:\n"_qs + differ));
+        const ClosedYear saleYear = ClosedYearShown(group, *main);
+
+        NewYearWithFiles(group, *main, SoldInPartThenWholeFiles(2013));
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        root->GetAcquisitionModule()->RecalculateRows();
+        TheYearAfterShows(group, *main, saleYear.Statements.CashFlow,
+                          {{u"Resultat før skattekostnad"_qs, 20000},
+                           {u"Avskrivning på goodwill"_qs, 0},
+                           {u"Gevinst ved salg av aksjer i datterselskap"_qs, 0},
+                           {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                           {u"Innbetalinger ved salg av datterselskap"_qs, 0},
+                           {u"Effekt av valutakursendringer"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                           {u"Beholdning ved periodens begynnelse"_qs, 335899},
+                           {u"Beholdning ved periodens slutt"_qs, 355899},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2013");
+        if (QTest::currentTestFailed())
+            return;
+        differ = LastYearDifferences(group, *main, saleYear.Statements, saleYear.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 as shown | 2013's last-year columns:\n"_qs + differ));
+    }
+
     // The foreign example (ForeignFiles) with a surplus value: the machines of Datter are worth SEK
     // 20 000 more than their book value (none) at the purchase, over five years (SEK 4 000 a
     // year), their deferred tax 27 %, SEK 5 400: goodwill SEK 150 000 - 0,8 x (150 000 + 20 000 -
@@ -1494,6 +1727,7 @@ private slots:
         QVERIFY(layout->FieldController().Count() > kCfWholeSaleItem);
         QCOMPARE(layout->FieldController().Field(kCfWholeSaleItem).Name, u"Innbetalinger ved salg av datterselskap"_qs);
     }
+
 };
 
 VN_TEST_CLASS(TstVnWholeSaleCashFlow);
