@@ -1955,7 +1955,11 @@ private slots:
     //   3 600 = 9 600, -400; the check 10 000 - 400 - 9 600 = 0. Before, dated after the year,
     //   the purchase counted in none of the lines: 0 for it, -800 on the intangible assets, -1 000
     //   on the receivables, net -1 200, the check -800.
-    //   The consolidation of either: the goodwill 800, the minority 20 % of S's 4 600, 920.
+    //   The consolidation of either: the goodwill 800 (the other way, the group's assets 9 600 +
+    //   1 000 + 800 = 11 400 hold P's equity 10 000, its 80 % of S's result 480 and the minority's
+    //   920: the elimination took 4 000 of shares against 3 200 of S's equity and 800 of goodwill),
+    //   the minority 20 % of S's 4 600, 920 (the other way, 20 % of S's cash and receivables,
+    //   0,2 x 3 600 + 0,2 x 1 000 = 720 + 200).
     // "Nytt räkenskapsår" then takes the group into 2026 (S earns 500, 200 of it still owed by its
     // customers) and counts the purchase no second time, wherever its date: the result 500; the
     // receivables 1 000 -> 1 200, -200; operating 300; no purchase, the goodwill 800 -> 800; net
