@@ -13,6 +13,7 @@
 #include "group/JuridicalPerson.h"
 #include "group/VnGlo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -260,15 +261,23 @@ void TAcquisitionModule::WriteRates(TJuridicalPerson& company, const TValuePath&
 void TAcquisitionModule::ProposeAcquisitionRate(const TJuridicalPerson& company, const TValuePath& form)
 {
     TCurrencyTranslationForm* table = m_root->CurrencyTable();
-    TValuePath thisYear, purchase, rate;
-    // The analysis is page 1 of an ACQ and page 2 of a K3 subsidiary's FORVARV, whose page 1 holds
-    // only the date and the share.
-    if (!table || !company.IsForeign() || !FormField(form, "AcqYear", thisYear) || !FormField(form, "Purchase", purchase)
-        || !(DcChildPath(form, QStringLiteral("sid1 F7 value"), rate) || DcChildPath(form, QStringLiteral("sid2 F7 value"), rate)))
+    if (!table || !company.IsForeign())
         return;
-    // The table holds this year's rates only, so only a purchase or a sale of this year can take
-    // them; a sale's rate at its date as a purchase's at its own.
-    if (!DcGetBool(thisYear) || !(DcIsNothing(rate) || DcIsUnset(rate)))
+    // The company's analysis the form holds (an ACQ, or a K3 subsidiary's FORVARV that carries
+    // one), and its rate field where that form has it.
+    const std::vector<TFormPages> analyses = AcquisitionAnalysesOf(company);
+    const auto analysis = std::find_if(analyses.begin(), analyses.end(), [&form](const TFormPages& candidate) {
+        return candidate.Form.Words[0] == form.Words[0] && candidate.Form.Words[1] == form.Words[1]
+               && candidate.Form.Instance() == form.Instance();
+    });
+    TValuePath thisYear, afterTheYear, rate;
+    if (analysis == analyses.end() || !analysis->Field(1, 7, rate) || !FormField(form, "AcqYear", thisYear)
+        || !FormField(form, "DatedAfterTheYear", afterTheYear))
+        return;
+    // The table holds this year's rates only, so only a purchase or a sale dated in the year can
+    // take them, a sale's rate at its date as a purchase's at its own. One dated after the year's
+    // end keeps its field empty for the rate of its date, until "Nytt år" moves the group there.
+    if (!DcGetBool(thisYear) || DcGetBool(afterTheYear) || !(DcIsNothing(rate) || DcIsUnset(rate)))
         return;
     // A company just made foreign is still kept in the group's currency until its currency is
     // chosen: the rate comes with that currency, not the group currency's 1.

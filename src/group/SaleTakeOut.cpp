@@ -102,9 +102,10 @@ TSurplusInCurrency SurplusValuesOf(int rootId, const QString& companyId)
 
 TChangeYear TAcquisitionModule::YearOfChange(const TValuePath& analysis)
 {
-    if (!FormFlag(analysis, QStringLiteral("AcqYear")))
-        return TChangeYear::Earlier;
-    return FormFlag(analysis, QStringLiteral("AfterTheYear")) ? TChangeYear::Later : TChangeYear::ThisYear;
+    // The analysis answers whether it counts this year, for the forms' figures as for these.
+    if (FormFlag(analysis, QStringLiteral("CountsThisYear")))
+        return TChangeYear::ThisYear;
+    return FormFlag(analysis, QStringLiteral("AfterTheYear")) ? TChangeYear::Later : TChangeYear::Earlier;
 }
 
 TValuePath TAcquisitionModule::WholeSaleAnalysis(const QString& companyId) const

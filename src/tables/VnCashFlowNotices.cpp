@@ -464,8 +464,8 @@ bool AcquisitionSurplusValues(int rootId, const TJuridicalPerson& company, const
 }
 
 // Whether an analysis of the group holds a purchase or a sale that counts this year: it moves the
-// minority interests with no line of the statement. One dated after the year's end moves nothing
-// yet.
+// minority interests with no line of the statement. A sale or a further purchase dated after the
+// year's end moves nothing yet.
 bool SharesMovedThisYear(int rootId)
 {
     for (const TFormPages& analysis : AcquisitionAnalyses(rootId))
@@ -474,8 +474,8 @@ bool SharesMovedThisYear(int rootId)
     return false;
 }
 
-// A company first bought this year, up to the year's end, as the group's balances at the
-// acquisitions count it: what it brought in is its balance at the acquisition.
+// A company first bought this year, as its analysis counts the purchase in the year (whatever its
+// date, as the consolidation counts it): what it brought in is its balance at the acquisition.
 bool BoughtThisYear(const TJuridicalPerson& company)
 {
     TValuePath bought;

@@ -762,6 +762,96 @@ private slots:
         QVERIFY(!shows(otherNote));
     }
 
+    // The currency table holds the rates of the group's year only, so a change of the share of a
+    // foreign company dated after the year's end gets none of them: its rate field stays empty for
+    // the rate of its date, the page says the rate is missing, and the message that told it named
+    // the company and the page the rate goes on. It counts in no figure of the year, so no figure
+    // of the year is wrong meanwhile. Once "Nytt år" has moved the group into its year, its rate
+    // starts from that year's closing rate, as any change of the year's does. Datter AB in SEK is
+    // held 80 % from 1 January 2010 (the year's closing rate 93 per 100, its purchase's rate
+    // 0,93); the change is dated 1 July 2011, and 2011's closing rate is 95 per 100: 0,95.
+    void rateOfAChangeAfterTheYearIsLeftToTheUser_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("sale") << -29
+                              << u"Datter AB: skriv kursen i feltet «Kurs på salgstidspunktet» på salgets side «Analyse»"_qs
+                              << u"LabelSaleRateMissing"_qs;
+        QTest::newRow("purchase") << 10
+                                  << u"Datter AB: skriv kursen i feltet «Kurs på oppkjøpstidspunktet» på siden «Analyse»"_qs
+                                  << u"LabelRateMissing"_qs;
+    }
+    void rateOfAChangeAfterTheYearIsLeftToTheUser()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, told);
+        QFETCH(QString, note);
+        const TNewPeriodHook newPeriod = SetNewPeriodHook(
+            [](TbcNewPeriodRec& record, IGroupRoot& root, bool ask, bool periodGiven, const QString& text) {
+                return ask ? AskNewPeriod(record, root) : PrepareNewPeriod(record, root, periodGiven, text);
+            });
+        const auto restoreHook = qScopeGuard([newPeriod] { SetNewPeriodHook(newPeriod); });
+        ImportedGroup group({}, {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                                  {{1310, 150000}, {1920, 50000}, {2081, -100000}, {2099, -100000}},
+                                                  {{3010, -100000}}),
+                                 ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                                  {{1920, 160000}, {2081, -40000}, {2091, -120000}}, {})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        SekAt90And93(*root);
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 1500, 400, 1200));
+        MakeForeignInSek(*subsidiary);
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
+
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        const auto restoreMessages = qScopeGuard([] { SetMessageHandler(nullptr); });
+        const std::optional<bool> refused = PressNewAcquisition(group, main, change);
+        QVERIFY(refused && !*refused);
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, view, "FieldDate", u"01.07.2011"_qs);
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 2, "DatedAfterTheYear")));
+        const TValuePath rate = FormField(*root, "ACQ", 2, "sid1 F7 value");
+        QVERIFY2(DcIsNothing(rate) || DcIsUnset(rate), qPrintable(QString::number(DcGetFloat(rate))));
+        auto* field = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldRate"));
+        QVERIFY(field);
+        QCOMPARE(field->Text(), QString());
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
+        auto* missing = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, qPrintable(note)));
+        QVERIFY(missing && missing->isVisible());
+        const QString shown = messages->details.join(u'\n');
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        // The year goes on as without the change: 80 % held, no gain on the page.
+        const TValuePath consolidation = subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING"));
+        TValuePath share;
+        QVERIFY(DcChildPath(consolidation, QStringLiteral("sid1 F1 value"), share));
+        QCOMPARE(DcGetFloat(share), 0.8);
+        const TValuePath gain = FormField(*root, "ACQ", 2, "sid1 F24 value");
+        QVERIFY(DcIsNothing(gain) || DcIsUnset(gain));
+        SaveLook(main, change < 0 ? u"sale-after-the-year-rate.png"_qs : u"purchase-after-the-year-rate.png"_qs);
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012011"_qs);
+        SetSekRates(*root, u"94"_qs, u"95"_qs);
+        group.RunQueue();
+        QVERIFY(!DcGetBool(FormField(*root, "ACQ", 2, "DatedAfterTheYear")));
+        QCOMPARE(DcGetFloat(rate), 0.95);
+        QVERIFY(!DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
+        // The purchase's rate typed in 2010 stays as it was.
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
+    }
+
     // The group forms of menu "&Bilagor" open in the work area; F1 there opens the help's contents.
     void groupFormsFromTheMenu_data()
     {

@@ -56,6 +56,9 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <array>
+#include <map>
+
 using namespace shelltest;
 
 // The statement's lines and figures of a worked example; balance rows and their figures.
@@ -1937,6 +1940,117 @@ private slots:
         TVnCashflowRowManager& layout = *CashFlowLayout(group);
         QCOMPARE(RoundHalfEven(2, layout.RatesPartOfTypedLines()), ratesOnTypedLines);
         QVERIFY(layout.MissingLastRates().empty());
+    }
+
+    // A company's first purchase counts in the year the group is in, whatever its date, so the
+    // statement counts it there too: P (cash 10 000 last year) buys 80 % of S for 4 000 in cash,
+    // S's equity then 1 000 + 3 000 = 4 000 (goodwill 4 000 - 0,8 x 4 000 = 800, not amortised),
+    // its cash 3 000 and its receivables 1 000 (typed on its page "Kontantstrøm", with nothing
+    // depreciated before the purchase); S earns 600 in cash over 2025. The purchase dated 1 March
+    // 2025, in the year, and dated 1 March 2026, after it, make the same group of 2025 and the
+    // same statement, line for line.
+    //   2025 by the lines: the result 600; the receivables 0 -> 1 000 all brought by S: no line;
+    //   operating 600. The purchase -(4 000 - 3 000) = -1 000; the goodwill 0 -> 800 all bought:
+    //   no line; investing -1 000. Net -400. By the balances: cash 10 000 -> P's 6 000 + S's
+    //   3 600 = 9 600, -400; the check 10 000 - 400 - 9 600 = 0. Before, dated after the year,
+    //   the purchase counted in none of the lines: 0 for it, -800 on the intangible assets, -1 000
+    //   on the receivables, net -1 200, the check -800.
+    //   The consolidation of either: the goodwill 800 (the other way, the group's assets 9 600 +
+    //   1 000 + 800 = 11 400 hold P's equity 10 000, its 80 % of S's result 480 and the minority's
+    //   920: the elimination took 4 000 of shares against 3 200 of S's equity and 800 of goodwill),
+    //   the minority 20 % of S's 4 600, 920 (the other way, 20 % of S's cash and receivables,
+    //   0,2 x 3 600 + 0,2 x 1 000 = 720 + 200).
+    // "Nytt räkenskapsår" then takes the group into 2026 (S earns 500, 200 of it still owed by its
+    // customers) and counts the purchase no second time, wherever its date: the result 500; the
+    // receivables 1 000 -> 1 200, -200; operating 300; no purchase, the goodwill 800 -> 800; net
+    // 300 = 9 900 (P 6 000, S 3 900) - 9 600, the check 0. Last year's column is 2025's statement
+    // as it was shown.
+    void firstPurchaseAfterTheYearCountsInTheYearItIsConsolidated()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        const CashFlowExampleFigures year2025{{u"Resultat før skattekostnad"_qs, 600},
+                                              {u"Endring i kundefordringer"_qs, 0},
+                                              {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 600},
+                                              {u"Kjøp av datterselskap, netto likvider"_qs, -1000},
+                                              {u"Endring i immaterielle eiendeler"_qs, 0},
+                                              {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -1000},
+                                              {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                                              {u"Netto endring i kontanter og kontantekvivalenter"_qs, -400},
+                                              {u"Beholdning ved periodens begynnelse"_qs, 10000},
+                                              {u"Beholdning ved periodens slutt"_qs, 9600},
+                                              {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+        const CashFlowExampleFigures year2026{{u"Resultat før skattekostnad"_qs, 500},
+                                              {u"Endring i kundefordringer"_qs, -200},
+                                              {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 300},
+                                              {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                                              {u"Endring i immaterielle eiendeler"_qs, 0},
+                                              {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
+                                              {u"Netto endring i kontanter og kontantekvivalenter"_qs, 300},
+                                              {u"Beholdning ved periodens begynnelse"_qs, 9600},
+                                              {u"Beholdning ved periodens slutt"_qs, 9900},
+                                              {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+        // Per date: 2025's statement as shown, then 2026's and its last year's column.
+        std::map<QString, std::array<ShownColumn, 3>> shown;
+        for (const QString& date : {u"2025-3-1"_qs, u"2026-3-1"_qs}) {
+            auto made = std::make_unique<ImportedGroup>(
+                QStringList{},
+                std::vector<SieText>{CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                                     {{1310, 4000}, {1920, 6000}, {2081, -10000}}, {}),
+                                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                                     {{1510, 1000}, {1920, 3600}, {2081, -1000}, {2091, -3000},
+                                                      {2099, -600}},
+                                                     {{3010, -600}})});
+            ImportedGroup& group = *made;
+            QVERIFY(group.Imported);
+            TVnRoot* root = group.Root();
+            TVnMainForm* main = nullptr;
+            TJuridicalPerson* subsidiary = ShownWithAcquisitions(group, main);
+            QVERIFY(main && subsidiary);
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+            QVERIFY(EnterAcquisition(*root, date.toLatin1().constData(), 4000, 1000, 3000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 4000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 3000));
+            TValuePath page = subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF"));
+            for (const auto& [field, amount] : {std::pair{"sid1 F31 value", 1000}, std::pair{"sid1 F41 value", 0}}) {
+                TValuePath path;
+                QVERIFY(DcChildPath(page, QLatin1String(field), path) && DcSetInteger(path, amount));
+            }
+            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+            group.RunQueue();
+            root->GetAcquisitionModule()->RecalculateRows();
+            TypeLastYear(*root, {{u"Bankinnskudd, kontanter o.l."_qs, 10000}});
+            QCOMPARE(RoundHalfEven(0, WorksheetTotal(*root->BalanceLayout(), u"Goodwill"_qs)), 800.0);
+            QCOMPARE(RoundHalfEven(0, std::fabs(WorksheetTotal(*root->BalanceLayout(), u"Minoritetsinteresser"_qs))), 920.0);
+
+            const QString look = QStringLiteral("cf-first-purchase-%1.png").arg(date);
+            StatementOnScreenAndOnPaper(group, printing, year2025, QString(), look);
+            if (QTest::currentTestFailed())
+                return;
+            shown[date][0] = CashFlowColumnPlain(group, *main, 1);
+
+            NewYearFromFiles(group, *main,
+                             {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 4000}, {1920, 6000}, {2081, -10000}},
+                                              {}, 2026),
+                              CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                              {{1510, 1200}, {1920, 3900}, {2081, -1000}, {2091, -3600}, {2099, -500}},
+                                              {{3010, -500}}, 2026)});
+            if (QTest::currentTestFailed())
+                return;
+            SetCfLastYearSource({});
+            QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+            group.RunQueue();
+            root->GetAcquisitionModule()->RecalculateRows();
+            StatementOnScreenAndOnPaper(group, printing, year2026, QString(), QString(look).replace(u"-20"_qs, u"-next-20"_qs));
+            if (QTest::currentTestFailed())
+                return;
+            shown[date][1] = CashFlowColumnPlain(group, *main, 1);
+            shown[date][2] = CashFlowColumnPlain(group, *main, 2);
+            QCOMPARE(shown[date][2], shown[date][0]);
+            // The page "Kontantstrøm i konsernet" holds the purchase as last year's too.
+            QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F17 value")), -1000.0);
+        }
+        QCOMPARE(shown[u"2026-3-1"_qs], shown[u"2025-3-1"_qs]);
     }
 
     // E10 (see E10Figures) as a user has it without "Nytt år": its last year typed in a period

@@ -7,9 +7,12 @@
 #include "group/ui/VnBasDialogForm.h"
 #include "import/CompanyDataRules.h"
 #include "import/ui/ImportUiLibrary.h"
+#include "System/Base/MessageService.h"
+#include "common/RecordingMessages.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QScopeGuard>
 
 using namespace shelltest;
 
@@ -575,6 +578,68 @@ private slots:
         QVERIFY(DcGetBool(FormField(*root, place.Form(), 1, "AcqYear")));
         QCOMPARE(DcGetFloat(rate), 0.92);
         QVERIFY(!DcGetBool(FormField(*root, place.Form(), 1, "RateMissing")));
+    }
+    // A company's first purchase dated after the year's end counts in the year, but the table's
+    // closing rate of the year is no rate of its date: the analysis proposes none, says the rate
+    // is missing, and the message names the company and the page the rate is typed on. SEK stands
+    // at 89 average and 92 closing per 100 in 2010; the purchase is dated 1 March 2011.
+    void purchaseRateLeftEmptyForADateAfterTheYear_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("K3 group, the K3 acquisition form") << Setup::K3 << u"«Oppkjøpsanalyse»:"_qs;
+        QTest::newRow("earlier rules, ACQ and KOPPLING") << Setup::EarlierRules << u"«Analyse» i oppkjøpsanalysen:"_qs;
+    }
+    void purchaseRateLeftEmptyForADateAfterTheYear()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, page);
+        const AnalysisPlace place(setup);
+        const bool k3 = setup == Setup::K3;
+        std::vector<SieText> files{TwoYearParent(2010)};
+        if (!k3)
+            files.push_back(TwoYearSubsidiary(2010));
+        ImportedGroup group({}, files);
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        if (k3) {
+            DatterImportedIntoAK3Group(group, *main, group.Sie.filePath(u"konsern.vtr"_qs), u"2009-12-31"_qs);
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QVERIFY(EightyPercentSubsidiary(*root));
+            QVERIFY(DcSetString(place.Field(*root, u"F1 value"_qs), u"2009-12-31"_qs));
+        }
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        const auto restoreMessages = qScopeGuard([] { SetMessageHandler(nullptr); });
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        const TValuePath rate = place.Field(*root, u"F7 value"_qs);
+        QVERIFY(DcIsNothing(rate) || DcIsUnset(rate));
+
+        group.Module.QueueShowForm(k3 ? u"FORVARV-1"_qs : u"ACQ-1"_qs, 1);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, *ActiveFormManager(group)->CurrentView(), "FieldDate", u"01.03.2011"_qs, k3);
+        QVERIFY(DcGetBool(FormField(*root, place.Form(), 1, "DatedAfterTheYear")));
+        // Counted in the year, by the cash flow as by the consolidation: its page "Kontantstrøm"
+        // takes its balances at the purchase.
+        QVERIFY(DcGetBool(FormField(*root, place.Form(), 1, "CountsThisYear")));
+        TJuridicalPerson* datter = FirstSubsidiary(*root);
+        QVERIFY(datter);
+        QVERIFY(DcGetBool(SubsidiaryFormField(*datter, "KOMPKF", "AcquiredThisYear")));
+        QVERIFY2(DcIsNothing(rate) || DcIsUnset(rate), qPrintable(QString::number(DcGetFloat(rate))));
+        QVERIFY(DcGetBool(FormField(*root, place.Form(), 1, "RateMissing")));
+        const QString told = messages->details.join(u'\n');
+        QVERIFY2(told.contains(u"Datter AB: skriv kursen i feltet «Kurs på oppkjøpstidspunktet» på siden "_qs + page), qPrintable(told));
     }
 };
 
