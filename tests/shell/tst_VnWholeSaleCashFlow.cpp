@@ -203,28 +203,35 @@ std::vector<SieText> HeldAnotherYearFiles(int year, qint64 price = 0)
 //   Datter 2011, all year: 290 000 = 100 000 + 130 000 + 60 000 (30 000 by 1 July); 2012 to the
 //   sale: 310 000 = 100 000 + 190 000 + 20 000; its file of 2013, none of it the group's:
 //   360 000 = 100 000 + 210 000 + 50 000
-std::vector<SieText> SoldInPartThenWholeFiles(int year)
+//   At another Price the quarter costs M Price / 4 in whole kroner and the rest what is left.
+std::vector<SieText> SoldInPartThenWholeFiles(int year, qint64 price = 132001)
 {
+    const qint64 quarterCost = (price + 2) / 4;
+    const qint64 restCost = price - quarterCost;
+    const qint64 partGain = (67900 - quarterCost) * 100;
+    const qint64 wholeGain = (250000 - restCost) * 100;
+    const qint64 cash2011 = (150000 - price + 67900) * 100;
     if (year == 2010)
         return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
-                                 {{1310, 13200100}, {1920, 1799900}, {2081, -15000000}}, {}),
+                                 {{1310, price * 100}, {1920, (150000 - price) * 100}, {2081, -15000000}}, {}),
                 ForeignFiles(2010)[1]};
     if (year == 2011)
         return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
-                                 {{1310, 9900100}, {1920, 8589900}, {2081, -15000000}, {2099, -3490000}},
-                                 {{8070, -3490000}}),
+                                 {{1310, restCost * 100}, {1920, cash2011}, {2081, -15000000}, {2099, -partGain}},
+                                 {{8070, -partGain}}),
                 ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
                                  {{1920, 29000000}, {2081, -10000000}, {2091, -13000000}, {2099, -6000000}},
                                  {{3010, -6000000}})};
     if (year == 2012)
         return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
-                                 {{1920, 33589900}, {2081, -15000000}, {2091, -3490000}, {2099, -15099900}},
-                                 {{8070, -15099900}}),
+                                 {{1920, cash2011 + 25000000}, {2081, -15000000}, {2091, -partGain}, {2099, -wholeGain}},
+                                 {{8070, -wholeGain}}),
                 ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
                                  {{1920, 31000000}, {2081, -10000000}, {2091, -19000000}, {2099, -2000000}},
                                  {{3010, -2000000}})};
     return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2013,
-                             {{1920, 35589900}, {2081, -15000000}, {2091, -18589900}, {2099, -2000000}},
+                             {{1920, cash2011 + 27000000}, {2081, -15000000}, {2091, -partGain - wholeGain},
+                              {2099, -2000000}},
                              {{3010, -2000000}}),
             ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2013,
                              {{1920, 36000000}, {2081, -10000000}, {2091, -21000000}, {2099, -5000000}},
@@ -1192,6 +1199,123 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         differ = LastYearDifferences(group, *main, saleYear.Statements, saleYear.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 as shown | 2013's last-year columns:\n"_qs + differ));
+    }
+
+    // The example sold in two steps at 132 003 (SoldInPartThenWholeFiles), where the two sales'
+    // fractions of the goodwill in whole SEK round apart. The goodwill: 132 003 / 0,88 =
+    // 150 003,41 less 0,8 x 150 000, SEK 30 003; the schedule (84 months) counts 8 572 after 24
+    // months (8 572,29), 10 715 after 30 (10 715,36), 12 858 after 36 (12 858,43), 6 429 after 18.
+    // The quarter sold in 2011 took 0,25 x (30 003 - 6 429) = 5 893,5, 5 894, and by the end of
+    // 2012 its share of the amortisation after it, 0,25 x (12 858 - 6 429) = 1 607,25, 1 607: it
+    // leaves -4 287 at the end of 2012; the purchase 30 003 - 12 858 = 17 145.
+    // 2012: the rest, three quarters, sold on 1 July: 0,75 x (30 003 - 10 715) = 14 466. What the
+    // group carried then, the other way: at the start of the year 30 003 - 8 572 = 21 431 less the
+    // quarter's 5 894 - 536 (0,25 x 2 143 = 535,75) = 5 358, 16 073; amortised to the sale
+    // 0,75 x 2 143 = 1 607,25, 1 607; 16 073 - 1 607 = 14 466, the same, so the gain does not move.
+    // What stays: 17 145 - 4 287 = 12 858 at the end of the year, which the whole sale takes out
+    // whole: "Goodwill" 0. Its own share of the amortisation after it, 0,75 x (12 858 - 10 715) =
+    // 1 607,25, 1 607, would have left 17 145 - 4 287 - (14 466 - 1 607) = -1.
+    // The gain: 250 000 less share capital 52 800, other equity 103 320, the result to the sale
+    // 12 000 (as at 132 001) and the goodwill as the gain carries it: 0,75 x (30 003 x 0,88 =
+    // 26 402,64 less the purchase's amortisation in 2010 and 2011, 4 286,143 x 0,89 + 4 286,143 x
+    // 0,95 = 3 814,67 + 4 071,84 = 7 886,51) = 13 887,10, less 1 607,25 x 1,00 to the sale:
+    // 12 279,85, 12 280; 250 000 - 180 400 = 69 600. The other way: the shares as bought,
+    // 0,6 x 150 000 x 0,88 = 79 200 and 0,75 x 26 402,64 = 19 801,98, with the results the group
+    // took of them 88 920, less the goodwill amortised 0,75 x 7 886,51 + 1 607,25 = 7 522,13:
+    // 180 399,85; 69 600,15, 69 600.
+    // The result: Datter's 20 000 less the year's amortisation, SEK 1 607,25 x 1,00, 1 607, with
+    // the gain: 87 993. Operating 87 993 + 1 607 - 69 600 = 20 000. Cash: M's 150 000 - 132 003 +
+    // 67 900 = 85 897 and Datter's 290 000 at the start, 375 897; M's 335 897 at the end:
+    // -40 000 = 20 000 - 66 200 + 6 200 (the lines as at 132 001), "Avvik" 0. The balance:
+    // "Annen egenkapital" 335 897 - 150 000 - 87 993 = 97 904; the other way, at 132 001 97 905,
+    // with 2 kroner less cash and a krone less of the result: 97 904.
+    // 2013: M earns 20 000 in cash: net change 20 000, cash 335 897 -> 355 897, "Avvik" 0.
+    void foreignSubsidiarySoldInPartThenWholeLeavesNoGoodwill()
+    {
+        const int price = 132003;
+        ImportedGroup group({}, SoldInPartThenWholeFiles(2010, price));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        DatterMadeSekAndBought(group, *main, price, u"0,88"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 7));
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "PurchaseGoodwill")), 30003.0);
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown saldo;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
+        main->resize(1600, 1000);
+
+        NewYearWithFiles(group, *main, SoldInPartThenWholeFiles(2011, price));
+        SellShares(group, *main, -20, "2011-7-1", 67900, 100000, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QVERIFY(BookOnSaldo(group, u"-29800"_qs, saldo));
+        root->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "SoldGoodwill")), 5894.0);
+
+        NewYearWithFiles(group, *main, SoldInPartThenWholeFiles(2012, price));
+        SellShares(group, *main, -60, "2012-7-1", 250000, 100000, 190000, 20000, u"1,02"_qs, 3);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"100"_qs, u"104"_qs);
+        QVERIFY(BookOnSaldo(group, u"-42200"_qs, saldo));
+        root->GetAcquisitionModule()->RecalculateRows();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 3, "SoldGoodwill")), 14466.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 3, "sid1 F24 value")), 69600.0);
+        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+            group.Run(action);
+        group.RunQueue();
+        root->GetAcquisitionModule()->RecalculateRows();
+        const QStringList wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 0},
+                                                         {u"Omregningsdifferanser"_qs, 0},
+                                                         {u"Minoritetsinteresser"_qs, 0},
+                                                         {u"Aksjekapital"_qs, -150000},
+                                                         {u"Annen egenkapital"_qs, -97904},
+                                                         {u"Årets resultat"_qs, -87993},
+                                                         {u"Sum eiendeler"_qs, 335897}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        StatementShows(group, *main,
+                       {{u"Resultat før skattekostnad"_qs, 87993},
+                        {u"Avskrivning på goodwill"_qs, 1607},
+                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -69600},
+                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                        {u"Innbetalinger ved salg av datterselskap"_qs, -66200},
+                        {u"Endring i immaterielle eiendeler"_qs, 0},
+                        {u"Effekt av valutakursendringer"_qs, 6200},
+                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, -40000},
+                        {u"Beholdning ved periodens begynnelse"_qs, 375897},
+                        {u"Beholdning ved periodens slutt"_qs, 335897},
+                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                       "2012");
+        if (QTest::currentTestFailed())
+            return;
+        const ClosedYear saleYear = ClosedYearShown(group, *main);
+
+        // 2013: the sale's rest still closes what the others leave at the start of the year, and
+        // the last-year columns are 2012 as shown.
+        NewYearWithFiles(group, *main, SoldInPartThenWholeFiles(2013, price));
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        root->GetAcquisitionModule()->RecalculateRows();
+        TheYearAfterShows(group, *main, saleYear.Statements.CashFlow,
+                          {{u"Resultat før skattekostnad"_qs, 20000},
+                           {u"Avskrivning på goodwill"_qs, 0},
+                           {u"Endring i immaterielle eiendeler"_qs, 0},
+                           {u"Netto endring i kontanter og kontantekvivalenter"_qs, 20000},
+                           {u"Beholdning ved periodens begynnelse"_qs, 335897},
+                           {u"Beholdning ved periodens slutt"_qs, 355897},
+                           {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                          "2013");
+        if (QTest::currentTestFailed())
+            return;
+        const QString differ = LastYearDifferences(group, *main, saleYear.Statements, saleYear.Equity);
         QVERIFY2(differ.isEmpty(), qPrintable(u"2012 as shown | 2013's last-year columns:\n"_qs + differ));
     }
 

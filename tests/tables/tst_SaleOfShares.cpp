@@ -157,6 +157,35 @@ acqgroup::Accounts SoldSubsidiaryAccounts()
     return {{1920, 5000}, {2000, -1000}, {2050, -3600}, {2099, -400}, {3000, -400}};
 }
 
+// A part sale and then a sale of every share left in the same year (2024, no surplus values, no
+// tax), where the two sales' fractions of the goodwill round apart. T's equity is 4 000 on 1
+// January (share capital 1 000, other equity 3 000) and it earns 100 a month; its file holds its
+// year up to the second sale (cash 4 900). M buys 80 % on 1 January for 4 022: goodwill 822 over
+// five years, whose schedule counts 41 after 3 months (41,1), 123 after 9 (123,3) and 164 after
+// 12 (164,4). On 1 April M sells 10 % for 600 (cost 502,75, 503; its own gain 97), on 1 October
+// the other 70 % for 4 600 (cost 3 519, its own gain 1 081).
+//
+// The first sale takes 10/80 of the goodwill then left, 0,125 x (822 - 41) = 97,625, 98, and of
+// the amortisation after it to the year end 0,125 x (164 - 41) = 15,375, 15: it leaves -83. The
+// purchase leaves 822 - 164 = 658. The second takes 7/8 of what the schedule leaves at its date,
+// 0,875 x (822 - 123) = 611,625, 612, and the rest at the year end, 658 - 83 = 575: "Goodwill"
+// 0. Its own share of the amortisation after it, 0,875 x (164 - 123) = 35,875, 36, would have left
+// 658 - 83 - (612 - 36) = -1. The year's amortisation 164 - 15 - (612 - 575) = 112; the other way,
+// the goodwill that neither sale took: 822 - 98 - 612 = 112.
+// The gains: 600 - (0,1 x 4 300 + 98) = 72 and 4 600 - (0,7 x 4 900 + 612) = 558, 630; the other
+// way, the prices 5 200 less the carrying amounts 528 + 4 042 = 4 570. The result: T's 900 less
+// 112 with the gains: 1 418, the minority's share 0,2 x 300 + 0,3 x 600 = 240. The balance is M's:
+// cash 978 + 600 + 4 600 = 6 178, share capital 2 000, other equity 6 178 - 2 000 - 1 418 = 2 760;
+// the other way M's 3 000 less the minority's 240 of the year's result, which left with it.
+acqgroup::Accounts PartThenWholeParentAccounts()
+{
+    return {{1920, 6178}, {2000, -2000}, {2050, -3000}, {2099, -1178}, {8000, -1178}};
+}
+acqgroup::Accounts PartThenWholeSubsidiaryAccounts()
+{
+    return {{1920, 4900}, {2000, -1000}, {2050, -3000}, {2099, -900}, {3000, -900}};
+}
+
 // The same sales of every share with a machine (row 223) worth 1 000 more than its book value when
 // M bought T, over five years, deferred tax 22 %: 780 net of tax at the purchase, the price that
 // much higher (goodwill as above). Amortised 200 in 2024 (tax 220 -> 0.22 x 800 = 176, 44
@@ -862,6 +891,42 @@ private slots:
         const double value = FetchedFormFigure(sst::kDatter);
         QVERIFY2(!std::isnan(value), QTest::currentDataTag());
         QTEST(value, "expected");
+    }
+
+    // A part sale and then a sale of the rest: the second takes what the group still carries of the
+    // goodwill, so none is left (worked above PartThenWholeParentAccounts).
+    void partSaleThenWholeSale_data()
+    {
+        acqgroup::AddWorksheetFigures({
+            {"B", "Goodwill", 0, 0},
+            {"B", "Goodwill", 2, 0},
+            {"B", "Sum eiendeler", 0, 6178},
+            {"B", "Aksjekapital", 0, -2000},
+            {"B", "Annen egenkapital", 0, -2760},
+            {"B", "Årets resultat", 0, -1418},
+            {"B", "Minoritetsinteresser", 0, 0},
+            {"B", "Sum egenkapital og gjeld", 0, -6178},
+            {"I", "Avskrivning på goodwill", 0, -112},
+            {"I", "Inntekt på investering i datterselskap", 0, 630},
+            {"I", "Årsresultat", 0, 1418},
+            {"I", "Minoritetsinteressers andel av årsresultatet", 0, 240},
+        });
+    }
+    void partSaleThenWholeSale()
+    {
+        BuildCompanies(2024, sst::kMor, sst::PartThenWholeParentAccounts(), sst::kDatter,
+                       sst::PartThenWholeSubsidiaryAccounts(), QStringLiteral("80"));
+        Analysis(1, QStringLiteral("2024-1-1"), 4022, 3000, 0);
+        SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F23"), 5);
+        QCOMPARE(SellThroughTheDialog(-10), 2);
+        Analysis(2, QStringLiteral("2024-4-1"), 600, 3000, 300);
+        QCOMPARE(SellThroughTheDialog(-70), 3);
+        Analysis(3, QStringLiteral("2024-10-1"), 4600, 3000, 900);
+        QVERIFY(DcGetBool(Field(QStringLiteral("ACQ"), 3, QStringLiteral("SellsAll"))));
+        QCOMPARE(DcGetFloat(Field(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F22 value"))), -98.0);
+        QCOMPARE(DcGetFloat(Field(QStringLiteral("ACQ"), 3, QStringLiteral("sid1 F22 value"))), -612.0);
+        QTEST(FetchedWorksheetFigure(sst::kDatter), "expected");
+        QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'|')));
     }
 
     // A company sold whole with a surplus value: the year's amortisation of it and of the goodwill,
