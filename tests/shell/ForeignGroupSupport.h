@@ -345,6 +345,18 @@ inline void TypePaidInOnTheCashFlow(ImportedGroup& group, QMainWindow& main, con
     group.RunQueue();
 }
 
+// The worksheets as the menu opens them, the acquisition module's cells written: false when the
+// menu's action for either is not there.
+inline bool ShowWorksheets(ImportedGroup& group)
+{
+    bool shown = true;
+    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
+        shown = group.Run(action) && shown;
+    group.RunQueue();
+    group.Root()->GetAcquisitionModule()->RecalculateRows();
+    return shown;
+}
+
 // A figure of a worked example: a worksheet row's group total (layout "B" or "I", the income
 // worksheet's at the accounts' sign), or a field of "Egenkapital i konsernet" ("EKKC") or of the
 // summary of surplus values ("SUMVARDE").
@@ -359,11 +371,7 @@ struct ExampleFigure
 inline QStringList WrongFigures(ImportedGroup& group, std::initializer_list<ExampleFigure> figures)
 {
     TVnRoot& root = *group.Root();
-    // The worksheets as the menu opens them, the acquisition module's cells written.
-    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-        group.Run(action);
-    group.RunQueue();
-    root.GetAcquisitionModule()->RecalculateRows();
+    ShowWorksheets(group);
     // The income statement's figures are written at the accounts' sign; a layout that shows it
     // reversed shows each the other way.
     const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;

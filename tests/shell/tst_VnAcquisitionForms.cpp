@@ -609,10 +609,7 @@ private slots:
         if (foreign)
             MakeForeignInSek(*subsidiary);
         group.RunQueue();
-        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-            QVERIFY(group.Run(action));
-        group.RunQueue();
-        root->GetAcquisitionModule()->RecalculateRows();
+        QVERIFY(ShowWorksheets(group));
         if (foreign)
             QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "AcqRate")), 0.93);
 

@@ -362,10 +362,7 @@ SieText FixtureParent(int year)
 QStringList EquitySummaryAgainstStatements(ImportedGroup& group)
 {
     TVnRoot& root = *group.Root();
-    for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-        group.Run(action);
-    group.RunQueue();
-    root.GetAcquisitionModule()->RecalculateRows();
+    ShowWorksheets(group);
     const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
     const double equity = -WorksheetTotal(*root.BalanceLayout(), u"Sum egenkapital"_qs);
     const double minority = -WorksheetTotal(*root.BalanceLayout(), u"Minoritetsinteresser"_qs);

@@ -896,10 +896,7 @@ private slots:
             SetSekRates(*root, u"95"_qs, u"97"_qs);
             QVERIFY(BookOnSaldo(group, u"-20500"_qs, saldo));
             QCOMPARE(saldo.Kroner, BalanceText(0));
-            for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-                group.Run(action);
-            group.RunQueue();
-            root->GetAcquisitionModule()->RecalculateRows();
+            ShowWorksheets(group);
             const QStringList wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 20786},
                                                              {u"Omregningsdifferanser"_qs, -18671},
                                                              {u"Minoritetsinteresser"_qs, -50440},
@@ -941,10 +938,7 @@ private slots:
         const QByteArray year = QByteArray::number(saleYear);
         if (saleYear == 2012) {
             QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 32269.0);
-            for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-                group.Run(action);
-            group.RunQueue();
-            root->GetAcquisitionModule()->RecalculateRows();
+            ShowWorksheets(group);
             const QStringList wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 0},
                                                              {u"Omregningsdifferanser"_qs, 0},
                                                              {u"Minoritetsinteresser"_qs, 0},
@@ -1100,10 +1094,7 @@ private slots:
         QCOMPARE(saldo.Kroner, BalanceText(0));
         root->GetAcquisitionModule()->RecalculateRows();
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 16422.0);
-        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-            group.Run(action);
-        group.RunQueue();
-        root->GetAcquisitionModule()->RecalculateRows();
+        ShowWorksheets(group);
         QStringList wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 16072},
                                                    {u"Omregningsdifferanser"_qs, -20066},
                                                    {u"Minoritetsinteresser"_qs, -116000},
@@ -1146,10 +1137,7 @@ private slots:
         QCOMPARE(saldo.Kroner, BalanceText(0));
         root->GetAcquisitionModule()->RecalculateRows();
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 3, "sid1 F24 value")), 69601.0);
-        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-            group.Run(action);
-        group.RunQueue();
-        root->GetAcquisitionModule()->RecalculateRows();
+        ShowWorksheets(group);
         wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 0},
                                        {u"Omregningsdifferanser"_qs, 0},
                                        {u"Minoritetsinteresser"_qs, 0},
@@ -1268,10 +1256,7 @@ private slots:
         root->GetAcquisitionModule()->RecalculateRows();
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 3, "SoldGoodwill")), 14466.0);
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 3, "sid1 F24 value")), 69600.0);
-        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-            group.Run(action);
-        group.RunQueue();
-        root->GetAcquisitionModule()->RecalculateRows();
+        ShowWorksheets(group);
         const QStringList wrong = BalanceDiffers(*root, {{u"Goodwill"_qs, 0},
                                                          {u"Omregningsdifferanser"_qs, 0},
                                                          {u"Minoritetsinteresser"_qs, 0},
@@ -1747,10 +1732,7 @@ private slots:
         QVERIFY(BookOnSaldo(group, QString::number(-translation), saldo));
         QCOMPARE(saldo.Kroner, BalanceText(0));
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), gain);
-        for (const char* action : {"ShowTableIncomeRowmanagerAction", "ShowTableBalanceRowManagerAction"})
-            group.Run(action);
-        group.RunQueue();
-        root->GetAcquisitionModule()->RecalculateRows();
+        ShowWorksheets(group);
         QStringList wrong;
         for (const auto& [caption, amount] : std::vector<std::pair<QString, double>>{{u"Goodwill"_qs, 0},
                                                                                      {u"Omregningsdifferanser"_qs, 0},
