@@ -166,6 +166,34 @@ void BuyEightyPercentWithASurplus(ImportedGroup& group, QWidget& main, Setup set
     group.RunQueue();
 }
 
+// The group of 2010 with Datter held from 31 December 2009 and no rate typed yet: under K3 Datter
+// comes in switched to K3 after its parent with that date, else its purchase on the earlier
+// rules' analysis is dated so; SEK at 89 (average) and 92 (closing). Null, the test failed, when
+// it could not be made.
+std::unique_ptr<ImportedGroup> DatedBeforeTheYear(Setup setup)
+{
+    const AnalysisPlace place(setup);
+    const bool k3 = setup == Setup::K3;
+    std::vector<SieText> files{TwoYearParent(2010)};
+    if (!k3)
+        files.push_back(TwoYearSubsidiary(2010));
+    auto group = std::make_unique<ImportedGroup>(QStringList{}, files);
+    TVnRoot* root = group->Root();
+    TVnMainForm* main = ShownMainWindow(*group);
+    if (!group->Imported || !main) {
+        QTest::qFail("the group was not made", __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (k3)
+        DatterImportedIntoAK3Group(*group, *main, group->Sie.filePath(u"konsern.vtr"_qs), u"2009-12-31"_qs);
+    else if (!EightyPercentSubsidiary(*root) || !DcSetString(place.Field(*root, u"F1 value"_qs), u"2009-12-31"_qs))
+        QTest::qFail("Datter's purchase was not dated", __FILE__, __LINE__);
+    if (QTest::currentTestFailed())
+        return nullptr;
+    SetSekRates(*root, u"89"_qs, u"92"_qs);
+    return group;
+}
+
 // The group of the two years up to the end of 2010 (the purchase worked below), in a group under
 // K3 with Datter set up under K3, else on the earlier rules: Datter made SEK, bought and its
 // surplus value specified, the rates of 2010 (average 0,89, closing 0,92) and its translation
@@ -544,23 +572,12 @@ private slots:
         QFETCH(Setup, setup);
         const AnalysisPlace place(setup);
         const bool k3 = setup == Setup::K3;
-        std::vector<SieText> files{TwoYearParent(2010)};
-        if (!k3)
-            files.push_back(TwoYearSubsidiary(2010));
-        ImportedGroup group({}, files);
-        QVERIFY(group.Imported);
+        const std::unique_ptr<ImportedGroup> made = DatedBeforeTheYear(setup);
+        if (!made)
+            return;
+        ImportedGroup& group = *made;
         TVnRoot* root = group.Root();
         TVnMainForm* main = ShownMainWindow(group);
-        QVERIFY(main);
-        if (k3) {
-            DatterImportedIntoAK3Group(group, *main, group.Sie.filePath(u"konsern.vtr"_qs), u"2009-12-31"_qs);
-            if (QTest::currentTestFailed())
-                return;
-        } else {
-            QVERIFY(EightyPercentSubsidiary(*root));
-            QVERIFY(DcSetString(place.Field(*root, u"F1 value"_qs), u"2009-12-31"_qs));
-        }
-        SetSekRates(*root, u"89"_qs, u"92"_qs);
         QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
             MakeSek(dialog);
             dialog.OKButton->click();
@@ -596,23 +613,12 @@ private slots:
         QFETCH(QString, page);
         const AnalysisPlace place(setup);
         const bool k3 = setup == Setup::K3;
-        std::vector<SieText> files{TwoYearParent(2010)};
-        if (!k3)
-            files.push_back(TwoYearSubsidiary(2010));
-        ImportedGroup group({}, files);
-        QVERIFY(group.Imported);
+        const std::unique_ptr<ImportedGroup> made = DatedBeforeTheYear(setup);
+        if (!made)
+            return;
+        ImportedGroup& group = *made;
         TVnRoot* root = group.Root();
         TVnMainForm* main = ShownMainWindow(group);
-        QVERIFY(main);
-        if (k3) {
-            DatterImportedIntoAK3Group(group, *main, group.Sie.filePath(u"konsern.vtr"_qs), u"2009-12-31"_qs);
-            if (QTest::currentTestFailed())
-                return;
-        } else {
-            QVERIFY(EightyPercentSubsidiary(*root));
-            QVERIFY(DcSetString(place.Field(*root, u"F1 value"_qs), u"2009-12-31"_qs));
-        }
-        SetSekRates(*root, u"89"_qs, u"92"_qs);
         auto messages = std::make_shared<vntest::RecordingMessages>();
         SetMessageHandler(messages);
         const auto restoreMessages = qScopeGuard([] { SetMessageHandler(nullptr); });
