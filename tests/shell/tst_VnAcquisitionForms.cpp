@@ -228,6 +228,27 @@ SieText SwedishCompany(const QString& orgNo, const QString& name, const std::vec
     return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
 }
 
+// "Nytt år" asks its wizard, as the program has it ask, until the guard returned goes; the suite's
+// other hooks stay as they are (no company dialog after an import that does not balance).
+[[nodiscard]] auto NewYearAsksItsWizard()
+{
+    const TNewPeriodHook newPeriod = SetNewPeriodHook(
+        [](TbcNewPeriodRec& record, IGroupRoot& root, bool ask, bool periodGiven, const QString& text) {
+            return ask ? AskNewPeriod(record, root) : PrepareNewPeriod(record, root, periodGiven, text);
+        });
+    return qScopeGuard([newPeriod] { SetNewPeriodHook(newPeriod); });
+}
+
+// P and S of 2010, amounts in öre: P's shares 1 500 and bank 500 against share capital 1 000 and
+// the year's result 1 000; S's bank 1 600 against share capital 400 and other equity 1 200.
+std::vector<SieText> MorAndDatter2010()
+{
+    return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                             {{1310, 150000}, {1920, 50000}, {2081, -100000}, {2099, -100000}}, {{3010, -100000}}),
+            ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                             {{1920, 160000}, {2081, -40000}, {2091, -120000}}, {})};
+}
+
 } // namespace
 
 // The acquisition analysis of an imported group's subsidiary, as the user works it in the form
@@ -784,16 +805,8 @@ private slots:
         QFETCH(int, change);
         QFETCH(QString, told);
         QFETCH(QString, note);
-        const TNewPeriodHook newPeriod = SetNewPeriodHook(
-            [](TbcNewPeriodRec& record, IGroupRoot& root, bool ask, bool periodGiven, const QString& text) {
-                return ask ? AskNewPeriod(record, root) : PrepareNewPeriod(record, root, periodGiven, text);
-            });
-        const auto restoreHook = qScopeGuard([newPeriod] { SetNewPeriodHook(newPeriod); });
-        ImportedGroup group({}, {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
-                                                  {{1310, 150000}, {1920, 50000}, {2081, -100000}, {2099, -100000}},
-                                                  {{3010, -100000}}),
-                                 ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
-                                                  {{1920, 160000}, {2081, -40000}, {2091, -120000}}, {})});
+        const auto restoreHook = NewYearAsksItsWizard();
+        ImportedGroup group({}, MorAndDatter2010());
         QVERIFY(group.Imported);
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
@@ -1256,20 +1269,8 @@ private slots:
         QFETCH(int, change);
         QFETCH(QString, date);
         QFETCH(int, price);
-        // "Nytt år" asks its wizard, as the program has it ask; the suite's other hooks stay as they
-        // are (no company dialog after an import that does not balance).
-        const TNewPeriodHook newPeriod = SetNewPeriodHook(
-            [](TbcNewPeriodRec& record, IGroupRoot& root, bool ask, bool periodGiven, const QString& text) {
-                return ask ? AskNewPeriod(record, root) : PrepareNewPeriod(record, root, periodGiven, text);
-            });
-        const auto restore = qScopeGuard([newPeriod] { SetNewPeriodHook(newPeriod); });
-        // Amounts in öre: P's shares 1 500 and bank 500 against share capital 1 000 and the year's
-        // result 1 000; S's bank 1 600 against share capital 400 and other equity 1 200.
-        ImportedGroup group({}, {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
-                                                  {{1310, 150000}, {1920, 50000}, {2081, -100000}, {2099, -100000}},
-                                                  {{3010, -100000}}),
-                                 ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
-                                                  {{1920, 160000}, {2081, -40000}, {2091, -120000}}, {})});
+        const auto restore = NewYearAsksItsWizard();
+        ImportedGroup group({}, MorAndDatter2010());
         QVERIFY(group.Imported);
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
