@@ -29,6 +29,8 @@
 #include "group/VnDcApi.h"
 #include "group/VnGlo.h"
 #include "group/VnRoot.h"
+#include "tables/GridManager.h"
+#include "tables/VnColumn.h"
 
 #include <QDir>
 #include <QTest>
@@ -56,6 +58,35 @@ inline TVnRMRow* RowOf(TVnRowManager* layout, const QString& caption)
             found = dynamic_cast<TVnRMRow*>(row);
     });
     return found;
+}
+
+// A dividend of Amount from a subsidiary to its parent eliminated as a user does it: a group
+// column Caption under "Utbytte og konsernbidrag" (kind 5) in both worksheets, the parent's income
+// from the subsidiary taken out of the result (the income statement shows income positive) and
+// given back to the subsidiary's other equity. False when a worksheet refuses the column or a cell.
+inline bool EliminateDividend(TVnRowManager* incomeLayout, TVnRowManager* balanceLayout, const QString& caption,
+                              double amount)
+{
+    auto* income = dynamic_cast<TGridManager*>(incomeLayout->GridManager());
+    auto* balance = dynamic_cast<TGridManager*>(balanceLayout->GridManager());
+    if (!income || !balance)
+        return false;
+    const QString id = QStringLiteral("utbytte");
+    for (TGridManager* grid : {income, balance}) {
+        auto column = std::make_unique<TVnColumn>(grid->RowCount());
+        column->SetId(id);
+        column->SetCaption(caption);
+        column->SetKind(5);
+        if (!grid->AddGroupColumn(std::move(column)))
+            return false;
+    }
+    const auto rowIndex = [](TVnRowManager* layout, const char* rowCaption) {
+        const TVnRMRow* row = RowOf(layout, QString::fromUtf8(rowCaption));
+        return row ? row->TableRowIndex() : -1;
+    };
+    return income->SetGroupCellValue(rowIndex(incomeLayout, "Inntekt på investering i datterselskap"), id, -amount, 5)
+           && balance->SetGroupCellValue(rowIndex(balanceLayout, "Annen egenkapital"), id, -amount, 5)
+           && balance->SetGroupCellValue(rowIndex(balanceLayout, "Årets resultat"), id, amount, 5);
 }
 
 using Accounts = std::vector<std::pair<int32_t, double>>;

@@ -282,26 +282,8 @@ class TstCashFlowWords : public QObject, acqgroup::CashFlowTestGroup
         if (equityCase.ParentsDividend != 0) {
             // A column under "Utbytte og konsernbidrag": P's income from S leaves the result (the
             // income statement shows income positive), S's other equity takes it back.
-            auto* income = dynamic_cast<TGridManager*>(Income()->GridManager());
-            auto* balance = dynamic_cast<TGridManager*>(Balance()->GridManager());
-            QVERIFY(income && balance);
-            const QString id = QStringLiteral("utbytte");
-            for (TGridManager* grid : {income, balance}) {
-                auto column = std::make_unique<TVnColumn>(grid->RowCount());
-                column->SetId(id);
-                column->SetCaption(QStringLiteral("Utbytte fra Datter"));
-                column->SetKind(5);
-                QVERIFY(grid->AddGroupColumn(std::move(column)));
-            }
-            const auto rowIndex = [](TVnRowManager* layout, const char* caption) {
-                const TVnRMRow* row = acqgroup::RowOf(layout, QString::fromUtf8(caption));
-                return row ? row->TableRowIndex() : -1;
-            };
-            const double dividend = equityCase.ParentsDividend;
-            QVERIFY(income->SetGroupCellValue(rowIndex(Income(), "Inntekt på investering i datterselskap"), id,
-                                              -dividend, 5));
-            QVERIFY(balance->SetGroupCellValue(rowIndex(Balance(), "Annen egenkapital"), id, -dividend, 5));
-            QVERIFY(balance->SetGroupCellValue(rowIndex(Balance(), "Årets resultat"), id, dividend, 5));
+            QVERIFY(acqgroup::EliminateDividend(Income(), Balance(), QStringLiteral("Utbytte fra Datter"),
+                                                equityCase.ParentsDividend));
         }
         if (foreign) {
             KnowLastRate(cfw::kDatter, equityCase.LastClosing);

@@ -275,24 +275,7 @@ private slots:
     void equitySummaryWithADividendEliminated()
     {
         BuildExample();
-        auto* income = dynamic_cast<TGridManager*>(Income()->GridManager());
-        auto* balance = dynamic_cast<TGridManager*>(Balance()->GridManager());
-        QVERIFY(income && balance);
-        const QString id = QStringLiteral("utbytte");
-        for (TGridManager* grid : {income, balance}) {
-            auto column = std::make_unique<TVnColumn>(grid->RowCount());
-            column->SetId(id);
-            column->SetCaption(QStringLiteral("Utbytte fra T"));
-            column->SetKind(5);
-            QVERIFY(grid->AddGroupColumn(std::move(column)));
-        }
-        const auto rowIndex = [](TVnRowManager* layout, const char* caption) {
-            const TVnRMRow* row = acqgroup::RowOf(layout, QString::fromUtf8(caption));
-            return row ? row->TableRowIndex() : -1;
-        };
-        QVERIFY(income->SetGroupCellValue(rowIndex(Income(), "Inntekt på investering i datterselskap"), id, -100, 5));
-        QVERIFY(balance->SetGroupCellValue(rowIndex(Balance(), "Annen egenkapital"), id, -100, 5));
-        QVERIFY(balance->SetGroupCellValue(rowIndex(Balance(), "Årets resultat"), id, 100, 5));
+        QVERIFY(acqgroup::EliminateDividend(Income(), Balance(), QStringLiteral("Utbytte fra T"), 100));
         QCOMPARE(Total(Income(), QString::fromUtf8("Årsresultat")), 359.0);
         QCOMPARE(Total(Balance(), QString::fromUtf8("Årets resultat")), -359.0);
         QCOMPARE(Total(Balance(), QStringLiteral("Sum egenkapital")), -3010.0);
