@@ -14,7 +14,9 @@
 #include "group/VnGlo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -298,8 +300,12 @@ void TAcquisitionModule::RegisterRateFields(const QString& formName, const TValu
     // Where the purchase's date and share are typed: page 1 of an ACQ; page 1 of a K3
     // subsidiary's FORVARV, whose date may also be a text.
     const bool k3Form = formName.compare(kForvarv, Qt::CaseInsensitive) == 0;
-    const auto typed = k3Form ? std::initializer_list<const char*>{"sid1 F55 value", "sid1 F18 value", "sid1 F11 value"}
-                              : std::initializer_list<const char*>{"sid1 F1 value", "sid1 F2 value"};
+    // Named arrays, not initializer_lists in the conditional: a list's array ends with the
+    // statement that makes it, so a loop over the chosen list would read a dead stack.
+    static constexpr std::array<const char*, 3> kK3Typed{"sid1 F55 value", "sid1 F18 value", "sid1 F11 value"};
+    static constexpr std::array<const char*, 2> kAcqTyped{"sid1 F1 value", "sid1 F2 value"};
+    const std::span<const char* const> typed = k3Form ? std::span<const char* const>(kK3Typed)
+                                                      : std::span<const char* const>(kAcqTyped);
     for (const char* address : typed) {
         TValuePath field;
         if (!DcChildPath(form, QLatin1String(address), field))

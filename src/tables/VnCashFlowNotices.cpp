@@ -1331,12 +1331,12 @@ std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
             if (typedFlows > 0 && std::fabs(companyRest) < typedFlows)
                 rest.Rounding += companyRest;
             else if (RoundHalfEven(0, companyRest) != 0)
-                rest.Companies.push_back({company.Company->Name(), companyRest});
+                rest.Companies.push_back({company.Company->Name(), companyRest, {}});
         }
         rest.Rest = group.Change - explanation - rest.Rates - rest.Rounding;
     }
     for (const TCfLineGroup& group : alone)
-        rests.push_back({NamedCaptions(group), group.Change, false, 0, {}, {}});
+        rests.push_back({NamedCaptions(group), group.Change, false, 0, {}, {}, {}});
     if (TCfLineRest minority; MinorityRest(minority))
         rests.push_back(minority);
     return rests;
@@ -1436,7 +1436,7 @@ bool TVnCashflowRowManager::MinorityRest(TCfLineRest& rest) const
     }
     // The rest belongs to the company the minority belongs to, where only one has a minority.
     if (holders.size() == 1 && RoundHalfEven(0, rest.Rest - named) != 0)
-        rest.Companies.push_back({holders.front().Name, rest.Rest - named});
+        rest.Companies.push_back({holders.front().Name, rest.Rest - named, {}});
     return true;
 }
 
@@ -1577,7 +1577,7 @@ bool TVnCashflowRowManager::EquityRests(std::vector<TCfCompanyRest>& lastYearRes
             lost = columnsTaken = true;
         if (!lost)
             continue;
-        lastYearResults.push_back({candidate.Company, candidate.LastYear});
+        lastYearResults.push_back({candidate.Company, candidate.LastYear, {}});
         named += candidate.LastYear;
     }
     // What the row of equity paid in (an inflow) holds of the rest, and of what is left of a fall,
@@ -1789,13 +1789,13 @@ std::vector<TCfUnexplainedLines> TVnCashflowRowManager::UnexplainedBalanceLines(
             companies += company.Rest;
         }
         if (RoundHalfEven(0, rest.Rest - companies) != 0)
-            unexplained.push_back({rest.Captions, rest.Rest - companies, false, {}});
+            unexplained.push_back({rest.Captions, rest.Rest - companies, false, {}, {}});
         named += rest.Rest;
     }
     if (double difference = 0; purchaseMissing && CheckDifference(difference)) {
         const double atPurchase = RoundAmount(WithDecimals(), ValueScale(), difference - named);
         if (atPurchase != 0)
-            unexplained.insert(unexplained.begin(), {m_missingAcquisitions, atPurchase, true, {}});
+            unexplained.insert(unexplained.begin(), {m_missingAcquisitions, atPurchase, true, {}, {}});
     }
     return unexplained;
 }

@@ -3,12 +3,18 @@
 #include "platform/FolderRoles.h"
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 namespace vntest {
 
@@ -152,4 +158,31 @@ bool vntest::WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool vntest::RerunUnprivileged(const QObject& test, bool& ran)
+{
+    ran = ::geteuid() == 0;
+    if (!ran)
+        return true;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) {
+        std::fprintf(stderr, "setpriv (util-linux) is not installed: the test cannot run as a user\n");
+        return false;
+    }
+    // The child is a new run of this executable: its main makes its own home and folders, which
+    // "nobody" owns, under the system's temporary folder.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+    child.setProcessEnvironment(environment);
+    child.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                          QCoreApplication::applicationFilePath(), QString::fromLatin1(test.metaObject()->className()),
+                          QString::fromLatin1(QTest::currentTestFunction())});
+    const bool finished = child.waitForFinished(300000);
+    const QByteArray output = child.readAll();
+    std::fwrite(output.constData(), 1, size_t(output.size()), stdout);
+    return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+           && output.contains("PASS   : ") && !output.contains("SKIP   : ");
 }

@@ -52,6 +52,13 @@ QString GrabPath(const QString& name);
 // The texts of the program log's lines so far, without their time and process prefix.
 QStringList LogTexts();
 
+// File permissions do not bind the superuser, and CI runs as root: a test of what a user may not
+// read or write calls this first. Under root it runs the current test function of `test` again in
+// a child of this executable as the unprivileged user "nobody" (setpriv), prints the child's
+// output and returns whether it passed; `ran` is then true and the caller returns with that
+// result. Under any other user `ran` is false and the test goes on by itself.
+bool RerunUnprivileged(const QObject& test, bool& ran);
+
 } // namespace vntest
 
 #define VN_TEST_CLASS(Class)                                                                       \

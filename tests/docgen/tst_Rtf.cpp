@@ -4,6 +4,7 @@
 #include "docgen/RtfReader.h"
 #include "docgen/RtfWriter.h"
 
+#include <QDir>
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
@@ -434,6 +435,7 @@ private slots:
         if (soffice.isEmpty())
             QSKIP("soffice is not installed (Debian package libreoffice-writer-nogui)");
         QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("in")));
         TRtfDocument document;
         RtfTestBuild(document);
         QVERIFY(vntest::WriteFileBytes(folder.filePath(QStringLiteral("in/doc.rtf")), WriteRtf(document)));
@@ -443,6 +445,8 @@ private slots:
                                QStringLiteral("--outdir"), folder.filePath(QStringLiteral("out")),
                                folder.filePath(QStringLiteral("in/doc.rtf"))});
         QVERIFY(office.waitForFinished(180000));
+        QVERIFY2(office.exitStatus() == QProcess::NormalExit && office.exitCode() == 0,
+                 office.readAllStandardError().constData());
         TRtfDocument read;
         ReadRtf(vntest::FileBytes(folder.filePath(QStringLiteral("out/doc.rtf"))), read);
         const QString dump = read.CanonicalDump();

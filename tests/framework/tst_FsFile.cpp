@@ -79,8 +79,13 @@ private slots:
 
     void accessDenied()
     {
-        if (::geteuid() == 0)
-            QSKIP("file permissions do not bind the superuser");
+        // File permissions do not bind the superuser: under root the check runs again as a user.
+        bool ran = false;
+        const bool passed = vntest::RerunUnprivileged(*this, ran);
+        if (ran) {
+            QVERIFY2(passed, "the check as the user \"nobody\" failed (its output above)");
+            return;
+        }
         const QString name = Name("private.bin");
         MakeFile(name, "x");
         QFile::setPermissions(name, QFileDevice::Permissions());

@@ -97,8 +97,12 @@ private slots:
 
         const QString path = MakeFile(QStringLiteral("ReadOnly.vtr"));
         QFile::setPermissions(path, QFile::ReadOwner);
-        if (::geteuid() == 0)
-            QSKIP("root may write any file");
+        if (::geteuid() == 0) {
+            // Root may write any file: the check runs again as a user.
+            bool ran = false;
+            QVERIFY2(vntest::RerunUnprivileged(*this, ran), "the check as the user \"nobody\" failed (its output above)");
+            return;
+        }
         // Readable but not writable: it can be held open, never opened exclusively for writing.
         QCOMPARE(lock.Lock(path, FileLockMode::Shared), FileLockResult::Locked);
         lock.Unlock();
