@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -185,4 +186,36 @@ bool vntest::RerunUnprivileged(const QObject& test, bool& ran)
     std::fwrite(output.constData(), 1, size_t(output.size()), stdout);
     return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
            && output.contains("PASS   : ") && !output.contains("SKIP   : ");
+}
+
+QString vntest::OfficeConvert(const QString& file, const QString& format, const QString& work, QString& error)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        error = QStringLiteral("soffice is not installed (scripts/setup installs libreoffice-writer-nogui and -calc-nogui)");
+        return {};
+    }
+    const QString out = work + QStringLiteral("/converted");
+    if (!QDir().mkpath(out)) {
+        error = QStringLiteral("cannot make ") + out;
+        return {};
+    }
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work + QStringLiteral("/profile")).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+                           QStringLiteral("--outdir"), out, file});
+    if (!office.waitForFinished(180000)) {
+        office.kill();
+        office.waitForFinished();
+        error = QStringLiteral("soffice did not finish in 180 s");
+        return {};
+    }
+    const QString output = QString::fromLocal8Bit(office.readAll());
+    const QString converted = out + u'/' + QFileInfo(file).completeBaseName() + u'.' + format.section(u':', 0, 0);
+    if (office.exitStatus() != QProcess::NormalExit || office.exitCode() != 0 || !QFileInfo::exists(converted)) {
+        error = QStringLiteral("soffice failed (exit %1): %2").arg(office.exitCode()).arg(output);
+        return {};
+    }
+    return converted;
 }

@@ -52,6 +52,12 @@ QString GrabPath(const QString& name);
 // The texts of the program log's lines so far, without their time and process prefix.
 QStringList LogTexts();
 
+// Converts `file` with the office program (LibreOffice's soffice, headless, with a profile of its
+// own in a folder under `work`) to `format` ("rtf", "csv"...), as a user's office program reads
+// our exports; returns the converted file's path, or empty with `error` saying what failed.
+// scripts/setup installs the program, so its absence is a failure, not a reason to skip.
+QString OfficeConvert(const QString& file, const QString& format, const QString& work, QString& error);
+
 // File permissions do not bind the superuser, and CI runs as root: a test of what a user may not
 // read or write calls this first. Under root it runs the current test function of `test` again in
 // a child of this executable as the unprivileged user "nobody" (setpriv), prints the child's

@@ -431,24 +431,17 @@ private slots:
 
     void officeSuiteReadsItBack()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("soffice is not installed (Debian package libreoffice-writer-nogui)");
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("in")));
         TRtfDocument document;
         RtfTestBuild(document);
-        QVERIFY(vntest::WriteFileBytes(folder.filePath(QStringLiteral("in/doc.rtf")), WriteRtf(document)));
-        QProcess office;
-        office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
-                               QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                               QStringLiteral("--outdir"), folder.filePath(QStringLiteral("out")),
-                               folder.filePath(QStringLiteral("in/doc.rtf"))});
-        QVERIFY(office.waitForFinished(180000));
-        QVERIFY2(office.exitStatus() == QProcess::NormalExit && office.exitCode() == 0,
-                 office.readAllStandardError().constData());
+        const QString written = folder.filePath(QStringLiteral("in/doc.rtf"));
+        QVERIFY(vntest::WriteFileBytes(written, WriteRtf(document)));
+        QString error;
+        const QString converted = vntest::OfficeConvert(written, QStringLiteral("rtf"), folder.path(), error);
+        QVERIFY2(!converted.isEmpty(), qPrintable(error));
         TRtfDocument read;
-        ReadRtf(vntest::FileBytes(folder.filePath(QStringLiteral("out/doc.rtf"))), read);
+        ReadRtf(vntest::FileBytes(converted), read);
         const QString dump = read.CanonicalDump();
         for (const char* text : {"Årsberetning {2026}", "Plain", "5 € æøå", "wide", "tall", "second line",
                                  "Landscape section", "{bookmark-start Start}", "{bookmark-end Start}"})

@@ -365,6 +365,30 @@ private slots:
             const XlsxReader book(written);
             QVERIFY(book.Ok());
             text = WorkbookText(book);
+            // The user's spreadsheet program reads the workbook back with every figure in its cell.
+            QString error;
+            const QString csv = vntest::OfficeConvert(written, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76"),
+                                                      target.path(), error);
+            QVERIFY2(!csv.isEmpty(), qPrintable(error));
+            const QStringList lines = QString::fromUtf8(vntest::FileBytes(csv)).split(u'\n');
+            int figures = 0;
+            for (int row = 1; row <= lines.size(); ++row) {
+                const QStringList read = lines[row - 1].trimmed().split(u';');
+                for (int column = 0; column < 26; ++column) {
+                    const QString cell = book.Cell(QStringLiteral("%1%2").arg(QChar(u'A' + column)).arg(row));
+                    if (!cell.startsWith(u"n:"))
+                        continue;
+                    ++figures;
+                    const double stored = cell.mid(2).section(u' ', 0, 0).toDouble();
+                    // The office program shows the figure with the workbook's own number format.
+                    QString shown = read.value(column);
+                    shown.remove(u'"').remove(u' ').remove(QChar(0xA0)).replace(u',', u'.');
+                    bool number = false;
+                    QVERIFY2(qAbs(shown.toDouble(&number) - stored) < 0.005 && number,
+                             qPrintable(QStringLiteral("%1%2: %3 read as %4").arg(QChar(u'A' + column)).arg(row).arg(stored).arg(read.value(column))));
+                }
+            }
+            QVERIFY2(figures > 0 && lines.join(u'\n').contains(QStringLiteral("Mor")), qPrintable(lines.join(u'\n')));
         } else if (extension == u"pdf") {
             text = PdfToText(written).Output;
         } else {
