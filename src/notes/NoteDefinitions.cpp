@@ -330,8 +330,10 @@ TNote* FindMember(const TSumNote& sumNote, const QString& companyId)
 {
     for (int i = 0; i < sumNote.GetChildCount(); ++i) {
         TMd* child = sumNote.GetChild(i);
+        if (!IsPlainNote(child))
+            continue;
         auto* note = static_cast<TNote*>(child);
-        if (IsPlainNote(child) && !note->Adjust() && note->CompanyId() == companyId)
+        if (!note->Adjust() && note->CompanyId() == companyId)
             return note;
     }
     return nullptr;
@@ -356,8 +358,11 @@ void RemoveOtherMembers(TSumNote& sumNote, const TNote* note)
 {
     for (int i = sumNote.GetChildCount() - 1; i >= 0; --i) {
         TMd* child = sumNote.GetChild(i);
-        auto* member = static_cast<TNote*>(child);
-        if (child != note && IsPlainNote(child) && !member->Adjust() && member->CompanyId() == note->CompanyId())
+        // A sum note holds its groups beside its members: only a member may be taken as a note.
+        if (child == note || !IsPlainNote(child))
+            continue;
+        const auto* member = static_cast<const TNote*>(child);
+        if (!member->Adjust() && member->CompanyId() == note->CompanyId())
             sumNote.DeleteChild(child);
     }
 }

@@ -248,7 +248,7 @@ private slots:
         m_manager->SaveShipmentArchive(*ManagerTestShipment(QStringLiteral("Skattemelding"), ManagerTestMoment(1, 9)), false);
         const QString other = ArchiveName(QStringLiteral("920000002"));
         if (damaged) {
-            QVERIFY(vntest::WriteFileBytes(other, QByteArray("PK\x03\x04 not a zip at all", 24)));
+            QVERIFY(vntest::WriteFileBytes(other, QByteArray("PK\x03\x04 not a zip at all")));
         } else {
             std::unique_ptr<IZipFile> zip = CreateZipFile();
             zip->Open(other, false);

@@ -380,7 +380,9 @@ private slots:
         QVERIFY(!dc->AttributeRadioButton()->isEnabled());
         dc->FormEdit()->setText(QStringLiteral(" K0042 "));
         dc->PageEdit()->setText(QStringLiteral("x"));
-        auto* loop = dynamic_cast<TDcZolAddress*>(dc->GetAddress()->GetObject());
+        // The frame makes a new address each time it is asked: the test holds the one it reads.
+        const TZolAddressRef typed = dc->GetAddress();
+        auto* loop = dynamic_cast<TDcZolAddress*>(typed->GetObject());
         QCOMPARE(loop->LoopKind(), std::uint8_t(zlkRows));
         QCOMPARE(loop->Form(), QStringLiteral("K0042"));
         QCOMPARE(loop->Page(), -1);

@@ -2,6 +2,7 @@
 
 #include "System/Base/DateTimeValue.h"
 #include "System/Base/ZolMessages.h"
+#include "System/Base/ui/Edit.h"
 #include "clientregister/VorakConnection.h"
 #include "clientregister/ui/ChangePathForm.h"
 #include "platform/FormatSettings.h"
@@ -83,7 +84,10 @@ TFileSelectionForm::TFileSelectionForm(QWidget* parent) : QDialog(parent)
     resize(860, 520);
 }
 
-TFileSelectionForm::~TFileSelectionForm() = default;
+TFileSelectionForm::~TFileSelectionForm()
+{
+    DisconnectEditsFrom(*this);
+}
 
 int TFileSelectionForm::ModeMask(unsigned char mode)
 {

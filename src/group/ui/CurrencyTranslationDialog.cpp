@@ -5,6 +5,7 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolFormatting.h"
 #include "System/Base/ZolMessages.h"
+#include "System/Base/ui/Edit.h"
 #include "group/GroupMessages.h"
 #include "group/GroupPrinting.h"
 #include "framework/TypedFigures.h"
@@ -61,6 +62,11 @@ QString RateCaption(std::uint8_t rateKind)
     }
 }
 } // namespace
+
+TCurrencyTranslationDialog::~TCurrencyTranslationDialog()
+{
+    DisconnectEditsFrom(*this);
+}
 
 TCurrencyTranslationDialog::TCurrencyTranslationDialog(const TCurrencyTranslationForm& source, QWidget* parent)
     : QDialog(parent), m_table(TCurrencyTranslationForm::NoStandardFile{})

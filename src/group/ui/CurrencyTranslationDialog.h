@@ -22,6 +22,7 @@ class TCurrencyTranslationDialog : public QDialog
     Q_OBJECT
 public:
     explicit TCurrencyTranslationDialog(const TCurrencyTranslationForm& source, QWidget* parent = nullptr);
+    ~TCurrencyTranslationDialog() override;
 
     TCurrencyTranslationForm& Table() { return m_table; }
 

@@ -1,6 +1,7 @@
 #include "group/ui/VnBasDialogForm.h"
 
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/ui/Edit.h"
 #include "group/AcquisitionEdit.h"
 #include "group/AcquisitionModule.h"
 #include "group/Broadcast.h"
@@ -83,6 +84,11 @@ void ApplyGroupBaseData(IGroupRoot& root, const TBasDialogValues& values, const 
 }
 
 // ---- the dialog ---------------------------------------------------------------------------------
+
+TVnBasDialogForm::~TVnBasDialogForm()
+{
+    DisconnectEditsFrom(*this);
+}
 
 TVnBasDialogForm::TVnBasDialogForm(IGroupRoot& root, TBasDialogServices services, QWidget* parent)
     : QDialog(parent), m_root(root), m_services(std::move(services))

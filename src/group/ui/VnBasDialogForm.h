@@ -49,6 +49,7 @@ class TVnBasDialogForm : public QDialog
     Q_OBJECT
 public:
     TVnBasDialogForm(IGroupRoot& root, TBasDialogServices services, QWidget* parent = nullptr);
+    ~TVnBasDialogForm() override;
 
     QLineEdit* HarvelinFileEdit = nullptr;
     QCheckBox* BureauFileCheckBox = nullptr;

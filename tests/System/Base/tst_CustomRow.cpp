@@ -9,6 +9,9 @@ class NamedRow : public TCustomRow
 {
 public:
     NamedRow(TCustomRowManager* manager, QString name) : TCustomRow(manager), name(std::move(name)) {}
+    // Tells its removal while it is still a named row: the base destructor's notice would reach
+    // the manager with only a TCustomRow left.
+    ~NamedRow() override { NotifyRemoval(); }
     QString name;
 };
 

@@ -270,8 +270,9 @@ private slots:
         QCOMPARE(Captions(*SubMenu("DeleteRoot")), both);
         QVERIFY(SubMenu("SelectRoot")->menuAction()->isEnabled());
 
+        const auto firstId = first->RootId();
         SubMenu("DeleteRoot")->actions().at(0)->trigger();
-        QVERIFY(!app->HasRoot(first->RootId()));
+        QVERIFY(!app->HasRoot(firstId));
         RefreshRootMenus();
         QCOMPARE(Captions(*SubMenu("SelectRoot")), QStringList{second->Name() + QStringLiteral(" [x]")});
     }

@@ -236,4 +236,10 @@ void TEdit::HideSpinButtons()
     QLineEdit::setVisible(shown);
 }
 
+void DisconnectEditsFrom(QWidget& window)
+{
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        QObject::disconnect(edit, nullptr, &window, nullptr);
+}
+
 #include "moc_Edit.cpp"

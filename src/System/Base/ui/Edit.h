@@ -5,6 +5,11 @@
 #include <QWidget>
 
 class QFrame;
+
+// A line edit that holds the focus says it is finished when its window closes and hides, which
+// comes after the window's own destructor has run: a window that answers its edits' signals calls
+// this from its destructor, so that none of them reaches what is left of it.
+void DisconnectEditsFrom(QWidget& window);
 class QToolButton;
 
 // The up/down button pair beside a number edit: steps a position within a range and shows it
