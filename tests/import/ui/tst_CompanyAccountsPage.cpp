@@ -2,6 +2,7 @@
 
 #include "common/DialogTesting.h"
 #include "group/CompanyListHooks.h"
+#include "group/CurrencyTranslationForm.h"
 #include "group/VnShellHooks.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "reports/group/GroupPrintTree.h"
@@ -440,11 +441,25 @@ private slots:
             QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
     }
 
+    void choosingAForeignCurrency_data()
+    {
+        QTest::addColumn<bool>("withRates");
+        QTest::newRow("SEK without rates") << false;
+        QTest::newRow("SEK at 95 and 97") << true;
+    }
     // A home-currency company shows neither rate nor group-currency column; choosing SEK shows
-    // both and asks to mark the company foreign, then to open the currency settings.
+    // both and asks to mark the company foreign, then, where the table has no rates for SEK yet,
+    // to open the currency settings.
     void choosingAForeignCurrency()
     {
+        QFETCH(bool, withRates);
         ExampleGroup group;
+        if (!withRates) {
+            TCurrencyTranslationForm* table = group.Root.CurrencyTable();
+            const int sek = int(table->Abbreviations().indexOf(u"SEK"_qs));
+            for (const uint8_t kind : {kRateAverage, kRateClosing})
+                table->SetRateText(sek, kind, QString());
+        }
         TJuridicalPerson* norsk = group.Root.GetCompanyList()->AddOwnedCompany(
             tableexample::Company(group.Root, u"944444444"_qs, u"Norsk AS"_qs, u"NORSK"_qs, {}, u"NOK"_qs), false);
         SetRowBalances(*norsk, u"NOK"_qs, {{u"Bankinnskudd"_qs, 100}});
@@ -459,9 +474,9 @@ private slots:
         SettingsDialogRequests settings;
         dialog.Form.ExchangeTypeComboBox->setCurrentText(u"SEK"_qs);
         dialog.Form.ExchangeTypeComboBoxChange();
-        QCOMPARE(group.Asked(), (QList<int>{300, 228}));
+        QCOMPARE(group.Asked(), withRates ? QList<int>{300} : QList<int>{300, 228});
         // The program settings on the currency page, SEK chosen.
-        QCOMPARE(settings.requests, QStringList{u"1 2 SEK"_qs});
+        QCOMPARE(settings.requests, withRates ? QStringList() : QStringList{u"1 2 SEK"_qs});
         QVERIFY(dialog.Form.ForeignCompanyCheckBox->isChecked());
         QVERIFY(!grid->isColumnHidden(Column::kRateColumn));
         QVERIFY(!grid->isColumnHidden(Column::kTranslatedColumn));
