@@ -395,10 +395,11 @@ private slots:
         QCOMPARE(rates.value(u"Aksjekapital"_qs), u"HK 0,93"_qs);
         QCOMPARE(rates.value(u"Annen egenkapital"_qs), u"HK 0,93"_qs);
         QCOMPARE(rates.value(u"Maskiner og anlegg"_qs), u"BK"_qs);
-        // The figures in kroner are those rates' (and the closing rate's for the asset).
-        QCOMPARE(kroner.value(u"Aksjekapital"_qs), TranslatedText(-465));
-        QCOMPARE(kroner.value(u"Annen egenkapital"_qs), TranslatedText(-279));
-        QCOMPARE(kroner.value(u"Maskiner og anlegg"_qs), TranslatedText(776));
+        // The figures in kroner are those rates' (and the closing rate's for the asset), whole
+        // kroner with their ",00" as the balances beside them.
+        QCOMPARE(kroner.value(u"Aksjekapital"_qs), u"-465,00"_qs);
+        QCOMPARE(kroner.value(u"Annen egenkapital"_qs), u"-279,00"_qs);
+        QCOMPARE(kroner.value(u"Maskiner og anlegg"_qs), u"776,00"_qs);
         QVERIFY2(kronerRight <= viewportWidth, qPrintable(QStringLiteral("%1 > %2").arg(kronerRight).arg(viewportWidth)));
         QCOMPARE(sideScroll, 0);
     }
