@@ -1,6 +1,7 @@
 #include "group/CompanyFiles.h"
 
 #include "group/GroupUtils.h"
+#include "group/SrListCollection.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnSettings.h"
 #include "framework/TvBasic.h"
@@ -33,7 +34,7 @@ bool Listable(quint8 status)
 QString DateText(TDateTime value)
 {
     const QDate date = DateTimeToDate(value);
-    return date.isValid() ? date.toString(QStringLiteral("yyMMdd")) : QString();
+    return FileListDateText(date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "group/SrListCollection.h"
 
+#include "platform/FormatSettings.h"
+
 TSrListEntry::TSrListEntry(const QString& fileName, const QString& orgNo, const QString& name,
                            const QString& financialYear, const QString& date)
     : FileName(fileName.left(kFileWidth)), OrgNo(orgNo.left(kOrgNoWidth)), Name(name.left(kNameWidth)),
@@ -25,4 +27,9 @@ TSrListCollection::TSrListCollection() : TSortedList(10, 10)
 void TSrListCollection::Add(std::unique_ptr<TSrListEntry> entry)
 {
     Insert(entry.release());
+}
+
+QString FileListDateText(const QDateTime& modified)
+{
+    return modified.isValid() ? modified.date().toString(vn::FormatSettings::Current().ShortDateFormat) : QString();
 }

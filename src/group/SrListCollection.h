@@ -2,6 +2,7 @@
 
 #include "framework/SortedList.h"
 
+#include <QDateTime>
 #include <QString>
 
 // One company file of a folder list: the file name without folder and the facts its header lines
@@ -13,7 +14,7 @@ public:
     static constexpr int kOrgNoWidth = 11;
     static constexpr int kNameWidth = 40;
     static constexpr int kFinancialYearWidth = 17;
-    static constexpr int kDateWidth = 6;
+    static constexpr int kDateWidth = 10;
 
     TSrListEntry(const QString& fileName, const QString& orgNo, const QString& name, const QString& financialYear,
                  const QString& date);
@@ -24,6 +25,10 @@ public:
     const QString FinancialYear;
     const QString Date;
 };
+
+// The date a file list shows for a file changed at the moment: the short date of the settings
+// ("dd.mm.yyyy"), empty for an invalid moment.
+QString FileListDateText(const QDateTime& modified);
 
 // The company files of one folder (SIE files, year-end archives, group files), owned and kept in
 // order of name, organisation number, financial year, file name and date, each compared without

@@ -218,7 +218,9 @@ QString BalanceText(double value)
 
 QString TranslatedText(double value)
 {
-    return FormatAmount(value, 0, 2, true, false, true);
+    // Beside the balances and the totals, which keep their two decimals, a whole amount in
+    // kroner without ",00" reads as another kind of figure; a balance of 0 is 0 kroner.
+    return BalanceText(value);
 }
 
 bool ReadBalanceText(const QString& text, double& value)

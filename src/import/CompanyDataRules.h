@@ -74,8 +74,8 @@ TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRo
 // A total is shown in bold when it is not zero to the cent.
 bool IsTotalOff(double total);
 
-// Number texts of the accounts: balances and totals with two decimals and thousands separators;
-// translated amounts whole, or with two decimals where they have øre (-23 874,40), empty for 0.
+// Number texts of the accounts: balances, totals and translated amounts alike, with two decimals
+// and thousands separators (-23 874,40, 776,00, 0,00).
 QString BalanceText(double value);
 QString TranslatedText(double value);
 // A balance typed into the grid or beside it, by the program's one reading of typed amounts; an

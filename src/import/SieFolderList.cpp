@@ -74,9 +74,8 @@ std::unique_ptr<TSrListCollection> BuildSieFileList(int /*options*/, const QStri
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const TSieFileFacts facts = ReadFileFacts(file);
-        const QDateTime modified = info.lastModified();
-        const QString date = modified.isValid() ? modified.date().toString(QStringLiteral("ddMMyy")) : QString();
-        list->Add(std::make_unique<TSrListEntry>(info.fileName(), facts.OrgNo, facts.Name, facts.FinancialYear, date));
+        list->Add(std::make_unique<TSrListEntry>(info.fileName(), facts.OrgNo, facts.Name, facts.FinancialYear,
+                                                 FileListDateText(info.lastModified())));
     }
     return list;
 }

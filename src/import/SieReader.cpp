@@ -26,7 +26,7 @@ constexpr int kOrgNoWidth = 11;
 constexpr uint8_t kAllNewCompanyOptions = kReadNewCompany | kReadAddress | kReadAccounts;
 
 // The keyword pairs of SIE and of the program's own text format that act the same.
-enum class TSieKey { OrgNo, Address, Name, Year, Account, Sru, Opening, Closing, Result, ClientNumber, ChartType };
+enum class TSieKey { OrgNo, Address, Name, Year, Account, Sru, Opening, Closing, Result, ClientNumber, ChartType, Currency };
 
 bool FindSieKey(const QString& keyword, TSieKey& key)
 {
@@ -36,7 +36,7 @@ bool FindSieKey(const QString& keyword, TSieKey& key)
         const char16_t* Own;
         TSieKey Key;
     };
-    static const std::array<Entry, 11> kKeys{{
+    static const std::array<Entry, 12> kKeys{{
         {u" ORGNR ", u" ORGID ", TSieKey::OrgNo},
         {u" ADRESS ", u" ADDRESS ", TSieKey::Address},
         {u" FNAMN ", u" CNAME ", TSieKey::Name},
@@ -48,6 +48,7 @@ bool FindSieKey(const QString& keyword, TSieKey& key)
         {u" RES ", u" RES ", TSieKey::Result},
         {u" FNR ", u" CLIENTID ", TSieKey::ClientNumber},
         {u" KPTYP ", nullptr, TSieKey::ChartType},
+        {u" VALUTA ", nullptr, TSieKey::Currency},
     }};
     for (const Entry& entry : kKeys) {
         if (keyword == QStringView(entry.Sie) || (entry.Own && keyword == QStringView(entry.Own))) {
@@ -110,6 +111,9 @@ void ReadKeywordLine(TSieKey key, QString& line, TSieHeader& header, TBokItemLis
         break;
     case TSieKey::ChartType:
         header.ChartType = HeaderText(NextSieField(line));
+        break;
+    case TSieKey::Currency:
+        header.Currency = HeaderText(UnquoteSieText(NextSieField(line))).toUpper();
         break;
     case TSieKey::Address: {
         const std::array<QString, 4> fields = ReadSieAddress(line);
@@ -223,6 +227,10 @@ bool ApplySieHeader(const TSieHeader& header, TJuridicalPerson& company, uint8_t
         return false;
     }
     QString orgNo = header.OrgNo;
+    // A file without a number does not make the user type the number of a company the group
+    // already knows again each time the company is updated from it.
+    if (orgNo.isEmpty() && !(options & kReadNewCompany))
+        orgNo = company.CompanyId();
     if (orgNo.isEmpty() && !AskOrgNo(company, header, orgNo))
         return false;
     if (!CheckSieCompanyId(orgNo, company, options))
@@ -257,6 +265,19 @@ bool ApplySieHeader(const TSieHeader& header, TJuridicalPerson& company, uint8_t
     return true;
 }
 
+// A subsidiary whose books are kept in another currency than the group's comes in as a foreign
+// company in that currency, and the user is told: left in kroner, its figures would be added to
+// the group's untranslated.
+void ApplySieCurrency(const QString& fileName, const TSieHeader& header, TJuridicalPerson& company)
+{
+    constexpr int kMarkedForeign = 10880;
+    if (header.Currency.isEmpty() || company.Relation != u"DS" || IsHomeCurrency(company.Root(), header.Currency))
+        return;
+    company.Accounts().SetCurrency(header.Currency);
+    company.SetForeign(true);
+    ShowGroupMessage({QStringLiteral("I2122"), kMarkedForeign, company.Name(), 0, {}, {header.Currency, fileName}});
+}
+
 bool ApplySieData(const QString& fileName, TBokItemList& items, const TSieHeader& header, uint8_t options,
                   TJuridicalPerson& company)
 {
@@ -275,6 +296,8 @@ bool ApplySieData(const QString& fileName, TBokItemList& items, const TSieHeader
             ShowGroupMessage(message);
         }
     }
+    if (options & kReadNewCompany)
+        ApplySieCurrency(fileName, header, company);
     company.SourceFile = fileName;
     const QDateTime now = QDateTime::currentDateTime();
     const vn::FormatSettings& format = vn::FormatSettings::Current();

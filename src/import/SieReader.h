@@ -21,6 +21,8 @@ struct TSieHeader
     QString YearStart; // "ddmmyy" as read
     QString YearEnd;
     QString ChartType;
+    // The currency of the books ("#VALUTA"), empty when the file names none.
+    QString Currency;
     // Lines that carried a keyword; a file without any (a saved web page) is no company file.
     int KeywordLines = 0;
 };

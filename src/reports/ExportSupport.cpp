@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace {
@@ -59,6 +60,19 @@ void ShowExportMessage(int number, const QString& text, const QString& detail, c
     ShowMsg(TZOLMessageKind::Information, number, shownText, shownDetail);
 }
 
+// The office suite's own starter on the path. An office suite installed without its desktop
+// entries (Debian's "-nogui" packages) is no default of the desktop's for any type, yet it opens
+// word-processor and spreadsheet documents given on its command line.
+QString OfficeProgram()
+{
+    for (const char* name : {"soffice", "libreoffice"}) {
+        const QString program = QStandardPaths::findExecutable(QLatin1String(name));
+        if (!program.isEmpty())
+            return program;
+    }
+    return {};
+}
+
 } // namespace
 
 QString ExportedText(const TPrnTextObj& object)
@@ -86,22 +100,39 @@ QString CreateKeptExportFile(const QString& extension)
     throw EInOutError(QStringLiteral("CreateKeptExportFile: every name of \"%1\" is taken").arg(base));
 }
 
+TDocumentOpener FindDocumentOpener(const QString& mimeType)
+{
+    if (const QString program = GetDefaultProgramFor(mimeType); !program.isEmpty())
+        return {program, true};
+    return {OfficeProgram(), false};
+}
+
 QString CreateHandedOverFile(const QString& mimeType, const QString& extension)
 {
-    return GetDefaultProgramFor(mimeType).isEmpty() ? CreateKeptExportFile(extension) : CreateExportFile(extension);
+    return FindDocumentOpener(mimeType).Program.isEmpty() ? CreateKeptExportFile(extension)
+                                                          : CreateExportFile(extension);
 }
 
 void HandOverExportFile(const QString& fileName, const QString& mimeType, const QString& kindName)
 {
-    if (GetDefaultProgramFor(mimeType).isEmpty()) {
+    const TDocumentOpener opener = FindDocumentOpener(mimeType);
+    if (opener.Program.isEmpty()) {
         ShowExportMessage(kExportKeptNoProgram, QStringLiteral("Eksporten er lagret i %1."),
                           QStringLiteral("Maskinen har ikke noe program som åpner %2-filer. Filen kan åpnes når et "
                                          "slikt program er installert."),
                           {QDir::toNativeSeparators(fileName), kindName});
         return;
     }
-    if (vn::Launcher::OpenLocalPath(fileName))
+    if (opener.ByDesktop && vn::Launcher::OpenLocalPath(fileName))
         return;
+    if (!opener.ByDesktop) {
+        try {
+            vn::Launcher::StartProgram(opener.Program, {fileName}, QFileInfo(fileName).absolutePath());
+            return;
+        } catch (const EOSError& e) {
+            vn::LogLine(QStringLiteral("HandOverExportFile: ") + e.Message());
+        }
+    }
     vn::LogLine(QStringLiteral("HandOverExportFile: the desktop did not open ") + fileName);
     ShowExportMessage(kExportKeptNotOpened, QStringLiteral("Eksporten er lagret i %1, men skrivebordet kunne ikke åpne den."),
                       QString(), {QDir::toNativeSeparators(fileName)});

@@ -48,12 +48,23 @@ QString CreateExportFile(const QString& extension);
 // name is taken: a file the user keeps and finds again. Raises EInOutError when none can be made.
 QString CreateKeptExportFile(const QString& extension);
 
+// The program that opens documents of a MIME type: the desktop's default for the type (opened
+// through the desktop), else the office suite's starter on the path (started with the file), else
+// none (an empty program).
+struct TDocumentOpener
+{
+    QString Program;
+    bool ByDesktop = false;
+};
+TDocumentOpener FindDocumentOpener(const QString& mimeType);
+
 // Where a word-processor or spreadsheet export is written: the export folder when the desktop
-// has a program for the type, which opens it at once; else the user's output folder.
+// or the office suite has a program for the type (FindDocumentOpener), which opens it at once;
+// else the user's output folder.
 QString CreateHandedOverFile(const QString& mimeType, const QString& extension);
-// Hands the written file to the desktop's program for the type. Without one, information 10761
-// says where the file is and which kind of program would open it; when the desktop fails to
-// open it, information 10762 says where it is.
+// Hands the written file to the program FindDocumentOpener names for the type. Without one,
+// information 10761 says where the file is and which kind of program would open it; when the
+// program cannot be started or the desktop fails to open it, information 10762 says where it is.
 void HandOverExportFile(const QString& fileName, const QString& mimeType, const QString& kindName);
 // Removes the files of the export folder last changed more than kExportFileDays days before now;
 // run at start, so the folder does not grow without end. Sub-folders and links are left alone.

@@ -2,6 +2,7 @@
 
 #include "System/Base/DateTimeValue.h"
 #include "System/Base/MakerAddresses.h"
+#include "System/Base/MessageDialogs.h"
 #include "System/Base/ShellLaunch.h"
 #include "System/Base/ZolMessages.h"
 #include "System/Base/ZolSettings.h"
@@ -75,6 +76,39 @@ QDateTime StartPageDateTime(TDateTime value)
     int hour = 0, minute = 0, second = 0, msec = 0;
     vn::DecodeTime(value, hour, minute, second, msec);
     return QDateTime(vn::DateOf(value), QTime(hour, minute, second));
+}
+
+// What the news box shows when nothing was ever fetched from the net (no connection, or the maker's
+// server not reached): the program's own pages, so that a newcomer still finds the news of this
+// version and the first steps. Each item opens a page of the local help; its link is the topic.
+struct TLocalStartItem
+{
+    const char* Title;
+    const char* Text;
+    const char* Topic;
+};
+
+const TLocalStartItem kLocalStartItems[] = {
+    {"Nyheter", "Det som er nytt i denne versjonen av programmet.", "News"},
+    {"Kom i gang",
+     "Lag en ny vantrel (Arkiv > Ny...), legg inn selskapene og importer saldoene. Arbeidsgangen fører deg "
+     "videre til konsernregnskapet.",
+     "Arbetsg_ng"},
+};
+
+const QString kLocalLinkScheme = QStringLiteral("hjelp:");
+
+// The help topic a local item's link opens; empty for any other link.
+QString LocalStartTopic(const QString& url)
+{
+    if (!url.startsWith(kLocalLinkScheme))
+        return {};
+    const QString topic = url.mid(kLocalLinkScheme.size());
+    for (const TLocalStartItem& item : kLocalStartItems) {
+        if (topic == QLatin1String(item.Topic))
+            return topic;
+    }
+    return {};
 }
 
 bool StartPageOpensLink(const QString& url)
@@ -302,10 +336,16 @@ void TStartPageFrame::FillInfoBox()
             QStringLiteral("Oppdatert ")
             + moment.toString(hasTime ? QStringLiteral("dd.MM.yyyy hh:mm") : QStringLiteral("dd.MM.yyyy")));
     } else {
-        InfoBox->SetNotice(QString());
+        InfoBox->SetNotice(m_information->GroupCount() == 0 ? QStringLiteral("Ikke hentet fra nettet") : QString());
     }
     InfoBox->BeginUpdate();
     InfoBox->Clear();
+    if (m_information->GroupCount() == 0) {
+        InfoBox->AddGroup(QStringLiteral("Programmets egne sider"));
+        for (const TLocalStartItem& item : kLocalStartItems)
+            InfoBox->AddItem(QString::fromUtf8(item.Title), QString::fromUtf8(item.Text), nullptr, 0,
+                             kLocalLinkScheme + QLatin1String(item.Topic));
+    }
     for (int g = 0; g < m_information->GroupCount(); ++g) {
         const TGroupXml* group = m_information->Group(g);
         InfoBox->AddGroup(group->Title());
@@ -429,6 +469,10 @@ void TStartPageFrame::DeleteCalendarEntry()
 
 void TStartPageFrame::LinkClick(const QString& url)
 {
+    if (const QString topic = LocalStartTopic(url); !topic.isEmpty()) {
+        ShowHelpTopic(topic);
+        return;
+    }
     // Downloaded files name the address: only web and mail addresses are handed to the desktop.
     if (!StartPageOpensLink(url)) {
         vn::LogLine(QStringLiteral("Start page: the link \"%1\" is not opened.").arg(url));

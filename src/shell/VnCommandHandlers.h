@@ -11,6 +11,8 @@ struct TVnActionState
     bool Enabled = true;
     bool Visible = true;
     bool Checked = false;
+    // Why the command cannot run now, shown as its tooltip while it is greyed; empty for none.
+    QString DisabledReason;
 };
 
 // The boxes of the main window's navigation panel.

@@ -517,6 +517,8 @@ void TVnMainForm::BuildMenus()
     FillMenu(arkiv, kArkivPrint);
     QMenu* send = arkiv->addMenu(QStringLiteral("S&kicka till"));
     send->setObjectName(send->title());
+    // A greyed e-mail item says in its tooltip why it cannot send.
+    send->setToolTipsVisible(true);
     FillMenu(send, kSendItems);
     FillMenu(arkiv, kArkivTail);
     AddMenu(QStringLiteral("&Redigera"), kRedigeraItems);

@@ -127,6 +127,8 @@ void ApplyPrintState(TVnAction& sender, TVnActionState state)
 {
     sender.setEnabled(state.Enabled);
     sender.setVisible(state.Visible);
+    // An empty tooltip gives the action's caption back.
+    sender.setToolTip(state.Enabled ? QString() : state.DisabledReason);
     if (sender.isCheckable())
         sender.setChecked(state.Checked);
 }
@@ -214,7 +216,15 @@ void PostProjectFileActionExecute(TVnApp& app)
 
 TVnActionState SendActionUpdate(TVnApp& app)
 {
-    return PrintStateWhen(GroupDocumentCurrent(app) && IsSmtpMailActivated() && HasSendFileByEmail());
+    TVnActionState state = PrintStateWhen(GroupDocumentCurrent(app) && IsSmtpMailActivated() && HasSendFileByEmail());
+    if (!GroupDocumentCurrent(app))
+        state.DisabledReason = QStringLiteral("Åpne en vantrel først: det er vantrelen som sendes.");
+    else if (!IsSmtpMailActivated())
+        state.DisabledReason = QStringLiteral("E-post er ikke slått på. Kryss av for «Aktivera e-postfunktionen» på "
+                                              "siden «Internet» under Verktyg > Inställningar.");
+    else if (!HasSendFileByEmail())
+        state.DisabledReason = QStringLiteral("Programmet har ingen e-postforbindelse å sende med.");
+    return state;
 }
 
 void PdfContentActionExecute(TVnApp& app, bool email)

@@ -163,11 +163,12 @@ private slots:
         QCOMPARE(lock.Lock(folder + "LOCKED.BKS", vn::FileLockMode::Exclusive), vn::FileLockResult::Locked);
 
         const auto list = ListCompanyFiles(dir.path(), "*.bks", QString(), "2004.4", "Bk");
+        // Changed 15 February 2022, dated as the user reads dates.
         QCOMPARE(Rows(*list), QStringList({
-                                  "a.bks|12345678901||a.bks|220215",
-                                  "Alfa AS|||LOCKED.BKS|220215",
-                                  "Beta AS|123456789||ro.bks|220215",
-                                  "Beta AS|987654321|01012021-31122021|b.bks|220215",
+                                  "a.bks|12345678901||a.bks|15.02.2022",
+                                  "Alfa AS|||LOCKED.BKS|15.02.2022",
+                                  "Beta AS|123456789||ro.bks|15.02.2022",
+                                  "Beta AS|987654321|01012021-31122021|b.bks|15.02.2022",
                               }));
 
         // Without a code and a lowest version, every readable container is listed.

@@ -243,7 +243,8 @@ private slots:
             if (i > 0)
                 QVERIFY(list->Entry(i - 1)->Name.compare(e->Name, Qt::CaseInsensitive) <= 0);
         }
-        QCOMPARE(sie1, (QStringList{u"Övningsbolaget AB"_qs, u"556252-9155"_qs, u"01012010-31122010"_qs, u"6"_qs}));
+        // The date as "dd.mm.yyyy".
+        QCOMPARE(sie1, (QStringList{u"Övningsbolaget AB"_qs, u"556252-9155"_qs, u"01012010-31122010"_qs, u"10"_qs}));
     }
 
     void folderListHeaders_data()
@@ -271,14 +272,18 @@ private slots:
         QFETCH(QString, columns);
         ImportRecorder recorder;
         QTemporaryDir dir;
-        WriteSieFile(dir.path(), u"a.SE"_qs, lines);
+        QFile listed(WriteSieFile(dir.path(), u"a.SE"_qs, lines));
+        QVERIFY(listed.open(QIODevice::ReadWrite));
+        QVERIFY(listed.setFileTime(QDateTime(QDate(2026, 12, 5), QTime(9, 30)), QFileDevice::FileModificationTime));
+        listed.close();
         WriteSieFile(dir.path(), u"b.txt"_qs, lines);
         const std::unique_ptr<TSrListCollection> list = BuildSieFileList(kSieListAllFiles, dir.filePath(u"*.se"_qs));
         QCOMPARE(list->Count(), 1);
         const TSrListEntry* e = list->Entry(0);
         QCOMPARE(e->FileName, u"a.SE"_qs);
         QCOMPARE(e->OrgNo + u'|' + e->Name + u'|' + e->FinancialYear, columns);
-        QCOMPARE(e->Date, QFileInfo(dir.filePath(u"a.SE"_qs)).lastModified().date().toString(u"ddMMyy"_qs));
+        // The file's date as the user reads dates, day first and the year whole.
+        QCOMPARE(e->Date, u"05.12.2026"_qs);
     }
 
     // Two files of one company and year are both listed, in file-name order.

@@ -50,6 +50,34 @@ QStringList ExportFiles(const QString& pattern)
     return QDir(GetExportFolder()).entryList({pattern}, QDir::Files);
 }
 
+// The program search path of one test: a folder of its own, holding an office suite's starter
+// "soffice" (a script that does nothing) in front of the machine's path when installed; alone
+// when not, so that no office suite of the machine answers. The path is put back on leaving.
+class OfficeOnPath
+{
+public:
+    explicit OfficeOnPath(bool installed) : m_saved(qgetenv("PATH"))
+    {
+        if (installed) {
+            QFile script(Program());
+            if (script.open(QIODevice::WriteOnly))
+                script.write("#!/bin/sh\nexit 0\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(m_folder.path()) + (installed ? ':' + m_saved : QByteArray()));
+    }
+    ~OfficeOnPath() { qputenv("PATH", m_saved); }
+    OfficeOnPath(const OfficeOnPath&) = delete;
+    OfficeOnPath& operator=(const OfficeOnPath&) = delete;
+
+    QString Program() const { return m_folder.filePath(QStringLiteral("soffice")); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_saved;
+};
+
 // The local file of the one "open" call the launcher recorded.
 QString OpenedFile(const vntest::RecordingLauncher& launcher)
 {
@@ -223,6 +251,7 @@ private Q_SLOTS:
         QFETCH(QString, method);
         QFETCH(QString, kind);
         PdfDesktop desktop(false);
+        OfficeOnPath path(false);
         vntest::RecordingLauncher launcher;
         ExportDesk desk;
         QDir(GetUserVantrelFolder()).removeRecursively();
@@ -273,6 +302,39 @@ private Q_SLOTS:
             QCOMPARE(book.Cell("B1"), QStringLiteral("n:1250 | Arial 9 | right"));
         }
         QVERIFY(QFile::exists(second));
+    }
+
+    void officeSuiteWithoutDesktopEntries_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("word processor") << "WORD" << ".rtf";
+        QTest::newRow("spreadsheet") << "EXCEL" << ".xlsx";
+    }
+    // An office suite installed without its desktop entries (the "-nogui" packages) is no default
+    // of the desktop's, yet it is there: the export is handed to its starter on the path, with
+    // the file as its argument, and no message says that nothing opens the file.
+    void officeSuiteWithoutDesktopEntries()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, extension);
+        PdfDesktop desktop(false);
+        OfficeOnPath path(true);
+        vntest::RecordingLauncher launcher;
+        ExportDesk desk;
+        std::unique_ptr<TExportMethod> exporter;
+        if (method == u"WORD")
+            exporter = std::make_unique<TExportWord>();
+        else
+            exporter = std::make_unique<TExportExcel>();
+        exporter->Export(NumberStatement(), nullptr);
+        const QStringList files = ExportFiles(u'*' + extension);
+        QCOMPARE(files.size(), 1);
+        const QString file = GetExportFolder() + files.first();
+        QCOMPARE(launcher.calls, QStringList({QStringLiteral("start %1 | %2 @ %3")
+                                                  .arg(path.Program(), file, GetExportFolder().chopped(1))}));
+        QCOMPARE(desk.Messages->shown, QStringList());
+        QVERIFY(QFileInfo(file).size() > 0);
     }
 
     void documentOutlivesTheRun_data()

@@ -3,6 +3,8 @@
 #include "common/RecordingLauncher.h"
 #include "common/RecordingMessages.h"
 #include "System/Base/MakerAddresses.h"
+#include "System/Base/BaseLibrary.h"
+#include "System/Base/HelpSystemHtmlFolder.h"
 #include "System/Base/MessageDialogs.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "clientregister/QvRegManager.h"
@@ -530,6 +532,8 @@ private slots:
     void initTestCase()
     {
         shelltest::RegisterGroupFileLibraries();
+        // As the program registers it: help requests reach the help system.
+        RegisterBase();
         RegisterStartPageXmlClasses();
         TVnQvRegManager::CreateInstance();
     }
@@ -645,6 +649,40 @@ private slots:
         QCOMPARE(frame->Calendar().EntryCount(), 0);
         QVERIFY(QFile::exists(cache.filePath(QStringLiteral("Information.xml"))));
         StartPageSetAddress(TMakerAddress::StartPageBase, QString());
+    }
+    // A first start with no connection and nothing fetched before: the news box does not stand
+    // empty; it says the news were not fetched and offers the program's own pages, which its
+    // "Les mer" links open in the local help.
+    void withoutTheNetTheNewsBoxOffersTheProgramsOwnPages()
+    {
+        QDir cache(TQvRegManager::Instance()->GetCacheFolder(true));
+        QVERIFY(cache.removeRecursively());
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        StartPageSetAddress(TMakerAddress::StartPageBase, QString());
+        QStringList viewed;
+        SetHelpPageViewer([&viewed](const QString& folder, const QString& file) {
+            viewed << QDir(folder).relativeFilePath(file);
+        });
+        shelltest::GroupFileMessages messages;
+        auto app = TProtoPlatForm::Create<shelltest::GroupFileApp>();
+        QVERIFY(app);
+        auto* main = qobject_cast<TVnMainForm*>(static_cast<TWindowManager*>(app->WindowManager())->MainForm());
+        QVERIFY(main && main->StartForm());
+        main->resize(1400, 900);
+        main->show();
+        app->ShowStartPage(true);
+        QTest::qWait(20);
+        TStartPageContentBox* news = main->StartForm()->StartPage()->Frame()->InfoBox;
+        QCOMPARE(news->Notice(), QStringLiteral("Ikke hentet fra nettet"));
+        // A heading and two items.
+        QCOMPARE(news->ItemCount(), 3);
+        QTest::mouseClick(news, Qt::LeftButton, Qt::NoModifier, news->LinkRect(1).center());
+        QTest::mouseClick(news, Qt::LeftButton, Qt::NoModifier, news->LinkRect(2).center());
+        QApplication::processEvents();
+        main->grab().save(vntest::GrabPath(QStringLiteral("start-page-offline.png")));
+        SetHelpPageViewer(nullptr);
+        QCOMPARE(viewed, (QStringList{QStringLiteral("nyheter.html"), QStringLiteral("arbeidsgang.html")}));
+        QCOMPARE(messages.entries, QStringList());
     }
 };
 

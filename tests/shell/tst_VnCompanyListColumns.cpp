@@ -153,6 +153,40 @@ private slots:
         }
     }
 
+    // Companies read from SIE files have no linked year-end file: the list names the file each
+    // was read from and, when that file is gone, says so, never that no file was chosen.
+    void namesTheFileEachCompanyWasReadFrom()
+    {
+        FreshHome home;
+        ImportedGroup group({u"Sie1.se"_qs, u"Test1.SE"_qs});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1400, 800);
+        main->show();
+        QApplication::setActiveWindow(main);
+        group.RunQueue();
+        QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("&Företagslista")));
+        group.RunQueue();
+        auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(list);
+        QTreeWidget& view = *list->ListView();
+        QCOMPARE(view.topLevelItemCount(), 2);
+        const auto cells = [&view](int column) {
+            return QStringList{view.topLevelItem(0)->text(column), view.topLevelItem(1)->text(column)};
+        };
+        // The parent (Sie1.se) first, then its subsidiary.
+        QCOMPARE(cells(TNoCompanyListMonitorForm::colFileName), (QStringList{u"Sie1.se"_qs, u"Test1.SE"_qs}));
+        QCOMPARE(cells(TNoCompanyListMonitorForm::colStatus), (QStringList{QString(), QString()}));
+        QCOMPARE(view.topLevelItem(1)->toolTip(TNoCompanyListMonitorForm::colFileName),
+                 group.Sie.filePath(u"Test1.SE"_qs));
+        SaveLook(main, u"company-list-sie.png"_qs);
+        QVERIFY(QFile::remove(group.Sie.filePath(u"Test1.SE"_qs)));
+        // The list looks at the files every five seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(cells(TNoCompanyListMonitorForm::colStatus),
+                                  (QStringList{QString(), u"Filen ikke funnet"_qs}), 8000);
+    }
+
     // A client number imported as a long text leaves the companies' names in an 800 px window,
     // whole and with no scrolling; the number is cut in its cell and shows whole in its tooltip.
     void longClientNumberLeavesTheNamesInView()

@@ -307,6 +307,29 @@ private slots:
         QCOMPARE(asked, (QList<QStringList>{{u"?300"_qs, u"?228"_qs}, {u"?300"_qs}}));
     }
 
+    // A currency the table already translates (SEK at 90 and 93 per 100) needs no visit to the
+    // currency settings: choosing it asks only whether to mark the company foreign.
+    void currencyWithRatesAsksNoSettings()
+    {
+        ImportedGroup group({}, {SwedishBalances(u"556000-0001"_qs, u"Mor AB"_qs, {{1920, 1000}, {2081, -1000}}),
+                                 SwedishBalances(u"556000-0002"_qs, u"Datter AB"_qs, {{1920, 500}, {2081, -500}})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        SekAt90And93(*group.Root());
+        QStringList asked;
+        QVERIFY(OpenCompanyByMenu(group, *main, u"Datter AB"_qs, [&](TShowCompanyDataForm& dialog) {
+            ClickDialogPage(dialog, 1);
+            group.Messages.entries.clear();
+            dialog.ExchangeTypeComboBox->setFocus();
+            QTest::keyClicks(dialog.ExchangeTypeComboBox, QStringLiteral("SEK"));
+            asked = group.Messages.entries.filter(QRegularExpression(QStringLiteral("^\\?")));
+            dialog.OKButtonClick();
+        }));
+        QCOMPARE(asked, QStringList{u"?300"_qs});
+        QCOMPARE(SaldoCompanyNamed(*group.Root(), u"Datter AB"_qs)->Accounts().Currency(), u"SEK"_qs);
+    }
+
     // A foreign subsidiary's equity takes the rates it was bought and earned at, not a kind of the
     // table: its "Saldo" page's Kurs column shows the rate its rows take, marked HK, while the
     // asset takes BK. Bought 80 % on 1 January 2021 at the closing rate the table proposes, SEK at
@@ -372,10 +395,11 @@ private slots:
         QCOMPARE(rates.value(u"Aksjekapital"_qs), u"HK 0,93"_qs);
         QCOMPARE(rates.value(u"Annen egenkapital"_qs), u"HK 0,93"_qs);
         QCOMPARE(rates.value(u"Maskiner og anlegg"_qs), u"BK"_qs);
-        // The figures in kroner are those rates' (and the closing rate's for the asset).
-        QCOMPARE(kroner.value(u"Aksjekapital"_qs), TranslatedText(-465));
-        QCOMPARE(kroner.value(u"Annen egenkapital"_qs), TranslatedText(-279));
-        QCOMPARE(kroner.value(u"Maskiner og anlegg"_qs), TranslatedText(776));
+        // The figures in kroner are those rates' (and the closing rate's for the asset), whole
+        // kroner with their ",00" as the balances beside them.
+        QCOMPARE(kroner.value(u"Aksjekapital"_qs), u"-465,00"_qs);
+        QCOMPARE(kroner.value(u"Annen egenkapital"_qs), u"-279,00"_qs);
+        QCOMPARE(kroner.value(u"Maskiner og anlegg"_qs), u"776,00"_qs);
         QVERIFY2(kronerRight <= viewportWidth, qPrintable(QStringLiteral("%1 > %2").arg(kronerRight).arg(viewportWidth)));
         QCOMPARE(sideScroll, 0);
     }

@@ -2640,10 +2640,10 @@ private slots:
             double OtherEquity, Result, Minority;
             // "Annen egenkapital" on Datter's "Saldo" page: SEK, rate, kroner.
             QStringList OtherEquityShown;
-        } years[] = {{2010, u"88"_qs, u"88"_qs, -173600, -88000, -158400, {u"-290 000,00"_qs, u"HK 0,88"_qs, u"-255 200"_qs}},
-                     {2011, u"92,5"_qs, u"93"_qs, -243300, -46250, -176700, {u"-390 000,00"_qs, u"HK 0,88"_qs, u"-343 200"_qs}},
+        } years[] = {{2010, u"88"_qs, u"88"_qs, -173600, -88000, -158400, {u"-290 000,00"_qs, u"HK 0,88"_qs, u"-255 200,00"_qs}},
+                     {2011, u"92,5"_qs, u"93"_qs, -243300, -46250, -176700, {u"-390 000,00"_qs, u"HK 0,88"_qs, u"-343 200,00"_qs}},
                      {2012, u"86"_qs, u"84"_qs, -299930, -34400, -166320,
-                      {u"-440 000,00"_qs, u"HK 0,885114"_qs, u"-389 450"_qs}}};
+                      {u"-440 000,00"_qs, u"HK 0,885114"_qs, u"-389 450,00"_qs}}};
         for (const auto& [year, average, closing, otherEquity, result, minority, otherEquityShown] : years) {
             if (year > 2010) {
                 QVERIFY(NewYearFromTheMenu(group, *main));
@@ -2667,7 +2667,7 @@ private slots:
                 continue;
             QHash<QString, QStringList> shown;
             QVERIFY(SaldoRowsShown(group, u"Datter"_qs, true, shown));
-            QCOMPARE(shown.value(u"Andre bundne fond"_qs), (QStringList{u"-10 000,00"_qs, u"HK 0,88"_qs, u"-8 800"_qs}));
+            QCOMPARE(shown.value(u"Andre bundne fond"_qs), (QStringList{u"-10 000,00"_qs, u"HK 0,88"_qs, u"-8 800,00"_qs}));
             QCOMPARE(shown.value(u"Annen egenkapital"_qs), otherEquityShown);
             wrong = wrongFigures();
             QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(year) + u" saved: "_qs + wrong.join(u"; "_qs)));
@@ -2859,11 +2859,11 @@ private slots:
         QTest::addColumn<QStringList>("fundShown");
         QTest::addColumn<QStringList>("otherShown");
         QTest::newRow("the fund raised again in 2012")
-            << 3000 << -15840.0 << -18360.0 << QStringList{u"-18 000,00"_qs, u"HK 0,88"_qs, u"-15 840"_qs}
-            << QStringList{u"-82 000,00"_qs, u"HK 0,890976"_qs, u"-73 060"_qs};
+            << 3000 << -15840.0 << -18360.0 << QStringList{u"-18 000,00"_qs, u"HK 0,88"_qs, u"-15 840,00"_qs}
+            << QStringList{u"-82 000,00"_qs, u"HK 0,890976"_qs, u"-73 060,00"_qs};
         QTest::newRow("the fund released in 2012")
-            << -3000 << -10560.0 << -23640.0 << QStringList{u"-12 000,00"_qs, u"HK 0,88"_qs, u"-10 560"_qs}
-            << QStringList{u"-88 000,00"_qs, u"HK 0,890227"_qs, u"-78 340"_qs};
+            << -3000 << -10560.0 << -23640.0 << QStringList{u"-12 000,00"_qs, u"HK 0,88"_qs, u"-10 560,00"_qs}
+            << QStringList{u"-88 000,00"_qs, u"HK 0,890227"_qs, u"-78 340,00"_qs};
     }
     void movedEquityRowsKeepTheirOwnKroner()
     {
@@ -2899,16 +2899,16 @@ private slots:
         };
         const Year years[] = {
             {2010, u"88"_qs, u"88"_qs, 0, 0, -1000000, 0, 14080, -8800, 0, -40480, -26400, -1061600,
-             {u"-100 000,00"_qs, u"HK 0,88"_qs, u"-88 000"_qs}, {u"-50 000,00"_qs, u"HK 0,88"_qs, u"-44 000"_qs},
-             {u"-10 000,00"_qs, u"HK 0,88"_qs, u"-8 800"_qs}, {u"-40 000,00"_qs, u"HK 0,88"_qs, u"-35 200"_qs},
+             {u"-100 000,00"_qs, u"HK 0,88"_qs, u"-88 000,00"_qs}, {u"-50 000,00"_qs, u"HK 0,88"_qs, u"-44 000,00"_qs},
+             {u"-10 000,00"_qs, u"HK 0,88"_qs, u"-8 800,00"_qs}, {u"-40 000,00"_qs, u"HK 0,88"_qs, u"-35 200,00"_qs},
              {u"1021120"_qs, u"40480"_qs, u"1061600"_qs, u"26400"_qs, u"5280"_qs, u"21120"_qs}, {}, {}, {}},
             {2011, u"92,5"_qs, u"93"_qs, 11600, -11600, -1000000, 0, -4220, -13200, -9280, -46500, -18500, -1091700,
-             {u"-100 000,00"_qs, u"HK 0,88"_qs, u"-88 000"_qs}, {u"-50 000,00"_qs, u"HK 0,88"_qs, u"-44 000"_qs},
-             {u"-15 000,00"_qs, u"HK 0,88"_qs, u"-13 200"_qs}, {u"-65 000,00"_qs, u"HK 0,88"_qs, u"-57 200"_qs},
+             {u"-100 000,00"_qs, u"HK 0,88"_qs, u"-88 000,00"_qs}, {u"-50 000,00"_qs, u"HK 0,88"_qs, u"-44 000,00"_qs},
+             {u"-15 000,00"_qs, u"HK 0,88"_qs, u"-13 200,00"_qs}, {u"-65 000,00"_qs, u"HK 0,88"_qs, u"-57 200,00"_qs},
              {u"1045200"_qs, u"46500"_qs, u"1091700"_qs, u"18500"_qs, u"3700"_qs, u"14800"_qs}, u"11 600"_qs,
              u"1 061 600"_qs, u"1 091 700"_qs},
             {2012, u"86"_qs, u"84"_qs, -23300, 11700, -1000000, 0, otherEquity, fund, 9360, -48720, -8600, -1082160,
-             {u"-110 000,00"_qs, u"HK 0,878182"_qs, u"-96 600"_qs}, {u"-70 000,00"_qs, u"HK 0,874286"_qs, u"-61 200"_qs},
+             {u"-110 000,00"_qs, u"HK 0,878182"_qs, u"-96 600,00"_qs}, {u"-70 000,00"_qs, u"HK 0,874286"_qs, u"-61 200,00"_qs},
              fundShown, otherShown,
              {u"1033440"_qs, u"48720"_qs, u"1082160"_qs, u"8600"_qs, u"1720"_qs, u"6880"_qs}, u"- 23 300"_qs,
              u"1 091 700"_qs, u"1 082 160"_qs},

@@ -12,6 +12,7 @@
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/ui/HelpWindow.h"
 #include "framework/ui/WindowManager.h"
+#include "group/GroupMessages.h"
 #include "shell/VnActionTable.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
@@ -82,6 +83,34 @@ QSet<QString> TopicsInSource()
                 if (helpId.match(value).hasMatch() || (namesTopic && word.match(value).hasMatch()))
                     topics << value;
             }
+        }
+    }
+    return topics;
+}
+
+// The group's questions are asked by number, and their help topic is "QUES_" and the number:
+// the topics of the numbers the source asks (AskGroupQuestion with a number, or with a constant
+// of its file). Their pages are optional, so these count only as asked, never as missing.
+QSet<QString> TopicsOfGroupQuestions()
+{
+    static const QRegularExpression asked(QStringLiteral("AskGroupQuestion\\(\\s*(\\w+)"));
+    QSet<QString> topics;
+    QDirIterator files(SourceRoot() + QStringLiteral("/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString text = QString::fromUtf8(vntest::FileBytes(files.next()));
+        for (auto match = asked.globalMatch(text); match.hasNext();) {
+            const QString name = match.next().captured(1);
+            bool isNumber = false;
+            int number = name.toInt(&isNumber);
+            if (!isNumber) {
+                const QRegularExpression constant(QStringLiteral("constexpr int %1 = (\\d+);").arg(name));
+                const QRegularExpressionMatch found = constant.match(text);
+                if (!found.hasMatch())
+                    continue;
+                number = found.captured(1).toInt();
+            }
+            topics << QStringLiteral("QUES_%1").arg(number);
         }
     }
     return topics;
@@ -230,6 +259,10 @@ private slots:
             askedUpper << topic.toUpper();
             QVERIFY2(listedUpper.contains(topic.toUpper()), qPrintable(topic + QStringLiteral(" is not listed")));
         }
+        // The group question that the main window's worksheet commands ask first.
+        QVERIFY(TopicsOfGroupQuestions().contains(QStringLiteral("QUES_74")));
+        for (const QString& topic : TopicsOfGroupQuestions())
+            askedUpper << topic.toUpper();
         // A listed topic that nothing asks for is left over (or the search above lost its way).
         for (const QString& topic : listed)
             QVERIFY2(askedUpper.contains(topic.toUpper()), qPrintable(topic + QStringLiteral(" is asked by nothing")));
@@ -376,6 +409,37 @@ private slots:
         QVERIFY(ownedByDialog);
         QVERIFY(desktop.calls.isEmpty());
         QCOMPARE(THelpWindow::Existing()->windowTitle(), PageTitle(HelpFolder() + u'/' + page));
+    }
+
+    // Ctrl+E with accounts on no row asks question 74 first; its Help button opens the page that
+    // says what Ja and Nei do, not a message that the page is missing.
+    void questionOfAccountsOnNoRowHasItsPage()
+    {
+        struct HelpPressed : vntest::RecordingDialogs
+        {
+            QStringList topics;
+            int QuestionDialog(const QString&, const QString&, const QString&, bool&, bool, int, TZOLQuestionButtons,
+                               const QString& helpTopic) override
+            {
+                topics << helpTopic;
+                // What the dialog's Help button does.
+                ShowHelpTopic(helpTopic);
+                return 7;
+            }
+        } dialogs;
+        vntest::RecordingLauncher desktop;
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
+        wm->MainForm()->show();
+        if (THelpWindow* window = THelpWindow::Existing())
+            window->hide();
+        SetMessageDialogs(&dialogs);
+        AskGroupQuestion(74);
+        SetMessageDialogs(nullptr);
+        QCOMPARE(dialogs.topics, QStringList{QStringLiteral("QUES_74")});
+        QCOMPARE(dialogs.shown, QStringList());
+        QCOMPARE(ShownPage(), QStringLiteral("meldinger/kontoer-uten-rad.html"));
+        QVERIFY(desktop.calls.isEmpty());
     }
 
     void helpOfTheMainWindow_data()

@@ -547,7 +547,7 @@ private slots:
             if (year.Year > 2010) {
                 QHash<QString, QStringList> rows;
                 QVERIFY(SaldoRowsShown(group, names[0], false, rows));
-                QCOMPARE(rows.value(u"Andre bundne fond"_qs), (QStringList{u"-20 000,00"_qs, u"HK 0,88"_qs, u"-17 600"_qs}));
+                QCOMPARE(rows.value(u"Andre bundne fond"_qs), (QStringList{u"-20 000,00"_qs, u"HK 0,88"_qs, u"-17 600,00"_qs}));
                 QCOMPARE(rows.value(u"Annen egenkapital"_qs), year.OtherEquityShown);
             }
             // Bought before the group's first year: the rate the group carries their equity at

@@ -159,17 +159,32 @@ private slots:
             action->Update();
             return action->isEnabled();
         };
+        // A greyed e-mail item says why in its tooltip; enabled, it shows its caption.
+        const auto tips = [&module] {
+            QStringList texts;
+            for (const char* name : {"PostPDFAction", "PostProjectFileAction"})
+                texts << module.Action(QLatin1String(name))->toolTip();
+            return texts;
+        };
+        const QString noGroup = QStringLiteral("Åpne en vantrel først: det er vantrelen som sendes.");
+        const QString noMail = QStringLiteral("E-post er ikke slått på. Kryss av for «Aktivera e-postfunktionen» på "
+                                              "siden «Internet» under Verktyg > Inställningar.");
         QVERIFY(!enabled("PDFAction"));
+        QVERIFY(!enabled("PostPDFAction") && !enabled("PostProjectFileAction"));
+        QCOMPARE(tips(), QStringList({noGroup, noGroup}));
         app->ActivateRoot(app->OpenNewRoot()->RootId());
         QVERIFY(enabled("PDFAction"));
         QVERIFY(!enabled("PostPDFAction"));
         QVERIFY(!enabled("PostProjectFileAction"));
+        QCOMPARE(tips(), QStringList({noMail, noMail}));
         TZOLSettings::GetInstance().WriteBool(QStringLiteral("SMTP"), QStringLiteral("Activated"), false, true);
         QVERIFY(!enabled("PostPDFAction"));
         const TSendFileByEmail previous =
             SetSendFileByEmail([](const QString&, const QString&, const QString&, const QString&) { return true; });
         QVERIFY(enabled("PostPDFAction"));
         QVERIFY(enabled("PostProjectFileAction"));
+        for (const QString& tip : tips())
+            QVERIFY2(tip.startsWith(QStringLiteral("E-postmottagare (")), qPrintable(tip));
         SetSendFileByEmail(previous);
         for (const char* name : {"ImportSubGroupAction", "UpdateGroupCompanyAction"})
             QVERIFY2(enabled(name), name);

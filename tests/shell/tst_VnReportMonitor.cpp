@@ -273,6 +273,20 @@ private slots:
         QFETCH(QString, program);
         QFETCH(bool, handedOver);
         const bool kept = (choice == 1 || choice == 4) && !handedOver;
+        // Without the desktop's program, an office suite's starter on the path would open the
+        // file: the machine's is out of reach for the rows that have none.
+        struct PathWithoutOffice
+        {
+            QTemporaryDir empty;
+            QByteArray saved = qgetenv("PATH");
+            explicit PathWithoutOffice(bool hide)
+            {
+                if (hide)
+                    qputenv("PATH", QFile::encodeName(empty.path()));
+            }
+            ~PathWithoutOffice() { Restore(); }
+            void Restore() { qputenv("PATH", saved); }
+        } path(kept);
         tabletest::MessageTexts texts;
         // The desktop that opens what goes directly to the word processor or the spreadsheet.
         PdfDesktop desktop(true);
@@ -347,6 +361,8 @@ private slots:
         });
         QTest::mouseClick(exportButton, Qt::LeftButton);
         idle();
+        // The office program reads the written file back below.
+        path.Restore();
         QCOMPARE(hidden, QStringList());
 
         const QString written = handedOver ? ExportedFile(GetExportFolder(), extension)

@@ -304,7 +304,8 @@ void TShowCompanyDataForm::ExchangeTypeComboBoxChange()
     m_changes |= kCurrencyChanged;
     if (!ForeignCompanyCheckBox->isChecked() && TvAskMsg(companydatamsg::kMarkForeign, kTvButtonsYesNo, 0) == companydatamsg::kAnswerYes)
         ForeignCompanyCheckBox->setChecked(true);
-    if (IsHomeCurrency(m_root, former) && AskToOpenCurrencySettings())
+    // The settings are offered only for a currency the table cannot translate yet.
+    if (IsHomeCurrency(m_root, former) && CurrencyLacksRate() && AskToOpenCurrencySettings())
         SetCurrencyButtonClick();
     m_model->Refresh();
     UpdateTotals();

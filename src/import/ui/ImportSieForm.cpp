@@ -61,6 +61,26 @@ bool HasParent(IGroupRoot* root)
     return list && list->HasParentCompany();
 }
 
+// Whether a company of the group was read from the file: a file without a number, or with another
+// than the one typed for it, is still that company's, and importing it once more would make the
+// company its own subsidiary.
+bool ReadIntoGroup(const TCompanyList& list, const QString& path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return false;
+    const auto readFrom = [&file](const TJuridicalPerson* company) {
+        return company && !company->SourceFile.isEmpty() && QFileInfo(company->SourceFile).canonicalFilePath() == file;
+    };
+    if (readFrom(list.GetParentCompany()))
+        return true;
+    for (int i = 0; i < list.GetChildCount(); ++i) {
+        if (readFrom(list.GetChildCompany(i)))
+            return true;
+    }
+    return false;
+}
+
 QStringList RecordTexts(const TSrListEntry& entry)
 {
     return {entry.Name, entry.OrgNo, entry.FinancialYear, entry.Date, entry.FileName};
@@ -185,8 +205,11 @@ void TImportSIEForm::FillList()
         for (int i = m_list->Count() - 1; i >= 0; --i) {
             const QString& orgNo = m_list->Entry(i)->OrgNo;
             const TJuridicalPerson* company = orgNo.isEmpty() ? nullptr : list->FindCompany(orgNo);
-            if (!company)
+            if (!company) {
+                if (ReadIntoGroup(*list, m_folder + m_list->Entry(i)->FileName))
+                    m_list->AtFree(i);
                 continue;
+            }
             if (company == parent && parent->SourceFile.isEmpty())
                 parentFile = m_list->Entry(i)->FileName;
             m_list->AtFree(i);

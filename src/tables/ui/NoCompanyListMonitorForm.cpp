@@ -58,12 +58,23 @@ public:
     TCompanyFileState FileState = cfsUnchanged;
 };
 
+// The file the list names for the company: its linked company file, else the file its figures
+// were imported from (an SIE file, say), which is no less the company's file.
+const QString& ShownCompanyFile(const TJuridicalPerson& company)
+{
+    return company.ConsolidatedFile.isEmpty() ? company.SourceFile : company.ConsolidatedFile;
+}
+
 TCompanyFileState CompanyFileState(const TJuridicalPerson* company, const QString& parentPeriod)
 {
     if (!company)
         return cfsUnchanged;
-    if (company->ConsolidatedFile.isEmpty())
-        return cfsNoFile;
+    if (company->ConsolidatedFile.isEmpty()) {
+        // A company read from a file that is no linked company file: the file is there or not.
+        if (company->SourceFile.isEmpty())
+            return cfsNoFile;
+        return QFileInfo::exists(company->SourceFile) ? cfsUnchanged : cfsMissing;
+    }
     if (!QFileInfo::exists(company->ConsolidatedFile))
         return cfsMissing;
     if (ReadConsolidatedEntry(*company))
@@ -255,11 +266,11 @@ QTreeWidgetItem* TNoCompanyListMonitorForm::AddRow(TJuridicalPerson* company, bo
     item->setText(colShortName, company->ShortName());
     item->setText(colRelation, company->Relation);
     item->setText(colShare, company->GetShare());
-    item->setText(colFileName, QFileInfo(company->ConsolidatedFile).fileName());
+    const QString& file = ShownCompanyFile(*company);
+    item->setText(colFileName, QFileInfo(file).fileName());
     // The whole path shows as the hint, but a bureau document's folders are the bureau's.
-    if (!company->ConsolidatedFile.isEmpty())
-        item->setToolTip(colFileName, m_list->IsBureauDocument() ? QFileInfo(company->ConsolidatedFile).fileName()
-                                                                 : company->ConsolidatedFile);
+    if (!file.isEmpty())
+        item->setToolTip(colFileName, m_list->IsBureauDocument() ? QFileInfo(file).fileName() : file);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(colClientNumber, Qt::Unchecked);
     if (parent) {

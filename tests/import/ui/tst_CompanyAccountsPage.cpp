@@ -2,6 +2,7 @@
 
 #include "common/DialogTesting.h"
 #include "group/CompanyListHooks.h"
+#include "group/CurrencyTranslationForm.h"
 #include "group/VnShellHooks.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "reports/group/GroupPrintTree.h"
@@ -107,7 +108,7 @@ private slots:
         QVERIFY(grid->isColumnHidden(Column::kNumberColumn));
         QCOMPARE(grid->columnWidth(Column::kNameColumn), 290);
         const std::pair<const char*, const char*> expected[] = {
-            {"Salgsinntekt", "-1 920"}, {"Varekostnad", "1 440"}, {"Bankinnskudd", "1 425"}, {"Leverandørgjeld", "-950"}};
+            {"Salgsinntekt", "-1 920,00"}, {"Varekostnad", "1 440,00"}, {"Bankinnskudd", "1 425,00"}, {"Leverandørgjeld", "-950,00"}};
         for (const auto& [caption, amount] : expected)
             QCOMPARE(dialog.Cell(QString::fromUtf8(caption), Column::kTranslatedColumn), Nb(QString::fromUtf8(amount)));
         QCOMPARE(dialog.Cell(u"Salgsinntekt"_qs, Column::kRateColumn), u"GK"_qs);
@@ -165,7 +166,7 @@ private slots:
         OpenDialog dialog(group, *group.Svensk);
         dialog.Form.PageControl1->setCurrentIndex(1);
         QVERIFY(dialog.EditCell(u"Aksjekapital"_qs, Column::kBalanceColumn, u"-500"_qs));
-        QCOMPARE(dialog.Cell(u"Aksjekapital"_qs, Column::kTranslatedColumn), Nb(u"-475"_qs));
+        QCOMPARE(dialog.Cell(u"Aksjekapital"_qs, Column::kTranslatedColumn), Nb(u"-475,00"_qs));
         QCOMPARE(dialog.Form.SaldoTotLabel->text(), BalanceText(-500));
         QCOMPARE(dialog.Form.SekTotLabel->text(), BalanceText(-480));
         QVERIFY2(!dialog.Form.BookingHintLabel->isVisibleTo(&dialog.Form), qPrintable(dialog.Form.BookingHintLabel->text()));
@@ -179,20 +180,20 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("rate");
         QTest::addColumn<QString>("translated");
-        QTest::newRow("bk") << u"bk"_qs << true << int(kRateClosing) << 0.0 << u"1 425"_qs;
-        QTest::newRow("ek") << u"EK"_qs << true << int(kRateOwn) << 0.0 << u"1 455"_qs;
+        QTest::newRow("bk") << u"bk"_qs << true << int(kRateClosing) << 0.0 << u"1 425,00"_qs;
+        QTest::newRow("ek") << u"EK"_qs << true << int(kRateOwn) << 0.0 << u"1 455,00"_qs;
         // Ten times BK 0,95 is 9,50, still taken without a question: 1 500 x 9,5 = 14 250.
-        QTest::newRow("9,5") << u"9,5"_qs << true << int(kRateClosing) << 9.5 << u"14 250"_qs;
-        QTest::newRow("x") << u"x"_qs << false << int(kRateClosing) << 0.0 << u"1 425"_qs;
+        QTest::newRow("9,5") << u"9,5"_qs << true << int(kRateClosing) << 9.5 << u"14 250,00"_qs;
+        QTest::newRow("x") << u"x"_qs << false << int(kRateClosing) << 0.0 << u"1 425,00"_qs;
         // Kroner with øre show both decimals: 1 500 x 1,2346 = 1 851,90 (it once showed 1 851,9).
         QTest::newRow("kroner keep both decimals") << u"1,2346"_qs << true << int(kRateClosing) << 1.2346 << u"1 851,90"_qs;
         // 10 per one SEK: 1 500 x 10 = 15 000; the point before other than three digits is the
         // decimal mark, before three it groups thousands.
         QTest::newRow("point decimal") << u"1.2345"_qs << true << int(kRateClosing) << 1.2345 << u"1 851,75"_qs;
         // A point in a rate is its decimal mark: 1 500 x 1,234 = 1 851.
-        QTest::newRow("point in a rate") << u"1.234"_qs << true << int(kRateClosing) << 1.234 << u"1 851"_qs;
-        QTest::newRow("zero") << u"0"_qs << false << int(kRateClosing) << 0.0 << u"1 425"_qs;
-        QTest::newRow("negative") << u"-1,2345"_qs << false << int(kRateClosing) << 0.0 << u"1 425"_qs;
+        QTest::newRow("point in a rate") << u"1.234"_qs << true << int(kRateClosing) << 1.234 << u"1 851,00"_qs;
+        QTest::newRow("zero") << u"0"_qs << false << int(kRateClosing) << 0.0 << u"1 425,00"_qs;
+        QTest::newRow("negative") << u"-1,2345"_qs << false << int(kRateClosing) << 0.0 << u"1 425,00"_qs;
     }
     void rateColumn()
     {
@@ -227,11 +228,11 @@ private slots:
         QTest::addColumn<QList<int>>("shown");
         const QList<int> none;
         const std::tuple<const char*, double, const char*, QList<int>, QList<int>> table[] = {
-            {"50375,78", 0, "1 425", {10869}, none}, {"50 375,78", 0, "1 425", {10869}, none},
-            {"50375.78", 0, "1 425", {10869}, none}, {"-1.234,5", 0, "1 425", none, {47}},
-            {"12.500", 0, "1 425", {10869}, none},   {"1.234", 1.234, "1 851", none, none},
-            {"12,5", 0, "1 425", {10869}, none},     {"abc", 0, "1 425", none, {47}},
-            {"0.880", 0.88, "1 320", none, none}};
+            {"50375,78", 0, "1 425,00", {10869}, none}, {"50 375,78", 0, "1 425,00", {10869}, none},
+            {"50375.78", 0, "1 425,00", {10869}, none}, {"-1.234,5", 0, "1 425,00", none, {47}},
+            {"12.500", 0, "1 425,00", {10869}, none},   {"1.234", 1.234, "1 851,00", none, none},
+            {"12,5", 0, "1 425,00", {10869}, none},     {"abc", 0, "1 425,00", none, {47}},
+            {"0.880", 0.88, "1 320,00", none, none}};
         for (const auto& [typed, rate, translated, asked, shown] : table) {
             for (const char* how : {"return", "tab", "pasted"})
                 QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << rate << Nb(QString::fromUtf8(translated))
@@ -283,8 +284,8 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<double>("rate");
         QTest::addColumn<QString>("translated");
-        QTest::newRow("no keeps BK") << 7 << 0.0 << Nb(u"1 425"_qs);
-        QTest::newRow("yes takes it") << 6 << 9.51 << Nb(u"14 265"_qs);
+        QTest::newRow("no keeps BK") << 7 << 0.0 << Nb(u"1 425,00"_qs);
+        QTest::newRow("yes takes it") << 6 << 9.51 << Nb(u"14 265,00"_qs);
     }
     void rateFarFromTheTableIsAsked()
     {
@@ -440,11 +441,25 @@ private slots:
             QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
     }
 
+    void choosingAForeignCurrency_data()
+    {
+        QTest::addColumn<bool>("withRates");
+        QTest::newRow("SEK without rates") << false;
+        QTest::newRow("SEK at 95 and 97") << true;
+    }
     // A home-currency company shows neither rate nor group-currency column; choosing SEK shows
-    // both and asks to mark the company foreign, then to open the currency settings.
+    // both and asks to mark the company foreign, then, where the table has no rates for SEK yet,
+    // to open the currency settings.
     void choosingAForeignCurrency()
     {
+        QFETCH(bool, withRates);
         ExampleGroup group;
+        if (!withRates) {
+            TCurrencyTranslationForm* table = group.Root.CurrencyTable();
+            const int sek = int(table->Abbreviations().indexOf(u"SEK"_qs));
+            for (const uint8_t kind : {kRateAverage, kRateClosing})
+                table->SetRateText(sek, kind, QString());
+        }
         TJuridicalPerson* norsk = group.Root.GetCompanyList()->AddOwnedCompany(
             tableexample::Company(group.Root, u"944444444"_qs, u"Norsk AS"_qs, u"NORSK"_qs, {}, u"NOK"_qs), false);
         SetRowBalances(*norsk, u"NOK"_qs, {{u"Bankinnskudd"_qs, 100}});
@@ -459,9 +474,9 @@ private slots:
         SettingsDialogRequests settings;
         dialog.Form.ExchangeTypeComboBox->setCurrentText(u"SEK"_qs);
         dialog.Form.ExchangeTypeComboBoxChange();
-        QCOMPARE(group.Asked(), (QList<int>{300, 228}));
+        QCOMPARE(group.Asked(), (withRates ? QList<int>{300} : QList<int>{300, 228}));
         // The program settings on the currency page, SEK chosen.
-        QCOMPARE(settings.requests, QStringList{u"1 2 SEK"_qs});
+        QCOMPARE(settings.requests, withRates ? QStringList() : QStringList{u"1 2 SEK"_qs});
         QVERIFY(dialog.Form.ForeignCompanyCheckBox->isChecked());
         QVERIFY(!grid->isColumnHidden(Column::kRateColumn));
         QVERIFY(!grid->isColumnHidden(Column::kTranslatedColumn));

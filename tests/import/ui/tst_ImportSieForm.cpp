@@ -2,12 +2,14 @@
 
 #include "System/Base/ZolSettings.h"
 #include "group/VnSettings.h"
+#include "group/CompanyListHooks.h"
 #include "import/ui/ImportCompanies.h"
 #include "import/ui/ImportSieForm.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -44,6 +46,24 @@ void WhenFolderBrowser(const QString& folder)
 void PressKey(TImportSIEForm& form, Qt::Key key)
 {
     QTest::keyClick(form.ImportStringGrid(), key);
+}
+
+// A balanced company file of 2026 with the given number line (none when empty) and further
+// header lines, its date set to 25 December 2026 at noon.
+QString CompanyFile(const QString& folder, const QString& name, const QString& orgNoLine, const QString& company,
+                    const QStringList& more = {})
+{
+    QStringList lines{u"#FLAGGA 0"_qs};
+    if (!orgNoLine.isEmpty())
+        lines << orgNoLine;
+    lines << u"#FNAMN \""_qs + company + u'"' << u"#RAR 0 20260101 20261231"_qs << more
+          << u"#KONTO 1930 \"Bank\""_qs << u"#KONTO 2081 \"Kapital\""_qs << u"#UB 0 1930 1000.00"_qs
+          << u"#UB 0 2081 -1000.00"_qs;
+    const QString path = WriteSieFile(folder, name, lines);
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime(QDate(2026, 12, 25), QTime(12, 0)), QFileDevice::FileModificationTime);
+    return path;
 }
 
 } // namespace
@@ -110,6 +130,85 @@ private slots:
         QCOMPARE(GetSieImportFolder(false), other.path() + u'/');
         QCOMPARE(TZOLSettings::GetInstance().ReadInteger(u"ImportDlg"_qs, u"Col1"_qs, false, 0),
                  form.ImportStringGrid()->columnWidth(0));
+    }
+
+    // A parent read from a file without a number (the user typed one) is that file's company all
+    // the same: the list leaves the file out, so that no Return imports the parent again as its
+    // own subsidiary, and updating the parent from it asks for no number again. Dates read
+    // dd.mm.yyyy.
+    void leavesOutTheFilesTheGroupWasReadFrom()
+    {
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        const QString parentFile = CompanyFile(dir.path(), u"mor.se"_qs, u"#ORGNR"_qs, u"Mor AB"_qs);
+        CompanyFile(dir.path(), u"datter.se"_qs, u"#ORGNR 556000-0000"_qs, u"Datter AB"_qs);
+        SetSieImportFolder(dir.path());
+        grouptest::ListRoot root;
+        TImportSIEForm form(&root, kImportSieFiles);
+        QCOMPARE(GridFiles(form), (QStringList{u"datter.se"_qs, u"mor.se"_qs}));
+        QCOMPARE(form.ImportStringGrid()->item(0, 3)->text(), u"25.12.2026"_qs);
+        QCOMPARE(form.ImportStringGrid()->item(1, 3)->text(), u"25.12.2026"_qs);
+
+        recorder.Answers << u"556677-8899"_qs;
+        form.ImportStringGrid()->selectRow(1);
+        PressKey(form, Qt::Key_Return);
+        const TJuridicalPerson* parent = root.List->GetParentCompany();
+        QVERIFY(parent);
+        QCOMPARE(parent->CompanyId(), u"556677-8899"_qs);
+        QCOMPARE(recorder.Inputs.size(), 1);
+        QCOMPARE(GridFiles(form), QStringList{u"datter.se"_qs});
+        // The one row left is marked again: Return imports the subsidiary, and the list is empty.
+        PressKey(form, Qt::Key_Return);
+        QCOMPARE(root.List->GetChildCount(), 1);
+        QCOMPARE(root.List->GetChildCompany(0)->Name(), u"Datter AB"_qs);
+        QCOMPARE(GridFiles(form), QStringList{QString()});
+        PressKey(form, Qt::Key_Return);
+        QCOMPARE(root.List->GetChildCount(), 1);
+
+        QVERIFY(root.List->UpdateFromCompanyFile(parent->CompanyId(), parentFile, kReadAddress | kReadAccounts));
+        QCOMPARE(recorder.Inputs.size(), 1);
+        QCOMPARE(parent->CompanyId(), u"556677-8899"_qs);
+    }
+
+    void currencyOfTheBooks_data()
+    {
+        QTest::addColumn<QString>("currencyLine");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("currency");
+        QTest::newRow("euro") << "#VALUTA EUR" << true << "EUR";
+        QTest::newRow("quoted, small letters") << "#VALUTA \"sek\"" << true << "SEK";
+        QTest::newRow("kroner") << "#VALUTA NOK" << false << "";
+        QTest::newRow("none named") << "" << false << "";
+    }
+    // A subsidiary whose file keeps its books in another currency comes in as a foreign company in
+    // that currency, and the user is told; the parent's own currency line changes nothing.
+    void currencyOfTheBooks()
+    {
+        QFETCH(QString, currencyLine);
+        QFETCH(bool, foreign);
+        QFETCH(QString, currency);
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        const QStringList more = currencyLine.isEmpty() ? QStringList() : QStringList{currencyLine};
+        CompanyFile(dir.path(), u"a-mor.se"_qs, u"#ORGNR 556677-8899"_qs, u"A Mor AB"_qs, more);
+        const QString child = CompanyFile(dir.path(), u"b-datter.se"_qs, u"#ORGNR 556000-0000"_qs, u"B Datter GmbH"_qs, more);
+        SetSieImportFolder(dir.path());
+        grouptest::ListRoot root;
+        TImportSIEForm form(&root, kImportSieFiles);
+        form.ImportStringGrid()->selectRow(0);
+        PressKey(form, Qt::Key_Return);
+        PressKey(form, Qt::Key_Return);
+        QVERIFY(root.List->GetParentCompany() && root.List->GetChildCount() == 1);
+        QVERIFY(!root.List->GetParentCompany()->IsForeign());
+        const TJuridicalPerson* subsidiary = root.List->GetChildCompany(0);
+        QCOMPARE(subsidiary->IsForeign(), foreign);
+        const QStringList told = recorder.Messages.filter(QRegularExpression(u"^10880 "_qs));
+        if (foreign) {
+            QCOMPARE(subsidiary->GetCurrency(), currency);
+            QCOMPARE(told, QStringList{u"10880 B Datter GmbH|%1|%2"_qs.arg(currency, child)});
+        } else {
+            QCOMPARE(told, QStringList());
+        }
     }
 
     // A failed import leaves the dialog's answer false; so does closing without an import.
