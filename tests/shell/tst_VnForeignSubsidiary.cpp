@@ -1920,6 +1920,16 @@ private slots:
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
         QVERIFY(CashFlowColumnPlain(group, *main, 1).contains(u"Avvik: begynnelse + endring - slutt: 0"_qs));
+        // The rows of the line of exchange rates, each its own figure: the minority's share of the
+        // year's translation, 20 % of Datter's to the sale (SEK 230 000 x 0,05 + 30 000 x 0,02 =
+        // 12 100: 2 420) and 40 % after it (260 000 x 0,03 + 30 000 x 0,05 = 9 300: 3 720), 6 140;
+        // the other way, its 0,4 x 29 800 = 11 920 at the end less 0,2 x 8 400 = 1 680 at the
+        // start and the 4 100 it took with the shares at the sale. The translation the shares sold
+        // took out of "Omregningsdifferanser", the equity's 4 100 and the goodwill's 576: 4 676,
+        // as the gain holds it (16 704 = 67 900 - 55 872 + 4 676). Before, the minority's row
+        // showed 10 240 and the shares' 576: the same line, the 4 100 on the wrong row.
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F92 value")), 6140.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F94 value")), 4676.0);
         closed = ClosedYearShown(group, *main);
 
         QVERIFY(NewYearFromTheMenu(group, *main));
@@ -1948,6 +1958,9 @@ private slots:
             {"I", "Minoritetsinteressers andel av årsresultatet", -17200},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        // The minority's row in the year after: 40 % of Datter's -47 400, -18 960; no shares sold.
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F92 value")), -18960.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F94 value")), 0.0);
         QCOMPARE(EquitySummaryShown(group, *main),
                  (QStringList{u"283564 | 272540"_qs, u"114240 | 116000"_qs, u"397804 | 388540"_qs, u"58872 | 68384"_qs,
                               u"17200 | 17100"_qs, u"41672 | 51284"_qs}));
@@ -1967,6 +1980,29 @@ private slots:
         QVERIFY(table);
         QTest::qWait(50);
         SaveLook(main, u"part-sale-amortised-2012-cash-flow.png"_qs);
+
+        // "Avskrivningsplan" of the purchase goes on from the 3/4 of its shares the group still
+        // holds: goodwill 0,75 x 32 000 = 24 000, amortised before the year 0,75 x 12 800 = 9 600
+        // (2010's 4 800 of them and 2011's 4 800), this year 4 800 as the group amortises, 9 600
+        // left as the balance sheet holds (24 000 - 9 600 - 4 800); the sale's page, its share out
+        // of the purchase's schedule, shows none. Before, the purchase showed its whole schedule
+        // (32 000, 12 800, 6 400 and 12 800 left) and the sale -5 600, -800, -1 600 and -3 200.
+        const auto schedule = [&](int analysis) {
+            group.Module.QueueShowForm(QStringLiteral("ACQ-2"), analysis);
+            group.RunQueue();
+            QStringList shownFields;
+            TFormManager* form = ActiveFormManager(group);
+            if (!form || !form->CurrentView())
+                return shownFields;
+            for (const char* name : {"FieldGoodwill", "FieldGoodwillBefore", "FieldGoodwillThisYear", "FieldGoodwillRemaining"}) {
+                auto* field = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(*form->CurrentView(), name));
+                shownFields << (field ? field->Text().replace(QChar(0xA0), u' ') : u"?"_qs);
+            }
+            return shownFields;
+        };
+        QCOMPARE(schedule(1), (QStringList{u"24 000"_qs, u"9 600"_qs, u"4 800"_qs, u"9 600"_qs}));
+        SaveLook(main, u"part-sale-amortised-2012-schedule.png"_qs);
+        QCOMPARE(schedule(2), (QStringList{u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs}));
     }
 
     // The sale's page of "Nytt förvärv/avyttring" (Ctrl+A) in a main window of 800 x 600, which
