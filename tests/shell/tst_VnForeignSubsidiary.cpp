@@ -212,6 +212,23 @@ SieText SaleParent(int year, bool sold)
                             {{1310, 9900000}, {1920, 10590000}, {2081, -15000000}, {2091, -3490000}, {2099, -2000000}},
                             {{3010, -2000000}});
 }
+// The parent of the sale's group with the goodwill amortised: it bought 80 % of Datter on 1 January
+// 2010 for 133 760 kroner at 0,88 (1310), SEK 152 000 for 80 % of SEK 150 000, and sells 20 of the
+// 80 % on 1 July 2011 for 67 900, its own gain 67 900 - 133 760 / 4 = 34 460 (8070).
+//   2010: 133 760 + 16 240 = 150 000; 2011: 100 320 + 84 140 (16 240 + 67 900) = 150 000 + 34 460;
+//   2012: 100 320 + 104 140 = 150 000 + 34 460 + the year's 20 000 (sales)
+SieText AmortisedSaleParent(int year)
+{
+    if (year == 2010)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                {{1310, 13376000}, {1920, 1624000}, {2081, -15000000}}, {});
+    if (year == 2011)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                {{1310, 10032000}, {1920, 8414000}, {2081, -15000000}, {2099, -3446000}}, {{8070, -3446000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                            {{1310, 10032000}, {1920, 10414000}, {2081, -15000000}, {2091, -3446000}, {2099, -2000000}},
+                            {{3010, -2000000}});
+}
 // The group of the sale with every share sold on 1 July 2011 for 67 900 (SEK 70 000 at 0,97): the
 // parent's own loss 132 000 - 67 900 = 64 100, its bank 18 000 + 67 900 = 85 900; in 2012 it
 // earns 20 000 (sales) and carries the loss in its other equity.
@@ -1805,6 +1822,187 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(main->width(), 800);
         SaveLook(main, u"sale-third-year-balance%1.png"_qs.arg(look));
+    }
+
+    // The group of the sale over three years with the goodwill amortised over five years, each
+    // step as the help tells: Datter made SEK, 80 % of it bought on 1 January 2010 for 133 760
+    // kroner at 0,88 (AmortisedSaleParent), SEK at 89 / 92, Datter's translation booked (-8 400);
+    // "Nytt år"; 20 of the 80 % sold on 1 July 2011 at 0,97 for 67 900, SEK at 95 / 100, booked
+    // (-29 800); "Nytt år"; 2012 at 86 / 84, booked (17 600). Datter's own figures are those worked
+    // above saleTakesItsTranslation and saleInTheSecondOfThreeYears; here the goodwill's.
+    //
+    // Goodwill 133 760 / 0,88 - 0,8 x 150 000 = SEK 32 000 (28 160 kroner), 6 400 a year; the
+    // schedule counts whole months, 32 000 x 18 / 60 = 9 600 at the sale.
+    // 2010: amortised 6 400 x 0,89 = 5 696; left 25 600 x 0,92 = 23 552; its translation
+    //   25 600 x 0,04 + 6 400 x 0,01 = 1 088, the other way 23 552 - (28 160 - 5 696).
+    //   Result 71 200 - 5 696 = 65 504; "Omregningsdifferanser" 0,8 x 8 400 + 1 088 = 7 808;
+    //   assets 16 240 + 211 600 + 23 552 = 251 392 = 150 000 + 7 808 + 42 320 (the minority) +
+    //   the majority's 65 504 - 14 240 = 51 264; "Annen egenkapital" 51 264 - 65 504 = -14 240.
+    // 2011: the shares sold take a quarter of what the schedule leaves at the sale, 0,25 x 22 400 =
+    //   SEK 5 600, carried at 0,25 x (28 160 - 5 696) less their part of this year's amortisation
+    //   to the sale, 0,25 x (9 600 - 6 400) = 800 x 0,95 = 760: 4 856. Gain 67 900 - 46 340 (the
+    //   equity, as worked before) - 4 856 = 16 704; the other way at the sale's rate,
+    //   (52 000 + 5 600) x 0,97 = 55 872 less the translation the shares carried, the equity's
+    //   4 100 and the goodwill's 5 432 - 4 856 = 576: 67 900 - 55 872 + 4 676 = 16 704.
+    //   Amortised: the 3/4 kept all year, 4 800, and the quarter to the sale, 800: 5 600 x 0,95 =
+    //   5 320. Left 0,75 x (32 000 - 12 800) = 14 400 at 1,00; carried 0,75 x 22 464 - 4 800 x 0,95
+    //   = 12 288, translation 2 112 (the other way 0,75 x 1 088 + 19 200 x 0,08 - 4 800 x 0,05).
+    //   Result 16 704 + 57 000 - 5 320 = 68 384, the minority's 17 100, the majority's 51 284.
+    //   "Omregningsdifferanser" 0,6 x 29 800 + 2 112 = 19 992. Assets 84 140 + 290 000 + 14 400 =
+    //   388 540 = 150 000 + 19 992 + 116 000 + 51 264 + 51 284. "Annen egenkapital" 51 264 -
+    //   17 100 = 34 164. Cash flow: 68 384 + 5 320 - 16 704 = 57 000, 67 900 received, the rates
+    //   21 400 on Datter's cash: 146 300 = 374 140 - 227 840.
+    // 2012: amortised 0,75 x 6 400 = 4 800 x 0,86 = 4 128; left 0,75 x 12 800 = 9 600 x 0,84 =
+    //   8 064; translation 9 600 x 0,84 - (14 400 - 4 128) = -2 208, the other way 14 400 x -0,16
+    //   + 4 800 x 0,02. Result 20 000 + 43 000 - 4 128 = 58 872, the minority's 17 200, the
+    //   majority's 41 672. "Omregningsdifferanser" 0,6 x -17 600 + 2 112 - 2 208 = -10 656, shown
+    //   10 656. Minority 0,4 x 285 600 = 114 240. Assets 104 140 + 285 600 + 8 064 = 397 804; the
+    //   majority's 283 564 = 150 000 - 10 656 + 102 548 (2010's and 2011's) + 41 672.
+    //   "Annen egenkapital" 102 548 - 17 200 = 85 348.
+    //   Cash flow: 58 872 + 4 128 = 63 000; the rates SEK 290 000 x -0,16 + 50 000 x -0,02 =
+    //   -47 400, the other way the reserve -30 648, the minority's -18 960, less the goodwill's
+    //   -2 208: 15 600 = 389 740 - 374 140, "Avvik" 0.
+    // Before, "Nytt år" kept the sale's translation after it had moved its amortisation on, so
+    // that the shares sold's part after the sale counted at the purchase's rate as well as at the
+    // year's: 800 x (0,95 - 0,88) = 56 moved from "Omregningsdifferanser" (10 600) to "Annen
+    // egenkapital" (85 292), and the cash flow of 2012 missed 56 ("Avvik" 56).
+    void partSaleWithAmortisedGoodwillTiesTheYearAfter()
+    {
+        ImportedGroup group({}, {AmortisedSaleParent(2010), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(800, 600);
+        DatterMadeSekAndBought(group, *main, 133760, u"0,88"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        group.RunQueue();
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 32000);
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Goodwill", 23552},
+            {"B", "Omregningsdifferanser", -7808},
+            {"B", "Annen egenkapital", 14240},
+            {"B", "Minoritetsinteresser", -42320},
+            {"B", "Sum eiendeler", 251392},
+            {"I", "Avskrivning på goodwill", 5696},
+            {"I", "Årsresultat", -65504},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        ClosedYear closed = ClosedYearShown(group, *main);
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        QString differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011 after the roll, 2010 as shown | last year's column:\n"_qs + differ));
+        for (const SieText& file : {AmortisedSaleParent(2011), SaleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SellAQuarter(group, *main, "2011-7-1", 67900, 130000, 30000, u"0,97"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 16704.0);
+        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        wrong = WrongFigures(group, {
+            {"B", "Goodwill", 14400},
+            {"B", "Omregningsdifferanser", -19992},
+            {"B", "Annen egenkapital", -34164},
+            {"B", "Minoritetsinteresser", -116000},
+            {"B", "Sum eiendeler", 388540},
+            {"I", "Avskrivning på goodwill", 5320},
+            {"I", "Årsresultat", -68384},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        QVERIFY(CashFlowColumnPlain(group, *main, 1).contains(u"Avvik: begynnelse + endring - slutt: 0"_qs));
+        // The rows of the line of exchange rates, each its own figure: the minority's share of the
+        // year's translation, 20 % of Datter's to the sale (SEK 230 000 x 0,05 + 30 000 x 0,02 =
+        // 12 100: 2 420) and 40 % after it (260 000 x 0,03 + 30 000 x 0,05 = 9 300: 3 720), 6 140;
+        // the other way, its 0,4 x 29 800 = 11 920 at the end less 0,2 x 8 400 = 1 680 at the
+        // start and the 4 100 it took with the shares at the sale. The translation the shares sold
+        // took out of "Omregningsdifferanser", the equity's 4 100 and the goodwill's 576: 4 676,
+        // as the gain holds it (16 704 = 67 900 - 55 872 + 4 676). Before, the minority's row
+        // showed 10 240 and the shares' 576: the same line, the 4 100 on the wrong row.
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F92 value")), 6140.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F94 value")), 4676.0);
+        closed = ClosedYearShown(group, *main);
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        differ = LastYearDifferences(group, *main, closed.Statements, closed.Equity);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012 after the roll, 2011 as shown | last year's column:\n"_qs + differ));
+        for (const SieText& file : {AmortisedSaleParent(2012), SaleSubsidiary(2012)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(17600) + u" i feltet for omregningsdifferanse"_qs);
+        QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        wrong = WrongFigures(group, {
+            {"B", "Goodwill", 8064},
+            {"B", "Omregningsdifferanser", 10656},
+            {"B", "Annen egenkapital", -85348},
+            {"B", "Minoritetsinteresser", -114240},
+            {"B", "Sum eiendeler", 397804},
+            {"B", "Sum egenkapital og gjeld", -397804},
+            {"I", "Avskrivning på goodwill", 4128},
+            {"I", "Årsresultat", -58872},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -17200},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2012: "_qs + wrong.join(u"; "_qs)));
+        // The minority's row in the year after: 40 % of Datter's -47 400, -18 960; no shares sold.
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F92 value")), -18960.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F94 value")), 0.0);
+        QCOMPARE(EquitySummaryShown(group, *main),
+                 (QStringList{u"283564 | 272540"_qs, u"114240 | 116000"_qs, u"397804 | 388540"_qs, u"58872 | 68384"_qs,
+                              u"17200 | 17100"_qs, u"41672 | 51284"_qs}));
+        const ShownColumn expected = CashFlowLines({
+            {u"Resultat før skattekostnad"_qs, u"58 872"_qs},
+            {u"Avskrivning på goodwill"_qs, u"4 128"_qs},
+            {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, u"63 000"_qs},
+            {u"Effekt av valutakursendringer"_qs, u"- 47 400"_qs},
+            {u"Netto endring i kontanter og kontantekvivalenter"_qs, u"15 600"_qs},
+            {u"Beholdning ved periodens begynnelse"_qs, u"374 140"_qs},
+            {u"Beholdning ved periodens slutt"_qs, u"389 740"_qs},
+            {u"Avvik: begynnelse + endring - slutt"_qs, u"0"_qs},
+        });
+        differ = Differences(expected, CashFlowColumnPlain(group, *main, 1)).join(u'\n');
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2012's cash flow, hand | shown:\n"_qs + differ));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        QTest::qWait(50);
+        SaveLook(main, u"part-sale-amortised-2012-cash-flow.png"_qs);
+
+        // "Avskrivningsplan" of the purchase goes on from the 3/4 of its shares the group still
+        // holds: goodwill 0,75 x 32 000 = 24 000, amortised before the year 0,75 x 12 800 = 9 600
+        // (2010's 4 800 of them and 2011's 4 800), this year 4 800 as the group amortises, 9 600
+        // left as the balance sheet holds (24 000 - 9 600 - 4 800); the sale's page, its share out
+        // of the purchase's schedule, shows none. Before, the purchase showed its whole schedule
+        // (32 000, 12 800, 6 400 and 12 800 left) and the sale -5 600, -800, -1 600 and -3 200.
+        const auto schedule = [&](int analysis) {
+            group.Module.QueueShowForm(QStringLiteral("ACQ-2"), analysis);
+            group.RunQueue();
+            QStringList shownFields;
+            TFormManager* form = ActiveFormManager(group);
+            if (!form || !form->CurrentView())
+                return shownFields;
+            for (const char* name : {"FieldGoodwill", "FieldGoodwillBefore", "FieldGoodwillThisYear", "FieldGoodwillRemaining"}) {
+                auto* field = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(*form->CurrentView(), name));
+                shownFields << (field ? field->Text().replace(QChar(0xA0), u' ') : u"?"_qs);
+            }
+            return shownFields;
+        };
+        QCOMPARE(schedule(1), (QStringList{u"24 000"_qs, u"9 600"_qs, u"4 800"_qs, u"9 600"_qs}));
+        SaveLook(main, u"part-sale-amortised-2012-schedule.png"_qs);
+        QCOMPARE(schedule(2), (QStringList{u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs}));
     }
 
     // The sale's page of "Nytt förvärv/avyttring" (Ctrl+A) in a main window of 800 x 600, which
