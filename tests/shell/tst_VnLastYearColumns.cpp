@@ -112,11 +112,43 @@ QString ShownAmount(const ShownColumn& column, const QString& caption)
     return {};
 }
 
+// Amount typed with the keys in the worksheet's window (the income worksheet's or the balance
+// sheet's, opened from the menu) into the group column with that id, on the row with the caption,
+// then Enter: false when a step fails or the cell does not hold it after.
+bool TypeInWorksheet(ImportedGroup& group, QMainWindow& main, bool income, const QString& caption, const QString& id,
+                     double amount)
+{
+    TVnRoot& root = *group.Root();
+    if (!group.Run(income ? "ShowTableIncomeRowmanagerAction" : "ShowTableBalanceRowManagerAction"))
+        return false;
+    group.RunQueue();
+    auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+    TVnRowManager* layout = income ? root.IncomeLayout() : root.BalanceLayout();
+    auto* grid = layout ? dynamic_cast<TGridManager*>(layout->GridManager()) : nullptr;
+    main.activateWindow();
+    if (!monitor || !grid || !QTest::qWaitForWindowActive(&main))
+        return false;
+    int column = -1;
+    for (int c = 0; c < grid->GroupColumnCount() && column < 0; ++c)
+        if (grid->GetColumn(TGridManager::kPartGroup, c)->Id() == id)
+            column = c;
+    const int row = RowOfCaption(*layout, caption);
+    if (column < 0 || row < 0)
+        return false;
+    monitor->EliminateTable()->setFocus();
+    monitor->EliminateTable()->SetActiveCell(row, column);
+    for (QChar c : QString::number(amount, 'f', 0))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    group.RunQueue();
+    return grid->GetValue(TGridManager::kPartGroup, column, row) == amount;
+}
+
 // The parent's dividend from Övningsbolaget eliminated as the help tells: one column added in the
 // income worksheet (Ctrl+Insert in its group part) under "Utbytte og konsernbidrag", which the
-// balance sheet shares; the parent's Amount kroner out of the row its income stands on, and in
-// the balance sheet from "Årets resultat" back to "Annen egenkapital". False when a step fails or
-// a worksheet does not hold exactly that one column there.
+// balance sheet shares; the parent's Amount kroner typed out of the row its income stands on, and
+// in the balance sheet from "Årets resultat" back to "Annen egenkapital", each cell with the keys
+// in its window. False when a step fails or a worksheet does not hold exactly that one column there.
 bool EliminateTheDividend(ImportedGroup& group, QMainWindow& main, double amount)
 {
     TVnRoot& root = *group.Root();
@@ -158,13 +190,9 @@ bool EliminateTheDividend(ImportedGroup& group, QMainWindow& main, double amount
     }
     // The income worksheet shows an income negative, at the accounts' sign, unless it is reversed.
     const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
-    const bool typed =
-        income->SetGroupCellValue(RowOfCaption(*root.IncomeLayout(), u"Inntekt på investering i datterselskap"_qs), id,
-                                  incomeShown * amount, kDividends)
-        && balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Annen egenkapital"_qs), id, -amount, kDividends)
-        && balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, kDividends);
-    root.GetAcquisitionModule()->RecalculateRows();
-    return typed;
+    return TypeInWorksheet(group, main, true, u"Inntekt på investering i datterselskap"_qs, id, incomeShown * amount)
+           && TypeInWorksheet(group, main, false, u"Annen egenkapital"_qs, id, -amount)
+           && TypeInWorksheet(group, main, false, u"Årets resultat"_qs, id, amount);
 }
 
 // Text typed in the column Kurs of the equity rows on the "Saldo" page of the company whose name
@@ -868,6 +896,9 @@ private slots:
             }
             if (year.Number == 2012) {
                 QVERIFY(lastyear::EliminateTheDividend(group, *main, 25800));
+                // The summary follows the column typed at once, as it shows it after a save and
+                // an open.
+                QCOMPARE(EquitySummaryShown(group, *main), year.Equity);
                 // The minority's dividend on Datter's page "Kontantstrøm", under Datter in
                 // "Oversikt" while the cash flow is open: 17 200 in "Utbytte betalt til minoritet".
                 // With a worksheet open Datter's lines are its analyses, the purchase's and the
