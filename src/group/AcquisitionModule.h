@@ -178,6 +178,11 @@ public:
     // follows up none); 0 when it has none or none typed. BoughtLastYear, when asked, tells whether
     // that purchase lies before this financial year and at most twelve whole months before it.
     double FirstPurchaseRate(const QString& companyId, bool* boughtLastYear = nullptr);
+    // What the elimination of a foreign company bought during this year moves back of the
+    // translation difference its own figures leave, in kroner at the balance sheet's sign: the
+    // share bought of its result before the purchase, which its income statement carries at the
+    // year's average rate and the purchase bought at its own rate. 0 when it has none.
+    double PreAcquisitionTranslation(const TJuridicalPerson& company) const;
     // The indexes of the company's accounts that the balance sheet places on the acquisition row
     // (an equity row of the company's own: 211 paid-in, 212 and 213 earned).
     std::vector<int> RowAccountIndexes(int32_t amRowId, const TJuridicalPerson& company) const;

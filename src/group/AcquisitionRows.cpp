@@ -807,6 +807,36 @@ double TAcquisitionModule::FirstPurchaseRate(const QString& companyId, bool* bou
     return purchaseRate > 0 ? purchaseRate : 0;
 }
 
+double TAcquisitionModule::PreAcquisitionTranslation(const TJuridicalPerson& company) const
+{
+    if (!company.IsForeign())
+        return 0;
+    double moved = 0;
+    for (const TFormPages& analysis : AcquisitionAnalysesOf(company)) {
+        const TValuePath& form = analysis.Form;
+        const auto flag = [&form](const char* name) {
+            TValuePath field;
+            return DcChildPath(form, QLatin1String(name), field) && DcGetBool(field);
+        };
+        const auto number = [&form](const char* name) {
+            TValuePath field;
+            return DcChildPath(form, QLatin1String(name), field) ? DcGetFloat(field) : 0.0;
+        };
+        // A first purchase of this year: a follow-up buys no result before control, the group
+        // held the company then.
+        if (!flag("Purchase") || flag("FollowUp") || !flag("AcqYear") || !flag("CountsThisYear"))
+            continue;
+        TValuePath result;
+        if (!analysis.Field(1, 13, result))
+            continue;
+        // A profit (a positive result before the purchase) at an average above the purchase's
+        // rate is more kroner in the company's equity than the purchase eliminated: the
+        // elimination's translation takes them as credit.
+        moved -= number("CountedShare") * DcGetFloat(result) * (number("YearRate") - number("AcqRate"));
+    }
+    return RoundHalfEven(0, moved);
+}
+
 std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
 {
     std::vector<TJuridicalPerson*> changed;

@@ -285,7 +285,6 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
         double End = 0, Start = 0, Amortised = 0;
     };
     QHash<QString, TShownGoodwill> shown;
-    // Page 2 of each analysis is its amortisation schedule.
     for (const TFormPages& analysis : AcquisitionAnalyses(rootId)) {
         const TValuePath& form = analysis.Form;
         TValuePath id;
@@ -298,20 +297,20 @@ bool AcquiredGoodwillRates(int rootId, const std::vector<TCfCompany>& companies,
         // The rates move nothing on a Norwegian company's goodwill.
         if (company == companies.end() || !company->Foreign)
             continue;
-        const auto schedule = [&analysis](int number) {
-            TValuePath path;
-            return analysis.Field(2, number, path) ? DcGetFloat(path) : 0.0;
-        };
         // The goodwill of the acquisition (a sale's negative), amortised before this year and
-        // in it.
-        const double goodwill = schedule(41);
-        const double before = schedule(43);
-        const double year = schedule(44);
-        // The year's amortisation in kroner is its unrounded amount in the currency at the
-        // average; the goodwill that remains is the whole amount the page shows.
-        TValuePath rate, yearCur;
-        if (!DcChildPath(form, QStringLiteral("AcqRate"), rate) || !DcChildPath(form, QStringLiteral("GoodwillYearCur"), yearCur))
+        // up to its end, in the currency as the balance sheet carries it: a purchase's exact
+        // amount, a sale's whole units.
+        TValuePath rate, yearCur, goodwillCur, beforeCur, toEndCur;
+        if (!DcChildPath(form, QStringLiteral("AcqRate"), rate) || !DcChildPath(form, QStringLiteral("GoodwillYearCur"), yearCur)
+            || !DcChildPath(form, QStringLiteral("GoodwillCur"), goodwillCur)
+            || !DcChildPath(form, QStringLiteral("GoodwillBeforeCur"), beforeCur)
+            || !DcChildPath(form, QStringLiteral("GoodwillToEndCur"), toEndCur))
             return false;
+        const double goodwill = DcGetFloat(goodwillCur);
+        const double before = DcGetFloat(beforeCur);
+        const double year = DcGetFloat(toEndCur) - before;
+        // The year's amortisation in kroner is its unrounded amount in the currency at the
+        // average.
         const bool made = TAcquisitionModule::CountsThisYear(form);
         const double atStart = made ? 0 : goodwill - before;
         if (atStart != 0 && !company->LastRateKnown)

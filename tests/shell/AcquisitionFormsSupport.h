@@ -270,6 +270,27 @@ inline QStringList EquitySummaryShown(ImportedGroup& group, QMainWindow& main)
     return lines;
 }
 
+// The goodwill row of "Sammenstilling merverdier" opened from the menu "&Bilagor" as its window
+// then shows it: at the purchases, amortised before this year, this year, remaining, the fields'
+// texts without the thousands' spaces.
+inline QStringList GoodwillSummaryShown(ImportedGroup& group, QMainWindow& main)
+{
+    group.Module.UpdateActions();
+    if (!vntest::ClickMenuItem(main, QStringLiteral("&Bilagor"), QString::fromUtf8("Sammanställning över-/&undervärden")))
+        return {u"no menu item"_qs};
+    group.RunQueue();
+    TFormManager* form = ActiveFormManager(group);
+    TDuzoView* view = form ? form->CurrentView() : nullptr;
+    if (!view)
+        return {u"no summary window"_qs};
+    QStringList shown;
+    for (const char* name : {"FieldGoodwill0", "FieldGoodwill1", "FieldGoodwill2", "FieldGoodwill3"}) {
+        auto* field = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(*view, name));
+        shown << (field ? field->Text().remove(QChar(0xA0)).remove(u' ') : u"no "_qs + QLatin1String(name));
+    }
+    return shown;
+}
+
 // The worksheet's row with the caption; -1 without one.
 inline int RowOfCaption(TVnRowManager& layout, const QString& caption)
 {

@@ -150,12 +150,15 @@ struct SaldoShown
     QString YearResult, Own, Kroner;
     // What the page says to type in the translation-difference field; empty when it says nothing.
     QString Booking;
+    // What it says the group's elimination moves back of it; empty when it says nothing.
+    QString MovedBack;
 };
 inline SaldoShown ShownOnSaldo(TShowCompanyDataForm& dialog)
 {
     dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
     return {YearResultShown(dialog), dialog.SaldoTotLabel->text(), dialog.SekTotLabel->text(),
-            dialog.BookingHintLabel->isVisibleTo(&dialog) ? dialog.BookingHintLabel->text() : QString()};
+            dialog.BookingHintLabel->isVisibleTo(&dialog) ? dialog.BookingHintLabel->text() : QString(),
+            dialog.BookingNoteLabel->isVisibleTo(&dialog) ? dialog.BookingNoteLabel->text() : QString()};
 }
 
 // Every row the "Saldo" page of the company whose name holds Name shows, by its caption (without

@@ -112,11 +112,43 @@ QString ShownAmount(const ShownColumn& column, const QString& caption)
     return {};
 }
 
+// Amount typed with the keys in the worksheet's window (the income worksheet's or the balance
+// sheet's, opened from the menu) into the group column with that id, on the row with the caption,
+// then Enter: false when a step fails or the cell does not hold it after.
+bool TypeInWorksheet(ImportedGroup& group, QMainWindow& main, bool income, const QString& caption, const QString& id,
+                     double amount)
+{
+    TVnRoot& root = *group.Root();
+    if (!group.Run(income ? "ShowTableIncomeRowmanagerAction" : "ShowTableBalanceRowManagerAction"))
+        return false;
+    group.RunQueue();
+    auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+    TVnRowManager* layout = income ? root.IncomeLayout() : root.BalanceLayout();
+    auto* grid = layout ? dynamic_cast<TGridManager*>(layout->GridManager()) : nullptr;
+    main.activateWindow();
+    if (!monitor || !grid || !QTest::qWaitForWindowActive(&main))
+        return false;
+    int column = -1;
+    for (int c = 0; c < grid->GroupColumnCount() && column < 0; ++c)
+        if (grid->GetColumn(TGridManager::kPartGroup, c)->Id() == id)
+            column = c;
+    const int row = RowOfCaption(*layout, caption);
+    if (column < 0 || row < 0)
+        return false;
+    monitor->EliminateTable()->setFocus();
+    monitor->EliminateTable()->SetActiveCell(row, column);
+    for (QChar c : QString::number(amount, 'f', 0))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    group.RunQueue();
+    return grid->GetValue(TGridManager::kPartGroup, column, row) == amount;
+}
+
 // The parent's dividend from Övningsbolaget eliminated as the help tells: one column added in the
 // income worksheet (Ctrl+Insert in its group part) under "Utbytte og konsernbidrag", which the
-// balance sheet shares; the parent's Amount kroner out of the row its income stands on, and in
-// the balance sheet from "Årets resultat" back to "Annen egenkapital". False when a step fails or
-// a worksheet does not hold exactly that one column there.
+// balance sheet shares; the parent's Amount kroner typed out of the row its income stands on, and
+// in the balance sheet from "Årets resultat" back to "Annen egenkapital", each cell with the keys
+// in its window. False when a step fails or a worksheet does not hold exactly that one column there.
 bool EliminateTheDividend(ImportedGroup& group, QMainWindow& main, double amount)
 {
     TVnRoot& root = *group.Root();
@@ -158,13 +190,9 @@ bool EliminateTheDividend(ImportedGroup& group, QMainWindow& main, double amount
     }
     // The income worksheet shows an income negative, at the accounts' sign, unless it is reversed.
     const double incomeShown = root.IncomeLayout()->ChangeSign() ? -1 : 1;
-    const bool typed =
-        income->SetGroupCellValue(RowOfCaption(*root.IncomeLayout(), u"Inntekt på investering i datterselskap"_qs), id,
-                                  incomeShown * amount, kDividends)
-        && balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Annen egenkapital"_qs), id, -amount, kDividends)
-        && balance->SetGroupCellValue(RowOfCaption(*root.BalanceLayout(), u"Årets resultat"_qs), id, amount, kDividends);
-    root.GetAcquisitionModule()->RecalculateRows();
-    return typed;
+    return TypeInWorksheet(group, main, true, u"Inntekt på investering i datterselskap"_qs, id, incomeShown * amount)
+           && TypeInWorksheet(group, main, false, u"Annen egenkapital"_qs, id, -amount)
+           && TypeInWorksheet(group, main, false, u"Årets resultat"_qs, id, amount);
 }
 
 // Text typed in the column Kurs of the equity rows on the "Saldo" page of the company whose name
@@ -283,6 +311,15 @@ QStringList PrintedFiguresOn(const QString& printed, const QString& caption)
             return parts.mid(1);
     }
     return {};
+}
+
+// The hand-worked amount of the row with the caption; NaN without one.
+double HandAmount(const std::vector<std::pair<QString, double>>& hand, const QString& caption)
+{
+    for (const auto& [name, amount] : hand)
+        if (name == caption)
+            return amount;
+    return std::nan("");
 }
 
 // The lines of a shown column that differ from the hand-worked ones ("caption: amount", an amount
@@ -868,6 +905,9 @@ private slots:
             }
             if (year.Number == 2012) {
                 QVERIFY(lastyear::EliminateTheDividend(group, *main, 25800));
+                // The summary follows the column typed at once, as it shows it after a save and
+                // an open.
+                QCOMPARE(EquitySummaryShown(group, *main), year.Equity);
                 // The minority's dividend on Datter's page "Kontantstrøm", under Datter in
                 // "Oversikt" while the cash flow is open: 17 200 in "Utbytte betalt til minoritet".
                 // With a worksheet open Datter's lines are its analyses, the purchase's and the
@@ -912,6 +952,12 @@ private slots:
                                                  + shownNow.Statements.Income.join(u'\n') + u"\n\n"_qs
                                                  + cashFlow.join(u'\n')));
             QCOMPARE(EquitySummaryShown(group, *main), year.Equity);
+            // "Sammenstilling merverdier" shows the goodwill the balance sheet holds, not amortised:
+            // SEK 30 000 bought, SEK 7 500 of it sold with a quarter of the shares in 2011, each
+            // at the year's closing rate (2010 30 000 x 0,88 = 26 400; 2011 22 500 x 0,93 = 20 925;
+            // 2012 22 500 x 0,84 = 18 900), the same as the balance's row by hand above.
+            const QString goodwill = QString::number(lastyear::HandAmount(year.Balance, u"Goodwill"_qs), 'f', 0);
+            QCOMPARE(GoodwillSummaryShown(group, *main), (QStringList{goodwill, u"0"_qs, u"0"_qs, goodwill}));
             // The windows as the user sees them, at the size worked in and at 800 x 600: the
             // worksheets, the cash flow and the equity summary.
             for (const QSize size : {QSize(1200, 800), QSize(800, 600)}) {
@@ -957,6 +1003,83 @@ private slots:
             }
             closed = ClosedYearShown(group, *main);
         }
+    }
+
+    // Østmor AS buys 80 % of Datter AB (SEK) on 1 July 2010 for 135 280 kroner at 0,89, Datter's
+    // equity SEK 100 000 + 50 000 and its result to that day SEK 40 000; SEK at 0,90 on average
+    // and 0,88 at the close. The price in SEK 135 280 / 0,89 = 152 000 = 0,8 x 190 000: no goodwill.
+    //   Datter's "Saldo" page: its 230 000 SEK x 0,88 = 202 400 against its equity at the
+    //   purchase's rate, 150 000 x 0,89 = 133 500, and its year's result at the average, 80 000 x
+    //   0,90 = 72 000: Differens 202 400 - 133 500 - 72 000 = -3 100, so the page asks for 3 100.
+    //   The elimination bought 0,8 x 40 000 of that result at 0,89 (28 480) while Datter's
+    //   figures carry it at 0,90 (28 800): it moves 320 of the 3 100 back, so Datter's column of
+    //   "Eliminering av aksjer" holds -320 on "Omregningsdifferanser" (the other way, the column
+    //   balanced: investment -135 280 + share capital 0,8 x 100 000 x 0,89 = 71 200 + other equity
+    //   0,8 x 50 000 x 0,89 = 35 600 less the minority's fifth of the result before, 0,2 x 36 000
+    //   = 7 200, + the result before leaving the group's, 40 000 x 0,90 = 36 000: -135 280 + 71 200
+    //   + 28 400 + 36 000 = 320 debit, balanced by -320). The page says so, not only the 3 100.
+    void boughtDuringTheYearSaysWhatTheEliminationMovesBack()
+    {
+        ImportedGroup group({}, {lastyear::SaleParentByTheHelp(2010), lastyear::SaleSubsidiaryByTheHelp(2010)});
+        QVERIFY(group.Imported);
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
+        TVnRoot* root = group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1200, 800);
+        SetSekRates(*root, u"90"_qs, u"88"_qs);
+        QVERIFY(lastyear::MakeSek(group, u"Datter"_qs));
+        group.Module.UpdateActions();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+        group.RunQueue();
+        QVERIFY2(ClickInOverview(group, *main, u"Datter"_qs, u"ACQ"_qs), qPrintable(OverviewLines(*main).join(u'\n')));
+        {
+            TFormManager* form = ActiveFormManager(group);
+            QVERIFY(form && form->CurrentView());
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            TypeIntoFields(group, *form->CurrentView(),
+                           {{"FieldDate", u"01.07.2010"_qs},
+                            {"FieldShare", u"80"_qs},
+                            {"FieldPrice", u"135280"_qs},
+                            {"FieldRate", u"0,89"_qs},
+                            {"FieldShareCapital", u"100000"_qs},
+                            {"FieldOtherEquity", u"50000"_qs},
+                            {"FieldPreResult", u"40000"_qs},
+                            {"FieldGoodwillLife", u"0"_qs}});
+        }
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 0);
+        const QString movedBack = u"Elimineringen fører "_qs + BalanceText(-320)
+                                  + u" av omregningsdifferansen tilbake i konsernet: resultatet før oppkjøpet er regnet om "
+                                    u"til gjennomsnittskursen her, men kjøpt til kursen på oppkjøpstidspunktet."_qs;
+        SaldoShown shown;
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }));
+        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(3100) + u" i feltet for omregningsdifferanse"_qs);
+        QCOMPARE(shown.MovedBack, movedBack);
+        QVERIFY(BookOnSaldo(group, u"3100"_qs, shown, u"bought-during-the-year-saldo.png"_qs));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(shown.Booking.isEmpty());
+        // Booked, the page still says why the group shows less than the field.
+        QCOMPARE(shown.MovedBack, movedBack);
+        auto* grid = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+        QVERIFY(grid);
+        const int row = RowOfCaption(*root->BalanceLayout(), u"Omregningsdifferanser"_qs);
+        // Datter's column under "Eliminering av aksjer" (the group column of kind 2).
+        const TVnGroupColumn* shares = grid->GetGroupColumn(2);
+        double eliminated = std::nan("");
+        for (int i = 0; shares && row >= 0 && i < shares->ColumnCount(); ++i)
+            if (shares->GetColumn(i)->Id() == root->GetCompanyList()->GetChildCompany(0)->CompanyId())
+                eliminated = shares->GetColumn(i)->GetCell(row)->GetValue();
+        QCOMPARE(eliminated, -320.0);
     }
 
     // A domestic group of two companies whose files close each year, 2011 made by "Nytt år": the

@@ -284,6 +284,61 @@ private slots:
         QCOMPARE(Value(QStringLiteral("SUMVARDE"), 1, QStringLiteral("sid1 F52")), kroner);
     }
 
+    // A EUR subsidiary bought on 1 January 2023 at 11.00 (closing 11.50, average 11.20), its
+    // equity 20 + 40 euro: the goodwill is worked from its exact amount in euro, the page showing
+    // it in whole euro. Each figure is worked by hand from the euro and again from the kroner of
+    // the purchase, and beside it what whole euro would have given.
+    void foreignGoodwillWorkedFromItsExactAmount_data()
+    {
+        QTest::addColumn<int>("price");
+        QTest::addColumn<int>("years");
+        QTest::addColumn<double>("wholeEuro");
+        QTest::addColumn<double>("bought");
+        QTest::addColumn<double>("amortised");
+        QTest::addColumn<double>("remaining");
+        QTest::addColumn<double>("atClosing");
+        QTest::addColumn<double>("translation");
+        // 1 105 / 11 - 60 = 40,4545 euro, shown as 40. Bought: 40,4545 x 11 = 445,00 (1 105 -
+        // 60 x 11 = 445; whole euro 440). This year a quarter: 10,1136 x 11,20 = 113,27 -> 113
+        // (445 / 4 x 11,20 / 11 = 113,27; whole 10 x 11,20 = 112). Remaining three quarters:
+        // 30,3409 x 11,50 = 348,92 -> 349 (445 x 3/4 x 11,50 / 11 = 348,92; whole 30 x 11,50 =
+        // 345). At the closing rate 40,4545 x 11,50 = 465,23 -> 465 (whole 460). The column's
+        // translation: -1 105 + 220 + 440 + 349 + 113 = 17 credit; the other way 40,4545 x
+        // (11,50 - 11) - 10,1136 x (11,50 - 11,20) = 20,23 - 3,03 = 17,19 (whole euro left 12).
+        QTest::newRow("four years") << 1105 << 4 << 40.0 << 445.0 << 113.0 << 349.0 << 465.0 << -17.0;
+        // 1 095 / 11 - 60 = 39,5455 euro, shown as 40, not amortised. Bought 39,5455 x 11 = 435
+        // (1 095 - 660; whole 440); remaining 39,5455 x 11,50 = 454,77 -> 455 (435 x 11,50 / 11 =
+        // 454,77; whole 460). Translation -1 095 + 220 + 440 + 455 = 20 credit; the other way
+        // 39,5455 x 0,50 = 19,77 (whole euro left 25).
+        QTest::newRow("not amortised") << 1095 << 0 << 40.0 << 435.0 << 0.0 << 455.0 << 455.0 << -20.0;
+    }
+    void foreignGoodwillWorkedFromItsExactAmount()
+    {
+        QFETCH(int, price);
+        QFETCH(int, years);
+        QFETCH(double, wholeEuro);
+        QFETCH(double, bought);
+        QFETCH(double, amortised);
+        QFETCH(double, remaining);
+        QFETCH(double, atClosing);
+        QFETCH(double, translation);
+        BuildGroup(2023, 700, price);
+        m_root->FindCompany(aat::kDatter)->SetForeign(true);
+        QVERIFY(ForeignAcquisition(years));
+        Module().RecalculateRows();
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22")), wholeEuro);
+        TValuePath goodwillBought;
+        QVERIFY(DcChildPath(Form(QStringLiteral("KOMPKFSUM"), 1), QStringLiteral("GoodwillBought"), goodwillBought));
+        QCOMPARE(DcGetFloat(goodwillBought), bought);
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på goodwill")), -amortised);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), remaining);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Omregningsdifferanser")), translation);
+        const QString summary = QStringLiteral("SUMVARDE");
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F50")), atClosing);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F52")), amortised);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F53")), remaining);
+    }
+
     // Every name the acquisition module and its dialogs read or write in the three forms.
     void formsHoldThePathsTheModuleReads_data()
     {

@@ -453,21 +453,22 @@ private slots:
     // A EUR subsidiary 80 % owned: the minority carries its fifth of the translation difference,
     // 0.2 x 12 880 = 2 576 (not 0.2 x 12 344 = 2 469), and the majority's translation row keeps
     // its own share. Shares column: investment -9 000, share capital 0.8 x 200 x 11 = 1 760, other
-    // equity 0.8 x 800 x 11 = 7 040, goodwill 18 euro (9 000 / 11 - 800 = 18.18) at 11.50 = 207,
-    // translation difference -7. Minority column: share capital 440, translation difference
+    // equity 0.8 x 800 x 11 = 7 040, goodwill 18.18 euro (9 000 / 11 - 800, not rounded) at
+    // 11.50 = 209.09 (9 000 - 8 800 = 200 kroner at the purchase, x 11.50 / 11), translation
+    // difference -9. Minority column: share capital 440, translation difference
     // 0.2 x 536 = 107, minority -2 576, other equity the rest, 2 029. Group balance line by line:
     // share capital -10 000, other equity -3 000 - 8 800 + 7 040 + 2 029 = -2 731, year's result
-    // -1 500 - 1 344 = -2 844, translation -536 - 7 + 107 = -436, minority -2 576: equity
-    // -18 587; debts -4 870; assets 5 750 + 17 500 + 207 = 23 457. The majority's 16 011 is M's
-    // 14 500, 0.8 x (12 880 - 11 000) = 1 504 and the goodwill's 7 from translation.
+    // -1 500 - 1 344 = -2 844, translation -536 - 9 + 107 = -438, minority -2 576: equity
+    // -18 589; debts -4 870; assets 5 750 + 17 500 + 209 = 23 459. The majority's 16 013 is M's
+    // 14 500, 0.8 x (12 880 - 11 000) = 1 504 and the goodwill's 9 from translation (18.18 x 0.50).
     void foreignMinorityCarriesTranslation_data()
     {
         acqgroup::AddWorksheetFigures({
             {"B", "Investeringer i datterselskap", 2, -9000},
             {"B", "Aksjekapital", 2, 1760},
             {"B", "Annen egenkapital", 2, 7040},
-            {"B", "Goodwill", 2, 207},
-            {"B", "Omregningsdifferanser", 2, -7},
+            {"B", "Goodwill", 2, 209},
+            {"B", "Omregningsdifferanser", 2, -9},
             {"B", "Aksjekapital", 3, 440},
             {"B", "Annen egenkapital", 3, 2029},
             {"B", "Omregningsdifferanser", 3, 107},
@@ -475,11 +476,11 @@ private slots:
             {"B", "Aksjekapital", 0, -10000},
             {"B", "Annen egenkapital", 0, -2731},
             {"B", "Årets resultat", 0, -2844},
-            {"B", "Omregningsdifferanser", 0, -436},
+            {"B", "Omregningsdifferanser", 0, -438},
             {"B", "Minoritetsinteresser", 0, -2576},
-            {"B", "Sum egenkapital", 0, -18587},
-            {"B", "Sum egenkapital og gjeld", 0, -23457},
-            {"B", "Sum eiendeler", 0, 23457},
+            {"B", "Sum egenkapital", 0, -18589},
+            {"B", "Sum egenkapital og gjeld", 0, -23459},
+            {"B", "Sum eiendeler", 0, 23459},
         });
     }
     void foreignMinorityCarriesTranslation()
@@ -494,10 +495,10 @@ private slots:
         acqgroup::AddFormFigures({
             {"KOPPLING", 0, "sid1 F7 value", 12880},
             {"KOPPLING", 0, "sid1 F8 value", 2576},
-            {"EKKC", 1, "sid1 F10 value", 16011},
+            {"EKKC", 1, "sid1 F10 value", 16013},
             {"EKKC", 1, "sid1 F11 value", 2576},
-            {"EKKC", 1, "sid1 F12 value", 18587},
-            {"SUMVARDE", 1, "sid1 F53 value", 207},
+            {"EKKC", 1, "sid1 F12 value", 18589},
+            {"SUMVARDE", 1, "sid1 F53 value", 209},
         });
     }
     void foreignMinorityInTheForms()

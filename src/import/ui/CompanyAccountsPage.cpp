@@ -2,6 +2,7 @@
 
 #include "framework/TvBasic.h"
 #include "group/AccountClass.h"
+#include "group/AcquisitionModule.h"
 #include "group/CompanyList.h"
 #include "group/CurrencyWarnings.h"
 #include "group/CurrencyTranslationForm.h"
@@ -116,6 +117,10 @@ QWidget* TShowCompanyDataForm::BuildSaldoPage()
     BookingHintLabel = new QLabel(page);
     BookingHintLabel->setAlignment(Qt::AlignRight);
     bottom->addWidget(BookingHintLabel, 3, 0, 1, 3);
+    BookingNoteLabel = new QLabel(page);
+    BookingNoteLabel->setAlignment(Qt::AlignRight);
+    BookingNoteLabel->setWordWrap(true);
+    bottom->addWidget(BookingNoteLabel, 4, 0, 1, 3);
     bottom->addWidget(ResultOfYearAccountSetLabel, 2, 0);
     bottom->addWidget(ResultOfYearAccountSetEdit, 2, 1);
     layout->addLayout(bottom);
@@ -282,10 +287,21 @@ void TShowCompanyDataForm::UpdateTotals()
     // figures leave in the company's own currency stays in the Differens, as for a company in
     // kroner.
     const bool book = foreign && m_totals.Translated && IsTotalOff(m_totals.RatesLeft);
+    const double field = book ? m_accounts->GetCurrencyDiff() - m_totals.RatesLeft : m_accounts->GetCurrencyDiff();
     BookingHintLabel->setVisible(book);
     if (book)
-        BookingHintLabel->setText(QStringLiteral("Skriv %1 i feltet for omregningsdifferanse")
-                                      .arg(BalanceText(m_accounts->GetCurrencyDiff() - m_totals.RatesLeft)));
+        BookingHintLabel->setText(QStringLiteral("Skriv %1 i feltet for omregningsdifferanse").arg(BalanceText(field)));
+    // Bought during the year, the company's translation in the group is not all the field holds:
+    // the elimination moves back what the rates did to its result before the purchase, and the
+    // page says so, with why.
+    TAcquisitionModule* module = m_root ? m_root->AcquisitionModule() : nullptr;
+    const double movedBack = foreign && m_totals.Translated && module ? module->PreAcquisitionTranslation(m_company) : 0;
+    BookingNoteLabel->setVisible(movedBack != 0);
+    if (movedBack != 0)
+        BookingNoteLabel->setText(QStringLiteral("Elimineringen fører %1 av omregningsdifferansen tilbake i konsernet: "
+                                                 "resultatet før oppkjøpet er regnet om til gjennomsnittskursen her, "
+                                                 "men kjøpt til kursen på oppkjøpstidspunktet.")
+                                      .arg(BalanceText(movedBack)));
 }
 
 void TShowCompanyDataForm::AccountsEdited(int column)

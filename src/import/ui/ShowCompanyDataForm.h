@@ -149,6 +149,8 @@ public:
     // For a foreign company whose Differens in kroner is not 0: what the translation-difference
     // field is to hold for it to be 0 (what it holds less the Differens).
     QLabel* BookingHintLabel = nullptr;
+    // Of a company bought during the year: what the group carries as its translation difference.
+    QLabel* BookingNoteLabel = nullptr;
     QWidget* SignPanel = nullptr;
     QComboBox* RegisterByGroupComboBox = nullptr;
     QComboBox* KontoPlanComboBox = nullptr;

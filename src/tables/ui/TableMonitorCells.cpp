@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPolygon>
+#include <QScopedValueRollback>
 
 namespace {
 constexpr QRgb kEditableColour = 0xFFFFFF;
@@ -154,6 +155,11 @@ void TTableMonitorForm::PartSetValue(TTkOvcTable* table, int row, int column, do
         m_gridManager->SetTotalValue(column, row, value);
     RefreshRow(row);
     m_document->SetModified(true);
+    // What follows the worksheets' figures (the group's equity summary, the other windows) learns
+    // of the change now, not at the next recalculation; this window has shown it already and is
+    // not rebuilt under the cell being committed.
+    const QScopedValueRollback<bool> quiet(m_document->NotificationsEnabled, false);
+    m_gridManager->NotifyChanged();
 }
 
 void TTableMonitorForm::RefreshRow(int row)
