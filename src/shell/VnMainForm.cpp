@@ -1,6 +1,7 @@
 #include "shell/VnMainForm.h"
 
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/HelpWindow.h"
 #include "System/Base/ui/MRUFileList.h"
 #include "System/Base/ui/TKABStyleManager.h"
 #include "framework/PlatForm.h"
@@ -609,8 +610,13 @@ void TVnMainForm::showEvent(QShowEvent* event)
 void TVnMainForm::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        m_outlookForm->SaveNavigatorState();
+    if (!event->isAccepted())
+        return;
+    m_outlookForm->SaveNavigatorState();
+    // The help window has no owner, so that it stays usable beside modal dialogs; left open it
+    // would keep the program running with no main window to return to.
+    if (THelpWindow* help = THelpWindow::Existing())
+        help->close();
 }
 
 void TVnMainForm::keyPressEvent(QKeyEvent* event)
