@@ -389,7 +389,8 @@ QWidget* TVnMainForm::BuildDockBox(QWidget* parent)
     QVBoxLayout* column = NewColumn(m_dockBox);
     auto* header = new QWidget(m_dockBox);
     QHBoxLayout* headerRow = NewRow(header);
-    m_dockCaption = new TDockCaptionLabel(QStringLiteral("Header"), header);
+    // Named by the document it shows; until one is shown it names nothing.
+    m_dockCaption = new TDockCaptionLabel(QString(), header);
     m_dockCaption->setObjectName(QStringLiteral("DockBoxCaption"));
     m_periodNotice = new QLabel(header);
     m_periodNotice->setObjectName(QStringLiteral("PeriodNotice"));
