@@ -1,6 +1,7 @@
 #include "shell/VnMainForm.h"
 
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/HelpWindow.h"
 #include "System/Base/ui/MRUFileList.h"
 #include "System/Base/ui/TKABStyleManager.h"
 #include "framework/PlatForm.h"
@@ -388,7 +389,8 @@ QWidget* TVnMainForm::BuildDockBox(QWidget* parent)
     QVBoxLayout* column = NewColumn(m_dockBox);
     auto* header = new QWidget(m_dockBox);
     QHBoxLayout* headerRow = NewRow(header);
-    m_dockCaption = new TDockCaptionLabel(QStringLiteral("Header"), header);
+    // Named by the document it shows; until one is shown it names nothing.
+    m_dockCaption = new TDockCaptionLabel(QString(), header);
     m_dockCaption->setObjectName(QStringLiteral("DockBoxCaption"));
     m_periodNotice = new QLabel(header);
     m_periodNotice->setObjectName(QStringLiteral("PeriodNotice"));
@@ -611,8 +613,13 @@ void TVnMainForm::showEvent(QShowEvent* event)
 void TVnMainForm::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        m_outlookForm->SaveNavigatorState();
+    if (!event->isAccepted())
+        return;
+    m_outlookForm->SaveNavigatorState();
+    // The help window has no owner, so that it stays usable beside modal dialogs; left open it
+    // would keep the program running with no main window to return to.
+    if (THelpWindow* help = THelpWindow::Existing())
+        help->close();
 }
 
 void TVnMainForm::keyPressEvent(QKeyEvent* event)

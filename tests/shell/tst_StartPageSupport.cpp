@@ -1,6 +1,9 @@
 #include "common/RecordingLauncher.h"
 #include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
+#include "common/DialogTesting.h"
+#include "System/Base/ui/MessageInterface.h"
+#include "System/Base/ui/MsgDlgForms.h"
 #include "System/Base/MakerAddresses.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
@@ -337,6 +340,30 @@ private slots:
         host.ClickButton(panel.TeamViewerButton);
         QCOMPARE(launcher.calls.size(), 2);
         QVERIFY(launcher.calls[1].startsWith(QStringLiteral("start fjernhjelp | --start")));
+
+        // Escape on the question in its own box answers it as "No" does: it closes and nothing is
+        // started. The question once stood there deaf to Escape.
+        {
+            TBaseUiMessageDialogs boxes;
+            IMessageDialogs* previous = GetMessageDialogs();
+            SetMessageDialogs(&boxes);
+            SetMessageHandler(boxes.CreateMessageInterface());
+            bool asked = false;
+            bool closed = false;
+            vntest::WhenModal<TQuestionDlgForm>([&](TQuestionDlgForm& box) {
+                asked = true;
+                QTest::keyClick(&box, Qt::Key_Escape);
+                closed = !box.isVisible();
+                if (!closed)
+                    box.Button(kMrNo)->click();
+            });
+            host.ClickButton(panel.TeamViewerButton);
+            SetMessageDialogs(previous);
+            SetMessageHandler(messages);
+            QVERIFY(asked);
+            QVERIFY(closed);
+            QCOMPARE(launcher.calls.size(), 2);
+        }
 
         host.ClickButton(panel.SendToSupportButton);
         host.ClickButton(panel.UpdateButton);

@@ -38,6 +38,8 @@
 #include "tables/ui/AmountFit.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/ui/MessageInterface.h"
+#include "System/Base/ui/MsgDlgForms.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
 #include "common/RecordingMessages.h"
 #include "group/GroupMessages.h"
@@ -58,6 +60,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
 
 #include <QClipboard>
@@ -472,6 +475,66 @@ private slots:
             QCOMPARE(parameters.value(3), oneUnit);
             QCOMPARE(parameters.value(4), u"0,93"_qs);
         }
+    }
+
+    // Escape on the question about a rate far above the table's (10869) answers it as No does: the
+    // question closes once, the rate stays the table's 0,93, and it is not asked again. It once
+    // ignored Escape and stood there until Yes or No was clicked.
+    void escapeAnswersTheRateQuestionNo()
+    {
+        ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 1000}, {1920, 500}, {2081, -1500}}, {}),
+                                 SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}}, {})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SekSubsidiaryBoughtIn2021(group));
+        const TValuePath rate = FormField(*root, "ACQ", 1, "sid1 F7 value");
+        QCOMPARE(DcGetFloat(rate), 0.93);
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        // The question is put as the program puts it: the message service's own box.
+        SetTvMessageHooks({});
+        TBaseUiMessageDialogs boxes;
+        IMessageDialogs* previous = GetMessageDialogs();
+        SetMessageDialogs(&boxes);
+        const auto restore = qScopeGuard([previous] { SetMessageDialogs(previous); });
+        // Every question box that comes is sent Escape; one that stays after a few is closed with
+        // No, so that a box deaf to Escape fails the test rather than hanging it.
+        QList<QPointer<TQuestionDlgForm>> asked;
+        int ignored = 0;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<TQuestionDlgForm*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (!asked.contains(box))
+                asked << box;
+            else if (++ignored > 5)
+                box->Button(kMrNo)->click();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        watch.start();
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        IDuzoControl* field = pagetest::ControlNamed(view, "FieldRate");
+        QVERIFY(field);
+        QWidget* editor = FocusedEditor(view, *field);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, u"50375,78"_qs);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(asked.size(), 1);
+        QTest::qWait(200);
+        group.RunQueue();
+        QTest::qWait(50);
+        watch.stop();
+        QCOMPARE(ignored, 0);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(DcGetFloat(rate), 0.93);
+        QCOMPARE(dynamic_cast<TFieldCtrl*>(field)->Text(), u"0,93"_qs);
     }
 
     // A figure pasted is a figure typed: an empty clipboard keeps "Kjøpesum" and "Kjøpt andel" as

@@ -390,7 +390,14 @@ private slots:
         };
 
         QTest::keyClick(main, Qt::Key_F6);
-        QCOMPARE(check(printing.TakePrinted()), QString());
+        const QString laidOut = printing.TakePrinted(true, QStringLiteral("cf-printed-%1.pdf").arg(table));
+        QCOMPARE(check(laidOut), QString());
+        // The statement of 38 rows under the words on what it lacks fits one landscape page: its
+        // last row, the check "Avvik", once went alone onto a second page (the rows were cut into
+        // pages of 37), and the layout's rows take two pages.
+        QCOMPARE(laidOut.count(u'\f'), table ? 1 : 2);
+        if (table)
+            QVERIFY2(laidOut.section(u'\f', 0, 0).contains(QStringLiteral("Avvik: ")), qPrintable(laidOut));
         QToolBar* tools = main->MainToolBar();
         QWidget* printButton = tools->widgetForAction(group.Module.Action(QStringLiteral("PrintAction")));
         QVERIFY(printButton && printButton->isEnabled());
@@ -402,10 +409,12 @@ private slots:
         QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
         QCOMPARE(previews.Shown.size(), 1);
         // The preview of the view's first page, under the view's title: the table of a first year,
-        // with the words on what it lacks above its lines, takes two pages, and so does the layout
-        // with its rows that feed the lines.
+        // with the words on what it lacks above its lines, takes one page, the layout with its
+        // rows that feed the lines two.
         const QString& preview = previews.Shown.front();
-        QVERIFY2(preview.contains(GroupMessageText(257)) && preview.endsWith(QStringLiteral("1 of 2")), qPrintable(preview));
+        QVERIFY2(preview.contains(GroupMessageText(257))
+                     && preview.endsWith(table ? QStringLiteral("1 of 1") : QStringLiteral("1 of 2")),
+                 qPrintable(preview));
 
         // The preview of the menu item prints what it shows.
         QVERIFY(activate());

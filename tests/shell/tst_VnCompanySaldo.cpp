@@ -217,7 +217,7 @@ private slots:
         QVERIFY(table->GetRatePerUnit(QStringLiteral("SEK"), kRateClosing) < 0);
         TJuridicalPerson* company = SaldoCompanyNamed(*root, QStringLiteral("44"));
         QVERIFY(company);
-        const QString said = QStringLiteral("I3030 6147 SEK|NOK");
+        const QString said = QStringLiteral("I6147 6147 SEK|NOK");
 
         // Chosen by keys in the currency list of the "Saldo" page; the questions that follow are
         // answered No.

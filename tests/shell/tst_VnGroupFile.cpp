@@ -445,6 +445,31 @@ private slots:
         QVERIFY2(messages.entries.first().startsWith(QStringLiteral("F2503 125 ")), qPrintable(messages.entries.first()));
     }
 
+    // The first file opened after the start fails to load: the work area it leaves names no
+    // document. Its caption once read "Header", the word the work area was built with.
+    void failedFirstLoadLeavesNoPlaceholder()
+    {
+        QTemporaryDir dir;
+        QFile bad(dir.filePath(QStringLiteral("bad.vtr")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("no group file");
+        bad.close();
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(created);
+        GroupFileApp& app = *created;
+        QWidget* main = dynamic_cast<TWindowManager*>(app.WindowManager())->MainForm();
+        QVERIFY(main);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(!app.OpenGroupFile(QStringLiteral("bad.vtr"), dir.path(), QString()));
+        QCOMPARE(messages.entries.size(), 1);
+        QVERIFY2(messages.entries.first().startsWith(QStringLiteral("F2503 125 ")), qPrintable(messages.entries.first()));
+        auto* caption = main->findChild<QLabel*>(QStringLiteral("DockBoxCaption"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QString());
+    }
+
     // Question 29 before changes are lost: Yes saves (a failed save refuses), No goes on, Cancel
     // refuses; going on clears the modified state. Exiting asks the same.
     void closeQuestion_data()

@@ -361,6 +361,30 @@ private slots:
         QVERIFY(THelpWindow::Existing()->grab().save(picture));
     }
 
+    // The help window has no owner; the news it shows once left the program running after its
+    // main window was closed (Alt+F4), with nothing on screen to end it from.
+    void helpClosesWithTheProgram()
+    {
+        vntest::RecordingLauncher desktop;
+        vntest::RecordingDialogs dialogs;
+        SetMessageDialogs(&dialogs);
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto* main = dynamic_cast<TVnMainForm*>(dynamic_cast<TWindowManager*>(app->WindowManager())->MainForm());
+        QVERIFY(main);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        VnResourceDataModule().UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QString::fromUtf8("&Hjälp"), u"&Nyheter"_qs));
+        QTRY_COMPARE(ShownPage(), u"nyheter.html"_qs);
+        QVERIFY(main->close());
+        SetMessageDialogs(nullptr);
+        QStringList left;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                left << QString::fromLatin1(window->metaObject()->className());
+        QCOMPARE(left, QStringList());
+    }
+
     void helpOfTheDialogs_data()
     {
         QTest::addColumn<QString>("action");

@@ -131,9 +131,22 @@ void SetApplicationTitleSource(std::function<QString()> source)
     ApplicationTitleSource() = std::move(source);
 }
 
+namespace {
+// The tag a message dialog shows: the location tag itself, or for a tag whose location is "0000"
+// (a message without a place of its own) the tag's letter and the message number.
+QString ShownMessageTag(const QString& tag, int number)
+{
+    // A location of zeros names no place of the program; the number of the message is what
+    // tells the user and the support which message it was.
+    if (number > 0 && tag.size() == 5 && tag.mid(1) == QLatin1String("0000"))
+        return tag.left(1) + QString::number(number);
+    return tag;
+}
+} // namespace
+
 QString MessageCaption(const QString& tag, int number)
 {
-    QString caption = ApplicationTitle() + QStringLiteral("   ") + tag;
+    QString caption = ApplicationTitle() + QStringLiteral("   ") + ShownMessageTag(tag, number);
     if (GetZOLGlobal().InstallationData().IsDebugMode())
         caption += QStringLiteral("  [%1]").arg(number);
     return caption;

@@ -261,7 +261,7 @@ void TShowCompanyDataForm::TellMissingRate(bool always)
     if (!always && m_missingRateTold == currency)
         return;
     m_missingRateTold = currency;
-    TvShowMsgFmt(QStringLiteral("I3030"), companydatamsg::kCurrencyWithoutRate,
+    TvShowMsgFmt(QStringLiteral("I6147"), companydatamsg::kCurrencyWithoutRate,
                  {TvMsgParam(currency), TvMsgParam(HomeCurrencyText(m_root))});
 }
 

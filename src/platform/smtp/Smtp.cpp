@@ -195,7 +195,7 @@ bool BuildMime(CURL* curl, const Message& message, SmtpMime& mime, QString& erro
     for (const QString& path : message.attachments) {
         const QFileInfo file(path);
         if (!file.isFile() || !file.isReadable()) {
-            error = path + QStringLiteral(": the file cannot be read");
+            error = QStringLiteral("Vedlegget %1 kan ikke leses.").arg(path);
             return false;
         }
         curl_mimepart* part = curl_mime_addpart(mime.get());
@@ -230,13 +230,45 @@ void SetConnection(CURL* curl, const Options& options, char* errorBuffer)
     }
 }
 
-QString FailureText(CURLcode code, const char* errorBuffer, const SmtpExchange& exchange, int stallTimeoutMs)
+// What went wrong, in the user's words, with the server it concerns; libcurl's own text stands
+// after it for the support, and a refusing reply of the server last.
+QString CauseText(CURLcode code, const QString& server)
 {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Finner ikke e-postserveren %1. Kontroller navnet på SMTP-serveren.").arg(server);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Kunne ikke koble til e-postserveren %1. Kontroller SMTP-serveren og porten, og at "
+                              "maskinen er koblet til nettet.")
+            .arg(server);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("E-postserveren %1 svarte ikke i tide.").arg(server);
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("E-postserveren %1 godtok ikke brukernavnet eller passordet.").arg(server);
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("Kunne ikke opprette en sikker forbindelse med e-postserveren %1.").arg(server);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("Forbindelsen med e-postserveren %1 ble brutt.").arg(server);
+    default:
+        return QStringLiteral("E-posten kunne ikke sendes gjennom e-postserveren %1.").arg(server);
+    }
+}
+
+QString FailureText(CURLcode code, const char* errorBuffer, const SmtpExchange& exchange, const Options& options)
+{
+    const QString server = QStringLiteral("%1:%2").arg(options.host).arg(options.port);
     QString text = exchange.stalled
-                       ? QStringLiteral("The mail server did not answer for %1 seconds.").arg(stallTimeoutMs / 1000.0)
-                       : QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+                       ? QStringLiteral("E-postserveren %1 svarte ikke på %2 sekunder.")
+                             .arg(server)
+                             .arg(QString::number(options.stallTimeoutMs / 1000.0).replace(u'.', u','))
+                       : CauseText(code, server) + QStringLiteral(" (") +
+                             QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)) + u')';
     if (!exchange.lastReply.isEmpty() && exchange.lastReply.left(1) >= QLatin1String("4"))
-        text += QStringLiteral("\r\n") + exchange.lastReply;
+        text += QStringLiteral("\r\nSvar fra serveren: ") + exchange.lastReply;
     return text;
 }
 
@@ -292,12 +324,12 @@ Result Send(const Message& message, const Options& options)
     const QList<Address> cc = ParseAddressList(message.cc);
     const QList<Address> recipients = to + cc + ParseAddressList(message.bcc);
     if (recipients.isEmpty()) {
-        result.error = QStringLiteral("No recipient is given.");
+        result.error = QStringLiteral("Ingen mottaker er oppgitt.");
         return result;
     }
     for (const Address& address : recipients + QList<Address>{{QString(), message.senderAddress}}) {
         if (!IsSendableAddress(address.address)) {
-            result.error = QStringLiteral("\"%1\" is not a valid e-mail address.").arg(OneLine(address.address));
+            result.error = QStringLiteral("«%1» er ikke en gyldig e-postadresse.").arg(OneLine(address.address));
             return result;
         }
     }
@@ -333,7 +365,7 @@ Result Send(const Message& message, const Options& options)
     curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
     const CURLcode code = curl_easy_perform(curl.get());
     if (code != CURLE_OK) {
-        result.error = FailureText(code, errorBuffer, exchange, options.stallTimeoutMs);
+        result.error = FailureText(code, errorBuffer, exchange, options);
         return result;
     }
     result.ok = true;

@@ -148,13 +148,25 @@ void TPrintCfGridManager::PrintBody()
     PrintNotices();
     for (int first = 0; first < columnCount; first += m_columnsPerPage) {
         const int count = std::min(m_columnsPerPage, columnCount - first);
-        for (int top = 0; top < std::max(rowCount, 1); top += kRowsPerPage) {
+        // A table without rows still prints its heading row once.
+        for (int top = 0, end = 0; top < std::max(rowCount, 1); top = std::max(end, top + 1)) {
             if (m_tablePages > 0)
                 NewPage();
             ++m_tablePages;
             PrintHeadingRow(first, count);
-            for (int row = top; row < std::min(rowCount, top + kRowsPerPage); ++row)
+            end = std::min(rowCount, top + kRowsPerPage);
+            // A last row (the check "Avvik" last of all) does not go alone onto a page of its
+            // own: it stays on this one, and should it not fit there the last two go over
+            // together.
+            if (rowCount - end == 1)
+                end = rowCount;
+            for (int row = top; row < end; ++row) {
+                if (row == end - 2)
+                    BeginNoPageBreak();
                 PrintTableRow(row, first, count);
+            }
+            if (end - top >= 2)
+                EndNoPageBreak();
         }
     }
     PrintComments();

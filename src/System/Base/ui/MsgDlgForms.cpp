@@ -354,11 +354,14 @@ void TQuestionDlgForm::LayOutButtons()
 
 void TQuestionDlgForm::reject()
 {
-    // Escape answers Cancel where there is one and OK on a plain OK question; Yes/No has neither.
+    // Escape answers Cancel where there is one, OK on a plain OK question and No on a Yes/No
+    // question: every question can be left with the answer that goes no further.
     if (!m_cancel->isHidden())
         done(kMrCancel);
     else if (m_buttonsKind == TZOLQuestionButtons::Ok)
         done(kMrOk);
+    else if (!m_no->isHidden())
+        done(kMrNo);
 }
 
 #include "moc_MsgDlgForms.cpp"

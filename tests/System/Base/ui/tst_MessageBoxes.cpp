@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,6 +92,39 @@ private slots:
         QVERIFY(!checkVisible);
     }
 
+    // The label under the icon names the message: a tag with a place of its own shows as it is;
+    // a tag of zeros (a message with no place of its own, as the SIE import's 10868 and the
+    // open-year note) once showed "I0000" for each of them, and shows the message's number.
+    void messageTagNamesTheMessage_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no place, five digits") << "I0000" << 10868 << "I10868";
+        QTest::newRow("no place, four digits") << "F0000" << 1109 << "F1109";
+        QTest::newRow("place of its own") << "I6223" << 64 << "I6223";
+        QTest::newRow("place with zeros") << "F0823" << 10516 << "F0823";
+    }
+    void messageTagNamesTheMessage()
+    {
+        QFETCH(QString, tag);
+        QFETCH(int, number);
+        QFETCH(QString, shown);
+        QString label;
+        bool fits = false;
+        OnNextForm([&](TBaseMsgDlgForm& form) {
+            label = form.TagLabel()->text();
+            fits = form.TagLabel()->fontMetrics().horizontalAdvance(label) <= form.TagLabel()->width();
+            const QString folder = qEnvironmentVariable("VANTREL_GRAB_DIR", QDir::tempPath());
+            form.grab().save(QDir(folder).filePath(QStringLiteral("message-tag-%1.png").arg(number)));
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        bool dontShow = false;
+        ShowMessageByTag(tag, number, {QStringLiteral("1"), QStringLiteral("2")}, dontShow, false, QString(), 1);
+        QCOMPARE(label, shown);
+        QVERIFY(fits);
+    }
+
     void detailUsesTheFormWithTheActionArea()
     {
         bool hasDetailMemo = false;
@@ -120,8 +154,9 @@ private slots:
         QTest::addColumn<QStringList>("visible");
         QTest::addColumn<QString>("defaultText");
         QTest::addColumn<int>("escapeResult");
-        QTest::newRow("yes/no, form's default") << 0 << 0 << QStringList{"&Yes", "&No"} << "&Yes" << -1;
-        QTest::newRow("yes/no, default no") << 0 << 2 << QStringList{"&Yes", "&No"} << "&No" << -1;
+        // Escape on a Yes/No question answers No, whichever button is the default.
+        QTest::newRow("yes/no, form's default") << 0 << 0 << QStringList{"&Yes", "&No"} << "&Yes" << kMrNo;
+        QTest::newRow("yes/no, default no") << 0 << 2 << QStringList{"&Yes", "&No"} << "&No" << kMrNo;
         QTest::newRow("yes/no/cancel") << 1 << 4 << QStringList{"&Yes", "&No", "Cancel"} << "Cancel" << kMrCancel;
         QTest::newRow("ok/cancel") << 2 << 3 << QStringList{"OK", "Cancel"} << "OK" << kMrCancel;
         QTest::newRow("ok only") << 3 << 0 << QStringList{"OK"} << "OK" << kMrOk;
@@ -150,10 +185,8 @@ private slots:
         const int right = form.width() - (shown.back()->x() + shown.back()->width());
         QVERIFY(qAbs(left - right) <= 1);
         QTest::keyClick(&form, Qt::Key_Escape);
-        if (escapeResult < 0)
-            QVERIFY(form.isVisible());
-        else
-            QCOMPARE(form.result(), escapeResult);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), escapeResult);
         QCOMPARE(bool(form.windowFlags() & Qt::WindowCloseButtonHint), visible.contains("Cancel"));
         QCOMPARE(form.windowTitle(), buttons == 3 ? QStringLiteral("Vantrel") : QStringLiteral("Question"));
     }

@@ -289,25 +289,45 @@ private slots:
         QCOMPARE(ReadRememberedAddresses(), QStringList{"ny@x.no"});
     }
 
-    // A failed send shows the server's or libcurl's text and leaves the form open; the address
-    // is remembered all the same, once.
+    // A failed send says in Norwegian what went wrong and with which server, the server's own
+    // refusal after it, and leaves the form open; the address is remembered all the same, once.
+    // It once showed libcurl's English text alone ("Login denied").
     void composeFormFailures_data()
     {
         QTest::addColumn<bool>("silent");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("535 on AUTH") << false << "535 5.7.8 Authentication credentials invalid";
-        QTest::newRow("silent server") << true << "";
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("535 on AUTH") << false << false
+                                     << QStringList{"E-postserveren 127.0.0.1:",
+                                                    " godtok ikke brukernavnet eller passordet. (",
+                                                    "\r\nSvar fra serveren: 535 5.7.8 Authentication credentials invalid"};
+        QTest::newRow("silent server") << true << false
+                                       << QStringList{"E-postserveren 127.0.0.1:", " svarte ikke "};
+        QTest::newRow("nobody listening")
+            << false << true
+            << QStringList{"Kunne ikke koble til e-postserveren 127.0.0.1:", "Kontroller SMTP-serveren og porten"};
     }
     void composeFormFailures()
     {
         QFETCH(bool, silent);
-        QFETCH(QString, expected);
+        QFETCH(bool, refused);
+        QFETCH(QStringList, expected);
         mailtest::MailSettingsRun run;
         LoopbackSmtpScript script;
         script.silent = silent;
         script.authReply = "535 5.7.8 Authentication credentials invalid";
         LoopbackSmtpServer server(script, vntest::LoopbackCertificateFile(), vntest::LoopbackKeyFile());
         UseLoopbackServer(server, true);
+        if (refused) {
+            // The port of a server that has ended: nothing listens there any more.
+            TSmtpSettingsRecord record;
+            ReadSmtpSettings(record);
+            {
+                LoopbackSmtpServer ended(script, vntest::LoopbackCertificateFile(), vntest::LoopbackKeyFile());
+                record.Port = ended.Port();
+            }
+            WriteSmtpSettings(record);
+        }
         RememberAddress(QStringLiteral("gammel@x.no"));
         // A silent server is given up after a second here.
         SetSmtpTimeouts(1000, 1000);
@@ -322,8 +342,10 @@ private slots:
         QVERIFY(!SendFileByEmailForm(QStringLiteral("ny@x.no"), QString(), QString(), QStringLiteral("$$$")));
         QVERIFY(openAfterFirst && openAfterSecond);
         QCOMPARE(run.dialogs.shown.size(), 2);
-        QVERIFY2(!run.dialogs.shown.first().isEmpty() && run.dialogs.shown.first().contains(expected),
-                 qPrintable(run.dialogs.shown.first()));
+        for (const QString& part : expected)
+            QVERIFY2(run.dialogs.shown.first().contains(part), qPrintable(run.dialogs.shown.first()));
+        // The Norwegian cause comes first; libcurl's text follows in brackets for the support.
+        QVERIFY2(run.dialogs.shown.first().startsWith(expected.first()), qPrintable(run.dialogs.shown.first()));
         QVERIFY(!run.dialogs.shown.first().contains(QLatin1String("hemmelig")));
         QVERIFY(server.Mails().isEmpty());
         QCOMPARE(ReadRememberedAddresses(), QStringList({"gammel@x.no", "ny@x.no"}));
