@@ -188,14 +188,22 @@ std::vector<TAmRow*> TNewAmConnection::MultiRows() const
 
 // ---- acquisitions and disposals -----------------------------------------------------------------
 
-int CompanyShare(const TJuridicalPerson& company)
+int CompanyShare(TJuridicalPerson& company)
 {
+    company.GetShare();
     return int(company.GetShareValue());
 }
 
-TShareChangeRange ShareChangeRange(int share)
+TShareChangeRange ShareChangeRange(int share, bool salesOnly)
 {
-    return {-share, 100 - share};
+    return {-share, salesOnly ? std::min(0, 100 - share) : 100 - share};
+}
+
+bool SoldOnK3Form(const TJuridicalPerson& company)
+{
+    const TDcForm* purchase = company.IsK3() ? company.Forms().K3Purchase() : nullptr;
+    TValuePath carries;
+    return purchase && DcChildPath(purchase->Path, QStringLiteral("CarriesAnalysis"), carries) && DcGetBool(carries);
 }
 
 bool EndsControl(int share, int change)
@@ -218,9 +226,14 @@ bool IncomeLayoutFeeds(IGroupRoot& root, qint32 amRowId)
 std::vector<TDcForm*> AcquisitionForms(const TJuridicalPerson& company)
 {
     std::vector<TDcForm*> forms;
-    for (int i = 0; i < company.Forms().Count(); ++i)
-        if (company.Forms().Get(i)->FormName.compare(kAcqFormName, Qt::CaseInsensitive) == 0)
-            forms.push_back(company.Forms().Get(i));
+    const bool k3 = SoldOnK3Form(company);
+    const TDcForm* purchase = k3 ? company.Forms().K3Purchase() : nullptr;
+    for (int i = 0; i < company.Forms().Count(); ++i) {
+        TDcForm* form = company.Forms().Get(i);
+        if (k3 ? form != purchase && form->FormName.compare(kForvarv, Qt::CaseInsensitive) == 0
+               : form->FormName.compare(kAcqFormName, Qt::CaseInsensitive) == 0)
+            forms.push_back(form);
+    }
     return forms;
 }
 
@@ -230,9 +243,10 @@ std::vector<TJuridicalPerson*> AcquisitionCandidates(IGroupRoot& root, bool forD
     TCompanyList* list = root.CompanyList();
     for (int i = 0; list && i < list->GetChildCount(); ++i) {
         TJuridicalPerson* company = list->GetChildCompany(i);
-        if (!company || company->IsK3())
+        if (!company || (company->IsK3() && !SoldOnK3Form(*company)))
             continue;
-        if (forDelete && AcquisitionForms(*company).size() < 2)
+        // A K3 subsidiary's purchase is not deleted here: only its sales are listed.
+        if (forDelete && AcquisitionForms(*company).size() < (company->IsK3() ? 1u : 2u))
             continue;
         companies.push_back(company);
     }
@@ -244,12 +258,33 @@ QString CandidateText(const TJuridicalPerson& company)
     return company.CompanyId() + QString(7, u' ') + company.Name();
 }
 
-int AddAcquisition(IGroupRoot& root, const QString& companyId, int parentInstance, int shareChange)
+int AddAcquisition(IGroupRoot& root, const QString& companyId, int parentInstance, int shareChange, QString* formName)
 {
     TAcquisitionModule* module = root.AcquisitionModule();
     TJuridicalPerson* company = root.FindCompany(companyId);
     if (!module || !company)
         return -1;
+    if (SoldOnK3Form(*company)) {
+        // A K3 subsidiary's sale: its date and the share sold on page 1, where the purchase's
+        // stand, the analysis after it; the purchase's form eliminates for both.
+        const int purchase = company->Forms().K3Purchase()->Path.Instance();
+        const TValuePath form = module->AddForm(companyId, kForvarv, -1, false);
+        TValuePath share;
+        if (!form.IsValid() || !DcChildPath(form, QStringLiteral("sid1 F11 value"), share))
+            return -1;
+        DcSetFloat(share, shareChange * 0.01);
+        module->WriteParentInstance(form, purchase);
+        for (int i = 0; i < company->Forms().Count(); ++i)
+            if (TDcForm* entry = company->Forms().Get(i); entry->Path == form)
+                entry->ParentInstance = purchase;
+        company->Forms().NameAcquisitions();
+        if (formName)
+            *formName = kForvarv;
+        GetVnGlo().RefreshAcquisition = true;
+        return form.Instance();
+    }
+    if (formName)
+        *formName = kAcqFormName;
     const TValuePath form = module->AddForm(companyId, kAcqFormName, -1, false, shareChange);
     if (!form.IsValid())
         return -1;

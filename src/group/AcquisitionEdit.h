@@ -97,8 +97,9 @@ private:
 
 inline const QString kAcqFormName = QStringLiteral("ACQ");
 
-// The subsidiaries the new-acquisition dialog offers (not K3), and the delete dialog (not K3, more
-// than one "ACQ" form).
+// The subsidiaries the new-acquisition dialog offers (not K3, or K3 with the analysis on its
+// purchase's "FORVARV", which takes sales), and the delete dialog (more than one "ACQ" form, or a
+// K3 subsidiary's sale).
 std::vector<TJuridicalPerson*> AcquisitionCandidates(IGroupRoot& root, bool forDelete);
 // The candidate's line in the dialogs' company lists.
 QString CandidateText(const TJuridicalPerson& company);
@@ -110,11 +111,15 @@ struct TShareChangeRange
     int Minimum = 0;
     int Maximum = 0;
 };
-TShareChangeRange ShareChangeRange(int share);
+// A K3 subsidiary's purchase is its "FORVARV" alone: the dialog adds sales to it, no purchase.
+TShareChangeRange ShareChangeRange(int share, bool salesOnly = false);
+// Whether the company's purchase and its sales are worked on its "FORVARV" (a K3 subsidiary's).
+bool SoldOnK3Form(const TJuridicalPerson& company);
 // A sale that leaves the group some share of 50 % or less of the company ends its control and
 // leaves a stake the program does not consolidate; a sale of every share it holds is no such sale.
 bool EndsControl(int share, int change);
-int CompanyShare(const TJuridicalPerson& company);
+// The share the group holds now: a K3 subsidiary's read from its acquisition forms.
+int CompanyShare(TJuridicalPerson& company);
 // The acquisition row of the group's gain on a sale of shares in a subsidiary. A sale needs a row
 // of the income statement that feeds it: without one the parent's own gain stays there in full and
 // the income statement no longer agrees with the balance sheet.
@@ -122,9 +127,11 @@ constexpr qint32 kAmSaleGainRowId = 332;
 bool IncomeLayoutFeeds(IGroupRoot& root, qint32 amRowId);
 
 // A new "ACQ" form of the company holding the share change (not the new total), following the
-// acquisition `parentInstance` (-1: none); its instance, -1 when none was made.
-int AddAcquisition(IGroupRoot& root, const QString& companyId, int parentInstance, int shareChange);
-// The company's "ACQ" forms in their list order.
+// acquisition `parentInstance` (-1: none); its instance, -1 when none was made. A K3 subsidiary's
+// sale is a new "FORVARV" following its purchase's; `formName` takes the form made.
+int AddAcquisition(IGroupRoot& root, const QString& companyId, int parentInstance, int shareChange,
+                   QString* formName = nullptr);
+// The company's "ACQ" forms in their list order, or a K3 subsidiary's sales on "FORVARV".
 std::vector<TDcForm*> AcquisitionForms(const TJuridicalPerson& company);
 // Deletes the acquisition form with its follow-ups and the valuation forms its asset and debt
 // rows name; false when the company has no such form.

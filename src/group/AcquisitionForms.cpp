@@ -188,7 +188,7 @@ void TAcquisitionModule::RegisterForm(TDcForms& owner, const QString& formName, 
     form->SortIndex = FormFieldInteger(path, "SortOrder", -1);
     form->ParentInstance = FormFieldInteger(path, "ParentInstance", -1);
     owner.Add(std::move(form));
-    if (formName == kAcqForm)
+    if (formName == kAcqForm || formName == kForvarv)
         owner.NameAcquisitions();
     RegisterOverviewFields(path);
     RegisterRateFields(formName, path);
@@ -502,7 +502,8 @@ void TAcquisitionModule::ApplyK3ToCompany(TJuridicalPerson* company)
         const QDate acquired = ParseGroupDate(company->GetAcquisitionDate());
         const QString iso = acquired.isValid() ? acquired.toString(Qt::ISODate) : QString();
         CreateFormsFor(company, ChildList(*company));
-        const TValuePath form = company->Forms().PathOfName(kForvarv);
+        const TDcForm* purchase = company->Forms().K3Purchase();
+        const TValuePath form = purchase ? purchase->Path : TValuePath();
         TValuePath field;
         if (form.IsValid() && DcChildPath(form, QStringLiteral("sid1 F55 value"), field))
             DcSetString(field, iso);

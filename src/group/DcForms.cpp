@@ -18,11 +18,26 @@ const QString kKoppling = QStringLiteral("KOPPLING");
 constexpr int kK3AnalysisPage = 2;
 constexpr int kK3EliminationsPage = 4;
 
-// Whether a FORVARV carries its company's analysis and eliminations itself.
+bool FormsFlag(const TValuePath& form, const QString& name)
+{
+    TValuePath flag;
+    return DcChildPath(form, name, flag) && DcGetBool(flag);
+}
+
+// Whether a FORVARV carries its company's eliminations (its purchase's form does, for every deal
+// of the company), and whether it carries an analysis of its own (the purchase's and each sale's).
 bool Carries(const TValuePath& forvarv)
 {
-    TValuePath carries;
-    return DcChildPath(forvarv, QStringLiteral("Carries"), carries) && DcGetBool(carries);
+    return FormsFlag(forvarv, QStringLiteral("Carries"));
+}
+bool CarriesAnalysis(const TValuePath& forvarv)
+{
+    return FormsFlag(forvarv, QStringLiteral("CarriesAnalysis"));
+}
+
+bool IsForvarv(const TDcForm& form)
+{
+    return form.FormName.compare(kForvarv, Qt::CaseInsensitive) == 0;
 }
 
 bool FormLess(const TDcForm& a, const TDcForm& b)
@@ -142,6 +157,8 @@ struct TDealKey
 bool IsAcquisitionAnalysis(const TDcForm& form)
 {
     TValuePath sale;
+    if (IsForvarv(form))
+        return CarriesAnalysis(form.Path);
     return form.FormName.compare(kAcq, Qt::CaseInsensitive) == 0 && DcChildPath(form.Path, QStringLiteral("Sale"), sale);
 }
 
@@ -228,6 +245,14 @@ TDcForm* TDcForms::FirstOf(const QString& formName) const
     return CountByName(formName, first) > 0 ? m_items[size_t(first)].get() : nullptr;
 }
 
+TDcForm* TDcForms::K3Purchase() const
+{
+    for (const auto& f : m_items)
+        if (IsForvarv(*f) && f->ParentInstance == -1)
+            return f.get();
+    return FirstOf(kForvarv);
+}
+
 int TDcForms::RootId() const
 {
     IGroupRoot* root = m_company ? m_company->Root() : nullptr;
@@ -239,7 +264,7 @@ QString TDcForms::GetAcquisitionDate()
     QString result = AcquisitionDate;
     TProtoDcApi* api = TProtoDcApi::Instance();
     TValuePath path;
-    if (TDcForm* form = FirstOf(kForvarv)) {
+    if (TDcForm* form = K3Purchase()) {
         const int instance = form->Path.Instance();
         if (api && DcLocateField(RootId(), form->FormName, instance, 1, 18, path))
             result = api->GetText(path);
@@ -262,7 +287,7 @@ void TDcForms::SetAcquisitionDate(const QString& text)
     if (!api)
         return;
     TValuePath path;
-    if (TDcForm* form = FirstOf(kForvarv)) {
+    if (TDcForm* form = K3Purchase()) {
         const int instance = form->Path.Instance();
         const bool hasText = DcLocateField(RootId(), form->FormName, instance, 1, 18, path) && !api->GetText(path).isEmpty();
         if (!hasText && DcLocateField(RootId(), form->FormName, instance, 1, 55, path))
@@ -280,9 +305,9 @@ bool TFormPages::Field(int page, int number, TValuePath& field) const
 
 TFormPages EliminationsOf(const TJuridicalPerson& company)
 {
-    const TValuePath forvarv = company.Forms().PathOfName(kForvarv);
-    if (forvarv.IsValid() && Carries(forvarv))
-        return {forvarv, kK3EliminationsPage};
+    const TDcForm* forvarv = company.Forms().K3Purchase();
+    if (forvarv && Carries(forvarv->Path))
+        return {forvarv->Path, kK3EliminationsPage};
     return {company.Forms().PathOfName(kKoppling), 1};
 }
 
@@ -294,7 +319,7 @@ std::vector<TFormPages> AcquisitionAnalysesOf(const TJuridicalPerson& company)
         const TDcForm& form = *forms.Get(i);
         if (form.FormName.compare(kAcq, Qt::CaseInsensitive) == 0)
             analyses.push_back({form.Path, 1});
-        else if (form.FormName.compare(kForvarv, Qt::CaseInsensitive) == 0 && Carries(form.Path))
+        else if (IsForvarv(form) && CarriesAnalysis(form.Path))
             analyses.push_back({form.Path, kK3AnalysisPage});
     }
     return analyses;
@@ -312,7 +337,7 @@ std::vector<TFormPages> AcquisitionAnalyses(int rootId)
                 continue;
             if (name == kAcq)
                 analyses.push_back({form, 1});
-            else if (Carries(form))
+            else if (CarriesAnalysis(form))
                 analyses.push_back({form, kK3AnalysisPage});
         }
     }

@@ -71,6 +71,9 @@ public:
     bool HasName(const QString& formName) const;
     bool HasInstance(const QString& formName, int32_t instance) const;
     TValuePath PathOfName(const QString& formName) const;
+    // A K3 subsidiary's acquisition form of its purchase (its sales are further FORVARV with the
+    // purchase as their parent); null where it has none.
+    TDcForm* K3Purchase() const;
     // Remembers the page shown (event 24) when the instance exists and its path is valid.
     void SetPage(const QString& formName, int32_t instance, int32_t page);
     // Stores the value of a watched field (event 26) with the instance whose path is equal.

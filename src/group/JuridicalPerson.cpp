@@ -2,6 +2,7 @@
 
 #include "group/AccountClass.h"
 #include "group/Broadcast.h"
+#include "Engines/DuzoApi/DcProcedures.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/GroupUtils.h"
@@ -239,12 +240,17 @@ bool TJuridicalPerson::IsBalanced() const
 QString TJuridicalPerson::GetShare()
 {
     if ((K3Mode == 1 || K3Mode == 2) && m_forms->HasName(kForvarv)) {
-        int first = -1;
-        m_forms->CountByName(kForvarv, first);
-        const TDcForm* form = m_forms->Get(first);
+        const TDcForm* form = m_forms->K3Purchase();
         TProtoDcApi* api = TProtoDcApi::Instance();
         TValuePath path;
-        if (api && DcLocateField(m_root ? m_root->RootId() : -1, form->FormName, form->Path.Instance(), 1, 11, path))
+        // Once shares are sold the share is what the purchase and its sales leave, as the
+        // eliminations' page of the purchase's form counts it; before, the purchase's own.
+        const TFormPages eliminations = EliminationsOf(*this);
+        int first = -1;
+        const bool sold = eliminations.OnK3Form() && m_forms->CountByName(kForvarv, first) > 1;
+        if (sold && eliminations.Field(1, 1, path))
+            ShareText(DcGetFloat(path) * 100.0, Share);
+        else if (api && DcLocateField(m_root ? m_root->RootId() : -1, form->FormName, form->Path.Instance(), 1, 11, path))
             ShareText(api->GetFloat(path) * 100.0, Share);
     }
     return Share;

@@ -110,13 +110,11 @@ TChangeYear TAcquisitionModule::YearOfChange(const TValuePath& analysis)
 
 TValuePath TAcquisitionModule::WholeSaleAnalysis(const QString& companyId) const
 {
-    const int rootId = m_root->RootId();
-    TDuzoInstanceList instances;
-    DcListInstances(rootId, QStringLiteral("ACQ"), instances);
-    for (int i = 0; i < instances.Count(); ++i) {
-        TValuePath form, id;
-        if (DcFindFormPath(rootId, QStringLiteral("ACQ"), instances.Item(i), form)
-            && DcChildPath(form, QStringLiteral("CompanyId"), id) && DcGetText(id) == companyId
+    // The company's analyses, on ACQ or on a K3 subsidiary's FORVARV.
+    for (const TFormPages& analysis : AcquisitionAnalyses(m_root->RootId())) {
+        TValuePath id;
+        const TValuePath& form = analysis.Form;
+        if (DcChildPath(form, QStringLiteral("CompanyId"), id) && DcGetText(id) == companyId
             && FormFlag(form, QStringLiteral("SellsAll")) && CountsThisYear(form))
             return form;
     }
@@ -131,7 +129,7 @@ double TAcquisitionModule::WholeSaleRate(const QString& companyId) const
 
 bool TAcquisitionModule::SoldWholeThisYear(const TJuridicalPerson& company)
 {
-    const TValuePath consolidation = company.Forms().PathOfName(QStringLiteral("KOPPLING"));
+    const TValuePath consolidation = EliminationsOf(company).Form;
     return consolidation.IsValid() && FormFlag(consolidation, QStringLiteral("SoldOutThisYear"));
 }
 
@@ -142,7 +140,7 @@ TSurplusAtSale TAcquisitionModule::SurplusAtSale(const QString& companyId, int t
     const TJuridicalPerson* company = m_root->FindCompany(companyId);
     if (tableRow < 0 || !company || !SoldWholeThisYear(*company))
         return {};
-    const TValuePath consolidation = company->Forms().PathOfName(QStringLiteral("KOPPLING"));
+    const TValuePath consolidation = EliminationsOf(*company).Form;
     std::vector<int32_t> rows(std::begin(kSurplusAmRows), std::end(kSurplusAmRows));
     rows.push_back(kDeferredTaxAmRow);
     std::vector<int32_t> onRow;
@@ -185,10 +183,7 @@ void TAcquisitionModule::WriteSaleTakeOuts()
         const TJuridicalPerson* company = list->GetChildCompany(i);
         if (!company)
             continue;
-        TValuePath form;
-        for (int f = 0; f < company->Forms().Count(); ++f)
-            if (company->Forms().Get(f)->FormName.compare(QStringLiteral("KOPPLING"), Qt::CaseInsensitive) == 0)
-                form = company->Forms().Get(f)->Path;
+        const TValuePath form = EliminationsOf(*company).Form;
         if (!form.IsValid() || !FormFlag(form, QStringLiteral("SoldOut")))
             continue;
         const QString& id = company->CompanyId();

@@ -46,12 +46,12 @@ void ShowK3AcquisitionNote(TVnRoot& root)
         ShowGroupMessage(kAcqInfoTag, 0, kK3AcquisitionNote);
 }
 
-void QueueAcquisitionForm(TVnResourceDataModule& module, int instance)
+void QueueAcquisitionForm(TVnResourceDataModule& module, int instance, const QString& formName = kAcqFormName)
 {
     auto* action = module.ActionAs<TTkFormAction>(QStringLiteral("TkFormAction"));
     if (!action)
         return;
-    action->SetFormID(kAcqFormName);
+    action->SetFormID(formName);
     action->SetInstance(instance);
     action->setText(QString());
     action->SetTag(1);
@@ -65,9 +65,10 @@ void ModuleCreateActionExecute(TVnResourceDataModule& module)
         return;
     ShowK3AcquisitionNote(*root);
     const TVnDuzoForm* form = ActiveGroupForm(module);
-    const int instance = ShowNewAcquisitionDialog(*root, form ? form->GetCompanyId() : QString());
+    QString formName;
+    const int instance = ShowNewAcquisitionDialog(*root, form ? form->GetCompanyId() : QString(), &formName);
     if (instance != -1)
-        QueueAcquisitionForm(module, instance);
+        QueueAcquisitionForm(module, instance, formName);
 }
 
 void ModuleDestroyActionExecute(TVnResourceDataModule& module)
@@ -77,7 +78,8 @@ void ModuleDestroyActionExecute(TVnResourceDataModule& module)
         return;
     ShowK3AcquisitionNote(*root);
     const TVnDuzoForm* form = ActiveGroupForm(module);
-    const bool acquisition = form && form->FormRecord().FormId.compare(kAcqFormName, Qt::CaseInsensitive) == 0;
+    const bool acquisition = form && (form->FormRecord().FormId.compare(kAcqFormName, Qt::CaseInsensitive) == 0
+                                      || form->FormRecord().FormId.compare(kForvarv, Qt::CaseInsensitive) == 0);
     if (ShowDeleteAcquisitionDialog(*root, form ? form->GetCompanyId() : QString(), acquisition ? form->InstanceNo() : -1))
         module.QueueAction(QStringLiteral("ShowCompanyListAction"));
 }

@@ -886,7 +886,6 @@ double TVnCashflowRowManager::GoodwillSoldRounding() const
     TAcquisitionModule* module = m_root ? m_root->AcquisitionModule() : nullptr;
     if (!module)
         return 0;
-    const int rootId = m_root->RootId();
     const auto number = [](const TValuePath& form, const char* name, double& value) {
         TValuePath field;
         if (!DcChildPath(form, QString::fromLatin1(name), field))
@@ -904,26 +903,27 @@ double TVnCashflowRowManager::GoodwillSoldRounding() const
         // This year's amortisation up to the sale, as the income statement shows it, and how far
         // the closed years' amortisation as their statements showed it, each year rounded on its
         // own, lies from its exact kroner (none kept of years closed by an earlier version).
-        const TValuePath consolidation = company->Forms().PathOfName(QStringLiteral("KOPPLING"));
-        TValuePath incomeSign;
+        const TFormPages eliminations = EliminationsOf(*company);
+        const TValuePath consolidation = eliminations.Form;
+        TValuePath incomeSign, amortised;
         double shownRounding = 0;
-        if (!number(consolidation, "sid3 F312 value", amortisedKr)
+        if (!eliminations.Field(3, 312, amortised)
             || !number(consolidation, "GoodwillShownCarried", shownRounding)
             || !DcChildPath(consolidation, QStringLiteral("IncomeSign"), incomeSign))
             continue;
+        amortisedKr = DcGetFloat(amortised);
         const int sign = DcGetInteger(incomeSign);
         // The purchases the sale takes the goodwill of, each for what the group still held of it
         // (a purchase after the sale holds none of what it sold): the goodwill in kroner as its
         // analysis shows it, and what was amortised of it before this year.
         double bought = 0, amortisedBefore = 0;
         bool known = true;
-        TDuzoInstanceList instances;
-        DcListInstances(rootId, QStringLiteral("ACQ"), instances);
-        for (int i = 0; known && i < instances.Count(); ++i) {
-            TValuePath form, id, purchase;
-            if (!DcFindFormPath(rootId, QStringLiteral("ACQ"), instances.Item(i), form)
-                || !DcChildPath(form, QStringLiteral("CompanyId"), id) || DcGetText(id) != company->CompanyId()
-                || !DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase))
+        for (const TFormPages& analysis : AcquisitionAnalysesOf(*company)) {
+            if (!known)
+                break;
+            const TValuePath& form = analysis.Form;
+            TValuePath purchase;
+            if (!DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase))
                 continue;
             double goodwill = 0, rate = 0, before = 0, keptThrough = 0;
             known = number(form, "PurchaseGoodwill", goodwill) && number(form, "AcqRate", rate)

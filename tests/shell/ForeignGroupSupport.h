@@ -361,8 +361,8 @@ inline bool ShowWorksheets(ImportedGroup& group)
 }
 
 // A figure of a worked example: a worksheet row's group total (layout "B" or "I", the income
-// worksheet's at the accounts' sign), or a field of "Egenkapital i konsernet" ("EKKC") or of the
-// summary of surplus values ("SUMVARDE").
+// worksheet's at the accounts' sign), or a field of "Egenkapital i konsernet" ("EKKC"), of the
+// summary of surplus values ("SUMVARDE") or of the group's cash flow ("KOMPKFSUM").
 struct ExampleFigure
 {
     const char* Where;
@@ -383,7 +383,7 @@ inline QStringList WrongFigures(ImportedGroup& group, std::initializer_list<Exam
         const QString where = QLatin1String(figure.Where);
         const QString what = QString::fromUtf8(figure.What);
         double found = 0, expected = figure.Expected;
-        if (where == u"EKKC" || where == u"SUMVARDE") {
+        if (where == u"EKKC" || where == u"SUMVARDE" || where == u"KOMPKFSUM") {
             found = DcGetFloat(FormField(root, figure.Where, 1, figure.What));
         } else if (where == u"I") {
             found = WorksheetTotal(*root.IncomeLayout(), what);

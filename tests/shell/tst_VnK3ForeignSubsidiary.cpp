@@ -104,12 +104,11 @@ void SwitchedToK3(ImportedGroup& group, QMainWindow& main, const QString& file)
 // The group of the parent alone switched to K3; then Datter imported from its file, given its
 // acquisition date (Acquired, as the date dialog takes it) and set up under K3 as the import asks.
 void DatterImportedIntoAK3Group(ImportedGroup& group, QMainWindow& main, const QString& file,
-                                const QString& acquired = u"2010-01-01"_qs)
+                                const QString& acquired = u"2010-01-01"_qs, const SieText& datter = TwoYearSubsidiary(2010))
 {
     SwitchedToK3(group, main, file);
     if (QTest::currentTestFailed())
         return;
-    const SieText datter = TwoYearSubsidiary(2010);
     importtest::WriteSieFile(group.Sie.path(), datter.Name, datter.Lines);
     // Yes to "Skal datterselskapet bruke oppkjøps- og konsolidering etter ny standard (enhetssyn)?".
     group.Recorder.Questions.Answers = {kGroupAnswerYes};
@@ -288,6 +287,117 @@ QStringList LinesNotAsWorked(const ShownColumn& column, const QStringList& hand)
         if (ColumnLineOf(column, line.section(u": "_qs, 0, 0)) != line)
             differ << line + u" | "_qs + ColumnLineOf(column, line.section(u": "_qs, 0, 0));
     return differ;
+}
+
+// A sale of Datter's shares in 2010 on 1 July at 0,90, through Ctrl+A: the change of the share,
+// the price (all of it received in cash), and the files of the parent and of Datter.
+struct K3Sale
+{
+    int Change = 0;
+    int Price = 0;
+    SieText Parent;
+    SieText Datter;
+};
+
+// 20 % sold for 60 000 kroner. The parent: the shares cost it 20/80 of 132 000 = 33 000, its own
+// gain 27 000 (8070); shares 99 000, cash 18 000 + 60 000 = 78 000, equity 150 000 + 27 000.
+// Datter as in TwoYearSubsidiary, the year's 80 000 earned.
+K3Sale QuarterSold()
+{
+    return {-20, 60000,
+            ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                             {{1310, 9900000}, {1920, 7800000}, {2081, -15000000}, {2099, -2700000}}, {{8070, -2700000}}),
+            TwoYearSubsidiary(2010)};
+}
+
+// All 80 % sold for 170 000 kroner. The parent: its own gain 170 000 - 132 000 = 38 000; cash
+// 18 000 + 170 000 = 188 000, equity 150 000 + 38 000. Datter's file holds the year up to the
+// sale, when it left the group: SEK 40 000 earned, 190 000 in the bank = 100 000 + 50 000 + 40 000.
+K3Sale EverythingSold()
+{
+    return {-80, 170000,
+            ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                             {{1920, 18800000}, {2081, -15000000}, {2099, -3800000}}, {{8070, -3800000}}),
+            ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                             {{1920, 19000000}, {2081, -10000000}, {2091, -5000000}, {2099, -4000000}}, {{3010, -4000000}})};
+}
+
+// A K3 group of 2010 with Datter set up under K3 and made SEK, 80 % of it bought on 1 January for
+// 132 000 kroner at 0,88 on its K3 acquisition form (its equity SEK 100 000 and 50 000, the
+// goodwill SEK 150 000 - 120 000 = 30 000 not amortised), then the sale made through Ctrl+A
+// ("Nytt förvärv/avyttring") on 1 July at 0,90, its equity then SEK 100 000, 50 000 and the half
+// year's 40 000, the sale's page typed as a user does. SEK at 0,89 and 0,92.
+std::unique_ptr<ImportedGroup> K3Sold(const K3Sale& sale)
+{
+    auto group = std::make_unique<ImportedGroup>(QStringList{}, std::vector<SieText>{sale.Parent});
+    TVnMainForm* main = ShownMainWindow(*group);
+    if (!group->Imported || !main) {
+        QTest::qFail("the group was not made", __FILE__, __LINE__);
+        return nullptr;
+    }
+    DatterImportedIntoAK3Group(*group, *main, group->Sie.filePath(u"konsern.vtr"_qs), u"2010-01-01"_qs, sale.Datter);
+    if (QTest::currentTestFailed())
+        return nullptr;
+    TVnRoot& root = *group->Root();
+    [&] {
+        TJuridicalPerson* datter = FirstSubsidiary(root);
+        QVERIFY(datter && datter->IsK3());
+        QVERIFY(WorkOnCompany(*group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        QVERIFY(DcSetFloat(SubsidiaryFormField(*datter, "FORVARV", "sid1 F11 value"), 0.8));
+        QVERIFY(DcSetString(SubsidiaryFormField(*datter, "FORVARV", "sid1 F55 value"), u"2010-01-01"_qs));
+        const std::pair<const char*, int> bought[] = {
+            {"sid2 F3 value", 132000}, {"sid2 F10 value", 100000}, {"sid2 F11 value", 50000}, {"sid2 F23 value", 0}};
+        for (const auto& [field, amount] : bought)
+            QVERIFY2(DcSetInteger(FormField(root, "FORVARV", 1, field), amount), field);
+        group->RunQueue();
+        group->Module.QueueShowForm(u"FORVARV-2"_qs, 1);
+        group->RunQueue();
+        QVERIFY(ActiveFormManager(*group) && ActiveFormManager(*group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(*group, *ActiveFormManager(*group)->CurrentView(), "FieldRate", u"0,88"_qs);
+        QCOMPARE(DcGetInteger(FormField(root, "FORVARV", 1, "sid2 F22 value")), 30000);
+
+        // The dialog offers Datter for a sale only and opens the sale on its page "Oppkjøp/Salg".
+        QVERIFY(group->Run("ShowTableBalanceRowManagerAction"));
+        group->RunQueue();
+        const std::optional<bool> refused = PressNewAcquisition(*group, main, sale.Change);
+        QVERIFY2(refused && !*refused, qPrintable(group->Recorder.Messages.join(u' ')));
+        QCOMPARE(DcGetFloat(FormField(root, "FORVARV", 2, "sid1 F11 value")), sale.Change / 100.0);
+        QCOMPARE(DcGetInteger(FormField(root, "FORVARV", 2, "ParentInstance")), 1);
+        TDuzoView* page = ActiveFormManager(*group) ? ActiveFormManager(*group)->CurrentView() : nullptr;
+        QVERIFY(page);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        // Page 1 takes no tab stops: the cursor stays in the field.
+        TypeInto(*group, *page, "FieldDate", u"01.07.2010"_qs, true);
+        QCOMPARE(DcGetDateText(FormField(root, "FORVARV", 2, "AcqDate"), 0), u"01.07.2010"_qs);
+        SaveLook(main, u"k3-sale-page.png"_qs);
+        const QSize size = main->size();
+        main->resize(800, 600);
+        QApplication::processEvents();
+        SaveLook(main, u"k3-sale-page-800x600.png"_qs);
+        main->resize(size);
+        const std::pair<const char*, int> sold[] = {{"sid2 F3 value", sale.Price}, {"sid2 F4 value", sale.Price},
+                                                    {"sid2 F10 value", 100000}, {"sid2 F11 value", 50000},
+                                                    {"sid2 F13 value", 40000}};
+        for (const auto& [field, amount] : sold)
+            QVERIFY2(DcSetInteger(FormField(root, "FORVARV", 2, field), amount), field);
+        group->RunQueue();
+        group->Module.QueueShowForm(u"FORVARV-2"_qs, 2);
+        group->RunQueue();
+        QVERIFY(ActiveFormManager(*group) && ActiveFormManager(*group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(*group, *ActiveFormManager(*group)->CurrentView(), "FieldRate", u"0,90"_qs);
+        SetSekRates(root, u"89"_qs, u"92"_qs);
+    }();
+    if (QTest::currentTestFailed())
+        return nullptr;
+    return group;
 }
 
 } // namespace
@@ -646,6 +756,151 @@ private slots:
         QVERIFY(DcGetBool(FormField(*root, place.Form(), 1, "RateMissing")));
         const QString told = messages->details.join(u'\n');
         QVERIFY2(told.contains(u"Datter AB: skriv kursen i feltet «Kurs på oppkjøpstidspunktet» på siden "_qs + page), qPrintable(told));
+    }
+
+    // A K3 subsidiary sold in part on its own forms gives the figures of the same sale on the
+    // acquisition analysis (the earlier rules' hand working): the share sold takes 20/80 of the
+    // goodwill, SEK 7 500, and 20 % of Datter's equity at the sale, SEK 190 000.
+    //   Gain: the price less the shares as the group carries them, share capital and other
+    //   equity 0,2 x 150 000 x 0,88 = 26 400, the result to the sale 0,2 x 40 000 x 0,89 = 7 120,
+    //   goodwill 7 500 x 0,88 = 6 600: 60 000 - 40 120 = 19 880; the other way, at the sale's rate
+    //   (0,2 x 190 000 + 7 500) x 0,90 = 40 950 less their translation 0,2 x (171 000 - 132 000 -
+    //   35 600) = 680 and 7 500 x 0,02 = 150: 60 000 - (40 950 - 830) = 19 880.
+    //   Result 27 000 of the parent less its cost over the group's, 40 120 - 33 000, and Datter's
+    //   80 000 x 0,89 = 71 200: 91 080; the other way the group's gain and Datter's, 19 880 +
+    //   71 200. The minority 20 % of 35 600 before the sale and 40 % after: 7 120 + 14 240 =
+    //   21 360; its interests 0,4 x 211 600 = 84 640, the group holding 60 % (the company list).
+    //   Goodwill 22 500 x 0,92 = 20 700; "Omregningsdifferanser" the goodwill kept's 22 500 x
+    //   0,04 = 900, Datter's translation not booked on its "Saldo" page; "Annen egenkapital"
+    //   -21 360 - 0,4 x 8 400 = -24 720 (the minority's result, and its share of the translation
+    //   the minority interests hold). Assets 78 000 + 211 600 + 20 700 = 310 300; the equity
+    //   310 300 - 8 400 = 301 900, the majority's 217 260 = 301 900 - 84 640. The cash flow takes
+    //   the 60 000 received for the shares as a sale's and the gain out of operating activities.
+    // Saved and opened again, the sale and its figures stay.
+    void k3SubsidiarySoldInPart()
+    {
+        const std::unique_ptr<ImportedGroup> made = K3Sold(QuarterSold());
+        if (!made)
+            return;
+        ImportedGroup& group = *made;
+        const auto check = [&group](const QString& when) {
+            TVnRoot& root = *group.Root();
+            QCOMPARE(DcGetFloat(FormField(root, "FORVARV", 2, "sid2 F24 value")), 19880.0);
+            QCOMPARE(FirstSubsidiary(root)->GetShare(), u"60"_qs);
+            const QStringList wrong = WrongFigures(group, {
+                {"B", "Aksjekapital", -150000},
+                {"B", "Annen egenkapital", 24720},
+                {"B", "Omregningsdifferanser", -900},
+                {"B", "Goodwill", 20700},
+                {"B", "Sum eiendeler", 310300},
+                {"B", "Sum egenkapital og gjeld", -301900},
+                {"B", "Minoritetsinteresser", -84640},
+                {"B", "Årets resultat", -91080},
+                {"I", "Årsresultat", -91080},
+                {"I", "Minoritetsinteressers andel av årsresultatet", -21360},
+                {"EKKC", "sid1 F10 value", 217260},
+                {"EKKC", "sid1 F11 value", 84640},
+                {"EKKC", "sid1 F13 value", 91080},
+                {"EKKC", "sid1 F14 value", 21360},
+                {"KOMPKFSUM", "sid1 F88 value", 60000},
+                {"KOMPKFSUM", "sid1 F89 value", -19880},
+            });
+            QVERIFY2(wrong.isEmpty(), qPrintable(when + u": "_qs + wrong.join(u"; "_qs)));
+        };
+        check(u"typed"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(group.SaveCloseAndReopen(group.Sie.filePath(u"konsern.vtr"_qs)));
+        QVERIFY(group.Root());
+        check(u"reopened"_qs);
+        if (QTest::currentTestFailed())
+            return;
+
+        // "Nytt förvärv/avyttring" (Ctrl+A) takes further sales of the 60 % held, no purchase: the
+        // change from -60 to 0.
+        TVnRoot& root = *group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        group.Module.UpdateActions();
+        std::pair<int, int> range;
+        vntest::WhenModal<TNewAcquisitionForm>([&range](TNewAcquisitionForm& form) {
+            range = {form.ChangeSpin->minimum(), form.ChangeSpin->maximum()};
+            form.reject();
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget* typing = QApplication::focusWidget();
+        QTest::keyClick(typing && typing->window() == main ? typing : main, Qt::Key_A, Qt::ControlModifier);
+        group.RunQueue();
+        QCOMPARE(range, std::make_pair(-60, 0));
+        QVERIFY(!DcFormExists(root.RootId(), u"FORVARV"_qs, 3));
+
+        // "Ta bort förvärv/avyttring" (Ctrl+D) lists the sale alone, never the purchase, and takes
+        // it away: Datter is held 80 % again.
+        group.Module.UpdateActions();
+        QStringList lines;
+        vntest::WhenModal<TDelAcquisitionForm>([&lines](TDelAcquisitionForm& form) {
+            for (int i = 0; i < form.AcquisitionList->count(); ++i)
+                lines << form.AcquisitionList->item(i)->text();
+            form.OkButton->click();
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_D, Qt::ControlModifier);
+        group.RunQueue();
+        // The line as an "ACQ" sale's: its date, and its share as the form holds it (-0,2 for 20 %).
+        QCOMPARE(lines, QStringList{u"01.07.2010  \t-0,2%"_qs});
+        QVERIFY(!DcFormExists(root.RootId(), u"FORVARV"_qs, 2));
+        QVERIFY(DcFormExists(root.RootId(), u"FORVARV"_qs, 1));
+        QCOMPARE(FirstSubsidiary(root)->GetShare(), u"80"_qs);
+    }
+
+    // A K3 subsidiary sold whole on its own forms leaves the group as on the acquisition analysis:
+    // all 80 % sold on 1 July for 170 000 at 0,90, Datter's equity then SEK 190 000.
+    //   Gain: the price less the shares as the group carries them, 0,8 x 150 000 x 0,88 = 105 600,
+    //   0,8 x 40 000 x 0,89 = 28 480 and the goodwill 30 000 x 0,88 = 26 400: 170 000 - 160 480 =
+    //   9 520; the other way, at the sale's rate (0,8 x 190 000 + 30 000) x 0,90 = 163 800 less
+    //   their translation 0,8 x (171 000 - 167 600) = 2 720 and 30 000 x 0,02 = 600: 170 000 -
+    //   160 480 = 9 520.
+    //   Datter's "Saldo" page: SEK 190 000 at 0,92 = 174 800 less share capital 88 000, other
+    //   equity 44 000 and the result 35 600: 7 200 of translation, typed -7200.
+    //   Result: Datter's 40 000 x 0,89 = 35 600 up to the sale and the group's gain: 45 120; the
+    //   other way, the parent's own 38 000 less what the group carried the shares at over their
+    //   cost, 160 480 - 132 000 = 28 480, and 35 600. The minority's 0,2 x 35 600 = 7 120; it left
+    //   with 0,2 x 190 000 x 0,90 = 34 200 (its 26 400 at the purchase, 7 120 and its translation
+    //   0,2 x 3 400 = 680).
+    //   Balance sheet: the parent's bank 188 000, nothing of Datter: no goodwill, minority or
+    //   translation. Equity 188 000 = 150 000 + the result 45 120 + other equity -7 120, the
+    //   minority's result that "Årets resultat" holds whole.
+    void k3SubsidiarySoldWhole()
+    {
+        const std::unique_ptr<ImportedGroup> made = K3Sold(EverythingSold());
+        if (!made)
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot& root = *group.Root();
+        QVERIFY(DcGetBool(FormField(root, "FORVARV", 2, "SellsAll")));
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-7200"_qs, shown));
+        QCOMPARE(shown.Kroner, BalanceText(0));
+        QCOMPARE(DcGetFloat(FormField(root, "FORVARV", 2, "sid2 F24 value")), 9520.0);
+        const QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", 7120},
+            {"B", "Omregningsdifferanser", 0},
+            {"B", "Goodwill", 0},
+            {"B", "Minoritetsinteresser", 0},
+            {"B", "Årets resultat", -45120},
+            {"B", "Sum eiendeler", 188000},
+            {"B", "Sum egenkapital og gjeld", -188000},
+            {"I", "Årsresultat", -45120},
+            {"I", "Minoritetsinteressers andel av årsresultatet", -7120},
+            {"EKKC", "sid1 F16 value", 34200},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
     }
 };
 

@@ -140,8 +140,9 @@ TJuridicalPerson* TNewAcquisitionForm::SelectedCompany() const
 
 void TNewAcquisitionForm::CompanyChanged()
 {
-    const TJuridicalPerson* company = SelectedCompany();
-    const TShareChangeRange range = ShareChangeRange(company ? CompanyShare(*company) : 0);
+    TJuridicalPerson* company = SelectedCompany();
+    const TShareChangeRange range =
+        ShareChangeRange(company ? CompanyShare(*company) : 0, company && SoldOnK3Form(*company));
     const QSignalBlocker block(ChangeSpin);
     // A change the user typed stays while the company chosen can take it; otherwise the field is
     // empty again, never set to a change the user did not type.
@@ -153,7 +154,7 @@ void TNewAcquisitionForm::CompanyChanged()
 
 void TNewAcquisitionForm::ChangeChanged()
 {
-    const TJuridicalPerson* company = SelectedCompany();
+    TJuridicalPerson* company = SelectedCompany();
     const int share = company ? CompanyShare(*company) : 0;
     TotalLabel->setText(QString::number(share + ChangeSpin->value()) + QStringLiteral(" %"));
     OkButton->setEnabled(company && ChangeSpin->value() != 0);
@@ -161,7 +162,7 @@ void TNewAcquisitionForm::ChangeChanged()
 
 void TNewAcquisitionForm::accept()
 {
-    const TJuridicalPerson* company = SelectedCompany();
+    TJuridicalPerson* company = SelectedCompany();
     if (company && EndsControl(CompanyShare(*company), ChangeSpin->value())) {
         ShowGroupMessage(QStringLiteral("F4172"), kMsgLossOfControl);
         return;
@@ -173,7 +174,7 @@ void TNewAcquisitionForm::accept()
     QDialog::accept();
 }
 
-int ShowNewAcquisitionDialog(IGroupRoot& root, const QString& companyId)
+int ShowNewAcquisitionDialog(IGroupRoot& root, const QString& companyId, QString* formName)
 {
     if (AcquisitionCandidates(root, false).empty()) {
         ShowGroupMessage(QStringLiteral("I4172"), 145);
@@ -182,7 +183,7 @@ int ShowNewAcquisitionDialog(IGroupRoot& root, const QString& companyId)
     TNewAcquisitionForm form(root, companyId);
     if (form.exec() != QDialog::Accepted || !form.SelectedCompany())
         return -1;
-    return AddAcquisition(root, form.SelectedCompany()->CompanyId(), -1, form.ChangeSpin->value());
+    return AddAcquisition(root, form.SelectedCompany()->CompanyId(), -1, form.ChangeSpin->value(), formName);
 }
 
 // ---- delete acquisition -------------------------------------------------------------------------
@@ -222,11 +223,18 @@ void TDelAcquisitionForm::FillAcquisitions(int instance)
     if (!company)
         return;
     for (const TDcForm* form : AcquisitionForms(*company)) {
+        // The date and the change of the share as the page typed in holds them: fields 1 and 2 of
+        // an "ACQ", fields 55 and 11 of page 1 of a K3 subsidiary's "FORVARV".
+        const bool k3 = form->FormName.compare(kForvarv, Qt::CaseInsensitive) == 0;
         TValuePath date, share;
         const QString dateText =
-            DcChildPath(form->Path, QStringLiteral("sid1 F1 value"), date) ? DcGetDateText(date, 0) : QString();
+            DcChildPath(form->Path, k3 ? QStringLiteral("sid1 F55 value") : QStringLiteral("sid1 F1 value"), date)
+                ? DcGetDateText(date, 0)
+                : QString();
         const QString shareText =
-            DcChildPath(form->Path, QStringLiteral("sid1 F2 value"), share) ? DcFormatValueText(share) : QString();
+            DcChildPath(form->Path, k3 ? QStringLiteral("sid1 F11 value") : QStringLiteral("sid1 F2 value"), share)
+                ? DcFormatValueText(share)
+                : QString();
         // The share stands in a column of its own, as the list's tab stop puts it.
         auto* item = new QListWidgetItem(dateText.leftJustified(12) + u'\t' + shareText + u'%', AcquisitionList);
         item->setData(Qt::UserRole, form->Path.Instance());

@@ -48,7 +48,8 @@ private:
     std::vector<TJuridicalPerson*> m_companies;
 };
 // The new acquisition's instance; -1 when cancelled or when no subsidiary can take one.
-int ShowNewAcquisitionDialog(IGroupRoot& root, const QString& companyId);
+// `formName` takes the form it is on ("ACQ", or "FORVARV" for a K3 subsidiary's sale).
+int ShowNewAcquisitionDialog(IGroupRoot& root, const QString& companyId, QString* formName = nullptr);
 
 // "Ta bort förvärv/avyttring": one of a subsidiary's acquisition forms deleted.
 class TDelAcquisitionForm : public QDialog
