@@ -249,8 +249,9 @@ public:
     // (EarnedEliminated) or, in the year of the purchase, the group's share of what the company
     // has there; the minority's part (column 3) the minority's share of what it has there now.
     // The other-equity row takes the rest: what the company earned there since the purchase, the
-    // year's result and whatever else the eliminations hold. A company sold whole, and every other
-    // column, leave it all to the other-equity row.
+    // year's result and whatever else the eliminations hold. A company sold whole, every other
+    // column, and a purchases' elimination that the rows beside do not fit within (they hold more
+    // than the analysis eliminates, or the other way) leave it all to the other-equity row.
     std::vector<std::pair<int, double>> EarnedParts(const TAmRow& row, const QString& companyId, double value,
                                                     int column) const;
     // What the purchases of the company eliminate of each earned-equity row beside the other

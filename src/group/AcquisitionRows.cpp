@@ -662,6 +662,15 @@ std::vector<std::pair<int, double>> TAcquisitionModule::EarnedParts(const TAmRow
         parts[i] = carried && it != carried->constEnd() ? it.value() : -RoundHalfEven(0, share * standing[i]);
         rest -= parts[i];
     }
+    // The purchases' elimination is the analysis's figure: rows beside the other equity that hold
+    // more than it (or the other way) do not match what was typed there, which then stands whole
+    // on the other equity, as for a row connected alone. The minority's part is worked from the
+    // rows themselves and always fits.
+    const double beside = value - rest;
+    if (column == kShareEliminationColumn && (value * beside < 0 || std::fabs(beside) > std::fabs(value) + 0.005)) {
+        std::fill(parts.begin(), parts.end(), 0.0);
+        rest = value;
+    }
     parts[mainIndex] = rest;
     for (size_t i = 0; i < rows.size(); ++i)
         shared.emplace_back(rows[i]->TableRowIndex(), parts[i]);
