@@ -233,7 +233,8 @@ public:
     bool ApplyChangedValue(const TDcFieldChange& change);
     void RetargetExportField(const TValuePath& path, int32_t newAmRowId, const QString& pathText);
     void UpdateIntraGroupDifferences();
-    // The table row of the acquisition row's first connected layout row; -1 when there is none.
+    // The table row of the acquisition row's main connected layout row (TAmRow::MainConnection);
+    // -1 when there is none.
     int FirstTableRow(const TAmRow& row, TAmLayout layout) const;
     // An amount of the paid-in equity's acquisition row for a company in a column of its
     // eliminations, shared among the balance rows connected to it: (table row, part) for each. The
@@ -246,6 +247,22 @@ public:
     // What the purchases of the company eliminate of each paid-in row of the balance sheet, in
     // kroner by the row's GUID (rows with nothing left out), for "Nytt år" to carry.
     QHash<QString, double> PaidInEliminated(const QString& companyId) const;
+    // An amount of the earned equity's acquisition row for a company in a column of its
+    // eliminations, shared among the balance rows connected to it: (table row, part) for each.
+    // Each row beside the other equity (the funds, an uncovered loss) takes its own: the
+    // purchases' elimination (column 2) what the group bought of the row, as "Nytt år" carried it
+    // (EarnedEliminated) or, in the year of the purchase, the group's share of what the company
+    // has there; the minority's part (column 3) the minority's share of what it has there now.
+    // The other-equity row takes the rest: what the company earned there since the purchase, the
+    // year's result and whatever else the eliminations hold. A company sold whole, every other
+    // column, and a purchases' elimination that the rows beside do not fit within (they hold more
+    // than the analysis eliminates, or the other way) leave it all to the other-equity row.
+    std::vector<std::pair<int, double>> EarnedParts(const TAmRow& row, const QString& companyId, double value,
+                                                    int column) const;
+    // What the purchases of the company eliminate of each earned-equity row beside the other
+    // equity, in kroner by the row's GUID (nothing as 0: the row held nothing at the purchase),
+    // for "Nytt år" to carry with the paid-in rows'.
+    QHash<QString, double> EarnedEliminated(const QString& companyId) const;
 
     void SaveToStream(QIODevice& stream) const;
     // Raises EGroupStreamError (naming the entry) for a block shorter than its fields or whose

@@ -438,7 +438,7 @@ int TAcquisitionModule::FirstTableRow(const TAmRow& row, TAmLayout) const
 {
     if (!row.IsConnected())
         return -1;
-    const TVnRMRow* layoutRow = ConnectedRow(m_root, row.Connections.front());
+    const TVnRMRow* layoutRow = ConnectedRow(m_root, *row.MainConnection());
     return layoutRow ? layoutRow->TableRowIndex() : -1;
 }
 
@@ -481,10 +481,10 @@ bool TAcquisitionModule::CollectExportFields(const TValuePath& formPath)
     return found;
 }
 
-// The paid-in equity's acquisition row: its eliminations are shared among its layout rows.
-constexpr int32_t kSharedPaidInAmRow = 211;
-// The column of a company's eliminations of its shares, where the purchases' elimination stands.
+// The column of a company's eliminations of its shares, where the purchases' elimination stands,
+// and that of its minority's part.
 constexpr int kShareEliminationColumn = 2;
+constexpr int kMinorityColumn = 3;
 
 namespace {
 
@@ -554,7 +554,15 @@ std::vector<std::pair<int, double>> TAcquisitionModule::PaidInParts(const TAmRow
             sum += atPurchase.back();
             found += it == carried->constEnd() ? 0 : 1;
         }
-        if (found == carried->size() && std::fabs(sum) >= 0.005) {
+        // The carry holds the earned equity's rows beside the other equity too (EarnedEliminated).
+        const TAmRow* earned = m_rows.Find(kEarnedEquityAmRow);
+        qsizetype paidIn = 0;
+        for (auto it = carried->constBegin(); it != carried->constEnd(); ++it)
+            paidIn += earned && std::any_of(earned->Connections.begin(), earned->Connections.end(),
+                                            [&](const TAmConnection& c) { return c.Guid == it.key(); })
+                          ? 0
+                          : 1;
+        if (found == paidIn && std::fabs(sum) >= 0.005) {
             if (value * sum > 0 && std::fabs(value) > std::fabs(sum) + 0.005) {
                 parts = ShareInProportion(value - sum, standing);
                 for (size_t i = 0; i < parts.size(); ++i)
@@ -575,11 +583,11 @@ std::vector<std::pair<int, double>> TAcquisitionModule::PaidInParts(const TAmRow
 QHash<QString, double> TAcquisitionModule::PaidInEliminated(const QString& companyId) const
 {
     QHash<QString, double> eliminated;
-    const TAmRow* row = m_rows.Find(kSharedPaidInAmRow);
+    const TAmRow* row = m_rows.Find(kPaidInEquityAmRow);
     if (!m_active || !row || !row->IsConnected() || m_companiesGone.contains(companyId))
         return eliminated;
     for (const TExportField& field : m_exportFields.Fields()) {
-        if (field.Address.Table != 1 || field.Address.AmRowId != kSharedPaidInAmRow
+        if (field.Address.Table != 1 || field.Address.AmRowId != kPaidInEquityAmRow
             || field.Address.Column != kShareEliminationColumn || field.Address.CompanyId != companyId)
             continue;
         const std::vector<std::pair<int, double>> parts =
@@ -590,6 +598,106 @@ QHash<QString, double> TAcquisitionModule::PaidInEliminated(const QString& compa
                 continue;
             for (const auto& [tableRow, part] : parts)
                 if (tableRow == layoutRow->TableRowIndex() && part != 0)
+                    eliminated.insert(layoutRow->GUID(), part);
+        }
+    }
+    return eliminated;
+}
+
+namespace {
+
+// A field of the company's consolidation form KOPPLING ("sid1 F1"); nothing when it has none.
+TValuePath ConsolidationField(const TJuridicalPerson& company, const QString& name)
+{
+    const TValuePath form = company.Forms().PathOfName(QStringLiteral("KOPPLING"));
+    TValuePath field, value;
+    if (!form.IsValid() || !DcChildPath(form, name, field))
+        return {};
+    return DcChildPath(field, QStringLiteral("value"), value) ? value : field;
+}
+
+} // namespace
+
+std::vector<std::pair<int, double>> TAcquisitionModule::EarnedParts(const TAmRow& row, const QString& companyId,
+                                                                    double value, int column) const
+{
+    const TVnRowManager* balance = m_root->BalanceLayout();
+    const TJuridicalPerson* company = m_root->FindCompany(companyId);
+    const TAmConnection* main = row.MainConnection();
+    std::vector<const TVnRMRow*> rows;
+    size_t mainIndex = 0;
+    std::vector<double> standing;
+    for (const TAmConnection& connection : row.Connections) {
+        const TVnRMRow* layoutRow = connection.Layout == TAmLayout::Balance ? ConnectedRow(m_root, connection) : nullptr;
+        if (!layoutRow || layoutRow->TableRowIndex() < 0)
+            continue;
+        if (&connection == main)
+            mainIndex = rows.size();
+        TAmCompanyAmount sums;
+        if (balance && company)
+            AddRowAmounts(*balance, false, *layoutRow, *company, sums);
+        rows.push_back(layoutRow);
+        standing.push_back(sums.LayoutAmount);
+    }
+    std::vector<std::pair<int, double>> shared;
+    if (rows.empty())
+        return shared;
+    // The share of each row the column moves: the group's of what it bought, the minority's of
+    // what stands there. A company sold whole keeps neither: its column is taken out whole.
+    double share = 0;
+    const bool gone = !company || m_companiesGone.contains(companyId) || SoldWholeThisYear(*company);
+    if (!gone && (column == kShareEliminationColumn || column == kMinorityColumn)) {
+        const TValuePath field = ConsolidationField(*company, column == kShareEliminationColumn ? QStringLiteral("sid1 F1")
+                                                                                                : QStringLiteral("sid1 F3"));
+        share = field.IsValid() ? DcGetFloat(field) : 0;
+    }
+    const TForeignCarry* carry = column == kShareEliminationColumn ? m_root->ForeignCarry() : nullptr;
+    const QHash<QString, double>* carried = carry ? carry->PaidInEliminated(companyId) : nullptr;
+    double rest = value;
+    std::vector<double> parts(rows.size(), 0.0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i == mainIndex || share == 0)
+            continue;
+        const auto it = carried ? carried->constFind(rows[i]->GUID()) : QHash<QString, double>::const_iterator();
+        parts[i] = carried && it != carried->constEnd() ? it.value() : -RoundHalfEven(0, share * standing[i]);
+        rest -= parts[i];
+    }
+    // The purchases' elimination is the analysis's figure: rows beside the other equity that hold
+    // more than it (or the other way) do not match what was typed there, which then stands whole
+    // on the other equity, as for a row connected alone. The minority's part is worked from the
+    // rows themselves and always fits.
+    const double beside = value - rest;
+    if (column == kShareEliminationColumn && (value * beside < 0 || std::fabs(beside) > std::fabs(value) + 0.005)) {
+        std::fill(parts.begin(), parts.end(), 0.0);
+        rest = value;
+    }
+    parts[mainIndex] = rest;
+    for (size_t i = 0; i < rows.size(); ++i)
+        shared.emplace_back(rows[i]->TableRowIndex(), parts[i]);
+    return shared;
+}
+
+QHash<QString, double> TAcquisitionModule::EarnedEliminated(const QString& companyId) const
+{
+    QHash<QString, double> eliminated;
+    const TAmRow* row = m_rows.Find(kEarnedEquityAmRow);
+    if (!m_active || !row || row->Connections.size() < 2 || m_companiesGone.contains(companyId))
+        return eliminated;
+    const TAmConnection* main = row->MainConnection();
+    for (const TExportField& field : m_exportFields.Fields()) {
+        if (field.Address.Table != 1 || field.Address.AmRowId != kEarnedEquityAmRow
+            || field.Address.Column != kShareEliminationColumn || field.Address.CompanyId != companyId)
+            continue;
+        const std::vector<std::pair<int, double>> parts =
+            EarnedParts(*row, companyId, DcGetFloat(field.Path), kShareEliminationColumn);
+        for (const TAmConnection& connection : row->Connections) {
+            const TVnRMRow* layoutRow = connection.Layout == TAmLayout::Balance && &connection != main
+                                            ? ConnectedRow(m_root, connection)
+                                            : nullptr;
+            if (!layoutRow || layoutRow->GUID().isEmpty())
+                continue;
+            for (const auto& [tableRow, part] : parts)
+                if (tableRow == layoutRow->TableRowIndex())
                     eliminated.insert(layoutRow->GUID(), part);
         }
     }
@@ -611,12 +719,27 @@ bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
     // paid-in capital): what the purchases eliminate of it takes from each row what the row held
     // at the purchase, and the minority's part leaves each row in proportion to what the company
     // has there now, so that every row of the group keeps its own.
-    if (field->Address.Table == 1 && field->Address.AmRowId == kSharedPaidInAmRow && row->Connections.size() > 1) {
+    if (field->Address.Table == 1 && field->Address.AmRowId == kPaidInEquityAmRow && row->Connections.size() > 1) {
         IVnGridManager* grid = m_root->BalanceLayout() ? m_root->BalanceLayout()->GridManager() : nullptr;
         if (!grid)
             return false;
         bool written = true;
         for (const auto& [tableRow, part] : PaidInParts(*row, field->Address.CompanyId, value, field->Address.Column)) {
+            const double out = field->Address.Column == 2 ? SaleTakeOut(TAmLayout::Balance, field->Address.CompanyId, tableRow) : 0;
+            written = grid->SetGroupCellValue(tableRow, field->Address.CompanyId, part + out, field->Address.Column) && written;
+        }
+        return written;
+    }
+    // The earned equity stands on the other equity and beside it on the funds (and an uncovered
+    // loss): each of those rows gives up what was bought of it and the minority's share of it, and
+    // keeps in the group's share what the company earned there since; the other equity takes the
+    // rest.
+    if (field->Address.Table == 1 && field->Address.AmRowId == kEarnedEquityAmRow && row->Connections.size() > 1) {
+        IVnGridManager* grid = m_root->BalanceLayout() ? m_root->BalanceLayout()->GridManager() : nullptr;
+        if (!grid)
+            return false;
+        bool written = true;
+        for (const auto& [tableRow, part] : EarnedParts(*row, field->Address.CompanyId, value, field->Address.Column)) {
             const double out = field->Address.Column == 2 ? SaleTakeOut(TAmLayout::Balance, field->Address.CompanyId, tableRow) : 0;
             written = grid->SetGroupCellValue(tableRow, field->Address.CompanyId, part + out, field->Address.Column) && written;
         }
@@ -685,6 +808,18 @@ void TAcquisitionModule::RetargetExportField(const TValuePath&, int32_t newAmRow
     if (!field)
         return;
     ApplyExportField(valuePath, 0);
+    // Of the earned equity nothing leaves each row its own part: its cells are emptied.
+    const TAmRow* old = m_rows.Find(field->Address.AmRowId);
+    IVnGridManager* grid = m_root->BalanceLayout() ? m_root->BalanceLayout()->GridManager() : nullptr;
+    if (old && grid && field->Address.Table == 1 && field->Address.AmRowId == kEarnedEquityAmRow)
+        for (const TAmConnection& connection : old->Connections)
+            if (const TVnRMRow* layoutRow = connection.Layout == TAmLayout::Balance ? ConnectedRow(m_root, connection) : nullptr;
+                layoutRow && layoutRow->TableRowIndex() >= 0) {
+                const double out = field->Address.Column == 2
+                                       ? SaleTakeOut(TAmLayout::Balance, field->Address.CompanyId, layoutRow->TableRowIndex())
+                                       : 0;
+                grid->SetGroupCellValue(layoutRow->TableRowIndex(), field->Address.CompanyId, out, field->Address.Column);
+            }
     field->Address.AmRowId = newAmRowId;
     ApplyExportField(valuePath, DcGetFloat(valuePath));
 }
@@ -714,8 +849,7 @@ void TAcquisitionModule::UpdateIntraGroupDifferences()
 namespace {
 
 // The acquisition rows of the company's own equity: paid-in, and earned with the year's result.
-constexpr int32_t kPaidInEquityAmRow = 211;
-constexpr int32_t kEarnedEquityAmRows[] = {212, 213};
+constexpr int32_t kEarnedEquityAmRows[] = {kEarnedEquityAmRow, kYearResultAmRow};
 
 // The indexes of the company's accounts that the balance sheet places on the acquisition row,
 // each with the key of the balance sheet's row that holds it (CarriedRowKey).
@@ -750,13 +884,13 @@ void CollectRowAccounts(IGroupRoot* root, const TAmRow* row, const TJuridicalPer
 }
 
 // The key of the balance sheet's row where the eliminations take the company's other equity (the
-// first row its acquisition row is connected to): the row the year's result comes to and the
+// main row its acquisition row is connected to): the row the year's result comes to and the
 // dividends go from. Empty when there is none.
 QString OtherEquityRowKey(IGroupRoot* root, const TAmRow* row)
 {
-    if (!row || !row->IsConnected() || row->Connections.front().Layout != TAmLayout::Balance)
+    if (!row || !row->IsConnected() || row->MainConnection()->Layout != TAmLayout::Balance)
         return {};
-    const TVnRMRow* layoutRow = ConnectedRow(root, row->Connections.front());
+    const TVnRMRow* layoutRow = ConnectedRow(root, *row->MainConnection());
     return layoutRow ? CarriedRowKey(layoutRow->GUID()) : QString();
 }
 

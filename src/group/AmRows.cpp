@@ -93,6 +93,16 @@ bool TAmRow::Connect(TAmLayout layout, const QString& guid)
     return true;
 }
 
+const TAmConnection* TAmRow::MainConnection() const
+{
+    // The templates' "Annen egenkapital".
+    static const QString otherEquity = QStringLiteral("{8BFB83DE-891C-4DF3-A4CA-65089AEA5B4F}");
+    for (const TAmConnection& c : Connections)
+        if (c.Layout == TAmLayout::Balance && c.Guid == otherEquity)
+            return &c;
+    return Connections.empty() ? nullptr : &Connections.front();
+}
+
 void TAmRows::Add(std::unique_ptr<TAmRow> row)
 {
     auto it = m_rows.find(row->Id);

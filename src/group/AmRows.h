@@ -12,6 +12,14 @@ class TVnRMRow;
 class TVnRowManager;
 class IGroupRoot;
 
+// The acquisition rows of a company's own equity, as the forms number them: its paid-in equity,
+// its earned equity (other equity and the funds), the year's result on the balance sheet and its
+// translation difference.
+inline constexpr int32_t kPaidInEquityAmRow = 211;
+inline constexpr int32_t kEarnedEquityAmRow = 212;
+inline constexpr int32_t kYearResultAmRow = 213;
+inline constexpr int32_t kTranslationAmRow = 215;
+
 // Which layout a connection or an export field names.
 enum class TAmLayout : quint8 { Income, Balance };
 
@@ -39,6 +47,11 @@ public:
 
     bool IsMultiRow() const { return Flags.toUpper().contains(u'X'); }
     bool IsConnected() const { return !Connections.empty(); }
+    // The connection that takes what belongs to none of the row's other layout rows (the year's
+    // result on the other equity, what the eliminations hold beside each row's own): the layout's
+    // other-equity row where the row is connected to it, above which the funds stand; otherwise
+    // the first. nullptr when the row is connected to none.
+    const TAmConnection* MainConnection() const;
     // False when a row with that GUID is connected already.
     bool Connect(TAmLayout layout, const QString& guid);
 };

@@ -26,6 +26,17 @@ const QString kTranslationDiffCaption = QStringLiteral("Omregningsdifferanse");
 const char* const kConsolidationNames[6] = {"UpdateTable", "TaBortFormular", "RRMinusBR", "GetCurrencyDiff",
                                             "GetReservesWithoutCurrencyDiff", "GetRate"};
 
+// The group whose form made the call. Its formulas are worked whenever the group's forms change,
+// also while it is not the current document: while it is read or saved before a window shows it,
+// or while another group is current. The current document answers only a call whose caller names
+// no group.
+IGroupRoot* CallingGroup(const TDuzoExternalParamAndResult& call)
+{
+    if (IGroupRoot* caller = FindVnRoot(call.CallerPath().Root))
+        return caller;
+    return GetVnRoot();
+}
+
 TJuridicalPerson* CompanyOfArgument(IGroupRoot* root, TDuzoExternalParamAndResult& call)
 {
     if (!root || call.ParamCount() < 1)
@@ -42,7 +53,7 @@ void UpdateTable(const QString&, TDuzoExternalParamAndResult& call)
 
 void DeleteForms(const QString&, TDuzoExternalParamAndResult& call)
 {
-    IGroupRoot* root = GetVnRoot();
+    IGroupRoot* root = CallingGroup(call);
     const QString formId = call.ParamCount() > 0 ? call.GetParam(0).AsText() : QString();
     TJuridicalPerson* company = call.ParamCount() > 1 && root ? root->FindCompany(call.GetParam(1).AsText()) : nullptr;
     call.SetResultNothing();
@@ -63,13 +74,13 @@ void DeleteForms(const QString&, TDuzoExternalParamAndResult& call)
 
 void ResultMinusBalance(const QString&, TDuzoExternalParamAndResult& call)
 {
-    if (TJuridicalPerson* company = CompanyOfArgument(GetVnRoot(), call))
+    if (TJuridicalPerson* company = CompanyOfArgument(CallingGroup(call), call))
         call.SetResultDouble(company->Accounts().ResultDifference());
 }
 
 void CurrencyDiff(const QString&, TDuzoExternalParamAndResult& call)
 {
-    TJuridicalPerson* company = CompanyOfArgument(GetVnRoot(), call);
+    TJuridicalPerson* company = CompanyOfArgument(CallingGroup(call), call);
     call.SetResultDouble(company ? company->Accounts().GetCurrencyDiff() : 0.0);
 }
 
@@ -94,7 +105,7 @@ double ReservesOf(IGroupRoot& root, TJuridicalPerson& company)
 
 void ReservesWithoutCurrencyDiff(const QString&, TDuzoExternalParamAndResult& call)
 {
-    IGroupRoot* root = GetVnRoot();
+    IGroupRoot* root = CallingGroup(call);
     TJuridicalPerson* company = CompanyOfArgument(root, call);
     call.SetResultDouble(company ? ReservesOf(*root, *company) : 0.0);
 }
@@ -106,7 +117,7 @@ void ShowRateError(const QString& text)
 
 void GetRate(const QString&, TDuzoExternalParamAndResult& call)
 {
-    IGroupRoot* root = GetVnRoot();
+    IGroupRoot* root = CallingGroup(call);
     const bool valid = call.ValidParameters({vtString}) || call.ValidParameters({vtString, vtInteger})
                        || call.ValidParameters({vtString, vtInteger, vtString});
     if (!root || !valid) {

@@ -92,18 +92,18 @@ const TDefaultRow kBalanceRows[] = {
     // economic association 2083 are the company's capital ("selskapskapital"); the share capital
     // not yet registered 2082, the subordinated contributions 2084 and the shareholders'
     // contributions 2093 are other paid-in capital; own shares 2094; the share premium 2097; its
-    // restricted funds (2085-2089) have a row of their own; the free equity is other equity, the
-    // fair-value fund 2096 with it, as the fund for unrealised gains takes part in no elimination.
+    // restricted funds (2085-2089) have a row of their own; the fair-value fund 2096 stands on the
+    // fund for unrealised gains; the free equity is other equity.
     // BAS's 2010-2079 hold the equity of a sole trader or partnership, other equity too.
     {"{CA26F4BB-E753-4926-988D-CE8F6CE4FA19}", "2081,2083", "2000-2009", "2900-2919"},
     {"{6D53610A-2862-4CCB-8CA4-0F0D298A6125}", "2094", "2010-2019", ""},
     {"{E74A3C26-EDC2-461E-AAC9-2F9C28921BA4}", "2097", "2020-2029", "2930-2939"},
     {"{82259F61-3B4D-487D-B429-91E0407F3FC0}", "2082,2084,2093", "2030-2039", ""},
     {"{0065787C-DB7A-4FE0-A165-F3E5D94CC865}", "", "2041-2042,2045", ""},
-    {"{B586DC5E-749C-40F5-B469-EEF0B40800FE}", "", "2055", ""},
+    {"{B586DC5E-749C-40F5-B469-EEF0B40800FE}", "2096", "2055", ""},
     // The Norwegian chart has no 2090-2099: BAS's numbers, for a company read from an SIE file that
     // a group of an earlier version still keeps on that chart.
-    {"{8BFB83DE-891C-4DF3-A4CA-65089AEA5B4F}", "2000-2080,2090-2092,2095-2096,2098", "2050-2054,2056-2059,2090-2098",
+    {"{8BFB83DE-891C-4DF3-A4CA-65089AEA5B4F}", "2000-2080,2090-2092,2095,2098", "2050-2054,2056-2059,2090-2098",
      "2920-2929,2940-2979"},
     {"{0B755367-C959-4ED5-ADC9-B0783106A572}", "", "2080-2089", "2990-2999"},
     {"{7D2E4A91-3C58-4B6F-A0D7-5E81F2C94B36}", "2085-2089", "", ""},

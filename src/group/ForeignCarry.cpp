@@ -20,11 +20,9 @@ namespace {
 // 1: rates and equity; 2: with the companies' rows; 3: with each company's equity accounts; 4: with
 // what the purchases eliminated of each paid-in row.
 constexpr int32_t kCarryFormat = 4;
-// The acquisition rows of the paid-in equity and of the rest of the equity (earned equity and the
-// year's result); the translation difference (215) and the minority (214) are not the company's
-// equity as carried.
-constexpr int32_t kPaidInAmRow = 211;
-constexpr int32_t kEarnedAmRows[] = {212, 213};
+// The acquisition rows of the rest of the equity beside the paid-in: earned equity and the year's
+// result; the translation difference and the minority are not the company's equity as carried.
+constexpr int32_t kEarnedAmRows[] = {kEarnedEquityAmRow, kYearResultAmRow};
 
 QString CurrencyKey(const QString& currency)
 {
@@ -393,14 +391,14 @@ TForeignCarryRecord EquityOf(IGroupRoot& root, TJuridicalPerson& company)
     TAcquisitionModule* module = root.AcquisitionModule();
     if (!module)
         return record;
-    bool known = RowSums(*module, kPaidInAmRow, company.CompanyId(), record.PaidInKr, record.PaidInOwn);
+    bool known = RowSums(*module, kPaidInEquityAmRow, company.CompanyId(), record.PaidInKr, record.PaidInOwn);
     for (int32_t id : kEarnedAmRows)
         known = RowSums(*module, id, company.CompanyId(), record.EarnedKr, record.EarnedOwn) && known;
     if (!known)
         return record;
     const TSortedAccountList& accounts = company.Accounts();
     QHash<QString, TCarriedAmount> rows;
-    for (int32_t id : {kPaidInAmRow, kEarnedAmRows[0], kEarnedAmRows[1]})
+    for (int32_t id : {kPaidInEquityAmRow, kEarnedAmRows[0], kEarnedAmRows[1]})
         for (const auto& [index, row] : module->RowAccountsWithRows(id, company)) {
             const TAccountClass* account = accounts.Items(index);
             const QString key = CarriedAccountKey(*account);
@@ -453,13 +451,17 @@ void CarryForeignCompanies(IGroupRoot& root)
     TForeignCarry* carry = root.ForeignCarry();
     if (!carry)
         return;
-    // What the purchases eliminate of each paid-in row is shared by what the carry held of it, so
-    // it is taken before the carry is cleared; domestic companies' too.
+    // What the purchases eliminate of each paid-in row and of each earned-equity row beside the
+    // other equity is shared by what the carry held of it, so it is taken before the carry is
+    // cleared; domestic companies' too.
     QHash<QString, QHash<QString, double>> eliminated;
     if (TAcquisitionModule* module = root.AcquisitionModule())
         for (TJuridicalPerson* company : root.OwnedCompanies())
-            if (company)
-                eliminated.insert(company->CompanyId(), module->PaidInEliminated(company->CompanyId()));
+            if (company) {
+                QHash<QString, double> rows = module->PaidInEliminated(company->CompanyId());
+                rows.insert(module->EarnedEliminated(company->CompanyId()));
+                eliminated.insert(company->CompanyId(), rows);
+            }
     carry->Clear();
     for (auto it = eliminated.cbegin(); it != eliminated.cend(); ++it)
         carry->SetPaidInEliminated(it.key(), it.value());

@@ -91,8 +91,9 @@ public:
     const TCarriedRows* Rows(const QString& companyId) const;
     void SetRows(const QString& companyId, const TCarriedRows& rows);
     // What the purchases of the company eliminated of each of its paid-in rows of the balance
-    // sheet when last year closed, in kroner by row GUID: the rows' parts as they stood at the
-    // purchase, which a share issue since does not change. Nothing when the year was closed by an
+    // sheet, and of each earned-equity row beside its other equity (the funds), when last year
+    // closed, in kroner by row GUID: the rows' parts as they stood at the purchase, which a share
+    // issue or what the rows earned since does not change. Nothing when the year was closed by an
     // earlier version (or the company had no such elimination); an amount that is not a figure is
     // not carried.
     const QHash<QString, double>* PaidInEliminated(const QString& companyId) const;

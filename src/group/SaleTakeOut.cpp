@@ -23,9 +23,6 @@ namespace {
 // The acquisition rows the surplus values are eliminated on, and that of their deferred tax.
 constexpr int32_t kSurplusAmRows[] = {221, 222, 223, 224};
 constexpr int32_t kDeferredTaxAmRow = 231;
-// The acquisition rows of the earned equity and of the year's result on the balance sheet.
-constexpr int32_t kOtherEquityAmRow = 212;
-constexpr int32_t kYearResultAmRow = 213;
 // The group column the take-out stands in.
 constexpr int kSharesKind = 2;
 
@@ -196,7 +193,7 @@ void TAcquisitionModule::WriteSaleTakeOuts()
         // The result up to the sale, as the income statement sums it (a profit negative), stays
         // on the year-result row; the other equity gives it up.
         const TAmRow* resultRow = m_rows.Find(kYearResultAmRow);
-        const TAmRow* equityRow = m_rows.Find(kOtherEquityAmRow);
+        const TAmRow* equityRow = m_rows.Find(kEarnedEquityAmRow);
         const int resultTableRow = resultRow ? FirstTableRow(*resultRow, TAmLayout::Balance) : -1;
         const int equityTableRow = equityRow ? FirstTableRow(*equityRow, TAmLayout::Balance) : -1;
         if (resultTableRow < 0 || equityTableRow < 0)

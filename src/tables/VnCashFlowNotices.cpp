@@ -59,9 +59,8 @@ const QString kMinorityResultRowGuid = QStringLiteral("{ADA86776-E707-4F02-8CF8-
 // The template's line of ordinary depreciation: it reads the income statement's depreciation of
 // fixed assets and intangible assets, which share a row.
 const QString kDepreciationLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000007}");
-// The acquisition row of goodwill, and that of a company's paid-in equity.
+// The acquisition row of goodwill.
 constexpr qint32 kGoodwillFmRow = 292;
-constexpr qint32 kPaidInFmRow = 211;
 // The template's lines of paid-in equity and of dividends paid, where they are typed.
 const QString kPaidInLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000036}");
 const QString kDividendsPaidLineGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000038}");
@@ -1369,7 +1368,7 @@ bool TVnCashflowRowManager::MinorityRest(TCfLineRest& rest) const
     double groupPaidIn = 0;
     worksheet->RowManager()->ForEachRowButCompanyRows([&](TRMRow* row) {
         const auto* line = dynamic_cast<const TVnRMRow*>(row);
-        if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || line->FmRowId() != kPaidInFmRow
+        if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || line->FmRowId() != kPaidInEquityAmRow
             || line->GUID().isEmpty())
             return;
         paidInRows.push_back(line);

@@ -30,6 +30,9 @@ std::unique_ptr<TAccountClass> Account(IGroupRoot* root, int32_t number, double 
     return a;
 }
 
+// Accounts by number and balance.
+using TBalances = QList<QPair<int, double>>;
+
 // A subsidiary's accounts in account mode.
 std::unique_ptr<TSortedAccountList> AccountModeList(IGroupRoot* root, const QString& currency,
                                                     const QList<QPair<int, double>>& balances)
@@ -89,6 +92,33 @@ private slots:
         QCOMPARE(list->BalanceOf(2441), 0.0);
         QCOMPARE(list->BalanceSheetSum(), 500.0);
         QCOMPARE(list->IncomeSum(), -500.0);
+    }
+
+    // A year is open when its balance accounts lack its result: the income accounts of classes
+    // 3 to 8, as the closing books them; class 9 (internal accounting) is in no closing. A file
+    // exported before its closing, with 100 on the suspense account 9999: bank 1 200, share
+    // capital 700, other equity 300, sales 300. Its balance 1 200 - 700 - 300 = 200 lacks the
+    // result -300; the reader's closing books it, -300 on 2099 against 8999, and leaves the balance
+    // at -100 with the result 0 (-300 + 300) beside it: closed. Counting 9999, the result 100 would
+    // fill the balance's -100, and the closed year would read as open.
+    void yearOpenLeavesClass9Out_data()
+    {
+        QTest::addColumn<TBalances>("balances");
+        QTest::addColumn<bool>("open");
+        const TBalances file{{1920, 1200}, {2081, -700}, {2091, -300}, {3010, -300}, {9999, 100}};
+        QTest::newRow("not closed, class 9 holding an amount") << file << true;
+        QTest::newRow("closed by the reader, class 9 holding an amount")
+            << (file + TBalances{{2099, -300}, {8999, 300}}) << false;
+        QTest::newRow("closed, nothing in class 9")
+            << TBalances{{1920, 1200}, {2081, -700}, {2091, -300}, {2099, -200}, {3010, -200}, {8999, 200}}
+            << false;
+    }
+    void yearOpenLeavesClass9Out()
+    {
+        QFETCH(TBalances, balances);
+        TestRoot root;
+        auto list = AccountModeList(&root, QString(), balances);
+        QTEST(list->YearOpen(), "open");
     }
 
     void explicitRateAndMissingDocument()

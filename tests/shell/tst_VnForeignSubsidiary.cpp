@@ -2777,25 +2777,182 @@ private slots:
         QVERIFY2(near(after, connected), qPrintable(QString::number(after - connected, 'f', 2)));
     }
 
+    // The funds of a subsidiary at its purchase, on the rows its own chart gives them, are
+    // eliminated from those rows and shared with the minority there; what a fund earns after the
+    // purchase stays on it in the group's share. 80 % of Datter bought on 1 January 2010 for
+    // 280 000 kroner when its equity was share capital 100 000, other equity 135 000 and two funds
+    // of 40 000 and 25 000: the analysis takes share capital 100 000 and other equity 200 000,
+    // funds included; goodwill 280 000 - 0,8 x 300 000 = 40 000, not amortised. The funds stand on
+    // the Norwegian chart's 2045 ("Fond for vurderingsforskjeller") and 2055 ("Fond for urealiserte
+    // gevinster"), or on BAS's restricted fund 2085 ("Andre bundne fond") and its fair-value fund
+    // 2096 (the fund for unrealised gains). The parent: shares 280 000, bank 920 000, share capital
+    // 1 000 000, other equity 200 000, no result.
+    //   2010: Datter's bank 360 000, its result 60 000. The purchase eliminates 0,8 of each row as
+    // it stood then: 80 000 of the share capital, 32 000 and 20 000 of the funds, and of the other
+    // equity the rest of the 160 000 bought, 108 000 (0,8 x 135 000). The minority takes 0,2 of
+    // each row: 20 000, 8 000 and 5 000, and 0,2 x (135 000 + 60 000) = 39 000 from the other
+    // equity, 72 000 in all (0,2 x 360 000). The group's funds 0 (40 000 - 32 000 - 8 000; 25 000 -
+    // 20 000 - 5 000); other equity 200 000 + 135 000 - 108 000 - 39 000 = 188 000, or the
+    // parent's 200 000 less the minority's 0,2 x 60 000 of the result, which stays whole on its row.
+    // The equity 1 000 000 + 188 000 + 60 000 + 72 000 = 1 320 000 is the assets: the banks
+    // 920 000 + 360 000 and the goodwill 40 000.
+    //   2011 ("Nytt år", the files again): 2010's result to other equity, 10 000 of it to the first
+    // fund: other equity 185 000, the fund 50 000, the result 40 000, bank 400 000. The purchase's
+    // elimination as in 2010, row by row. The minority 0,2 x 400 000 = 80 000: 20 000 of the share
+    // capital, 10 000 and 5 000 of the funds, 0,2 x (185 000 + 40 000) = 45 000 of the other
+    // equity. The first fund 50 000 - 32 000 - 10 000 = 8 000, the group's 0,8 x 10 000 of what
+    // came to it since the purchase; other equity 200 000 + 185 000 - 108 000 - 45 000 = 232 000,
+    // or the parent's 200 000 and the majority's 0,8 x 60 000 of 2010's result less the 8 000 the
+    // fund took and the minority's 0,2 x 40 000 of this year's. The equity 1 000 000 + 8 000 +
+    // 232 000 + 40 000 + 80 000 = 1 360 000: the banks 920 000 + 400 000 and the goodwill 40 000.
+    //   Before the funds fed the analysis, they kept all of Datter's funds (40 000 and 25 000), the
+    // minority took its share of the rest alone (0,2 x 295 000 = 59 000 in 2010, 0,2 x 325 000 =
+    // 65 000 in 2011) and BAS's 2096 stood on the other equity; with the funds on the earned
+    // equity, the purchase took them out of the other equity, the first row it feeds.
+    void fundsAtThePurchaseLeaveTheirOwnRows_data()
+    {
+        QTest::addColumn<bool>("norwegian");
+        QTest::addColumn<int>("shareCapital");
+        QTest::addColumn<int>("otherEquity");
+        QTest::addColumn<int>("firstFund");
+        QTest::addColumn<int>("secondFund");
+        QTest::addColumn<QString>("firstFundRow");
+        QTest::newRow("NS 4102") << true << 2000 << 2050 << 2045 << 2055 << u"Fond for vurderingsforskjeller"_qs;
+        QTest::newRow("BAS") << false << 2081 << 2091 << 2085 << 2096 << u"Andre bundne fond"_qs;
+    }
+    void fundsAtThePurchaseLeaveTheirOwnRows()
+    {
+        QFETCH(bool, norwegian);
+        QFETCH(int, shareCapital);
+        QFETCH(int, otherEquity);
+        QFETCH(int, firstFund);
+        QFETCH(int, secondFund);
+        QFETCH(QString, firstFundRow);
+        const auto parent = [](int year) {
+            return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, year,
+                                    {{1310, 28000000}, {1920, 92000000}, {2081, -100000000}, {2091, -20000000}}, {});
+        };
+        // In öre: bank, share capital, other equity, the funds, the year's result; the year's sales.
+        const auto subsidiary = [&](int year) {
+            const bool first = year == 2010;
+            return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, year,
+                                    {{1920, first ? 36000000 : 40000000},
+                                     {shareCapital, -10000000},
+                                     {otherEquity, first ? -13500000 : -18500000},
+                                     {firstFund, first ? -4000000 : -5000000},
+                                     {secondFund, -2500000},
+                                     {2099, first ? -6000000 : -4000000}},
+                                    {{3010, first ? -6000000 : -4000000}});
+        };
+        ImportedGroup group({}, {parent(2010), subsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        // A Norwegian company's file read from SIE stands on BAS: its accounts are placed again by
+        // the Norwegian chart, as a company from the year-end program's files has them.
+        const auto onItsChart = [&] {
+            if (!norwegian)
+                return;
+            for (TJuridicalPerson* company : root->OwnedCompanies())
+                if (company && company->Name().startsWith(u"Datter"_qs)) {
+                    company->ChartOfAccounts = kChartNorwegian;
+                    company->SetAccounts(*company->CopyAccounts());
+                }
+            group.RunQueue();
+        };
+        onItsChart();
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(EnterAcquisition(*root, "2010-1-1", 280000, 100000, 200000));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 0));
+        group.RunQueue();
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", firstFundRow.toUtf8().constData(), 0},
+            {"B", "Fond for urealiserte gevinster", 0},
+            {"B", "Annen egenkapital", -188000},
+            {"B", "Årets resultat", -60000},
+            {"B", "Minoritetsinteresser", -72000},
+            {"B", "Sum egenkapital", -1320000},
+            {"B", "Sum eiendeler", 1320000},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        // Datter's own cells, row by row: the purchase's elimination (kind 2) and the minority's
+        // part (kind 3), each as worked above.
+        const TJuridicalPerson* datter = nullptr;
+        for (TJuridicalPerson* company : root->OwnedCompanies())
+            if (company && company->Name().startsWith(u"Datter"_qs))
+                datter = company;
+        QVERIFY(datter);
+        const auto wrongCells = [&](std::initializer_list<std::tuple<QString, double, double>> cells) {
+            auto* grid = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+            QStringList found;
+            for (const auto& [caption, elimination, minority] : cells) {
+                const int row = RowOfCaption(*root->BalanceLayout(), caption);
+                for (const auto& [kind, expected] : {std::pair{2, elimination}, std::pair{3, minority}}) {
+                    const TVnGroupColumn* column = grid ? grid->GetGroupColumn(kind) : nullptr;
+                    double value = std::nan("");
+                    for (int i = 0; column && row >= 0 && i < column->ColumnCount(); ++i)
+                        if (column->GetColumn(i)->Id() == datter->CompanyId())
+                            value = column->GetColumn(i)->GetCell(row)->GetValue();
+                    if (std::isnan(value) || std::fabs(value - expected) > 0.001)
+                        found << QStringLiteral("%1 kind %2: %3, not %4").arg(caption).arg(kind).arg(value, 0, 'f', 2).arg(expected, 0, 'f', 2);
+                }
+            }
+            return found;
+        };
+        wrong = wrongCells({{u"Aksjekapital"_qs, 80000, 20000},
+                            {firstFundRow, 32000, 8000},
+                            {u"Fond for urealiserte gevinster"_qs, 20000, 5000},
+                            {u"Annen egenkapital"_qs, 108000, 39000}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010's cells: "_qs + wrong.join(u"; "_qs)));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {parent(2011), subsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        onItsChart();
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -1000000},
+            {"B", firstFundRow.toUtf8().constData(), -8000},
+            {"B", "Fond for urealiserte gevinster", 0},
+            {"B", "Annen egenkapital", -232000},
+            {"B", "Årets resultat", -40000},
+            {"B", "Minoritetsinteresser", -80000},
+            {"B", "Sum egenkapital", -1360000},
+            {"B", "Sum eiendeler", 1360000},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        wrong = wrongCells({{u"Aksjekapital"_qs, 80000, 20000},
+                            {firstFundRow, 32000, 10000},
+                            {u"Fond for urealiserte gevinster"_qs, 20000, 5000},
+                            {u"Annen egenkapital"_qs, 108000, 45000}});
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011's cells: "_qs + wrong.join(u"; "_qs)));
+    }
+
     // A subsidiary's equity row that does not move in its currency keeps its kroner through two
     // "Nytt år" with the rates moving: 80 % of Datter AB (tests/fixtures/sie/datter-fond-*.se)
     // bought 1 January 2010 for 563 200 kroner when its equity was 500 000 and 300 000 SEK (0,8 x
     // 800 000 x 0,88, no goodwill); its revaluation reserve 2085, 10 000 SEK, on "Andre bundne
     // fond" (BAS's restricted funds), unchanged. SEK at 88 in 2010; 92,5 average and 93 closing in
     // 2011; 86 and 84 in 2012. No translation difference is booked: the rows are the equity's own.
-    //   Each year the fund is 10 000 x 0,88 = 8 800 of the subsidiary's column, which neither the
-    // elimination nor the minority touches (both take the other equity's row): 8 800 in the group.
+    //   Each year the fund is 10 000 x 0,88 = 8 800 of the subsidiary's column, of which the
+    // elimination takes 0,8 x 8 800 = 7 040, what was bought of it, and the minority 0,2 x 8 800 =
+    // 1 760: 0 in the group, as the fund has not moved since the purchase.
     //   2010, all at 0,88: other equity 290 000 x 0,88 = 255 200, the year's result 100 000 x 0,88
-    // = 88 000. The elimination takes 0,8 x 300 000 x 0,88 = 211 200 of the other equity, the
-    // minority 0,2 x 900 000 x 0,88 = 158 400, of which 0,2 x 440 000 = 88 000 from the share
-    // capital and 70 400 from the other equity. "Annen egenkapital": the parent's 200 000 +
-    // 255 200 - 211 200 - 70 400 = 173 600.
+    // = 88 000. The elimination takes 0,8 x 300 000 x 0,88 = 211 200 of the earned equity, 7 040
+    // of it from the fund and 204 160 from the other equity; the minority 0,2 x 900 000 x 0,88 =
+    // 158 400, of which 0,2 x 440 000 = 88 000 from the share capital, 1 760 from the fund and
+    // 68 640 from the other equity. "Annen egenkapital": the parent's 200 000 + 255 200 - 204 160 -
+    // 68 640 = 182 400.
     //   2011: "Nytt år" carried 2091 and 2099, 390 000 SEK, at 255 200 + 88 000 = 343 200; the
-    // year's result 50 000 x 0,925 = 46 250. The minority 0,2 x 950 000 x 0,93 = 176 700, 88 700
-    // from the other equity: 200 000 + 343 200 - 211 200 - 88 700 = 243 300.
+    // year's result 50 000 x 0,925 = 46 250. The minority 0,2 x 950 000 x 0,93 = 176 700, 86 940
+    // from the other equity (176 700 - 88 000 - 1 760): 200 000 + 343 200 - 204 160 - 86 940 =
+    // 252 100.
     //   2012: 440 000 SEK at 343 200 + 46 250 = 389 450; the result 40 000 x 0,86 = 34 400. The
-    // minority 0,2 x 990 000 x 0,84 = 166 320, 78 320 from the other equity: 200 000 + 389 450 -
-    // 211 200 - 78 320 = 299 930.
+    // minority 0,2 x 990 000 x 0,84 = 166 320, 76 560 from the other equity: 200 000 + 389 450 -
+    // 204 160 - 76 560 = 308 730. Each year 8 800 more than when the fund kept all of it: then
+    // neither the elimination nor the minority took it, both taking the other equity's row.
     // Before each account kept its kroner, the fund shared the rate of the rest of the equity
     // carried into 2012, (8 800 + 343 200 + 46 250) / 450 000 = 0,885: 8 850, and the other
     // equity 440 000 x 0,885 = 389 400, 50 lower.
@@ -2838,9 +2995,9 @@ private slots:
             double OtherEquity, Result, Minority;
             // "Annen egenkapital" on Datter's "Saldo" page: SEK, rate, kroner.
             QStringList OtherEquityShown;
-        } years[] = {{2010, u"88"_qs, u"88"_qs, -173600, -88000, -158400, {u"-290 000,00"_qs, u"HK 0,88"_qs, u"-255 200,00"_qs}},
-                     {2011, u"92,5"_qs, u"93"_qs, -243300, -46250, -176700, {u"-390 000,00"_qs, u"HK 0,88"_qs, u"-343 200,00"_qs}},
-                     {2012, u"86"_qs, u"84"_qs, -299930, -34400, -166320,
+        } years[] = {{2010, u"88"_qs, u"88"_qs, -182400, -88000, -158400, {u"-290 000,00"_qs, u"HK 0,88"_qs, u"-255 200,00"_qs}},
+                     {2011, u"92,5"_qs, u"93"_qs, -252100, -46250, -176700, {u"-390 000,00"_qs, u"HK 0,88"_qs, u"-343 200,00"_qs}},
+                     {2012, u"86"_qs, u"84"_qs, -308730, -34400, -166320,
                       {u"-440 000,00"_qs, u"HK 0,885114"_qs, u"-389 450,00"_qs}}};
         for (const auto& [year, average, closing, otherEquity, result, minority, otherEquityShown] : years) {
             if (year > 2010) {
@@ -2852,7 +3009,7 @@ private slots:
             SetSekRates(*root, average, closing);
             const auto wrongFigures = [&] {
                 return WrongFigures(group, {
-                    {"B", "Andre bundne fond", -8800},
+                    {"B", "Andre bundne fond", 0},
                     {"B", "Annen egenkapital", otherEquity},
                     {"B", "Aksjekapital", -1000000},
                     {"B", "Årets resultat", result},
@@ -3003,7 +3160,8 @@ private slots:
     // "HK 0,890227"), or what the rest of the equity holds, 13 200 + 57 200 + 18 500 = 88 900,
     // less the fund's 10 560. In the group: the fund 10 560; other equity 78 340 - 35 200 - 0,2 x
     // (10 560 + 78 340 + 8 600) = 43 140 - 19 500 = 23 640, or 1 082 160 less 1 000 000, 10 560,
-    // 48 720 and 8 600, plus 9 360, = 23 640. Nothing else differs.
+    // 48 720 and 8 600, plus 9 360, = 23 640 (before the fund gave up the purchase's and the
+    // minority's parts, see below). Nothing else differs.
     //   Before, the rows that moved shared one rate. 2012's paid-in rows (132 000 + 25 800) /
     // 180 000: share capital 96 433, premium 61 367 ("HK 0,876667" both); the fund and other
     // equity 88 900 / 100 000 (the fund 13 200, other equity 57 200 and 2011's result 18 500,
@@ -3011,7 +3169,9 @@ private slots:
     //   The group. The purchase eliminates 0,8 of each paid-in row at 0,88 (share capital 70 400,
     // premium 35 200) and of the rest, 0,8 x 50 000 x 0,88 = 35 200, from other equity; the minority
     // takes 0,2 of each paid-in row, 0,2 of the translation from its row, and 0,2 of the rest (fund,
-    // other equity, result) from other equity, the result staying whole on its row.
+    // other equity, result) from other equity, the result staying whole on its row. The figures of
+    // the fund and the other equity below are those before the fund fed the purchase: the fund's
+    // row now gives up its own parts, see the end.
     //   2010: share capital 1 000 000 + 88 000 - 70 400 - 17 600 = 1 000 000; premium 44 000 -
     // 35 200 - 8 800 = 0; fund 8 800; other equity 35 200 - 35 200 - 0,2 x (8 800 + 35 200 +
     // 26 400) = -14 080 (a debit, the minority's part of the result); the minority 0,2 x 202 400 =
@@ -3043,6 +3203,16 @@ private slots:
     // minority's and the majority's: 2010 1 021 120, 40 480, 1 061 600, 26 400, 5 280, 21 120;
     // 2011 1 045 200, 46 500, 1 091 700, 18 500, 3 700, 14 800; 2012 1 033 440, 48 720,
     // 1 082 160, 8 600, 1 720, 6 880.
+    //   The fund's row gives up its own parts of the earned equity: of the 35 200 the purchase
+    // eliminates, what was bought of the fund, 0,8 x 8 800 = 7 040 (2010's, as "Nytt år" carries
+    // it), and the minority 0,2 of the fund as it stands; the other equity takes the rest of both.
+    // The two rows together are as above. 2010: the fund 8 800 - 7 040 - 1 760 = 0; other equity
+    // -14 080 + 8 800 = -5 280 (35 200 - 28 160 - (14 080 - 1 760)). 2011: the fund 13 200 - 7 040
+    // - 2 640 = 3 520, 0,8 of the SEK 5 000 it gained at 0,88; other equity 4 220 + 13 200 - 3 520 =
+    // 13 900 (57 200 - 28 160 - (17 780 - 2 640)). 2012, raised: the fund 15 840 - 7 040 - 3 168 =
+    // 5 632 (0,8 x 8 000 x 0,88); other equity 18 360 + 15 840 - 5 632 = 28 568 (73 060 - 28 160 -
+    // (19 500 - 3 168)); released: the fund 10 560 - 7 040 - 2 112 = 1 408 (0,8 x 2 000 x 0,88);
+    // other equity 23 640 + 10 560 - 1 408 = 32 792 (78 340 - 28 160 - (19 500 - 2 112)).
     //   The cash flow. 2011: the result 18 500 and "Effekt av valutakursendringer" 11 600 (the
     // translation 0 -> 9 280 and the minority's 0,2 x 11 600 = 2 320): 30 100; 1 061 600 + 30 100
     // - 1 091 700 = 0. 2012: the result 8 600, the minority's 5 160 paid in, the rates -23 300 (the
@@ -3057,10 +3227,10 @@ private slots:
         QTest::addColumn<QStringList>("fundShown");
         QTest::addColumn<QStringList>("otherShown");
         QTest::newRow("the fund raised again in 2012")
-            << 3000 << -15840.0 << -18360.0 << QStringList{u"-18 000,00"_qs, u"HK 0,88"_qs, u"-15 840,00"_qs}
+            << 3000 << -5632.0 << -28568.0 << QStringList{u"-18 000,00"_qs, u"HK 0,88"_qs, u"-15 840,00"_qs}
             << QStringList{u"-82 000,00"_qs, u"HK 0,890976"_qs, u"-73 060,00"_qs};
         QTest::newRow("the fund released in 2012")
-            << -3000 << -10560.0 << -23640.0 << QStringList{u"-12 000,00"_qs, u"HK 0,88"_qs, u"-10 560,00"_qs}
+            << -3000 << -1408.0 << -32792.0 << QStringList{u"-12 000,00"_qs, u"HK 0,88"_qs, u"-10 560,00"_qs}
             << QStringList{u"-88 000,00"_qs, u"HK 0,890227"_qs, u"-78 340,00"_qs};
     }
     void movedEquityRowsKeepTheirOwnKroner()
@@ -3096,11 +3266,11 @@ private slots:
             QString Rates, Start, End;
         };
         const Year years[] = {
-            {2010, u"88"_qs, u"88"_qs, 0, 0, -1000000, 0, 14080, -8800, 0, -40480, -26400, -1061600,
+            {2010, u"88"_qs, u"88"_qs, 0, 0, -1000000, 0, 5280, 0, 0, -40480, -26400, -1061600,
              {u"-100 000,00"_qs, u"HK 0,88"_qs, u"-88 000,00"_qs}, {u"-50 000,00"_qs, u"HK 0,88"_qs, u"-44 000,00"_qs},
              {u"-10 000,00"_qs, u"HK 0,88"_qs, u"-8 800,00"_qs}, {u"-40 000,00"_qs, u"HK 0,88"_qs, u"-35 200,00"_qs},
              {u"1021120"_qs, u"40480"_qs, u"1061600"_qs, u"26400"_qs, u"5280"_qs, u"21120"_qs}, {}, {}, {}},
-            {2011, u"92,5"_qs, u"93"_qs, 11600, -11600, -1000000, 0, -4220, -13200, -9280, -46500, -18500, -1091700,
+            {2011, u"92,5"_qs, u"93"_qs, 11600, -11600, -1000000, 0, -13900, -3520, -9280, -46500, -18500, -1091700,
              {u"-100 000,00"_qs, u"HK 0,88"_qs, u"-88 000,00"_qs}, {u"-50 000,00"_qs, u"HK 0,88"_qs, u"-44 000,00"_qs},
              {u"-15 000,00"_qs, u"HK 0,88"_qs, u"-13 200,00"_qs}, {u"-65 000,00"_qs, u"HK 0,88"_qs, u"-57 200,00"_qs},
              {u"1045200"_qs, u"46500"_qs, u"1091700"_qs, u"18500"_qs, u"3700"_qs, u"14800"_qs}, u"11 600"_qs,

@@ -412,6 +412,23 @@ private slots:
         QVERIFY2(peak > 0 && peak < 800, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
     }
 
+    // A group's forms are worked while it is saved, also before a window has made it the current
+    // document (here: three companies with notes, never shown): their tax rate ("SKATTESATS") is
+    // looked up for the group that holds them, so the save shows no message on the rates.
+    void groupSavedBeforeItIsShownFindsItsRates()
+    {
+        QStringList rateMessages;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&rateMessages](const TGroupMessage& m) {
+            if (m.Tag == u"F4151")
+                rateMessages << m.Parameter;
+        });
+        QTemporaryDir dir;
+        const bool saved = SaveGroupWithNotes(dir.filePath(QStringLiteral("Noter.vtr")), 3, 2);
+        SetGroupMessageHandler(std::move(previous));
+        QVERIFY(saved);
+        QCOMPARE(rateMessages, QStringList());
+    }
+
     // Notes that cannot be read keep the group open without them, with message 10763; the notes
     // command says they cannot be shown (message 10764) rather than show an empty set, and a save
     // writes the stored bytes back as they were, so the next open finds them again. Notes as the

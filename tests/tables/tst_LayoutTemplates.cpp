@@ -321,10 +321,10 @@ private slots:
             {kChartNorwegian, 2010, "Egne aksjer", 211},
             {kChartNorwegian, 2020, "Overkurs", 211},
             {kChartNorwegian, 2030, "Annen innskutt egenkapital", 211},
-            {kChartNorwegian, 2041, "Fond for vurderingsforskjeller", -1},
-            {kChartNorwegian, 2045, "Fond for vurderingsforskjeller", -1},
+            {kChartNorwegian, 2041, "Fond for vurderingsforskjeller", 212},
+            {kChartNorwegian, 2045, "Fond for vurderingsforskjeller", 212},
             {kChartNorwegian, 2050, "Annen egenkapital", 212},
-            {kChartNorwegian, 2055, "Fond for urealiserte gevinster", -1},
+            {kChartNorwegian, 2055, "Fond for urealiserte gevinster", 212},
             {kChartNorwegian, 2080, "Udekket tap", 212},
             {kChartNorwegian, 2085, "Udekket tap", 212},
             // Aktiekapital; Ej registrerat aktiekapital (paid in, not yet the registered capital);
@@ -346,9 +346,9 @@ private slots:
             // Erhållna aktieägartillskott: paid in by the owners.
             {kChartBas, 2093, "Annen innskutt egenkapital", 211},
             {kChartBas, 2094, "Egne aksjer", 211},
-            // Fusionsresultat, Fond för verkligt värde: earned.
+            // Fusionsresultat: earned; Fond för verkligt värde: the fund for unrealised gains.
             {kChartBas, 2095, "Annen egenkapital", 212},
-            {kChartBas, 2096, "Annen egenkapital", 212},
+            {kChartBas, 2096, "Fond for urealiserte gevinster", 212},
             {kChartBas, 2097, "Overkurs", 211},
             {kChartBas, 2098, "Annen egenkapital", 212},
             {kChartBas, 2099, "Årets resultat", 213},

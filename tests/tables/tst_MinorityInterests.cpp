@@ -338,6 +338,10 @@ private slots:
     // and 360, 460 in all); goodwill 1 500 - 0.75 x 1 600 = 300 less a fifth, 240. Group equity
     // 3 180 assets (1 000 + 1 940 + 240) less 200 debts = 2 980, or line by line: share capital
     // 1 500, other equity 600 + 1 200 - 900 - 360 = 540, result 540 - 60 = 480, minority 460.
+    //   The minority takes its 25 % of the earned equity from each row it stands on: with the
+    // uncovered loss of 100, 0.25 x (1 300 + 240) = 385 from the other equity and -25 from the
+    // loss's row; with the reserve fund of 100, 0.25 x (1 100 + 240) = 335 and 25 from the fund's;
+    // 360 either way.
     void equityFollowsTheRowsInEitherChart_data()
     {
         QTest::addColumn<int>("capitalAccount");
@@ -345,10 +349,17 @@ private slots:
         QTest::addColumn<int>("otherAccount");
         QTest::addColumn<int>("otherAmount");
         QTest::addColumn<int>("chart");
-        QTest::newRow("Norwegian chart") << 2000 << 2050 << 0 << 0 << int(kChartNorwegian);
-        QTest::newRow("Norwegian chart, uncovered loss") << 2000 << 2050 << 2080 << 100 << int(kChartNorwegian);
-        QTest::newRow("BAS") << 2081 << 2091 << 0 << 0 << int(kChartBas);
-        QTest::newRow("BAS, reserve fund") << 2081 << 2091 << 2086 << -100 << int(kChartBas);
+        // The minority's part on the other equity's row, and the row of the other account with
+        // its part there.
+        QTest::addColumn<double>("otherEquityMinority");
+        QTest::addColumn<QString>("otherRow");
+        QTest::addColumn<double>("otherRowMinority");
+        QTest::newRow("Norwegian chart") << 2000 << 2050 << 0 << 0 << int(kChartNorwegian) << 360.0 << QString() << 0.0;
+        QTest::newRow("Norwegian chart, uncovered loss")
+            << 2000 << 2050 << 2080 << 100 << int(kChartNorwegian) << 385.0 << QStringLiteral("Udekket tap") << -25.0;
+        QTest::newRow("BAS") << 2081 << 2091 << 0 << 0 << int(kChartBas) << 360.0 << QString() << 0.0;
+        QTest::newRow("BAS, reserve fund")
+            << 2081 << 2091 << 2086 << -100 << int(kChartBas) << 335.0 << QStringLiteral("Andre bundne fond") << 25.0;
     }
     void equityFollowsTheRowsInEitherChart()
     {
@@ -367,7 +378,11 @@ private slots:
         QCOMPARE(CompanyValue(mit::kDatter, koppling, QStringLiteral("sid1 F4 value")), 400.0);
         QCOMPARE(CompanyValue(mit::kDatter, koppling, QStringLiteral("sid1 F5 value")), 1200.0);
         QCOMPARE(Cell(Balance(), QStringLiteral("Aksjekapital"), mit::kDatter, acqgroup::kMinorityColumn), 100.0);
-        QCOMPARE(Cell(Balance(), QStringLiteral("Annen egenkapital"), mit::kDatter, acqgroup::kMinorityColumn), 360.0);
+        QTEST(Cell(Balance(), QStringLiteral("Annen egenkapital"), mit::kDatter, acqgroup::kMinorityColumn),
+              "otherEquityMinority");
+        QFETCH(QString, otherRow);
+        if (!otherRow.isEmpty())
+            QTEST(Cell(Balance(), otherRow, mit::kDatter, acqgroup::kMinorityColumn), "otherRowMinority");
         QCOMPARE(Total(Balance(), QStringLiteral("Aksjekapital")), -1500.0);
         QCOMPARE(Total(Balance(), QStringLiteral("Minoritetsinteresser")), -460.0);
         QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 240.0);
