@@ -3,6 +3,7 @@
 #include "System/Base/LocaleValueTexts.h"
 #include "System/Base/ZolFormatting.h"
 #include "framework/TvBasic.h"
+#include "framework/TypedFigures.h"
 #include "group/AccountClass.h"
 #include "group/CompanyList.h"
 #include "group/CompanyListHooks.h"
@@ -218,14 +219,16 @@ QString BalanceText(double value)
 
 QString TranslatedText(double value)
 {
-    return FormatAmount(value, 0, 2, true, false, true);
+    // A balance of 0 is 0 kroner, shown as its balance shows 0,00: a blank there means a balance
+    // the table cannot translate.
+    return FormatAmount(value, 0, 2, true, true, true);
 }
 
 bool ReadBalanceText(const QString& text, double& value)
 {
     if (text.trimmed().isEmpty()) {
         value = 0;
-        return true;
+        return EmptiedFigureIsZero(TTypedFigure::Amount);
     }
     return ReadTypedNumber(text, value);
 }
