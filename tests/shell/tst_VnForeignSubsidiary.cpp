@@ -2250,6 +2250,11 @@ private slots:
         QTRY_COMPARE(messages.entries, said);
         QVERIFY(!DcIsNothing(value) && !DcIsUnset(value));
         QCOMPARE(DcGetFloat(value), stored);
+        if (!pasted && control == u"FieldPrice") {
+            main->resize(800, 600);
+            QApplication::processEvents();
+            SaveLook(main, u"analysis-price-emptied-800x600.png"_qs);
+        }
     }
 
     // A file exported before its closing is read as the closing would book it, and the user is told:
