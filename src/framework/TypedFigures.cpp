@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kMsgRefusedFigure = 10861;
+constexpr int kMsgRefusedEmptied = 10872;
+constexpr int kMsgTooLongFigure = 10873;
 // The words for each kind, in the order of TTypedFigure.
 constexpr int kMsgFigureKinds[] = {10862, 10863, 10864, 10865};
 // The question about a rate far from the table's, and about one above 1 000 kroner where the
@@ -39,9 +41,27 @@ QString TypedFigureText(TTypedFigure kind)
     return TvGetMsgText(kMsgFigureKinds[static_cast<int>(kind)]);
 }
 
+bool EmptiedFigureIsZero(TTypedFigure kind)
+{
+    return kind == TTypedFigure::WholeKroner || kind == TTypedFigure::Amount;
+}
+
 void ShowRefusedFigure(const QString& typed, const QString& field, TTypedFigure kind)
 {
+    if (typed.trimmed().isEmpty()) {
+        // The field's name begins the sentence.
+        const QString named = field.isEmpty() ? field : field.at(0).toUpper() + field.mid(1);
+        TvShowMsgFmt(QStringLiteral("V6872"), kMsgRefusedEmptied, {named, TypedFigureText(kind)});
+        return;
+    }
     TvShowMsgFmt(QStringLiteral("V6861"), kMsgRefusedFigure, {typed.trimmed(), field, TypedFigureText(kind)});
+}
+
+void PostTooLongFigure(QObject* context, const QString& typed, const QString& field, int maxLength)
+{
+    QTimer::singleShot(0, context, [typed, field, maxLength] {
+        TvShowMsgFmt(QStringLiteral("V6873"), kMsgTooLongFigure, {typed.trimmed(), field, QString::number(maxLength)});
+    });
 }
 
 void PostRefusedFigure(QObject* context, const QString& typed, const QString& field, TTypedFigure kind,

@@ -17,15 +17,25 @@ enum class TTypedFigure {
 // The words for what a field takes ("hele kroner ...", "en kurs over 0 ..."), as the message says them.
 QString TypedFigureText(TTypedFigure kind);
 
+// What an emptied figure (every character deleted, or typed or pasted over with nothing) means:
+// an amount stands for 0, as a blank amount reads everywhere; a rate or a share emptied is no
+// figure, and is refused with the value kept. Typed and pasted alike, in fields, cells and pages.
+bool EmptiedFigureIsZero(TTypedFigure kind);
+
 // Message 10861 at once: "typed" cannot stand in the field named, what the field takes, and that the
-// earlier value stays. Only where no editor of a view is committing: a modal box shown from inside
-// a commit lets the view close and delete the editor under the commit.
+// earlier value stays; message 10872 where "typed" is empty (a rate or a share emptied). Only where
+// no editor of a view is committing: a modal box shown from inside a commit lets the view close and
+// delete the editor under the commit.
 void ShowRefusedFigure(const QString& typed, const QString& field, TTypedFigure kind);
 
 // The same message after the event that refused the text is done (an item view's editor committed
 // and closed); dropped when context is gone by then. Then runs after, when given.
 void PostRefusedFigure(QObject* context, const QString& typed, const QString& field, TTypedFigure kind,
                        std::function<void()> after = {});
+
+// Message 10873 after the event that cut it is done: "typed" is longer than the field named takes
+// (maxLength characters), so it was not taken; the earlier value stays. Dropped when context is gone.
+void PostTooLongFigure(QObject* context, const QString& typed, const QString& field, int maxLength);
 
 // Whether a rate typed for a currency is so far from the table's rate for it that it is likely a
 // slip (a point or a group too many): more than ten times or less than a tenth of tableRate, or,

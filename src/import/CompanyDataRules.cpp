@@ -3,6 +3,7 @@
 #include "System/Base/LocaleValueTexts.h"
 #include "System/Base/ZolFormatting.h"
 #include "framework/TvBasic.h"
+#include "framework/TypedFigures.h"
 #include "group/AccountClass.h"
 #include "group/CompanyList.h"
 #include "group/CompanyListHooks.h"
@@ -227,7 +228,7 @@ bool ReadBalanceText(const QString& text, double& value)
 {
     if (text.trimmed().isEmpty()) {
         value = 0;
-        return true;
+        return EmptiedFigureIsZero(TTypedFigure::Amount);
     }
     return ReadTypedNumber(text, value);
 }

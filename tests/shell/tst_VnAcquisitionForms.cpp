@@ -785,7 +785,9 @@ private slots:
     // A foreign company's sale without a rate says so as a purchase does, each naming its own
     // field: the message names "Kurs på salgstidspunktet" for the sale and "Kurs på
     // oppkjøpstidspunktet" for the purchase, never the other's, and the page shows the note beside
-    // its own field until the rate is typed there.
+    // its own field until the rate is typed there. Nothing is said on OK of "Nytt
+    // förvärv/avyttring", before the page the message names is shown (it once was): it comes once
+    // the date typed there, 1 July 2022 after the year's end, gets no rate from the table.
     void eachMissingRateNamesItsOwnField_data()
     {
         QTest::addColumn<int>("change");
@@ -820,8 +822,7 @@ private slots:
         const std::optional<bool> refused = PressNewAcquisition(group, main, change);
         QVERIFY(refused && !*refused);
         QVERIFY(DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
-        const QString shown = messages->shown.join(u'\n');
-        QVERIFY2(shown.contains(said) && !shown.contains(notSaid), qPrintable(shown));
+        QVERIFY2(!messages->shown.join(u'\n').contains(u"mangler"_qs), qPrintable(messages->shown.join(u'\n')));
 
         group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
         group.RunQueue();
@@ -836,6 +837,9 @@ private slots:
         SaveLook(main, change < 0 ? u"sale-rate-missing.png"_qs : u"purchase-rate-missing.png"_qs);
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, view, "FieldDate", u"01.07.2022"_qs);
+        const QString shown = messages->shown.join(u'\n');
+        QVERIFY2(shown.contains(said) && !shown.contains(notSaid), qPrintable(shown));
         TypeInto(group, view, "FieldRate", u"0,95"_qs);
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.95);
         QVERIFY(!DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
@@ -1717,44 +1721,54 @@ private slots:
     // The strings a user types or pastes into the purchase page's fields, the price (whole
     // kroner) and the share bought (a percent with decimals, from 0 to 100): each gives the figure
     // meant, or is refused with message 10861 and the field keeps its value. Typed and left with
-    // Return, with Tab, and pasted. 0,8 is the share stored for 80 %.
+    // Return, with Tab, and pasted (Ctrl+A, then Ctrl+V). 0,8 is the share stored for 80 %. Emptied,
+    // typed or pasted alike, the price is 0 and shows it, while the share is refused with 10872
+    // and keeps 80 % (it was once emptied without a word and counted as 0 %). A price below 0
+    // (-1.234,5) is asked about, and answered No it stays 1 500.
     void purchaseFieldsReadTheOneWay_data()
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("said");
         const QString price = QStringLiteral("FieldPrice");
         const QString share = QStringLiteral("FieldShare");
+        const QString unreadable = QStringLiteral("V6861 10861");
+        const QString emptied = QStringLiteral("V6872 10872");
+        // A price below 0 is asked about; answered No, the price stays.
+        const QString belowZero = QStringLiteral("?10874");
         // Refused: the price stays 1 500, the share 80 %.
         const std::tuple<const char*, double, const char*, double, const char*> table[] = {
             {"50375,78", 50376, "50376", 0.8, "80"},   {"50 375,78", 50376, "50376", 0.8, "80"},
-            {"50375.78", 50376, "50376", 0.8, "80"},   {"-1.234,5", -1235, "-1235", 0.8, "80"},
+            {"50375.78", 50376, "50376", 0.8, "80"},   {"-1.234,5", 1500, "1500", 0.8, "80"},
             {"12.500", 12500, "12500", 0.8, "80"},     {"1.234", 1234, "1234", 0.8, "80"},
             {"12,5", 13, "13", 0.125, "12,5"},        {"abc", 1500, "1500", 0.8, "80"},
-            {"", 0, "", 0, ""}};
+            {"", 0, "0", 0.8, "80"}};
         for (const auto& [typed, priceStored, priceShown, shareStored, shareShown] : table) {
             for (const char* how : {"return", "tab", "pasted"}) {
                 const QString text = QString::fromUtf8(typed);
                 QTest::addRow("price %s %s", typed, how) << price << text << priceStored
-                                                        << QString::fromUtf8(priceShown) << (text == u"abc");
+                                                        << QString::fromUtf8(priceShown)
+                                                        << (text == u"abc"            ? unreadable
+                                                            : text.startsWith(u'-') ? belowZero
+                                                                                    : QString());
                 QTest::addRow("share %s %s", typed, how) << share << text << shareStored
                                                         << QString::fromUtf8(shareShown)
-                                                        << !(text.isEmpty() || text == u"12,5");
+                                                        << (text.isEmpty() ? emptied : text == u"12,5" ? QString() : unreadable);
             }
         }
         // Shares out of range are refused with a word, never turned into a sale.
-        QTest::newRow("share 150 return") << share << u"150"_qs << 0.8 << u"80"_qs << true;
-        QTest::newRow("share -10 return") << share << u"-10"_qs << 0.8 << u"80"_qs << true;
-        QTest::newRow("share 100 return") << share << u"100"_qs << 1.0 << u"100"_qs << false;
-        QTest::newRow("share 0 return") << share << u"0"_qs << 0.0 << u"0"_qs << false;
+        QTest::newRow("share 150 return") << share << u"150"_qs << 0.8 << u"80"_qs << unreadable;
+        QTest::newRow("share -10 return") << share << u"-10"_qs << 0.8 << u"80"_qs << unreadable;
+        QTest::newRow("share 100 return") << share << u"100"_qs << 1.0 << u"100"_qs << QString();
+        QTest::newRow("share 0 return") << share << u"0"_qs << 0.0 << u"0"_qs << QString();
         // The rate at the purchase is above 0; a point before four digits is its decimal mark.
         const QString rate = QStringLiteral("FieldRate");
-        QTest::newRow("rate 1.2345 return") << rate << u"1.2345"_qs << 1.2345 << u"1,2345"_qs << false;
-        QTest::newRow("rate 0,88 tab") << rate << u"0,88"_qs << 0.88 << u"0,88"_qs << false;
-        QTest::newRow("rate -1,2345 return") << rate << u"-1,2345"_qs << 0.0 << u""_qs << true;
-        QTest::newRow("rate 0 return") << rate << u"0"_qs << 0.0 << u""_qs << true;
+        QTest::newRow("rate 1.2345 return") << rate << u"1.2345"_qs << 1.2345 << u"1,2345"_qs << QString();
+        QTest::newRow("rate 0,88 tab") << rate << u"0,88"_qs << 0.88 << u"0,88"_qs << QString();
+        QTest::newRow("rate -1,2345 return") << rate << u"-1,2345"_qs << 0.0 << u""_qs << unreadable;
+        QTest::newRow("rate 0 return") << rate << u"0"_qs << 0.0 << u""_qs << unreadable;
     }
     void purchaseFieldsReadTheOneWay()
     {
@@ -1788,12 +1802,8 @@ private slots:
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         if (how == u"pasted") {
-            // An empty clipboard pastes nothing: the field is emptied with Delete instead.
             QApplication::clipboard()->setText(text);
-            if (text.isEmpty())
-                QTest::keyClick(editor, Qt::Key_Delete);
-            else
-                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         } else {
             if (text.isEmpty())
                 QTest::keyClick(editor, Qt::Key_Delete);
@@ -1807,9 +1817,9 @@ private slots:
         const char* address = control == u"FieldPrice"  ? "sid1 F3 value"
                                : control == u"FieldRate" ? "sid1 F7 value"
                                                          : "sid1 F2 value";
-        QFETCH(bool, refused);
+        QFETCH(QString, said);
         QTest::qWait(20);
-        QCOMPARE(messages.entries, refused ? QStringList{u"V6861 10861"_qs} : QStringList{});
+        QCOMPARE(messages.entries, said.isEmpty() ? QStringList{} : QStringList{said});
         const double value = DcGetFloat(FormField(*root, "ACQ", 1, address));
         QVERIFY2(qAbs(value - stored) < 1e-9, qPrintable(QString::number(value, 'g', 12)));
         auto* ctrl = dynamic_cast<TFieldCtrl*>(field);
@@ -1817,6 +1827,78 @@ private slots:
         QCOMPARE(ctrl->Text().remove(QChar(0xA0)).remove(u' '), shown);
         // The page stays the purchase's.
         QVERIFY(dynamic_cast<QWidget*>(pagetest::ControlNamed(view, "PurchaseFacts"))->isVisible());
+    }
+
+    // "Kjøpesum" (1 500 before) is not taken below 0 without a question: a price of -5 once went
+    // in with only the negative-goodwill warning. Answered Yes (6) it is -5, answered No (7) the
+    // price stays 1 500; 0 is no figure below 0. And a figure longer than the field's ten
+    // characters is said, never cut to another: pasted, 123456789012 (twelve digits) is refused and
+    // the price stays, while 1.234.567,49 reads as 1 234 567 (seven digits, 0,49 rounds down) and
+    // fits; typed, the eleventh key is said once and not taken, so the ten typed, 1 234 567 890,
+    // stand when Return ends the entry.
+    void priceBelowZeroAskedAndTooLongSaid_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QStringList>("said");
+        const QStringList asked{u"?10874"_qs};
+        const QStringList tooLong{u"V6873 10873"_qs};
+        QTest::newRow("-5 typed, no") << u"-5"_qs << false << 7 << 1500.0 << asked;
+        QTest::newRow("-5 typed, yes") << u"-5"_qs << false << 6 << -5.0 << asked;
+        QTest::newRow("-5 pasted, no") << u"-5"_qs << true << 7 << 1500.0 << asked;
+        QTest::newRow("-5 pasted, yes") << u"-5"_qs << true << 6 << -5.0 << asked;
+        QTest::newRow("0 typed") << u"0"_qs << false << 7 << 0.0 << QStringList{};
+        QTest::newRow("12 digits pasted") << u"123456789012"_qs << true << 7 << 1500.0 << tooLong;
+        QTest::newRow("12 digits typed") << u"123456789012"_qs << false << 7 << 1234567890.0 << tooLong;
+        QTest::newRow("10 digits typed") << u"1234567890"_qs << false << 7 << 1234567890.0 << QStringList{};
+        QTest::newRow("marked figure pasted") << u"1.234.567,49"_qs << true << 7 << 1234567.0 << QStringList{};
+    }
+    void priceBelowZeroAskedAndTooLongSaid()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, pasted);
+        QFETCH(int, answer);
+        QFETCH(double, stored);
+        QFETCH(QStringList, said);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        vntest::TvMessageLog messages;
+        messages.answer = answer;
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        IDuzoControl* field = pagetest::ControlNamed(view, "FieldPrice");
+        QVERIFY(field);
+        QWidget* editor = FocusedEditor(view, *field);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (pasted) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor, text);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == field; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QTRY_COMPARE(messages.entries, said);
+        QTest::qWait(20);
+        group.RunQueue();
+        QCOMPARE(messages.entries, said);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F3 value")), stored);
     }
 
     // The field help of a whole-krone field says that it takes whole kroner and how the øre round;

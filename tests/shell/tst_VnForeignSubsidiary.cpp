@@ -5,6 +5,7 @@
 #include "StatementColumnsSupport.h"
 #include "common/DragTesting.h"
 #include "common/RecordingMessages.h"
+#include "common/TvMessageLog.h"
 
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
@@ -42,6 +43,7 @@
 #include "tables/ui/TkOvcTable.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -2328,6 +2330,128 @@ private slots:
         } else {
             const TValuePath field = FormField(*root, "ACQ", 1, "sid1 F7 value");
             QCOMPARE(DcIsNothing(field) || DcIsUnset(field) ? 0.0 : DcGetFloat(field), rate);
+        }
+    }
+
+    // A subsidiary made SEK (88 average, 88 closing) before its purchase is entered: the date typed
+    // in the analysis and Enter, the rate field takes the table's 0,88 at once, and no
+    // "Kurs på oppkjøpstidspunktet mangler" comes (it once came then, over the rate shown, and took
+    // the share and price typed next). The share and the price typed after it are kept.
+    void purchaseRateProposedAsTheDateIsTypedIsNotMissed()
+    {
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        group.RunQueue();
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        TypeInto(group, view, "FieldDate", u"01.01.2010"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.88);
+        TypeInto(group, view, "FieldShare", u"80"_qs);
+        TypeInto(group, view, "FieldPrice", u"880000"_qs);
+        QApplication::processEvents();
+        group.RunQueue();
+        QVERIFY2(!messages->shown.join(u'\n').contains(u"Kurs på oppkjøpstidspunktet mangler"_qs),
+                 qPrintable(messages->shown.join(u'\n')));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value")), 0.8);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F3 value")), 880000.0);
+        QVERIFY(!DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+    }
+
+    // Emptying a figure of the analysis follows one rule, whether the text is taken away with
+    // Delete or pasted over with an empty clipboard (each after Ctrl+A): "Aksjekapital" and
+    // "Kjøpesum" emptied are 0, while the rate and "Kjøpt andel" cannot stand empty and are refused
+    // with message 10872, keeping 0,88 and 80 %. They were once emptied without a word: the share
+    // then counted as 0 % and the rate as missing. The subsidiary is SEK at 88 per 100, so its
+    // purchase of 1 January 2010 starts from the rate 0,88; share 80 %, price 880 000, share
+    // capital 500 000.
+    void emptiedFiguresOfTheAnalysis_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QStringList>("said");
+        const QStringList refused{u"V6872 10872"_qs};
+        for (const bool pasted : {false, true}) {
+            const char* how = pasted ? "pasted" : "deleted";
+            QTest::addRow("rate %s", how) << u"FieldRate"_qs << u"sid1 F7 value"_qs << pasted << 0.88 << refused;
+            QTest::addRow("share %s", how) << u"FieldShare"_qs << u"sid1 F2 value"_qs << pasted << 0.8 << refused;
+            QTest::addRow("price %s", how) << u"FieldPrice"_qs << u"sid1 F3 value"_qs << pasted << 0.0 << QStringList{};
+            QTest::addRow("share capital %s", how) << u"FieldShareCapital"_qs << u"sid1 F10 value"_qs << pasted << 0.0
+                                                   << QStringList{};
+        }
+    }
+    void emptiedFiguresOfTheAnalysis()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, address);
+        QFETCH(bool, pasted);
+        QFETCH(double, stored);
+        QFETCH(QStringList, said);
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        group.RunQueue();
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        for (const auto& [name, typed] : {std::pair{"FieldDate", u"01.01.2010"_qs}, std::pair{"FieldShare", u"80"_qs},
+                                          std::pair{"FieldPrice", u"880000"_qs}, std::pair{"FieldShareCapital", u"500000"_qs}}) {
+            TypeInto(group, view, name, typed);
+            QVERIFY2(!QTest::currentTestFailed(), name);
+        }
+        const TValuePath value = FormField(*root, "ACQ", 1, qPrintable(address));
+        QVERIFY(DcGetFloat(value) != 0);
+
+        vntest::TvMessageLog messages;
+        IDuzoControl* field = pagetest::ControlNamed(view, qPrintable(control));
+        QVERIFY(field);
+        QWidget* editor = FocusedEditor(view, *field);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (pasted) {
+            QApplication::clipboard()->setText(QString());
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(editor, Qt::Key_Delete);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == field; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QTRY_COMPARE(messages.entries, said);
+        QVERIFY(!DcIsNothing(value) && !DcIsUnset(value));
+        QCOMPARE(DcGetFloat(value), stored);
+        if (!pasted && control == u"FieldPrice") {
+            main->resize(800, 600);
+            QApplication::processEvents();
+            SaveLook(main, u"analysis-price-emptied-800x600.png"_qs);
         }
     }
 

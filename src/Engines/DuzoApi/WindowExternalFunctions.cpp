@@ -2,10 +2,13 @@
 
 #include "Engines/DuzoApi/DcHooks.h"
 #include "Engines/DuzoApi/DuzoExternalFunction.h"
+#include "Engines/DuzoApi/DuzoAddress.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoApi/DuzoValues.h"
 #include "System/Base/ZolMessages.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace vn::duzo;
@@ -23,8 +26,28 @@ struct TWaitingMessage
     TZOLMessageKind Kind;
     QString Text;
     QString Details;
-    bool operator==(const TWaitingMessage&) const = default;
+    bool operator==(const TWaitingMessage& other) const
+    {
+        return Kind == other.Kind && Text == other.Text && Details == other.Details;
+    }
+    // The formula that raised it, to ask again whether it still does when the change ends.
+    std::shared_ptr<TDuzoAddress> Caller;
 };
+
+// A message a field's formula raised while the field change went on is due only while that
+// formula still raises it: a change later in the same entry (the rate proposed for the date just
+// typed) may have taken its cause away. Such a formula reads true while it calls the message (the
+// call answers true) and false once it no longer does; any other caller's message stays due.
+bool StillDue(const TWaitingMessage& message)
+{
+    if (!message.Caller)
+        return true;
+    const std::unique_ptr<TBinMsgArgObj> reply = QueryDuzoValue(*message.Caller);
+    if (!reply)
+        return true;
+    const TBinParamObj& value = reply->Params().Item(0);
+    return value.GetValueType() != vtBoolean || value.DataInt16() != 0;
+}
 
 int& FieldChangeDepth()
 {
@@ -104,13 +127,15 @@ void MsgFunction(const QString&, TDuzoExternalParamAndResult& call)
         return;
     }
     TWaitingMessage message{MessageKind(call.GetParam(0).GetAsString()), call.GetParam(1).GetAsString(),
-                            call.GetParam(2).GetAsString()};
+                            call.GetParam(2).GetAsString(), nullptr};
     call.SetResultBoolean(true);
     if (FieldChangeDepth() > 0) {
         // Shown when the field change ends; the navigation goes on meanwhile.
         std::vector<TWaitingMessage>& waiting = WaitingMessages();
-        if (std::find(waiting.begin(), waiting.end(), message) == waiting.end())
+        if (std::find(waiting.begin(), waiting.end(), message) == waiting.end()) {
+            message.Caller = std::make_shared<TDuzoAddress>(call.CallerPath(), true);
             waiting.push_back(std::move(message));
+        }
         return;
     }
     ShowMsg(message.Kind, 0, message.Text, message.Details);
@@ -220,8 +245,21 @@ void BeginFieldChange()
 
 void EndFieldChange()
 {
-    if (FieldChangeDepth() == 0 || --FieldChangeDepth() > 0)
+    if (FieldChangeDepth() == 0 || FieldChangeDepth() > 1) {
+        if (FieldChangeDepth() > 0)
+            --FieldChangeDepth();
         return;
+    }
+    // Asked while the change still counts, so that a formula read again waits with the rest.
+    std::vector<TWaitingMessage> due;
+    for (TWaitingMessage& message : std::exchange(WaitingMessages(), {}))
+        if (StillDue(message))
+            due.push_back(std::move(message));
+    for (TWaitingMessage& message : std::exchange(WaitingMessages(), {}))
+        if (std::find(due.begin(), due.end(), message) == due.end())
+            due.push_back(std::move(message));
+    WaitingMessages() = std::move(due);
+    --FieldChangeDepth();
     // A message may start another field change (its box moves the focus): take them all first.
     const std::vector<TWaitingMessage> waiting = std::exchange(WaitingMessages(), {});
     for (const TWaitingMessage& message : waiting)

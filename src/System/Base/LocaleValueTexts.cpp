@@ -1,4 +1,5 @@
 #include "System/Base/LocaleValueTexts.h"
+#include "System/Base/TypedNumberText.h"
 
 #include "System/Base/DecimalRounding.h"
 #include "platform/FormatSettings.h"
@@ -186,6 +187,16 @@ bool ReadTypedNumber(const QString& text, double& value)
 {
     QString normal;
     return Normalise(text, TReading::Typed, normal) && ReadNormal(normal, value);
+}
+
+bool ReadTypedNumberText(const QString& text, QString& plain)
+{
+    QString normal;
+    double value = 0;
+    if (!Normalise(text, TReading::Typed, normal) || !ReadNormal(normal, value))
+        return false;
+    plain = normal;
+    return true;
 }
 
 bool ReadTypedRate(const QString& text, double& value)

@@ -84,9 +84,10 @@ bool TTableCellEditor::ReadValue(double& value) const
     const QString typed = text().trimmed();
     value = 0;
     // An emptied edit, or a lone minus, stands for 0.
+    const bool wholeKroner = m_host->PartWholeKroner(m_table);
     if (typed.isEmpty() || typed == u"-")
-        return true;
-    return m_host->PartWholeKroner(m_table) ? ReadTypedWholeKroner(typed, value) : ReadTypedNumber(typed, value);
+        return EmptiedFigureIsZero(wholeKroner ? TTypedFigure::WholeKroner : TTypedFigure::Amount);
+    return wholeKroner ? ReadTypedWholeKroner(typed, value) : ReadTypedNumber(typed, value);
 }
 
 void TTableCellEditor::keyPressEvent(QKeyEvent* event)

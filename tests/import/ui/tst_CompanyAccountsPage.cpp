@@ -368,23 +368,27 @@ private slots:
 
     // The strings of every field and cell typed into the Saldo column with keys and Return or Tab,
     // or pasted: the balance meant, kept to the øre, or message 10861 (after the edit is over) and
-    // the earlier balance 1 500,00 kept. An emptied cell is 0.
+    // the earlier balance 1 500,00 kept. An emptied cell is 0, and its kroner 0 beside it (they
+    // were once left blank, as a balance the table cannot translate is). Kroner at BK 95 per 100,
+    // where the figure is checked: 12 500 x 0,95 = 11 875; 1 500 x 0,95 = 1 425; 0 x 0,95 = 0.
     void balanceTypedAndPasted_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
-        const std::tuple<const char*, bool, double, const char*> table[] = {
-            {"50375,78", true, 50375.78, "50 375,78"}, {"50 375,78", true, 50375.78, "50 375,78"},
-            {"50375.78", true, 50375.78, "50 375,78"}, {"-1.234,5", true, -1234.5, "-1 234,50"},
-            {"12.500", true, 12500, "12 500,00"},      {"1.234", true, 1234, "1 234,00"},
-            {"12,5", true, 12.5, "12,50"},            {"abc", false, 1500, "1 500,00"},
-            {"", true, 0, "0,00"}};
-        for (const auto& [typed, accepted, stored, shown] : table) {
+        QTest::addColumn<QString>("kroner");
+        const std::tuple<const char*, bool, double, const char*, const char*> table[] = {
+            {"50375,78", true, 50375.78, "50 375,78", nullptr}, {"50 375,78", true, 50375.78, "50 375,78", nullptr},
+            {"50375.78", true, 50375.78, "50 375,78", nullptr}, {"-1.234,5", true, -1234.5, "-1 234,50", nullptr},
+            {"12.500", true, 12500, "12 500,00", "11 875"},      {"1.234", true, 1234, "1 234,00", nullptr},
+            {"12,5", true, 12.5, "12,50", nullptr},             {"abc", false, 1500, "1 500,00", "1 425"},
+            {"", true, 0, "0,00", "0"}};
+        for (const auto& [typed, accepted, stored, shown, kroner] : table) {
             for (const char* how : {"return", "tab", "pasted"})
                 QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << accepted << stored
-                                                   << Nb(QString::fromUtf8(shown));
+                                                   << Nb(QString::fromUtf8(shown))
+                                                   << (kroner ? Nb(QString::fromUtf8(kroner)) : QString());
         }
     }
     void balanceTypedAndPasted()
@@ -420,6 +424,9 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(dialog.Account(u"Bankinnskudd"_qs).Balance, stored);
         QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kBalanceColumn), shown);
+        QFETCH(QString, kroner);
+        if (!kroner.isEmpty())
+            QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kTranslatedColumn), kroner);
         QCOMPARE(group.Shown(), accepted ? QList<int>{} : QList<int>{10861});
     }
 

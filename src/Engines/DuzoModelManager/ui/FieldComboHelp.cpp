@@ -3,10 +3,12 @@
 #include "Engines/DuzoModelManager/DuzoModelManagerUtils.h"
 #include "Engines/DuzoModelManager/DuzoViewBridge.h"
 #include "Engines/DuzoModelManager/VifStyleManager.h"
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/FlyWeights.h"
 #include "Engines/DuzoModelManager/ui/LabelCtrl.h"
 #include "Engines/DuzoModelManager/ui/PageControl.h"
 #include "System/Base/ZolMessages.h"
+#include "framework/TypedFigures.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStatusTipEvent>
+#include <utility>
 
 namespace {
 
@@ -113,6 +116,7 @@ void TFieldComboHelpClass::Attach(IFlyWeightField* control)
         PlaceEditor();
     LoadValue(false);
     m_line->setMaxLength(control->MaxLength() > 0 ? control->MaxLength() : 32767);
+    m_toldTooLong = false;
     if (const int spin = control->SpinButtonWidth(); spin > 0) {
         m_editor->resize(qMax(0, m_editor->width() - spin), m_editor->height());
         control->SetSpinHook([this] { LoadValue(false); });
@@ -433,6 +437,9 @@ bool TFieldComboHelpClass::TypedCharacter(QKeyEvent* event)
         if (rest.contains(separator))
             return true;
     }
+    // A key past the figure's room is said, not dropped without a word.
+    if (TakesTypedNumber() && IsPrintable(ch) && !m_line->isReadOnly() && TooLongForField(QString(ch)))
+        return true;
     // In an amount field every printable key goes in: what is no amount is refused with a word
     // when the entry ends, rather than dropped key by key into another figure.
     if (TakesTypedNumber() && IsPrintable(ch) && !m_allowedChars.contains(ch)) {
@@ -474,6 +481,32 @@ bool TFieldComboHelpClass::TypedCharacter(QKeyEvent* event)
             return true;
     }
     return false;
+}
+
+bool TFieldComboHelpClass::TooLongForField(const QString& added)
+{
+    const int maxLength = m_control ? m_control->MaxLength() : 0;
+    if (maxLength <= 0)
+        return false;
+    // What the entry would hold: the text kept beside the selection (all of it replaced when the
+    // field is not being edited) and what is added.
+    QString result = m_editing ? m_line->text() : QString();
+    int at = m_editing ? m_line->cursorPosition() : 0;
+    if (m_editing && m_line->hasSelectedText()) {
+        at = m_line->selectionStart();
+        result.remove(at, m_line->selectedText().size());
+    }
+    result.insert(at, added);
+    if (result.size() <= maxLength)
+        return false;
+    // The line edit would cut it without a word, and a figure cut short is another figure.
+    if (std::exchange(m_toldTooLong, true))
+        return true;
+    const auto* field = dynamic_cast<const TFieldCtrl*>(m_control);
+    const QString caption = field ? field->CaptionForMessage() : m_control->FieldCaption();
+    PostTooLongFigure(m_line, result, caption.isEmpty() ? QStringLiteral("feltet") : QStringLiteral("feltet «%1»").arg(caption),
+                      maxLength);
+    return true;
 }
 
 bool TFieldComboHelpClass::TakesTypedNumber() const
@@ -519,8 +552,13 @@ bool TFieldComboHelpClass::Paste()
     // and what the field reads when the entry ends is refused there with the message that
     // refuses a typed text. Other fields paste what they take no key for only when the user says so.
     const bool figure = TakesTypedNumber();
-    if (figure && text.isEmpty())
+    if (figure && text.isEmpty()) {
+        // Nothing pasted over a selection takes it away, as Delete does, and the entry's end reads
+        // what is left as a typed figure (an emptied amount is 0); over no selection it changes nothing.
+        if (m_line->hasSelectedText())
+            DeleteKey();
         return true;
+    }
     if (!figure && !PasteAllowed(text))
         return true;
     if (m_control && m_control->Kind() == fkSSN && text.size() > m_control->MaxLength()) {
@@ -530,10 +568,15 @@ bool TFieldComboHelpClass::Paste()
     const bool wasEditing = m_editing;
     if (!wasEditing)
         m_line->clear();
-    if (number)
+    if (number) {
+        // A figure pasted with its marks ("1.234.567,49") may be longer than the figure it reads
+        // as: nothing of it is cut here, and the figure read is judged when the entry ends.
+        if (figure)
+            m_line->setMaxLength(32767);
         m_line->insert(text);
-    else
+    } else {
         m_line->paste();
+    }
     if (!wasEditing)
         SetEditMode(true);
     return true;

@@ -77,6 +77,7 @@ const vn::ClassInfo& TFieldCtrl::StaticClassInfo()
         c.Add(MakeProperty("Decimals", PropKind::Integer, &T::Decimals, &T::SetDecimals)).WithDefault(0);
         c.Add(MakeProperty("ShowDecimals", PropKind::Boolean, &T::ShowDecimals, &T::SetShowDecimals)).WithDefault(1);
         c.Add(MakeProperty("ShowPercent", PropKind::Boolean, &T::ShowPercent, &T::SetShowPercent)).WithDefault(0);
+        c.Add(MakeProperty("AskBelowZero", PropKind::Boolean, &T::AskBelowZero, &T::SetAskBelowZero)).WithDefault(0);
         c.Add(MakeProperty("Alignment", PropKind::Enumeration, &T::Alignment, &T::SetAlignment))
             .WithNames({"taLeftJustify", "taRightJustify", "taCenter"})
             .WithDefault(0);

@@ -29,6 +29,8 @@ class TFieldCtrl : public TParentFieldCtrl,
     Q_OBJECT
     VN_REFLECTABLE
 public:
+    // The field's caption, or the label on its line, for a message that names the field.
+    QString CaptionForMessage() const;
     explicit TFieldCtrl(QWidget* parent = nullptr);
     ~TFieldCtrl() override;
 
@@ -54,6 +56,9 @@ public:
     void SetShowDecimals(bool v) { m_showDecimals = v; }
     bool ShowPercent() const { return m_showPercent; }
     void SetShowPercent(bool v) { m_showPercent = v; }
+    // A figure below 0 is taken only when the user answers Yes (a price: a slip of the sign).
+    bool AskBelowZero() const { return m_askBelowZero; }
+    void SetAskBelowZero(bool v) { m_askBelowZero = v; }
     int Alignment() const override { return m_alignment; }
     void SetAlignment(int v);
     int Align() const { return m_align; }
@@ -236,8 +241,11 @@ private:
     bool AskAboutRate(const QString& previous, double value);
     // The field shows the figure it keeps, in its own form.
     void ShowKeptValue();
-    // The field's caption, or the label on its line, for a message that names the field.
-    QString CaptionForMessage() const;
+    // For a field that asks about a figure below 0: asks after the entry's end (the field shows
+    // previous meanwhile) and stores value on Yes; true when the question is on its way.
+    bool AskAboutBelowZero(const QString& previous, double value);
+    // The characters of Value typed without marks, with at most Decimals decimals ("-1234,5": 7).
+    static int FigureLength(double value, int decimals);
     // The field help: the form's text, and for a whole-krone field that it takes whole kroner.
     QString FieldHelpText() const;
     void StoreSsn();
@@ -259,6 +267,7 @@ private:
     int m_minDecimals = 0;
     bool m_showDecimals = true;
     bool m_showPercent = false;
+    bool m_askBelowZero = false;
     int m_alignment = 0;
     int m_align = faDefault;
     int m_borderStyle = bsSingle;

@@ -22,6 +22,7 @@
 
 #include <QFontMetrics>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +44,9 @@ QString EngineDateText(const TBinParamObj& value, int dateRule)
 
 // "Feltet tar hele kroner: ..." under the help of a whole-krone field.
 constexpr int kMsgTakesWholeKroner = 10866;
+// The question about a figure below 0 where the field asks, and its answer Yes.
+constexpr int kMsgBelowZero = 10874;
+constexpr int kAnswerYes = 6;
 
 bool IsUnset(const TBinParamObj& value)
 {
@@ -344,10 +348,32 @@ void TFieldCtrl::StoreNumber(const QString& previous)
     // A field for positive figures takes no negative one.
     const bool positiveOnly = (m_style & FieldStyleFlag(fsPositiveOnly)) != 0;
     const bool emptied = typed.trimmed().isEmpty();
-    if (!read || (share && (value < 0 || value > 100)) || (positiveOnly && value < 0) || (rate && !emptied && !(value > 0))) {
-        RefuseTyped(previous, share  ? TTypedFigure::Share
-                              : rate ? TTypedFigure::Rate
-                              : TakesWholeKroner() ? TTypedFigure::WholeKroner : TTypedFigure::Amount);
+    const TTypedFigure kind = share               ? TTypedFigure::Share
+                              : rate               ? TTypedFigure::Rate
+                              : TakesWholeKroner() ? TTypedFigure::WholeKroner
+                                                   : TTypedFigure::Amount;
+    if (emptied && previous.trimmed().isEmpty()) {
+        // Nothing there, nothing typed: the field is as it was.
+        ShowKeptValue();
+        return;
+    }
+    // An emptied amount follows the one rule of emptied figures; an emptied number of another kind
+    // (a count, a code of a list) is no value, as before.
+    const bool amount = share || rate || m_kind == fkAmount || m_kind == fkCurrency;
+    const bool listField = m_selectionListKind != skNone;
+    const bool emptiedToNothing = emptied && (listField || !amount);
+    const bool refusedEmpty = emptied && !emptiedToNothing && !EmptiedFigureIsZero(kind);
+    if (!read || refusedEmpty || (share && (value < 0 || value > 100)) || (positiveOnly && value < 0)
+        || (rate && !emptied && !(value > 0))) {
+        RefuseTyped(previous, kind);
+        return;
+    }
+    if (!emptied && m_maxLength > 0 && FigureLength(value, rate ? m_maxDecimals : TakesWholeKroner() ? 0 : m_maxDecimals) > m_maxLength) {
+        // A figure with more digits than the field holds is not cut to another figure.
+        const QString caption = CaptionForMessage();
+        SetTextValue(previous);
+        PostTooLongFigure(this, typed, caption.isEmpty() ? QStringLiteral("feltet") : QStringLiteral("feltet «%1»").arg(caption),
+                          m_maxLength);
         return;
     }
     const auto plain = [](const QString& text) {
@@ -364,8 +390,23 @@ void TFieldCtrl::StoreNumber(const QString& previous)
     const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
     if (rate && !emptied && AskAboutRate(previous, value))
         return;
-    bridge.SetDouble(handle.get(), value, m_text.isEmpty());
+    if (m_askBelowZero && value < 0 && AskAboutBelowZero(previous, value))
+        return;
+    bridge.SetDouble(handle.get(), value, emptiedToNothing);
     ShowKeptValue();
+}
+
+int TFieldCtrl::FigureLength(double value, int decimals)
+{
+    // The figure as it is typed without marks: its sign, its digits and the decimals it keeps.
+    QString text = QString::number(value, 'f', std::max(0, decimals));
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return int(text.size());
 }
 
 void TFieldCtrl::ShowKeptValue()
@@ -394,6 +435,25 @@ bool TFieldCtrl::AskAboutRate(const QString& previous, double value)
     const QString field = caption.isEmpty() ? QStringLiteral("feltet") : QStringLiteral("feltet «%1»").arg(caption);
     QTimer::singleShot(0, this, [this, typed, value, tableRate, currency, field] {
         if (!ConfirmRate(typed, value, tableRate, currency, field) || !m_link.Bridge)
+            return;
+        const IControlDataHandlePtr kept = AttrHandle(m_valueAddress);
+        m_link.Bridge->SetDouble(kept.get(), value, false);
+        m_link.Bridge->FieldChanged(GetFieldNo());
+        ShowKeptValue();
+    });
+    return true;
+}
+
+bool TFieldCtrl::AskAboutBelowZero(const QString& previous, double value)
+{
+    const QString typed = m_text;
+    SetTextValue(previous);
+    const QString caption = CaptionForMessage();
+    const QString field = caption.isEmpty() ? QStringLiteral("feltet") : QStringLiteral("feltet «%1»").arg(caption);
+    QTimer::singleShot(0, this, [this, typed, value, field] {
+        // No is the default: the figure changes every figure worked out from it.
+        if (TvAskMsgFmt(kMsgBelowZero, {TvMsgParam(typed.trimmed()), TvMsgParam(field)}, 2, kTvButtonsYesNo) != kAnswerYes
+            || !m_link.Bridge)
             return;
         const IControlDataHandlePtr kept = AttrHandle(m_valueAddress);
         m_link.Bridge->SetDouble(kept.get(), value, false);

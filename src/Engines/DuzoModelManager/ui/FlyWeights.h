@@ -88,6 +88,9 @@ private:
     void TellWhyReadOnly();
     bool MouseButtonPressed(QMouseEvent* event);
     bool Paste();
+    // Whether Added, put in at the cursor (over the selection), makes the entry longer than the
+    // field takes; then says so, naming the figure, and nothing is put in.
+    bool TooLongForField(const QString& added);
     bool PasteAllowed(const QString& text);
     void PlaceEditor();
     int FieldNo() const;
@@ -95,6 +98,8 @@ private:
 
     QWidget* m_editor;
     QLineEdit* m_line;
+    // A key past the field's room was said once in this entry; the next are refused quietly.
+    bool m_toldTooLong = false;
     TComboFlyWeight* m_combo;
     IControlOwner* m_owner;
     int m_controlStyle;

@@ -1,6 +1,7 @@
 #include "System/Base/ui/NoCalcDialog.h"
 
 #include "System/Base/LocaleValueTexts.h"
+#include "System/Base/TypedNumberText.h"
 #include "System/Base/ZolFormatting.h"
 #include "System/Base/ZolMessages.h"
 #include "System/Base/ui/CalculationView.h"
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +44,35 @@ constexpr int kMaxFractionDigits = 4;
 QChar EntryDecimalSeparator()
 {
     return vn::FormatSettings::Current().DecimalSeparator;
+}
+
+// The calculator's own message: what was typed or pasted reads as no figure.
+constexpr int kMsgUnreadableFigure = 10875;
+
+void SayUnreadable(const QString& text)
+{
+    ShowMsg(TZOLMessageKind::Warning, kMsgUnreadableFigure,
+            QStringLiteral("«%1» er ikke et tall kalkulatoren kan lese.").arg(text.trimmed()),
+            QStringLiteral("Kalkulatoren leser tall slik beløpsfeltene gjør: komma er desimaltegn, og mellomrom "
+                           "eller punktum skiller tusener i grupper på tre (12.500 er tolv tusen fem hundre). Ett "
+                           "punktum som ikke står foran nøyaktig tre sifre, eller som står etter en enkelt 0, er "
+                           "desimaltegn (0.880 er 0,88). Tallet som stod der før, står."));
+}
+
+bool HasDigit(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The figure of an entry in the plain form ("-12500.5"): "0" where it holds no digit yet (empty
+// after Clear or Back, or a lone "-"); false where its keys read as no figure.
+bool EntryPlainText(const QString& entry, QString& plain)
+{
+    if (!HasDigit(entry)) {
+        plain = QStringLiteral("0");
+        return true;
+    }
+    return ReadTypedNumberText(entry, plain);
 }
 
 } // namespace
@@ -172,9 +203,14 @@ void TNoCalcDialog::ConnectKeys()
     onClick(QStringLiteral("ClearButton"), [this] { ClearKey(); });
     connect(Button(QStringLiteral("CloseButton")), &QPushButton::clicked, this, &QDialog::reject);
     connect(Button(QStringLiteral("TransferButton")), &QPushButton::clicked, this, [this] {
-        // Keys typed just before count.
+        // Keys typed just before count; an entry that reads as no figure is not handed back.
         while (KeyFlashPending())
             FinishKeyFlash();
+        QString plain;
+        if (!m_showTotal && !EntryPlainText(m_entry, plain)) {
+            SayUnreadable(m_entry);
+            return;
+        }
         accept();
     });
     connect(m_copyAction, &QAction::triggered, this, [this] { RunKey([this] { CopyResult(); }); });
@@ -204,10 +240,16 @@ void TNoCalcDialog::RunKey(const std::function<void()>& work)
 
 void TNoCalcDialog::DigitKey(QChar digit)
 {
-    if (digit != u'0' || !m_entry.isEmpty()) {
+    const bool bare = m_entry.isEmpty() || m_entry == u"-";
+    if (digit != u'0' || !bare) {
         const qsizetype separator = m_entry.indexOf(EntryDecimalSeparator());
+        const qsizetype points = m_entry.count(u'.');
+        const qsizetype afterPoint = m_entry.size() - m_entry.lastIndexOf(u'.') - 1;
+        // A lone point before four digits is the decimal mark; between thousands each group holds three.
         const bool full = m_decimalTyped ? m_entry.size() - separator - 1 >= kMaxFractionDigits
-                                         : m_entry.size() >= kMaxEntryLength;
+                          : points == 0  ? m_entry.size() >= kMaxEntryLength
+                                         : EntryDigits() + (m_entry.startsWith(u'-') ? 1 : 0) >= kMaxEntryLength
+                                              || afterPoint >= (points == 1 ? kMaxFractionDigits : 3);
         if (full) {
             TUIHelpMethods::Beep();
             return;
@@ -220,12 +262,47 @@ void TNoCalcDialog::DigitKey(QChar digit)
 void TNoCalcDialog::DecimalKey()
 {
     if (!m_decimalTyped) {
+        // After points the decimal comma ends groups of three ("1.234,5"); after another it reads as no figure.
+        if (m_entry.contains(u'.') && (m_entry.endsWith(u'.') || !PointsGroupThousands())) {
+            TUIHelpMethods::Beep();
+            return;
+        }
         m_decimalTyped = true;
-        if (m_entry.isEmpty())
-            m_entry = QStringLiteral("0");
+        if (m_entry.isEmpty() || m_entry == u"-")
+            m_entry += u'0';
         m_entry += EntryDecimalSeparator();
     }
     ShowEntry();
+}
+
+void TNoCalcDialog::PointKey()
+{
+    if (EntryDecimalSeparator() == u'.') {
+        DecimalKey();
+        return;
+    }
+    // Kept as typed and read with the figure: "12.500" is twelve thousand five hundred, "0.88" and
+    // "12.5" their decimals. A point no figure could follow is refused as an extra digit is.
+    if (m_decimalTyped || m_entry.endsWith(u'.') || (m_entry.contains(u'.') && !PointsGroupThousands())) {
+        TUIHelpMethods::Beep();
+        return;
+    }
+    if (m_entry.isEmpty() || m_entry == u"-")
+        m_entry += u'0';
+    m_entry += u'.';
+    ShowEntry();
+}
+
+void TNoCalcDialog::MinusKey()
+{
+    // Before any figure (at the start, after Clear) a "-" is the sign of the figure typed after
+    // it, as in a field: "-5" is minus five, not 0 - 5 waiting for its "=".
+    if (m_entry.isEmpty() && m_pendingOperator == coNone && !m_showTotal) {
+        m_entry = QStringLiteral("-");
+        ShowEntry();
+        return;
+    }
+    OperatorKey(coMinus);
 }
 
 void TNoCalcDialog::OperatorKey(std::uint8_t code)
@@ -234,6 +311,11 @@ void TNoCalcDialog::OperatorKey(std::uint8_t code)
     // operator as they were.
     long double total = m_accumulator;
     QList<TCalculationView::TRow> rows;
+    QString plain;
+    if (!EntryPlainText(m_entry, plain)) {
+        SayUnreadable(m_entry);
+        return;
+    }
     if (!m_entry.isEmpty()) {
         const long double x = EntryValue();
         if (code == coPercent) {
@@ -310,8 +392,13 @@ void TNoCalcDialog::PasteNumber()
 {
     const QString text = QApplication::clipboard()->text();
     double value = 0;
-    if (!ReadTypedNumber(text, value))
+    // Nothing pasted changes nothing; what reads as no figure is said, and the display stays.
+    if (text.trimmed().isEmpty())
         return;
+    if (!ReadTypedNumber(text, value)) {
+        SayUnreadable(text);
+        return;
+    }
     // The keys of the figure read, not the characters pasted: "12.500" is twelve thousand five
     // hundred, as in an amount field, and its point no decimal key. A figure beyond the keys'
     // fifteen digits (written with an exponent) is not pasted.
@@ -348,16 +435,19 @@ void TNoCalcDialog::ExpandCollapseTape()
 
 long double TNoCalcDialog::EntryValue() const
 {
-    // The entry holds only an optional "-", digits and one separator; read exactly in extended
-    // precision (all fifteen digits), anything else counts as 0.
-    const QChar separator = EntryDecimalSeparator();
-    const bool negative = m_entry.startsWith(u'-');
+    // The figure the entry reads as, exactly in extended precision (all fifteen digits); an entry
+    // that reads as no figure counts as 0.
+    QString plain;
+    if (!EntryPlainText(m_entry, plain))
+        return 0;
+    const bool negative = plain.startsWith(u'-');
+    const bool signed_ = negative || plain.startsWith(u'+');
     long double digits = 0;
     int fractionDigits = -1;
     bool any = false;
-    for (qsizetype i = negative ? 1 : 0; i < m_entry.size(); ++i) {
-        const QChar c = m_entry.at(i);
-        if (c == separator && fractionDigits < 0) {
+    for (qsizetype i = signed_ ? 1 : 0; i < plain.size(); ++i) {
+        const QChar c = plain.at(i);
+        if (c == u'.' && fractionDigits < 0) {
             fractionDigits = 0;
         } else if (c >= u'0' && c <= u'9') {
             digits = digits * 10 + (c.unicode() - u'0');
@@ -374,6 +464,24 @@ long double TNoCalcDialog::EntryValue() const
     return negative ? -value : value;
 }
 
+bool TNoCalcDialog::PointsGroupThousands() const
+{
+    // "12.500.000": one to three digits, then groups of three.
+    const QStringView body = QStringView(m_entry).mid(m_entry.startsWith(u'-') ? 1 : 0);
+    const QList<QStringView> groups = body.split(u'.');
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const qsizetype size = groups.at(i).size();
+        if (i == 0 ? size < 1 || size > 3 : size != 3)
+            return false;
+    }
+    return true;
+}
+
+int TNoCalcDialog::EntryDigits() const
+{
+    return int(std::count_if(m_entry.begin(), m_entry.end(), [](QChar c) { return c.isDigit(); }));
+}
+
 void TNoCalcDialog::ShowEntry()
 {
     m_showTotal = false;
@@ -386,7 +494,9 @@ QString TNoCalcDialog::DisplayText() const
         return FormatCalcNumber(m_accumulator, -1, true);
     if (m_entry.isEmpty())
         return QStringLiteral("0");
-    return (m_groupDigits ? InsertThousandSeparators(m_entry) : m_entry).trimmed();
+    // Points typed are the user's own marks: the entry shows them as typed.
+    const bool grouped = m_groupDigits && !m_entry.contains(u'.');
+    return (grouped ? InsertThousandSeparators(m_entry) : m_entry).trimmed();
 }
 
 void TNoCalcDialog::RefreshDisplay()
@@ -403,9 +513,12 @@ double TNoCalcDialog::TransferValue(QString& text) const
         text = FormatCalcNumber(m_accumulator, -1, false);
     } else {
         value = double(EntryValue());
-        // An entry without digits (empty after Clear or Back, or a lone "-") hands back 0.
-        const bool hasDigit = std::any_of(m_entry.begin(), m_entry.end(), [](QChar c) { return c.isDigit(); });
-        text = hasDigit ? m_entry : QStringLiteral("0");
+        // The figure read, in the plain form; an entry without digits hands back 0.
+        if (!EntryPlainText(m_entry, text))
+            text = QStringLiteral("0");
+        if (text.startsWith(u'+'))
+            text.remove(0, 1);
+        return value;
     }
     text.replace(EntryDecimalSeparator(), u'.');
     return value;
@@ -438,8 +551,21 @@ void TNoCalcDialog::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter: button = Button(QStringLiteral("EqualButton")); break;
     case Qt::Key_Delete: button = Button(QStringLiteral("ClearButton")); break;
     default:
-        if (event->text().size() == 1)
-            button = ButtonForCharacter(event->text().at(0));
+        if (event->text().size() == 1) {
+            // Which a point or a "-" is, is decided when its turn comes, after the keys before it.
+            const QChar character = event->text().at(0);
+            if (character == u'.' && EntryDecimalSeparator() != u'.') {
+                event->accept();
+                PressKey(Button(QStringLiteral("DecimalButton")), [this] { PointKey(); });
+                return;
+            }
+            if (character == u'-') {
+                event->accept();
+                PressKey(Button(QStringLiteral("MinusButton")), [this] { MinusKey(); });
+                return;
+            }
+            button = ButtonForCharacter(character);
+        }
         break;
     }
     if (!button) {
@@ -450,16 +576,16 @@ void TNoCalcDialog::keyPressEvent(QKeyEvent* event)
     PressKey(button);
 }
 
-void TNoCalcDialog::PressKey(QAbstractButton* button)
+void TNoCalcDialog::PressKey(QAbstractButton* button, std::function<void()> work)
 {
-    m_keyQueue.append(button);
+    m_keyQueue.append({button, std::move(work)});
     if (!m_flashTimer->isActive())
         StartKeyFlash();
 }
 
 void TNoCalcDialog::StartKeyFlash()
 {
-    QAbstractButton* button = m_keyQueue.first();
+    QAbstractButton* button = m_keyQueue.first().Button;
     button->setDown(true);
     button->repaint();
     m_flashTimer->start(m_keyFlashTime);
@@ -470,10 +596,13 @@ void TNoCalcDialog::FinishKeyFlash()
     m_flashTimer->stop();
     if (m_keyQueue.isEmpty())
         return;
-    QAbstractButton* button = m_keyQueue.takeFirst();
-    button->setDown(false);
-    button->repaint();
-    button->click();
+    const TQueuedKey key = m_keyQueue.takeFirst();
+    key.Button->setDown(false);
+    key.Button->repaint();
+    if (key.Work)
+        RunKey(key.Work);
+    else
+        key.Button->click();
     if (!m_keyQueue.isEmpty()) {
         StartKeyFlash();
     } else if (m_pasting) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <cstdint>
+#include <functional>
 
 class QAbstractButton;
 class QAction;
@@ -26,7 +27,8 @@ public:
 
     // The running total, extended precision.
     long double Accumulator() const { return m_accumulator; }
-    // The digits typed so far.
+    // The keys typed so far: digits, an optional leading "-", the decimal separator and points
+    // typed, read as an amount field reads the same text.
     const QString& Entry() const { return m_entry; }
     std::uint8_t PendingOperator() const { return m_pendingOperator; }
     // Whether the display shows the total (or the entry).
@@ -60,6 +62,10 @@ private:
     void RunKey(const std::function<void()>& work);
     void DigitKey(QChar digit);
     void DecimalKey();
+    // A typed point: the decimal mark or a mark between thousands, as the figure read decides.
+    void PointKey();
+    // A typed "-": the sign of a figure typed first, else the operator.
+    void MinusKey();
     void OperatorKey(std::uint8_t code);
     void BackKey();
     void ChangeSignKey();
@@ -68,10 +74,14 @@ private:
     void PasteNumber();
     void ExpandCollapseTape();
     long double EntryValue() const;
+    // Whether every point typed so far can still group thousands (each followed by three digits).
+    bool PointsGroupThousands() const;
+    int EntryDigits() const;
     void ShowEntry();
     void RefreshDisplay();
     QAbstractButton* ButtonForCharacter(QChar character) const;
-    void PressKey(QAbstractButton* button);
+    // Shows the button pressed for the key-flash time, then clicks it, or runs work in its place.
+    void PressKey(QAbstractButton* button, std::function<void()> work = {});
     void StartKeyFlash();
 
     long double m_accumulator = 0;
@@ -89,7 +99,12 @@ private:
     QAction* m_pasteAction = nullptr;
     QAction* m_expandCollapseAction = nullptr;
     QTimer* m_flashTimer = nullptr;
-    QList<QAbstractButton*> m_keyQueue;
+    struct TQueuedKey
+    {
+        QAbstractButton* Button;
+        std::function<void()> Work;
+    };
+    QList<TQueuedKey> m_keyQueue;
     int m_keyFlashTime;
     bool m_pasting = false;
 };

@@ -217,22 +217,26 @@ private slots:
     {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("50375,78") << u"50375,78"_qs << u"50 375,78"_qs;
-        QTest::newRow("50 375,78") << u"50 375,78"_qs << u"50 375,78"_qs;
-        QTest::newRow("50375.78") << u"50375.78"_qs << u"50 375,78"_qs;
-        QTest::newRow("-1.234,5") << u"-1.234,5"_qs << u"-1 234,5"_qs;
-        QTest::newRow("1.234,5") << u"1.234,5"_qs << u"1 234,5"_qs;
-        QTest::newRow("12.500") << u"12.500"_qs << u"12 500"_qs;
-        QTest::newRow("1.234") << u"1.234"_qs << u"1 234"_qs;
-        QTest::newRow("0.880") << u"0.880"_qs << u"0,88"_qs;
-        QTest::newRow("12,5") << u"12,5"_qs << u"12,5"_qs;
-        QTest::newRow("abc") << u"abc"_qs << u"7"_qs;
-        QTest::newRow("empty") << QString() << u"7"_qs;
+        QTest::addColumn<bool>("said");
+        QTest::newRow("50375,78") << u"50375,78"_qs << u"50 375,78"_qs << false;
+        QTest::newRow("50 375,78") << u"50 375,78"_qs << u"50 375,78"_qs << false;
+        QTest::newRow("50375.78") << u"50375.78"_qs << u"50 375,78"_qs << false;
+        QTest::newRow("-1.234,5") << u"-1.234,5"_qs << u"-1 234,5"_qs << false;
+        QTest::newRow("1.234,5") << u"1.234,5"_qs << u"1 234,5"_qs << false;
+        QTest::newRow("12.500") << u"12.500"_qs << u"12 500"_qs << false;
+        QTest::newRow("1.234") << u"1.234"_qs << u"1 234"_qs << false;
+        QTest::newRow("0.880") << u"0.880"_qs << u"0,88"_qs << false;
+        QTest::newRow("12,5") << u"12,5"_qs << u"12,5"_qs << false;
+        QTest::newRow("abc") << u"abc"_qs << u"7"_qs << true;
+        QTest::newRow("empty") << QString() << u"7"_qs << false;
     }
     void ctrlVPastesTheFigureRead()
     {
         QFETCH(QString, pasted);
         QFETCH(QString, shown);
+        QFETCH(bool, said);
+        auto messages = std::make_shared<RecordingMessages>();
+        SetMessageHandler(messages);
         TNoCalcDialog calculator;
         calculator.show();
         calculator.activateWindow();
@@ -243,6 +247,88 @@ private slots:
         QTest::keyClick(&calculator, Qt::Key_V, Qt::ControlModifier);
         FinishTypedKeys(calculator);
         QCOMPARE(calculator.DisplayText(), QString(shown).replace(u' ', kCalculatorNbsp));
+        // What is no figure is said, naming the text; nothing pasted changes nothing and says nothing.
+        QCOMPARE(messages->shown.size(), said ? 1 : 0);
+        if (said)
+            QVERIFY2(messages->shown.first().contains(u"«abc»"_qs), qPrintable(messages->shown.first()));
+    }
+
+    // A figure typed on the keyboard reads as the same text pasted, by the reading of an amount
+    // field, and a "-" typed first is its sign: "12.500" is twelve thousand five hundred (typed it
+    // once was 12,5), "-5" minus five (the "-" was once taken as the operator, and Transfer gave
+    // 5). Each is typed, then pasted into a fresh calculator, then "x2=" doubles it.
+    void typedFigureReadsAsPasted_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<QString>("doubled");
+        QTest::newRow("12.500") << u"12.500"_qs << u"25 000"_qs;          // 12 500 x 2
+        QTest::newRow("1.234.567") << u"1.234.567"_qs << u"2 469 134"_qs; // 1 234 567 x 2
+        QTest::newRow("1.234,5") << u"1.234,5"_qs << u"2 469"_qs;         // 1 234,5 x 2
+        QTest::newRow("50375.78") << u"50375.78"_qs << u"100 751,56"_qs;  // a lone point before two digits
+        QTest::newRow("0.880") << u"0.880"_qs << u"1,76"_qs;              // a point after a lone 0
+        QTest::newRow("12.5") << u"12.5"_qs << u"25"_qs;
+        QTest::newRow("-5") << u"-5"_qs << u"-10"_qs;
+        QTest::newRow("-1.234,5") << u"-1.234,5"_qs << u"-2 469"_qs;
+        QTest::newRow("-0,5") << u"-0,5"_qs << u"-1"_qs;
+    }
+    void typedFigureReadsAsPasted()
+    {
+        QFETCH(QString, figure);
+        QFETCH(QString, doubled);
+        const QString expected = QString(doubled).replace(u' ', kCalculatorNbsp);
+        QString typedTotal;
+        for (const bool paste : {false, true}) {
+            TNoCalcDialog calculator;
+            calculator.show();
+            calculator.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&calculator));
+            if (paste) {
+                QApplication::clipboard()->setText(figure);
+                QTest::keyClick(&calculator, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(&calculator, figure);
+            }
+            FinishTypedKeys(calculator);
+            QTest::keyClicks(&calculator, u"*2"_qs);
+            QTest::keyClick(&calculator, Qt::Key_Return);
+            FinishTypedKeys(calculator);
+            QVERIFY2(calculator.DisplayText() == expected,
+                     qPrintable((paste ? u"pasted: "_qs : u"typed: "_qs) + calculator.DisplayText()));
+        }
+    }
+
+    // A "-" after a figure is the operator (3 - 5 = -2), and a second point where the first did not
+    // end a group of three is refused with a beep, as an extra digit is: "12.5." keeps "12.5".
+    // Keys typed that read as no figure all the same ("1234.567", a first group of four) are said
+    // at "=", and the calculation stays as it was.
+    void typedMarksThatReadAsNoFigure()
+    {
+        auto messages = std::make_shared<RecordingMessages>();
+        SetMessageHandler(messages);
+        int beeps = 0;
+        TUIHelpMethods::SetBeepHandler([&] { ++beeps; });
+        TNoCalcDialog calculator;
+        calculator.show();
+        calculator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&calculator));
+        const auto type = [&calculator](const QString& keys) {
+            QTest::keyClicks(&calculator, keys);
+            FinishTypedKeys(calculator);
+        };
+        type(u"3-5"_qs);
+        QTest::keyClick(&calculator, Qt::Key_Return);
+        FinishTypedKeys(calculator);
+        QCOMPARE(calculator.DisplayText(), u"-2"_qs);
+        QTest::keyClick(&calculator, Qt::Key_Delete);
+        type(u"12.5."_qs);
+        QCOMPARE(beeps, 1);
+        QCOMPARE(calculator.Entry(), u"12.5"_qs);
+        QTest::keyClick(&calculator, Qt::Key_Delete);
+        type(u"1234.567+"_qs);
+        QCOMPARE(messages->shown.size(), 1);
+        QVERIFY2(messages->shown.first().contains(u"«1234.567»"_qs), qPrintable(messages->shown.first()));
+        QCOMPARE(calculator.Entry(), u"1234.567"_qs);
+        QCOMPARE(calculator.Tape()->RowCount(), 0);
     }
 
     void copyTakesWhatIsShown()
@@ -298,6 +384,37 @@ private slots:
         QCOMPARE(RunCalculator(keys, closeWith, gotConfirmed, gotText), value);
         QCOMPARE(gotConfirmed, confirmed);
         QCOMPARE(gotText, text);
+    }
+
+    // Transfer hands back the figure typed as it reads: typed "-5" gives -5 (it once gave 5),
+    // "12.500" gives 12 500 ("12500"), not 12,5.
+    void transferHandsBackTheTypedFigure_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("-5") << u"-5"_qs << -5.0 << u"-5"_qs;
+        QTest::newRow("12.500") << u"12.500"_qs << 12500.0 << u"12500"_qs;
+        QTest::newRow("-0,25") << u"-0,25"_qs << -0.25 << u"-0.25"_qs;
+    }
+    void transferHandsBackTheTypedFigure()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QTimer::singleShot(0, [typed] {
+            auto* calculator = qobject_cast<TNoCalcDialog*>(QApplication::activeModalWidget());
+            if (!calculator)
+                return;
+            QTest::keyClicks(calculator, typed);
+            FinishTypedKeys(*calculator);
+            calculator->Button(QStringLiteral("TransferButton"))->click();
+        });
+        bool confirmed = false;
+        QString handed;
+        QCOMPARE(ShowCalculator(confirmed, handed, true), value);
+        QVERIFY(confirmed);
+        QCOMPARE(handed, text);
     }
 };
 
