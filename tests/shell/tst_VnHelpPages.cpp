@@ -299,7 +299,7 @@ private slots:
                 wrong << named;
             checked << named;
         }
-        QCOMPARE(wrong, QStringList());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
         // The search above found the pages' paths (a broken pattern would pass on nothing).
         QVERIFY2(checked.size() > 20, qPrintable(checked.join(u'\n')));
     }

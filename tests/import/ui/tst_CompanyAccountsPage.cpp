@@ -381,9 +381,9 @@ private slots:
         const std::tuple<const char*, bool, double, const char*, const char*> table[] = {
             {"50375,78", true, 50375.78, "50 375,78", nullptr}, {"50 375,78", true, 50375.78, "50 375,78", nullptr},
             {"50375.78", true, 50375.78, "50 375,78", nullptr}, {"-1.234,5", true, -1234.5, "-1 234,50", nullptr},
-            {"12.500", true, 12500, "12 500,00", "11 875"},      {"1.234", true, 1234, "1 234,00", nullptr},
-            {"12,5", true, 12.5, "12,50", nullptr},             {"abc", false, 1500, "1 500,00", "1 425"},
-            {"", true, 0, "0,00", "0"}};
+            {"12.500", true, 12500, "12 500,00", "11 875,00"},      {"1.234", true, 1234, "1 234,00", nullptr},
+            {"12,5", true, 12.5, "12,50", nullptr},             {"abc", false, 1500, "1 500,00", "1 425,00"},
+            {"", true, 0, "0,00", "0,00"}};
         for (const auto& [typed, accepted, stored, shown, kroner] : table) {
             for (const char* how : {"return", "tab", "pasted"})
                 QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << accepted << stored
