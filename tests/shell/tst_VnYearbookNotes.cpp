@@ -42,6 +42,7 @@
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -624,13 +625,16 @@ private slots:
     // byte for byte, the group stays open with its change still to save, and with memory back the
     // same key saves it. The failure is made where an address-space limit strikes a large save
     // (see platform/FaultPoints.h), each on its own thread: the notes' writer growing a note's
-    // text, a worker deflating the notes as they are written, a helper deflating the other entries.
+    // text, a worker deflating the notes as they are written, a helper deflating the other entries,
+    // and zlib's own allocation for a deflating stream, which answers with an error code (not an
+    // exception) that is no fault of the data.
     void aSaveShortOfMemoryKeepsTheFileAndTheGroup_data()
     {
         QTest::addColumn<int>("point");
         QTest::newRow("a note's text growing") << int(vn::FaultPoint::NoteTextGrowth);
         QTest::newRow("the notes deflated by a worker") << int(vn::FaultPoint::DeflateAsWritten);
         QTest::newRow("the other entries deflated by a helper") << int(vn::FaultPoint::DeflateAheadHelper);
+        QTest::newRow("zlib's allocation for a deflating stream") << int(vn::FaultPoint::DeflateStreamMemory);
     }
     void aSaveShortOfMemoryKeepsTheFileAndTheGroup()
     {
@@ -709,6 +713,73 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->RowCount(), kRows);
         root->UnlockDocumentFile();
+    }
+
+    // The largest note the open reads, a table of 3 190 000 rows of empty cells (277 MB of notes
+    // text), saves in a program held to 1.5 GB of address space: the save measures what the open
+    // would read in the parts of the note's text, not in a second copy of it, and the deflated
+    // pieces keep what they deflated to, not the room zlib asked for. Before, such a save reserved
+    // some 2 GB (1 035 MB of it resident) and was refused with 6177. Run in a program of its own
+    // (this executable again), so that only the save's own process is counted.
+    void theLargestNoteSavesUnderAnAddressSpaceLimit()
+    {
+        if (vntest::kSanitizerAllocator)
+            QSKIP("a sanitizer's allocator reserves its shadow and pools ahead: a limit of address space fails "
+                  "the sanitizer, not the save");
+        constexpr qint64 kLimitMb = 1536;
+        if (qEnvironmentVariableIsEmpty("VN_TEST_UNDER_ADDRESS_LIMIT")) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("VN_TEST_UNDER_ADDRESS_LIMIT"), QStringLiteral("1"));
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(metaObject()->className()), QString::fromLatin1(QTest::currentTestFunction())});
+            const bool finished = child.waitForFinished(600000);
+            const QByteArray output = child.readAll();
+            QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                         && output.contains("PASS   : "),
+                     output.constData());
+            return;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Stor note.vtr"));
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, 1, 1);
+            notesbuild::GiveShapedNote(*root, 3190000, QString(), 0);
+            const qint64 heldMb = MemoryMb("VmSize:");
+            QVERIFY2(heldMb > 0 && heldMb < kLimitMb, qPrintable(QString::number(heldMb)));
+            rlimit unlimited{};
+            QCOMPARE(getrlimit(RLIMIT_AS, &unlimited), 0);
+            const rlimit limited{rlim_t(kLimitMb) << 20, unlimited.rlim_max};
+            QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+            bool saved = false;
+            QString failure;
+            try {
+                saved = TDefaultStorageManager::SaveDocument(root, path);
+            } catch (const std::bad_alloc&) {
+                failure = QStringLiteral("short of memory");
+            } catch (const Exception& e) {
+                failure = e.Message();
+            }
+            const qint64 peakMb = MemoryMb("VmPeak:");
+            setrlimit(RLIMIT_AS, &unlimited);
+            QVERIFY2(saved, qPrintable(failure + QStringLiteral(" at %1 MB held, %2 MB at the peak").arg(heldMb).arg(peakMb)));
+            root->UnlockDocumentFile();
+        }
+        // The file holds the whole table.
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        auto* opened = OpenVnGroup(*created, path);
+        QVERIFY(opened);
+        const std::vector<TSumNote*> sums = GetVnNoteManager(*opened)->Notes().SumNotes();
+        QCOMPARE(int(sums.size()), 1);
+        auto* table = dynamic_cast<TListGroup*>(sums.front()->Members().front()->Group(2));
+        QVERIFY(table);
+        QCOMPARE(table->RowCount(), 3190000);
+        opened->UnlockDocumentFile();
     }
 
     // Notes the open cannot unpack (damaged in the archive by one byte, deflated or stored as they
