@@ -740,6 +740,10 @@ private slots:
             QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
                          && output.contains("PASS   : "),
                      output.constData());
+            for (const QByteArray& line : output.split('\n')) {
+                if (line.contains("address space at most"))
+                    qInfo("%s", line.constData());
+            }
             return;
         }
         QTemporaryDir dir;
@@ -767,6 +771,8 @@ private slots:
             }
             const qint64 peakMb = MemoryMb("VmPeak:");
             setrlimit(RLIMIT_AS, &unlimited);
+            qInfo("the save of 3 190 000 rows: address space at most %lld MB, resident at most %lld MB", peakMb,
+                  PeakMemoryMb());
             QVERIFY2(saved, qPrintable(failure + QStringLiteral(" at %1 MB held, %2 MB at the peak").arg(heldMb).arg(peakMb)));
             root->UnlockDocumentFile();
         }
