@@ -134,6 +134,8 @@ def main():
         return bool(lines)
 
     def check(unit):
+        if not os.path.exists(unit['file']):
+            return unit, 'error: the unit is not made yet: build the test build first', True
         command = clang_command(unit['command'], compiler)
         record = os.path.join(cache, unit_key(command, unit))
         if passed_before(record):
@@ -161,7 +163,7 @@ def main():
                 continue
             failed += 1
             errors = [line for line in output.splitlines() if 'error' in line][:8]
-            print(f'{unit["file"]} compiles with g++ but not with {compiler}:')
+            print(f'{unit["file"]} does not compile with {compiler}:')
             print('\n'.join(errors or output.splitlines()[:8]))
     print(f'{len(units)} units checked with {compiler}: {len(units) - compiled} passed before as they are, '
           f'{compiled} compiled in {time.monotonic() - started:.1f} s on {jobs} jobs: {failed} failed')

@@ -719,19 +719,33 @@ private slots:
     // text), saves in a program held to 1.5 GB of address space: the save measures what the open
     // would read in the parts of the note's text, not in a second copy of it, and the deflated
     // pieces keep what they deflated to, not the room zlib asked for. Before, such a save reserved
-    // some 2 GB (1 035 MB of it resident) and was refused with 6177. Run in a program of its own
-    // (this executable again), so that only the save's own process is counted.
+    // some 2 GB (1 035 MB of it resident) and was refused with 6177. The file is opened and saved
+    // in a program of its own (this executable again), as a user opens it, so that only what the
+    // open and the save take is counted.
     void theLargestNoteSavesUnderAnAddressSpaceLimit()
     {
         if (vntest::kSanitizerAllocator)
             QSKIP("a sanitizer's allocator reserves its shadow and pools ahead: a limit of address space fails "
                   "the sanitizer, not the save");
         constexpr qint64 kLimitMb = 1536;
-        if (qEnvironmentVariableIsEmpty("VN_TEST_UNDER_ADDRESS_LIMIT")) {
+        constexpr int kRows = 3190000;
+        const QString opened = qEnvironmentVariable("VN_TEST_SAVE_UNDER_ADDRESS_LIMIT");
+        if (opened.isEmpty()) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("Stor note.vtr"));
+            {
+                auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+                auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+                QVERIFY(root);
+                notesbuild::AddGroupCompanies(*root, 1, 1);
+                notesbuild::GiveShapedNote(*root, kRows, QString(), 0);
+                QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+                root->UnlockDocumentFile();
+            }
             QProcess child;
             child.setProcessChannelMode(QProcess::MergedChannels);
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("VN_TEST_UNDER_ADDRESS_LIMIT"), QStringLiteral("1"));
+            environment.insert(QStringLiteral("VN_TEST_SAVE_UNDER_ADDRESS_LIMIT"), path);
             child.setProcessEnvironment(environment);
             child.start(QCoreApplication::applicationFilePath(),
                         {QString::fromLatin1(metaObject()->className()), QString::fromLatin1(QTest::currentTestFunction())});
@@ -746,46 +760,43 @@ private slots:
             }
             return;
         }
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Stor note.vtr"));
-        {
-            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
-            QVERIFY(root);
-            notesbuild::AddGroupCompanies(*root, 1, 1);
-            notesbuild::GiveShapedNote(*root, 3190000, QString(), 0);
-            const qint64 heldMb = MemoryMb("VmSize:");
-            QVERIFY2(heldMb > 0 && heldMb < kLimitMb, qPrintable(QString::number(heldMb)));
-            rlimit unlimited{};
-            QCOMPARE(getrlimit(RLIMIT_AS, &unlimited), 0);
-            const rlimit limited{rlim_t(kLimitMb) << 20, unlimited.rlim_max};
-            QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
-            bool saved = false;
-            QString failure;
-            try {
-                saved = TDefaultStorageManager::SaveDocument(root, path);
-            } catch (const std::bad_alloc&) {
-                failure = QStringLiteral("short of memory");
-            } catch (const Exception& e) {
-                failure = e.Message();
-            }
-            const qint64 peakMb = MemoryMb("VmPeak:");
-            setrlimit(RLIMIT_AS, &unlimited);
-            qInfo("the save of 3 190 000 rows: address space at most %lld MB, resident at most %lld MB", peakMb,
-                  PeakMemoryMb());
-            QVERIFY2(saved, qPrintable(failure + QStringLiteral(" at %1 MB held, %2 MB at the peak").arg(heldMb).arg(peakMb)));
-            root->UnlockDocumentFile();
-        }
-        // The file holds the whole table.
+        // The child: the group opened as the user opens it, then saved under the limit.
         auto created = TProtoPlatForm::Create<GroupFileApp>();
-        auto* opened = OpenVnGroup(*created, path);
-        QVERIFY(opened);
-        const std::vector<TSumNote*> sums = GetVnNoteManager(*opened)->Notes().SumNotes();
+        TVnRoot* root = OpenVnGroup(*created, opened);
+        QVERIFY(root);
+        const qint64 heldMb = MemoryMb("VmSize:");
+        QVERIFY2(heldMb > 0 && heldMb < kLimitMb, qPrintable(QString::number(heldMb)));
+        rlimit unlimited{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &unlimited), 0);
+        const rlimit limited{rlim_t(kLimitMb) << 20, unlimited.rlim_max};
+        QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+        const QString again = QFileInfo(opened).absolutePath() + QStringLiteral("/Lagret igjen.vtr");
+        bool saved = false;
+        QString failure;
+        try {
+            saved = TDefaultStorageManager::SaveDocument(root, again);
+        } catch (const std::bad_alloc&) {
+            failure = QStringLiteral("short of memory");
+        } catch (const Exception& e) {
+            failure = e.Message();
+        }
+        const qint64 peakMb = MemoryMb("VmPeak:");
+        setrlimit(RLIMIT_AS, &unlimited);
+        qInfo("the save of %d rows: address space at most %lld MB, resident at most %lld MB", kRows, peakMb,
+              PeakMemoryMb());
+        QVERIFY2(saved, qPrintable(failure + QStringLiteral(" at %1 MB held, %2 MB at the peak").arg(heldMb).arg(peakMb)));
+        root->UnlockDocumentFile();
+        created.reset();
+        // The file saved under the limit holds the whole table.
+        auto reading = TProtoPlatForm::Create<GroupFileApp>();
+        TVnRoot* reopened = OpenVnGroup(*reading, again);
+        QVERIFY(reopened);
+        const std::vector<TSumNote*> sums = GetVnNoteManager(*reopened)->Notes().SumNotes();
         QCOMPARE(int(sums.size()), 1);
         auto* table = dynamic_cast<TListGroup*>(sums.front()->Members().front()->Group(2));
         QVERIFY(table);
-        QCOMPARE(table->RowCount(), 3190000);
-        opened->UnlockDocumentFile();
+        QCOMPARE(table->RowCount(), kRows);
+        reopened->UnlockDocumentFile();
     }
 
     // Notes the open cannot unpack (damaged in the archive by one byte, deflated or stored as they
