@@ -279,6 +279,14 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
         if (form && number >= form->FirstInstance && number <= form->LastInstance) {
             m_roots[root].Forms[form->Number].emplace(number, InstanceData());
             ForgetKeys(m_roots[root], form->Number);
+        } else if (!form && state.SameSchema && !state.Converting && !m_schema.FormById(state.FormId)) {
+            // A form its own schema does not have is damage, said once for the instance (which
+            // may hold no value) rather than for each of its values.
+            const QString instance = QStringLiteral("B%1 %2").arg(state.FormId).arg(number);
+            state.Stored.insert(instance);
+            ++state.DamagedCount;
+            if (state.Damaged.size() < kMaxDroppedListed)
+                state.Damaged << instance + QStringLiteral(" (no such form)");
         }
     } else if (name == QLatin1String("a")) {
         state.Address = element.Text().trimmed();
@@ -331,10 +339,13 @@ bool Core::StoreLoadedValue(const std::optional<Location>& loc, const CoreValue&
         return state.SameSchema && !state.Converting ? damaged(reason)
                                                      : leaveOut(state.DroppedCount, state.Dropped, reason);
     };
-    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
-        return drop(loc || !state.SameSchema || m_schema.FormById(address.section(u' ', 0, 0, QString::SectionSkipEmpty).mid(1))
-                        ? "no such value"
-                        : "no such form");
+    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0)) {
+        // The values of an instance of a form the schema does not have: said with the instance.
+        const QStringList words = address.split(u' ', Qt::SkipEmptyParts);
+        if (!loc && state.SameSchema && words.size() > 1 && state.Stored.contains(words[0] + u' ' + words[1]))
+            return true;
+        return drop("no such value");
+    }
     // The writer writes each value once; a second one for the same place is not the user's.
     // Values converted from an older file may meet in one place by the conversion's design.
     if (!state.Converting) {

@@ -186,7 +186,8 @@ void TDuzoStorageReadEntry::ReadFile(const QString& fileName, void* target)
 
 QString DamagedValueName(const QString& leftOut)
 {
-    // "<address> (<reason>)", the address "BK1 1 sid1 F6 value" or "BK1 1 sid2 Rows 0 F20 value".
+    // "<address> (<reason>)", the address "BK1 1 sid1 F6 value" or "BK1 1 sid2 Rows 0 F20 value",
+    // or for a form the forms do not have its instance, "BK9 1".
     const qsizetype open = leftOut.lastIndexOf(QStringLiteral(" ("));
     const QString address = open < 0 ? leftOut : leftOut.left(open);
     const QString reason = open < 0 ? QString() : leftOut.mid(open + 2).chopped(1);

@@ -593,7 +593,11 @@ private slots:
                 << QString("BA 1 sid1 F1 value (written twice)");
         QTest::newRow("an unknown form, these forms")
             << QByteArray("</page></instance></form><form>GONE<instance>1<page>1<a>BGONE 1 sid1 F1 value<v>1</v></a>")
-            << true << 0 << 1 << QString("BGONE 1 sid1 F1 value (no such form)");
+            << true << 0 << 1 << QString("BGONE 1 (no such form)");
+        // An instance of it with no value is said too.
+        QTest::newRow("an unknown form without values, these forms")
+            << QByteArray("</page></instance></form><form>GONE<instance>3</instance><instance>4<page>1")
+            << true << 0 << 2 << QString("BGONE 3 (no such form)");
         QTest::newRow("an unknown form, other forms")
             << QByteArray("</page></instance></form><form>GONE<instance>1<page>1<a>BGONE 1 sid1 F1 value<v>1</v></a>")
             << false << 1 << 0 << QString();

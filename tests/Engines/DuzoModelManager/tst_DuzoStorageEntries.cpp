@@ -622,7 +622,7 @@ private slots:
                                          << QStringLiteral("skjema K1 nr. 1, felt F6 (verdien passer ikke feltets type)");
         QTest::newRow("in a row, twice") << QStringLiteral("BK1 2 sid2 Rows 0 F20 value (written twice)")
                                          << QStringLiteral("skjema K1 nr. 2, felt F20 (skrevet to ganger; den første verdien står)");
-        QTest::newRow("an unknown form") << QStringLiteral("BGONE 1 sid1 F1 value (no such form)")
+        QTest::newRow("an unknown form") << QStringLiteral("BGONE 1 (no such form)")
                                          << QStringLiteral("skjema GONE nr. 1 (skjemaet finnes ikke)");
         QTest::newRow("an unknown field") << QStringLiteral("BK1 1 sid1 F99 value (no such value)")
                                           << QStringLiteral("skjema K1 nr. 1, felt F99 (feltet finnes ikke)");
