@@ -133,8 +133,16 @@ def main():
                 return False
         return bool(lines)
 
+    skipped = []
+
     def check(unit):
         if not os.path.exists(unit['file']):
+            # The moc output of a target the build leaves out unless asked (EXCLUDE_FROM_ALL) is
+            # made only when that target is built; it holds moc's code only, and the target's own
+            # sources are in its batches, which exist from the configure and are checked.
+            if unit['file'].endswith('_autogen/mocs_compilation.cpp'):
+                skipped.append(unit['file'])
+                return unit, None, False
             return unit, 'error: the unit is not made yet: build the test build first', True
         command = clang_command(unit['command'], compiler)
         record = os.path.join(cache, unit_key(command, unit))
@@ -165,8 +173,10 @@ def main():
             errors = [line for line in output.splitlines() if 'error' in line][:8]
             print(f'{unit["file"]} does not compile with {compiler}:')
             print('\n'.join(errors or output.splitlines()[:8]))
-    print(f'{len(units)} units checked with {compiler}: {len(units) - compiled} passed before as they are, '
-          f'{compiled} compiled in {time.monotonic() - started:.1f} s on {jobs} jobs: {failed} failed')
+    for name in skipped:
+        print(f'{name} is not made by this build (its target is built only when asked for): not checked')
+    print(f'{len(units)} units checked with {compiler}: {len(units) - compiled - len(skipped)} passed before as they '
+          f'are, {compiled} compiled in {time.monotonic() - started:.1f} s on {jobs} jobs: {failed} failed')
     return 1 if failed else 0
 
 
