@@ -23,6 +23,9 @@ constexpr int kMsgOpenCheckedOut = 10657;
 constexpr int kMsgWrongApplication = 10681;
 constexpr int kMsgCrcMismatch = 10682;
 constexpr int kMsgValuesLeftOut = 10667;
+constexpr int kMsgValuesDamaged = 10876;
+// The damaged values the message names; the log lists them all.
+constexpr qsizetype kDamagedNamed = 10;
 constexpr int kPasswordWidth = 5;
 constexpr int kAnswerYes = 6;
 
@@ -30,6 +33,7 @@ TDocumentStorageHooks g_hooks;
 QString g_expectedBaseId;
 int g_busy = 0;
 qint64 g_valuesLeftOut = 0;
+QStringList g_valuesDamaged;
 
 // Holds the busy flag for one operation.
 struct BusyScope
@@ -73,6 +77,13 @@ TDocumentStorageHooks& DocumentStorageHooks()
 void AddValuesLeftOutOnLoad(qint64 count)
 {
     g_valuesLeftOut += count;
+}
+
+void AddDamagedValuesOnLoad(const QStringList& named)
+{
+    for (const QString& value : named)
+        if (!g_valuesDamaged.contains(value))
+            g_valuesDamaged << value;
 }
 
 QString ExpectedBaseId()
@@ -219,6 +230,7 @@ void TDefaultStorageManager::Load(const QString& fileName)
     for (;;) {
         TDefaultMetaDataUtils utils(m_root, true);
         g_valuesLeftOut = 0;
+        g_valuesDamaged.clear();
         try {
             LoadStorage(fileName, &utils, m_root->StorageUnit());
         } catch (const EStorageWrongPassword&) {
@@ -265,6 +277,13 @@ void TDefaultStorageManager::Load(const QString& fileName)
     if (g_valuesLeftOut > 0) {
         const qint64 count = std::exchange(g_valuesLeftOut, 0);
         TvShowMsgFmt(QStringLiteral("V2504"), kMsgValuesLeftOut, {TvMsgParam(count)});
+    }
+    if (!g_valuesDamaged.isEmpty()) {
+        const QStringList damaged = std::exchange(g_valuesDamaged, {});
+        QString named = damaged.mid(0, kDamagedNamed).join(QStringLiteral("; "));
+        if (damaged.size() > kDamagedNamed)
+            named += QStringLiteral(" og %1 til").arg(damaged.size() - kDamagedNamed);
+        TvShowMsgFmt(QStringLiteral("V2505"), kMsgValuesDamaged, {TvMsgParam(named)});
     }
 }
 

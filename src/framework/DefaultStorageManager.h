@@ -55,6 +55,11 @@ void SetExpectedBaseId(const QString& baseId);
 // forms, which they list in the log). After the document has opened the user is told their number
 // once (message 10667); a failed open says nothing of them.
 void AddValuesLeftOutOnLoad(qint64 count);
+// Values of the document being opened that are damaged in the file, named by the reader (form and
+// field, and why: "skjema K1 nr. 1, felt F6 (skrevet to ganger)"). After the document has opened
+// the user is told once which (message 10876); the rest of the document is opened, and what was
+// left out is no change of the user's. A failed open says nothing of them.
+void AddDamagedValuesOnLoad(const QStringList& named);
 
 // Set for the whole of an open or save; automatic saves wait while it is.
 bool StorageBusy();

@@ -39,7 +39,7 @@ std::vector<TCarriedUnit> CarriedUnits(const TSortedAccountList& accounts, const
             continue;
         }
         const auto unit = std::find_if(units.begin() + ptrdiff_t(byAccount), units.end(),
-                                       [&row](const TCarriedUnit& u) { return u.Row == row; });
+                                       [&account = row](const TCarriedUnit& u) { return u.Row == account; });
         if (unit == units.end())
             units.push_back({{index}, row, *it});
         else

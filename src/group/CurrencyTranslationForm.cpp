@@ -61,6 +61,12 @@ bool ReadRateText(const QString& text, double& value)
     return ok && std::isfinite(value);
 }
 
+bool IsHeldRate(double ratePerUnit)
+{
+    constexpr double kSmallest = 1e-9, kLargest = 1e9;
+    return ratePerUnit >= kSmallest && ratePerUnit <= kLargest;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TCurrencyTranslationForm::TCurrencyTranslationForm(NoStandardFile)

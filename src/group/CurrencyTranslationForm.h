@@ -44,6 +44,12 @@ enum TRateKind : uint8_t { kRateAverage = 0, kRateClosing = 1, kRateOwn = 2 };
 // is empty or not one number.
 bool ReadRateText(const QString& text, double& value);
 
+// Whether a rate of one unit of a currency is one the program keeps: a figure from 0,000000001 to
+// 1 000 000 000 kroner. No currency comes near either end, and a rate beyond them (a slip of the
+// keys, or a damaged file's 1e308) would make every translated figure meaningless or endless. The
+// one bound of a rate the user types for a currency and of a rate the group carries.
+bool IsHeldRate(double ratePerUnit);
+
 // The group's currency table: the currencies that company balances may be kept in, with three
 // rates per currency against the group currency. Rates and units are kept as texts, exactly as
 // entered. The dialog that edits it works on the working lists; Commit and Revert move them to and

@@ -30,11 +30,11 @@ QString CurrencyKey(const QString& currency)
 }
 
 // The one measure of what the carry holds, kept by the setters and asked of the entry when read,
-// so that a carry the program saves always opens again: a known rate is a finite figure above 0
+// so that a carry the program saves always opens again: a known rate is one a currency table holds
 // (0 stands for "not known"), an amount a finite figure.
 bool IsKnownRate(double rate)
 {
-    return std::isfinite(rate) && rate > 0;
+    return IsHeldRate(rate);
 }
 
 bool IsRecordRate(double rate)
@@ -169,6 +169,20 @@ void TForeignCarry::RemoveCompany(const QString& companyId)
     m_paidInEliminated.remove(companyId);
 }
 
+int TForeignCarry::KeepOnlyCompanies(const QSet<QString>& companyIds)
+{
+    int removed = 0;
+    QSet<QString> carried;
+    for (const QString& id : m_companies.keys() + m_rows.keys() + m_paidInEliminated.keys())
+        carried.insert(id);
+    for (const QString& id : std::as_const(carried))
+        if (!companyIds.contains(id)) {
+            RemoveCompany(id);
+            ++removed;
+        }
+    return removed;
+}
+
 void TForeignCarry::SaveToStream(QIODevice& stream) const
 {
     TGroupWriter w(stream);
@@ -255,7 +269,7 @@ void TForeignCarry::LoadFromStream(QIODevice& stream)
         const double rate = r.ReadDouble();
         // The program writes only known rates, each currency once as it compares them.
         if (!IsKnownRate(rate))
-            r.Fail(QStringLiteral("the rate %1 of %2 is not a figure above 0").arg(rate).arg(currency));
+            r.Fail(QStringLiteral("the rate %1 of %2 is not a rate a currency table holds").arg(rate).arg(currency));
         if (loaded.m_closingRates.contains(CurrencyKey(currency)))
             r.Fail(QStringLiteral("the currency %1 is written twice").arg(currency));
         loaded.SetClosingRateOfCurrency(currency, rate);

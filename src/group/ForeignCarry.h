@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QIODevice>
 #include <QString>
 
@@ -82,8 +83,8 @@ public:
     }
 
     // Replaced as a whole by each closing of a year. The carry keeps figures only: a rate that is
-    // not a finite figure above 0 is kept as not known (0), a record whose equity is not finite as
-    // equity not known, and a row amount that is not finite not at all.
+    // not one a currency table holds (IsHeldRate) is kept as not known (0), a record whose equity
+    // is not finite as equity not known, and a row amount that is not finite not at all.
     void Clear();
     void SetRecord(const QString& companyId, const TForeignCarryRecord& record);
     void SetClosingRateOfCurrency(const QString& currency, double rate);
@@ -100,6 +101,10 @@ public:
     void SetPaidInEliminated(const QString& companyId, const QHash<QString, double>& rows);
     void RenameCompany(const QString& oldId, const QString& newId);
     void RemoveCompany(const QString& companyId);
+    // Leaves out what is carried of any company but those given (the group's companies): a file
+    // whose carry names a company the group does not hold is damaged, and the save would write it
+    // back. The number of companies left out.
+    int KeepOnlyCompanies(const QSet<QString>& companyIds);
 
     // The group-file entry. A damaged entry raises EGroupReadError and leaves the carry as it was:
     // its structure, and values the setters would not keep (a rate or amount that is not such a

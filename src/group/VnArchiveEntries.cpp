@@ -8,14 +8,17 @@
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupStream.h"
+#include "group/JuridicalPerson.h"
 #include "group/NoteTableHooks.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnConsolidatedDataXml.h"
 #include "group/VnRoot.h"
 #include "group/YearbookNotesHook.h"
+#include "platform/Log.h"
 #include "platform/WorkerThreads.h"
 
 #include <QBuffer>
+#include <QSet>
 
 const char* const kGroupEntryTypes[11] = {
     "AppInfoArchiveEntry",
@@ -53,6 +56,22 @@ void CheckBlockSize(QIODevice& stream, const QString& entry)
     if (size < kEntryBlockHeaderSize || size > stream.size() - stream.pos())
         probe.Fail(QStringLiteral("the block size %1 does not fit the %2 bytes left").arg(size).arg(stream.size() - stream.pos()));
 }
+
+constexpr int kMsgFileNotRead = 10234;
+
+// An entry of the group file that could not be read, said as 10234: the file by its name and the
+// cause in the user's words; what the reader found goes to the log.
+void ShowEntryNotRead(const TVnRoot& root, const QString& cause, const QString& found)
+{
+    if (!found.isEmpty())
+        vn::LogLine(QStringLiteral("TVnArchiveReadEntry: %1").arg(found));
+    TGroupMessage message{QStringLiteral("F3614"), kMsgFileNotRead, root.DocumentFileName(), 0, {}, {cause}};
+    ShowGroupMessage(message);
+}
+
+const QString kCarryLeftOut = QStringLiteral(
+    "Konsernet er åpnet uten det, som om fjoråret ikke var avsluttet med «Nytt år»: fjorårets balansekurs for "
+    "en valuta kan skrives inn i valutatabellen.");
 
 template <class Layout>
 void ReadLayoutEntry(TVnRoot& root, QIODevice& stream, const QString& entry, Layout* existing,
@@ -195,7 +214,10 @@ TVnArchiveReadEntry::TPayloadReader PayloadReader(int index)
             try {
                 root.GetAcquisitionModule()->LoadFromStream(s, version);
             } catch (const EGroupReadError& e) {
-                ShowGroupMessage(QStringLiteral("F3614"), 10234, QString::fromUtf8(e.what()));
+                ShowEntryNotRead(root,
+                                 QStringLiteral("Innstillingene for oppkjøpsanalysen er skadet i filen. De står som "
+                                                "før filen ble åpnet."),
+                                 QString::fromUtf8(e.what()));
             }
         };
     // Read after the company list, whose companies and notes the links point to.
@@ -207,19 +229,48 @@ TVnArchiveReadEntry::TPayloadReader PayloadReader(int index)
             else
                 root.KeepPayload(QLatin1String(kGroupEntryTypes[kConsolidatedNotes]), s.readAll());
         };
-    // A file of an earlier version has no carry: nothing is known of last year. A damaged one
-    // is said and leaves nothing carried; the rest of the group opens.
+    // A file of an earlier version has no carry: nothing is known of last year. The program
+    // writes the entry whole even when nothing is carried, so an empty one is damaged like one
+    // that does not read: both are said and leave nothing carried; the rest of the group opens.
+    // Read after the company list: what is carried of a company the group does not hold (neither
+    // the parent nor one it owns) is left out: a file the program wrote has none, and a save would
+    // write it back.
     case kForeignCarry:
         return [](TVnRoot& root, QIODevice& s, const QString&) {
             TForeignCarry* carry = root.ForeignCarry();
-            if (!carry || s.size() == 0)
+            if (!carry)
                 return;
+            if (s.size() == 0) {
+                carry->Clear();
+                ShowEntryNotRead(root,
+                                 QStringLiteral("Det «Nytt år» førte med fra fjoråret for selskapene i utenlandsk "
+                                                "valuta, er tomt i filen. ")
+                                     + kCarryLeftOut,
+                                 QStringLiteral("the entry of the carry is empty"));
+                return;
+            }
             try {
                 carry->LoadFromStream(s);
             } catch (const EGroupReadError& e) {
                 carry->Clear();
-                ShowGroupMessage(QStringLiteral("F3614"), 10234, QString::fromUtf8(e.what()));
+                ShowEntryNotRead(root,
+                                 QStringLiteral("Det «Nytt år» førte med fra fjoråret for selskapene i utenlandsk "
+                                                "valuta, er skadet i filen. ")
+                                     + kCarryLeftOut,
+                                 QString::fromUtf8(e.what()));
+                return;
             }
+            // The parent and the companies it owns: the rows are carried for the parent too.
+            QSet<QString> held;
+            std::vector<TJuridicalPerson*> companies = root.OwnedCompanies();
+            companies.push_back(root.ParentCompany());
+            for (const TJuridicalPerson* company : companies)
+                if (company)
+                    held.insert(company->CompanyId());
+            if (const int removed = carry->KeepOnlyCompanies(held))
+                vn::LogLine(QStringLiteral("TVnArchiveReadEntry: the carry of %1 companies the group does not hold is "
+                                           "left out")
+                                .arg(removed));
         };
     default: return KeptReader(QLatin1String(kGroupEntryTypes[index]));
     }

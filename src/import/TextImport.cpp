@@ -172,7 +172,9 @@ bool TTextImport::LoadTextFile(const QString& path)
     m_rawLines.clear();
     const bool read = ReadTextFileLines(path, Oem, m_rawLines);
     if (!read)
-        ShowGroupMessage(QStringLiteral("F3643"), 10234, path);
+        ShowGroupMessage(TGroupMessage{QStringLiteral("F3643"), 10234, path, 0, {},
+                                       {QStringLiteral("Filen finnes ikke, eller programmet har ikke lov til å "
+                                                       "lese den.")}});
     SplitLines();
     return read;
 }

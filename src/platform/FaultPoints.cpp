@@ -7,7 +7,7 @@ namespace vn {
 
 namespace {
 
-constexpr size_t kPoints = 3;
+constexpr size_t kPoints = 4;
 std::array<std::atomic<int>, kPoints> raised{};
 
 unsigned Bit(FaultPoint point)
@@ -21,14 +21,20 @@ namespace fault_detail {
 
 std::atomic<unsigned> armed{0};
 
-void RaiseIfDue(FaultPoint point)
+bool TakeIfDue(FaultPoint point)
 {
-    // Only the pass that takes the point's bit off raises: two threads passing at once make one
+    // Only the pass that takes the point's bit off fails: two threads passing at once make one
     // failure, as armed.
     if ((armed.fetch_and(~Bit(point)) & Bit(point)) == 0)
-        return;
+        return false;
     ++raised[size_t(point)];
-    throw std::bad_alloc();
+    return true;
+}
+
+void RaiseIfDue(FaultPoint point)
+{
+    if (TakeIfDue(point))
+        throw std::bad_alloc();
 }
 
 } // namespace fault_detail

@@ -15,11 +15,15 @@ namespace vn {
 //                        (the notes entry of a group file)
 //   DeflateAheadHelper   a helper starting to deflate an archive's other   a deflating helper
 //                        entries, before it takes its first piece
-enum class FaultPoint : unsigned { NoteTextGrowth, DeflateAsWritten, DeflateAheadHelper };
+//   DeflateStreamMemory  zlib's allocation for a piece's deflating         whichever deflates
+//                        stream (it answers with no memory, as malloc
+//                        does, and zlib reports Z_MEM_ERROR)
+enum class FaultPoint : unsigned { NoteTextGrowth, DeflateAsWritten, DeflateAheadHelper, DeflateStreamMemory };
 
 namespace fault_detail {
 extern std::atomic<unsigned> armed;
 void RaiseIfDue(FaultPoint point);
+bool TakeIfDue(FaultPoint point);
 } // namespace fault_detail
 
 // Raises std::bad_alloc at `point` once after a test armed it.
@@ -27,6 +31,13 @@ inline void FailIfArmed(FaultPoint point)
 {
     if (fault_detail::armed.load(std::memory_order_relaxed) != 0)
         fault_detail::RaiseIfDue(point);
+}
+
+// True once at `point` after a test armed it, for an allocator that answers with nothing rather
+// than raising.
+inline bool FaultDue(FaultPoint point)
+{
+    return fault_detail::armed.load(std::memory_order_relaxed) != 0 && fault_detail::TakeIfDue(point);
 }
 
 // For tests: the next pass through `point`, on any thread, raises std::bad_alloc; the passes

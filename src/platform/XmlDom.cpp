@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,7 +33,7 @@ constexpr size_t kNodeBytes = 72;
 constexpr size_t kAttributeBytes = 48;
 
 // The text as one, in the parts it is held in (the counts are those of the parts joined).
-using TextParts = std::initializer_list<QByteArrayView>;
+using TextParts = std::span<const QByteArrayView>;
 
 qsizetype PartsSize(TextParts parts)
 {
@@ -110,7 +111,8 @@ void RequireWithinDocumentMemory(size_t bytes)
 // together stay within what one document may take.
 void RequireReadingMemory(size_t held, const QByteArray& utf8)
 {
-    if (!TreeFitsDocumentMemory(held, {QByteArrayView(utf8)}, size_t(utf8.size())))
+    const QByteArrayView text(utf8);
+    if (!TreeFitsDocumentMemory(held, {&text, 1}, size_t(utf8.size())))
         RefuseDocumentMemory();
 }
 
@@ -617,14 +619,24 @@ XmlPlainTextReader PlainTextReaderFor(const QByteArray& start)
 namespace {
 
 // The encoding Load reads the bytes in; false when it refuses their declaration.
-bool EncodingOfParts(QByteArrayView head, QByteArrayView rest, InputEncoding& encoding)
+bool EncodingOfParts(TextParts parts, InputEncoding& encoding)
 {
     QString declared;
     try {
-        // A head that holds the whole declaration decides the encoding alone.
-        encoding = rest.isEmpty() || head.contains("?>")
-                       ? SniffEncoding(QByteArray::fromRawData(head.data(), head.size()), declared)
-                       : SniffEncoding(head.toByteArray().append(rest), declared);
+        // A first part that holds the whole declaration decides the encoding alone; else the
+        // parts are joined up to the one that ends it.
+        qsizetype through = 0;
+        while (through < qsizetype(parts.size()) && !parts[size_t(through)].contains("?>"))
+            ++through;
+        if (through == 0 || parts.size() <= 1) {
+            const QByteArrayView first = parts.empty() ? QByteArrayView() : parts.front();
+            encoding = SniffEncoding(QByteArray::fromRawData(first.data(), first.size()), declared);
+        } else {
+            QByteArray joined;
+            for (qsizetype i = 0; i <= through && i < qsizetype(parts.size()); ++i)
+                joined += parts[size_t(i)];
+            encoding = SniffEncoding(joined, declared);
+        }
     } catch (const EXmlDomError&) {
         return false;
     }
@@ -652,35 +664,42 @@ size_t Windows1252Utf8Size(TextParts parts)
 
 } // namespace
 
-bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest)
+bool FitsDocumentMemory(std::span<const QByteArrayView> parts)
 {
     InputEncoding encoding = InputEncoding::Auto;
-    if (!EncodingOfParts(head, rest, encoding))
+    if (!EncodingOfParts(parts, encoding))
         return false;
     const size_t limit = XmlDocument::kMaxDocumentMemory;
-    const qsizetype size = head.size() + rest.size();
+    const qsizetype size = PartsSize(parts);
     if (encoding == InputEncoding::Utf8)
-        return TreeFitsDocumentMemory(size_t(size), {head, rest}, size_t(size));
+        return TreeFitsDocumentMemory(size_t(size), parts, size_t(size));
     if (size_t(size) * 4 > limit)
         return false;
     if (encoding != InputEncoding::Windows1252)
         return true;
-    const size_t utf8Bytes = Windows1252Utf8Size({head, rest});
-    return TreeFitsDocumentMemory(size_t(size) + utf8Bytes, {head, rest}, utf8Bytes);
+    const size_t utf8Bytes = Windows1252Utf8Size(parts);
+    return TreeFitsDocumentMemory(size_t(size) + utf8Bytes, parts, utf8Bytes);
+}
+
+bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest)
+{
+    const QByteArrayView parts[] = {head, rest};
+    return FitsDocumentMemory(parts);
 }
 
 size_t DocumentReadingMemory(QByteArrayView head, QByteArrayView rest)
 {
+    const QByteArrayView parts[] = {head, rest};
     InputEncoding encoding = InputEncoding::Auto;
-    if (!EncodingOfParts(head, rest, encoding))
+    if (!EncodingOfParts(parts, encoding))
         return 0;
     const qsizetype size = head.size() + rest.size();
     if (encoding == InputEncoding::Utf8)
-        return size_t(size) + TreeMemoryBound({head, rest}, size_t(size));
+        return size_t(size) + TreeMemoryBound(parts, size_t(size));
     if (encoding != InputEncoding::Windows1252)
         return 0;
-    const size_t utf8Bytes = Windows1252Utf8Size({head, rest});
-    return size_t(size) + utf8Bytes + TreeMemoryBound({head, rest}, utf8Bytes);
+    const size_t utf8Bytes = Windows1252Utf8Size(parts);
+    return size_t(size) + utf8Bytes + TreeMemoryBound(parts, utf8Bytes);
 }
 
 int NodeDepth(const XmlNode& root)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace pugi {
@@ -204,6 +205,8 @@ private:
 // before it parses: a writer whose reader must take every piece it writes asks before it writes.
 // The bytes are head followed by rest, so a piece is asked about without a copy of it.
 bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest = {});
+// The same of the bytes held in parts, joined in their order.
+bool FitsDocumentMemory(std::span<const QByteArrayView> parts);
 // What Load counts against that bound for UTF-8 or 8-bit input: the input, its text in UTF-8 and the
 // most its tree takes. 0 for input it reads otherwise or refuses by its declaration.
 size_t DocumentReadingMemory(QByteArrayView head, QByteArrayView rest = {});

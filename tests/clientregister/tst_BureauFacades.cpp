@@ -165,7 +165,7 @@ private slots:
         int major = 0;
         int minor = 0;
         QVERIFY(BasicFacadeTalk().GetServerVersion(major, minor));
-        QCOMPARE(QPair(major, minor), QPair(2015, 2));
+        QCOMPARE(std::pair(major, minor), std::pair(2015, 2));
     }
 
     // An object the server sends without a kind is no object: written again it is the same.

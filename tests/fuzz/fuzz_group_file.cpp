@@ -30,6 +30,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <new>
 
 using vn::fuzz::Finding;
 
@@ -85,6 +86,10 @@ TOpened OpenAndSave(const QString& file, const QString& saved, bool mustOpen, bo
         if (mustOpen)
             Finding(kTarget, QStringLiteral("an opened group cannot be saved again: ") + e.Message());
         // The first save may refuse what it cannot write: nothing is lost.
+        return {};
+    } catch (const std::bad_alloc&) {
+        // Short of memory the program's save ends with a message and the file as it was (a
+        // replay under a memory limit): no finding, as nothing is lost.
         return {};
     }
     root.UnlockDocumentFile();

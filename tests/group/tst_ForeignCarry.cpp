@@ -333,9 +333,21 @@ private slots:
             return entry.Bytes();
         };
         QTest::newRow("last year's rate inf") << with([](RawEntry& e) { e.Rates[0].second = kInf; })
-                                              << u"the rate inf of SEK is not a figure above 0"_qs;
+                                              << u"the rate inf of SEK is not a rate a currency table holds"_qs;
         QTest::newRow("last year's rate NaN") << with([](RawEntry& e) { e.Rates[1].second = kNaN; })
-                                              << u"of EUR is not a figure above 0"_qs;
+                                              << u"of EUR is not a rate a currency table holds"_qs;
+        // No currency costs a billion kroner a unit, nor a billionth of a krone: 1e308 and the
+        // smallest double above 0 (4,9e-324) are damage, not rates.
+        QTest::newRow("last year's rate 1e308") << with([](RawEntry& e) { e.Rates[0].second = 1e308; })
+                                                << u"the rate 1e+308 of SEK"_qs;
+        QTest::newRow("last year's rate 4,9e-324")
+            << with([](RawEntry& e) { e.Rates[1].second = std::numeric_limits<double>::denorm_min(); })
+            << u"of EUR is not a rate a currency table holds"_qs;
+        QTest::newRow("record's closing rate 1e308")
+            << with([](RawEntry& e) { e.Records[0].Values[0] = 1e308; }) << u"the rates or equity of D1"_qs;
+        QTest::newRow("record's average rate 4,9e-324")
+            << with([](RawEntry& e) { e.Records[0].Values[1] = std::numeric_limits<double>::denorm_min(); })
+            << u"the rates or equity of D1"_qs;
         QTest::newRow("last year's rate 0") << with([](RawEntry& e) { e.Rates[0].second = 0; })
                                             << u"the rate 0 of SEK"_qs;
         QTest::newRow("last year's rate below 0") << with([](RawEntry& e) { e.Rates[0].second = -0.9; })
@@ -402,6 +414,15 @@ private slots:
         QTest::newRow("rate inf") << kInf << -90000.0 << 1000.0 << 0.0 << true << true;
         QTest::newRow("rate NaN") << kNaN << -90000.0 << 1000.0 << 0.0 << true << true;
         QTest::newRow("rate below 0") << -0.9 << -90000.0 << 1000.0 << 0.0 << true << true;
+        // The bounds of a rate a currency table holds: 1e-9 and 1e9 kroner a unit are kept, what
+        // lies beyond them is not known.
+        QTest::newRow("rate 1e-9, the smallest kept") << 1e-9 << -90000.0 << 1000.0 << 1e-9 << true << true;
+        QTest::newRow("rate 1e9, the largest kept") << 1e9 << -90000.0 << 1000.0 << 1e9 << true << true;
+        QTest::newRow("rate 1,0000001e9") << 1.0000001e9 << -90000.0 << 1000.0 << 0.0 << true << true;
+        QTest::newRow("rate 1e308") << 1e308 << -90000.0 << 1000.0 << 0.0 << true << true;
+        QTest::newRow("rate 0,99e-9") << 0.99e-9 << -90000.0 << 1000.0 << 0.0 << true << true;
+        QTest::newRow("rate 4,9e-324") << std::numeric_limits<double>::denorm_min() << -90000.0 << 1000.0 << 0.0
+                                       << true << true;
         QTest::newRow("paid-in inf") << 0.9 << kInf << 1000.0 << 0.9 << false << true;
         QTest::newRow("paid-in NaN") << 0.9 << kNaN << 1000.0 << 0.9 << false << true;
         QTest::newRow("row NaN") << 0.9 << -90000.0 << kNaN << 0.9 << true << false;
@@ -442,6 +463,39 @@ private slots:
         const QString raised = vntest::RaisedText([&] { read.LoadFromStream(in); });
         QVERIFY2(raised.isEmpty(), qPrintable(raised));
         QVERIFY(read == carry);
+    }
+
+    // Only what is carried of the companies given stays: a company's record, rows and eliminated
+    // rows go together, whichever of them it has; the rates of the currencies stay.
+    void keepsOnlyTheCompaniesGiven()
+    {
+        TForeignCarry carry;
+        carry.SetClosingRateOfCurrency(u"SEK"_qs, 0.9);
+        TForeignCarryRecord record;
+        record.Currency = u"SEK"_qs;
+        record.ClosingRate = 0.9;
+        TCarriedRows rows;
+        rows.OwnKr.insert(u"{ROW-1}"_qs, 1000);
+        const QHash<QString, double> eliminated{{u"{ROW-2}"_qs, -500}};
+        // D1 has all three, D2 rows only, D3 eliminated rows only, D4 a record only.
+        carry.SetRecord(u"D1"_qs, record);
+        carry.SetRows(u"D1"_qs, rows);
+        carry.SetPaidInEliminated(u"D1"_qs, eliminated);
+        carry.SetRows(u"D2"_qs, rows);
+        carry.SetPaidInEliminated(u"D3"_qs, eliminated);
+        carry.SetRecord(u"D4"_qs, record);
+
+        // D2 and D4 are not held: 2 companies left out.
+        QCOMPARE(carry.KeepOnlyCompanies({u"D1"_qs, u"D3"_qs, u"D9"_qs}), 2);
+        QVERIFY(carry.Find(u"D1"_qs) && carry.Rows(u"D1"_qs) && carry.PaidInEliminated(u"D1"_qs));
+        QVERIFY(carry.PaidInEliminated(u"D3"_qs));
+        QVERIFY(!carry.Rows(u"D2"_qs) && !carry.Find(u"D4"_qs));
+        QCOMPARE(carry.LastClosingRateOfCurrency(u"SEK"_qs), 0.9);
+        // Nothing more to leave out.
+        QCOMPARE(carry.KeepOnlyCompanies({u"D1"_qs, u"D3"_qs}), 0);
+        QCOMPARE(carry.KeepOnlyCompanies({}), 2);
+        QVERIFY(!carry.IsEmpty());
+        QCOMPARE(carry.LastClosingRateOfCurrency(u"SEK"_qs), 0.9);
     }
 };
 

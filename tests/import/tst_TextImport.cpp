@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(c.Recorder.Messages, (QStringList{u"90 Varekostnad/ingen, RR Varekostnad"_qs}));
     }
 
-    // A file that cannot be read leaves no lines and says so.
+    // A file that cannot be read leaves no lines and says so, naming the file and the cause.
     void unreadableFile()
     {
         TextImportCase c(kSubsidiary, {u"1910\tKasse\t5"_qs});
@@ -379,7 +379,8 @@ private slots:
         const QString missing = c.Dir.filePath(u"missing.txt"_qs);
         QVERIFY(!c.Import->LoadTextFile(missing));
         QCOMPARE(c.Import->LineCount(), 0);
-        QCOMPARE(c.Recorder.Messages, QStringList{u"10234 "_qs + missing});
+        QCOMPARE(c.Recorder.Messages,
+                 QStringList{u"10234 "_qs + missing + u"|Filen finnes ikke, eller programmet har ikke lov til å lese den."_qs});
     }
 };
 

@@ -281,6 +281,20 @@ inline QMainWindow* PressCtrlO(GroupFileApp& app, const QString& path)
     return main;
 }
 
+// The stored bytes of the group file's entry of that type (its index names the entry's file, with or
+// without a description); empty when the file has no such entry.
+inline QByteArray GroupEntryBytes(const QString& path, const QString& type)
+{
+    std::unique_ptr<IZipFile> zip = OpenZipFile(path);
+    zip->SetPassword(ArchivePasswordFor(QString()));
+    const QString index = QString::fromUtf8(zip->ExtractToBytes(kStorageIndexName, 1 << 20));
+    const QRegularExpressionMatch entry =
+        QRegularExpression(u'"' + type + QStringLiteral("\"><descr(?:/>|>[^<]*</descr>)<names><name>([^<]+)<")).match(index);
+    const QByteArray bytes = entry.hasMatch() ? zip->ExtractToBytes(entry.captured(1), 64 << 20) : QByteArray();
+    zip->Close();
+    return bytes;
+}
+
 // Replaces the stored bytes of the group file's entry of that type (its index names the entry's
 // file), as a file written elsewhere holds them; false when the file has no such entry.
 inline bool ReplaceGroupEntry(const QString& path, const QString& type, QByteArray bytes)
@@ -289,7 +303,7 @@ inline bool ReplaceGroupEntry(const QString& path, const QString& type, QByteArr
     zip->SetPassword(ArchivePasswordFor(QString()));
     const QString index = QString::fromUtf8(zip->ExtractToBytes(kStorageIndexName, 1 << 20));
     const QRegularExpressionMatch entry =
-        QRegularExpression(u'"' + type + QStringLiteral("\"><descr/><names><name>([^<]+)<")).match(index);
+        QRegularExpression(u'"' + type + QStringLiteral("\"><descr(?:/>|>[^<]*</descr>)<names><name>([^<]+)<")).match(index);
     if (!entry.hasMatch())
         return false;
     QBuffer buffer(&bytes);

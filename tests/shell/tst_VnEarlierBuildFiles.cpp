@@ -1035,6 +1035,76 @@ private slots:
         QVERIFY(IsDuzoValueUnset(At(root, QStringLiteral("BK2 1 sid4 F6 value"))));
         QVERIFY(!vntest::LogTexts().filter(QStringLiteral("left out BK2 1 sid2 F3 value (no such value)")).isEmpty());
     }
+
+    // Saved by today's program and damaged in its forms data afterwards, opened by the same program
+    // with the same forms: a value that is not of its field's type, a field written twice and a form
+    // the forms do not know are named as damage (form and field), not as a file of other forms
+    // (10667); the rest of the group and of the form opens, a field written twice keeps its first
+    // value, and the group is not changed until the user changes it.
+    void damagedFormsValuesAreNamedAsDamage_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<int>("f3");
+        QTest::newRow("abc as a whole number")
+            << QStringLiteral("(BK2 1 sid2 F3 value\\s*<v>)7(</v>)") << QStringLiteral("\\1abc\\2")
+            << QStringLiteral("skjema K2 nr. 1, felt F3 (verdien passer ikke feltets type)") << 0;
+        QTest::newRow("a field written twice")
+            << QStringLiteral("(<a>\\s*BK2 1 sid4 F4 value\\s*<v>5</v>\\s*</a>)")
+            << QStringLiteral("\\1<a>BK2 1 sid4 F4 value<v>9</v></a>")
+            << QStringLiteral("skjema K2 nr. 1, felt F4 (skrevet to ganger; den første verdien står)") << 7;
+        QTest::newRow("a form the forms do not know")
+            << QStringLiteral("(</root>)")
+            << QStringLiteral("<form>K9<instance>1<page>1<a>BK9 1 sid1 F1 value<v>1</v></a></page></instance></form>\\1")
+            << QStringLiteral("skjema K9 nr. 1 (skjemaet finnes ikke)") << 7;
+    }
+    void damagedFormsValuesAreNamedAsDamage()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, replacement);
+        QFETCH(QString, named);
+        QFETCH(int, f3);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Konsern.vtr"));
+        FixtureProgramFolder program(FixtureFormsCopy(QStringLiteral("saved-forms")));
+        {
+            GroupFileMessages messages;
+            auto app = ProgramOfVersion(QStringLiteral("2021.2"));
+            app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
+            TVnRoot* group = app->Group();
+            QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+            const int root = EngineRoot(*group);
+            QVERIFY(TDuzoForms::CreateFormInstance(QString(), root, QStringLiteral("K2"), 1));
+            QVERIFY(SetDuzoString(At(root, QStringLiteral("BK2 1 sid1 F1 value")), QStringLiteral("Start")));
+            QVERIFY(SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid2 F3 value")), 7));
+            QVERIFY(SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F4 value")), 5));
+            QVERIFY(TDefaultStorageManager::SaveDocument(group, file));
+            group->UnlockDocumentFile();
+        }
+        const QString forms = QString::fromUtf8(shelltest::GroupEntryBytes(file, QStringLiteral("DC_Data")));
+        QString damaged = forms;
+        damaged.replace(QRegularExpression(pattern), replacement);
+        QVERIFY2(damaged != forms, qPrintable(forms.left(3000)));
+        QVERIFY(shelltest::ReplaceGroupEntry(file, QStringLiteral("DC_Data"), damaged.toUtf8()));
+        TRootIdManager::Reset();
+
+        GroupFileMessages messages;
+        auto app = ProgramOfVersion(QStringLiteral("2021.2"));
+        app->ParseCommandLine({QStringLiteral("/D") + file});
+        TVnRoot* group = app->Group();
+        QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+        QCOMPARE(messages.entries, QStringList{QStringLiteral("V2505 10876 ") + named});
+        QCOMPARE(GroupContents(*group), FixtureContents());
+        const int root = EngineRoot(*group);
+        QCOMPARE(GetDuzoValueText(At(root, QStringLiteral("BK2 1 sid1 F1 value")), false), QStringLiteral("Start"));
+        if (f3 != 0)
+            QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK2 1 sid2 F3 value"))), f3);
+        else
+            QVERIFY(IsDuzoValueUnset(At(root, QStringLiteral("BK2 1 sid2 F3 value"))));
+        QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F4 value"))), 5);
+        QVERIFY(!group->GetModified());
+    }
 };
 
 VN_TEST_CLASS(TstVnEarlierBuildFiles);

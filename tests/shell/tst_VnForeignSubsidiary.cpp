@@ -2637,7 +2637,11 @@ private slots:
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"92,5"_qs, u"93"_qs);
-        for (const auto& [name, booked] : {std::pair{u"Alfa"_qs, u"-38350,09"_qs}, std::pair{u"Beta"_qs, u"-46500,03"_qs}}) {
+        for (const auto& company : {std::pair{u"Alfa"_qs, u"-38350,09"_qs}, std::pair{u"Beta"_qs, u"-46500,03"_qs}}) {
+            // Named variables, not a structured binding: the lambda below takes them, which clang
+            // refuses of a binding.
+            const QString& name = company.first;
+            const QString& booked = company.second;
             SaldoShown shown;
             QVERIFY(WorkOnCompany(group, name, [&](TShowCompanyDataForm& dialog) {
                 shown = ShownOnSaldo(dialog);
@@ -3123,7 +3127,14 @@ private slots:
                      {2011, u"92,5"_qs, u"93"_qs, -252100, -46250, -176700, {u"-390 000,00"_qs, u"HK 0,88"_qs, u"-343 200,00"_qs}},
                      {2012, u"86"_qs, u"84"_qs, -308730, -34400, -166320,
                       {u"-440 000,00"_qs, u"HK 0,885114"_qs, u"-389 450,00"_qs}}};
-        for (const auto& [year, average, closing, otherEquity, result, minority, otherEquityShown] : years) {
+        for (const auto& figures : years) {
+            // Named variables, not a structured binding: the lambdas below take them, which clang
+            // refuses of a binding.
+            const int year = figures.Year;
+            const QString& average = figures.Average;
+            const QString& closing = figures.Closing;
+            const double otherEquity = figures.OtherEquity, result = figures.Result, minority = figures.Minority;
+            const QStringList& otherEquityShown = figures.OtherEquityShown;
             if (year > 2010) {
                 QVERIFY(NewYearFromTheMenu(group, *main));
                 for (const SieText& file : {FundParent(year), FundSubsidiary(year)})

@@ -42,6 +42,7 @@
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -641,13 +642,16 @@ private slots:
     // byte for byte, the group stays open with its change still to save, and with memory back the
     // same key saves it. The failure is made where an address-space limit strikes a large save
     // (see platform/FaultPoints.h), each on its own thread: the notes' writer growing a note's
-    // text, a worker deflating the notes as they are written, a helper deflating the other entries.
+    // text, a worker deflating the notes as they are written, a helper deflating the other entries,
+    // and zlib's own allocation for a deflating stream, which answers with an error code (not an
+    // exception) that is no fault of the data.
     void aSaveShortOfMemoryKeepsTheFileAndTheGroup_data()
     {
         QTest::addColumn<int>("point");
         QTest::newRow("a note's text growing") << int(vn::FaultPoint::NoteTextGrowth);
         QTest::newRow("the notes deflated by a worker") << int(vn::FaultPoint::DeflateAsWritten);
         QTest::newRow("the other entries deflated by a helper") << int(vn::FaultPoint::DeflateAheadHelper);
+        QTest::newRow("zlib's allocation for a deflating stream") << int(vn::FaultPoint::DeflateStreamMemory);
     }
     void aSaveShortOfMemoryKeepsTheFileAndTheGroup()
     {
@@ -726,6 +730,90 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->RowCount(), kRows);
         root->UnlockDocumentFile();
+    }
+
+    // The largest note the open reads, a table of 3 190 000 rows of empty cells (277 MB of notes
+    // text), saves in a program held to 1.5 GB of address space: the save measures what the open
+    // would read in the parts of the note's text, not in a second copy of it, and the deflated
+    // pieces keep what they deflated to, not the room zlib asked for. Before, such a save reserved
+    // some 2 GB (1 035 MB of it resident) and was refused with 6177. The file is opened and saved
+    // in a program of its own (this executable again), as a user opens it, so that only what the
+    // open and the save take is counted.
+    void theLargestNoteSavesUnderAnAddressSpaceLimit()
+    {
+        if (vntest::kSanitizerAllocator)
+            QSKIP("a sanitizer's allocator reserves its shadow and pools ahead: a limit of address space fails "
+                  "the sanitizer, not the save");
+        constexpr qint64 kLimitMb = 1536;
+        constexpr int kRows = 3190000;
+        const QString opened = qEnvironmentVariable("VN_TEST_SAVE_UNDER_ADDRESS_LIMIT");
+        if (opened.isEmpty()) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("Stor note.vtr"));
+            {
+                auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+                auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+                QVERIFY(root);
+                notesbuild::AddGroupCompanies(*root, 1, 1);
+                notesbuild::GiveShapedNote(*root, kRows, QString(), 0);
+                QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+                root->UnlockDocumentFile();
+            }
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("VN_TEST_SAVE_UNDER_ADDRESS_LIMIT"), path);
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(metaObject()->className()), QString::fromLatin1(QTest::currentTestFunction())});
+            const bool finished = child.waitForFinished(600000);
+            const QByteArray output = child.readAll();
+            QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                         && output.contains("PASS   : "),
+                     output.constData());
+            for (const QByteArray& line : output.split('\n')) {
+                if (line.contains("address space at most"))
+                    qInfo("%s", line.constData());
+            }
+            return;
+        }
+        // The child: the group opened as the user opens it, then saved under the limit.
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        TVnRoot* root = OpenVnGroup(*created, opened);
+        QVERIFY(root);
+        const qint64 heldMb = MemoryMb("VmSize:");
+        QVERIFY2(heldMb > 0 && heldMb < kLimitMb, qPrintable(QString::number(heldMb)));
+        rlimit unlimited{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &unlimited), 0);
+        const rlimit limited{rlim_t(kLimitMb) << 20, unlimited.rlim_max};
+        QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+        const QString again = QFileInfo(opened).absolutePath() + QStringLiteral("/Lagret igjen.vtr");
+        bool saved = false;
+        QString failure;
+        try {
+            saved = TDefaultStorageManager::SaveDocument(root, again);
+        } catch (const std::bad_alloc&) {
+            failure = QStringLiteral("short of memory");
+        } catch (const Exception& e) {
+            failure = e.Message();
+        }
+        const qint64 peakMb = MemoryMb("VmPeak:");
+        setrlimit(RLIMIT_AS, &unlimited);
+        qInfo("the save of %d rows: address space at most %lld MB, resident at most %lld MB", kRows, peakMb,
+              PeakMemoryMb());
+        QVERIFY2(saved, qPrintable(failure + QStringLiteral(" at %1 MB held, %2 MB at the peak").arg(heldMb).arg(peakMb)));
+        root->UnlockDocumentFile();
+        created.reset();
+        // The file saved under the limit holds the whole table.
+        auto reading = TProtoPlatForm::Create<GroupFileApp>();
+        TVnRoot* reopened = OpenVnGroup(*reading, again);
+        QVERIFY(reopened);
+        const std::vector<TSumNote*> sums = GetVnNoteManager(*reopened)->Notes().SumNotes();
+        QCOMPARE(int(sums.size()), 1);
+        auto* table = dynamic_cast<TListGroup*>(sums.front()->Members().front()->Group(2));
+        QVERIFY(table);
+        QCOMPARE(table->RowCount(), kRows);
+        reopened->UnlockDocumentFile();
     }
 
     // Notes the open cannot unpack (damaged in the archive by one byte, deflated or stored as they

@@ -321,7 +321,7 @@ private slots:
         TForeignCarryRecord carried;
         carried.Currency = QStringLiteral("SEK");
         carried.ClosingRate = 0.88;
-        saved.ForeignCarry()->SetRecord(QStringLiteral("D1"), carried);
+        saved.ForeignCarry()->SetRecord(kSub1Id, carried);
         saved.ForeignCarry()->SetClosingRateOfCurrency(QStringLiteral("SEK"), 0.88);
         const QStringList expected = DescribeGroup(saved);
         QVERIFY(expected.join(u'\n').contains(QStringLiteral("Elim|1")));
@@ -417,9 +417,11 @@ private slots:
         QVERIFY(reopened.GetAcquisitionModule()->FormsDisabled());
 
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler(
-            [&](const TGroupMessage& m) { shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter); });
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            shown << QStringLiteral("%1 %2 %3 / %4").arg(m.Tag).arg(m.Number).arg(m.Parameter, m.MoreParameters.join(u'|'));
+        });
         TVnRoot target;
+        target.SetDocumentFileName(QStringLiteral("/hjem/regnskap/Konsern.vtr"));
         const bool before = target.IsAcquisitionActive();
         for (const QByteArray& damaged : {block.left(40), block.left(41) + QByteArray("\x50\x00\x00\x00", 4) + block.mid(45)}) {
             TXMLEntryType element;
@@ -432,31 +434,41 @@ private slots:
             entry->ReadStream(stream, 0, target.StorageUnit());
         }
         SetGroupMessageHandler(std::move(previous));
+        // Each names the file (the reader's own account of the damage goes to the log) and says
+        // the cause in Norwegian.
         QCOMPARE(shown.size(), 2);
-        QVERIFY2(shown[0].startsWith(QStringLiteral("F3614 10234 VnAcquisitionModuleArchiveEntry")), qPrintable(shown[0]));
-        QVERIFY2(shown[1].contains(QStringLiteral("block size 80")), qPrintable(shown[1]));
+        for (const QString& said : shown)
+            QVERIFY2(said == QStringLiteral("F3614 10234 /hjem/regnskap/Konsern.vtr / Innstillingene for oppkjøpsanalysen er "
+                                            "skadet i filen. De står som før filen ble åpnet."),
+                     qPrintable(said));
         QCOMPARE(target.IsAcquisitionActive(), before);
     }
 
-    // A carry entry holding what its writer never writes is said (10234) and nothing is carried:
-    // the translation then asks for last year's rate rather than using one that is not a figure.
+    // A carry entry holding what its writer never writes, or nothing at all (the writer writes
+    // its counts even when nothing is carried), is said (10234, naming the group's file, the cause
+    // in Norwegian) and nothing is carried: the translation then asks for last year's rate rather
+    // than using one that is not a figure.
     void damagedCarryValueIsSaidAndNothingCarried_data()
     {
         QTest::addColumn<double>("rate");
         QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("empty");
         QTest::addColumn<QString>("said");
-        QTest::newRow("last year's rate inf") << std::numeric_limits<double>::infinity() << QByteArray()
-                                              << u"the rate inf of SEK"_qs;
-        QTest::newRow("a byte after the end") << 0.9 << QByteArray(1, '\x01') << u"1 bytes follow the end"_qs;
+        QTest::newRow("last year's rate inf") << std::numeric_limits<double>::infinity() << QByteArray() << false
+                                              << u"er skadet i filen"_qs;
+        QTest::newRow("last year's rate 1e308") << 1e308 << QByteArray() << false << u"er skadet i filen"_qs;
+        QTest::newRow("a byte after the end") << 0.9 << QByteArray(1, '\x01') << false << u"er skadet i filen"_qs;
+        QTest::newRow("an empty entry") << 0.9 << QByteArray() << true << u"er tomt i filen"_qs;
     }
     void damagedCarryValueIsSaidAndNothingCarried()
     {
         QFETCH(double, rate);
         QFETCH(QByteArray, after);
+        QFETCH(bool, empty);
         QFETCH(QString, said);
         MessageTexts texts;
         QByteArray payload;
-        {
+        if (!empty) {
             QBuffer out;
             out.open(QIODevice::WriteOnly);
             TGroupWriter w(out);
@@ -469,10 +481,11 @@ private slots:
             out.write(after);
             payload = out.data();
         }
-        QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler(
-            [&](const TGroupMessage& m) { shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter); });
+        QList<TGroupMessage> shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) { shown << m; });
         TVnRoot target;
+        const QString file = u"/hjem/regnskap/Konsern 2022.vtr"_qs;
+        target.SetDocumentFileName(file);
         target.ForeignCarry()->SetClosingRateOfCurrency(u"EUR"_qs, 11.6);
         TXMLEntryType element;
         TStorageMetaData metaData;
@@ -484,9 +497,68 @@ private slots:
         entry->ReadStream(stream, 0, target.StorageUnit());
         SetGroupMessageHandler(std::move(previous));
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith(u"F3614 10234 "_qs) && shown[0].contains(said), qPrintable(shown[0]));
+        QCOMPARE(shown[0].Tag, u"F3614"_qs);
+        QCOMPARE(shown[0].Number, 10234);
+        // "Filen %1 kunne ikke leses." names the file; the cause is the detail.
+        QCOMPARE(shown[0].Parameter, file);
+        QCOMPARE(shown[0].MoreParameters.size(), 1);
+        QVERIFY2(shown[0].MoreParameters[0].startsWith(u"Det «Nytt år» førte med fra fjoråret"_qs)
+                     && shown[0].MoreParameters[0].contains(said),
+                 qPrintable(shown[0].MoreParameters[0]));
         QVERIFY(target.ForeignCarry()->IsEmpty());
         QCOMPARE(target.ForeignCarry()->LastClosingRateOfCurrency(u"SEK"_qs), 0.0);
+    }
+
+    // What the carry of a file holds of a company the group does not hold (none of a file the
+    // program wrote) is left out on opening, unsaid, and the next save does not write it back;
+    // what it holds of the group's companies opens as it was saved.
+    void carryOfACompanyNotHeldIsLeftOut()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("konsern.vtr"));
+        const QString second = dir.filePath(QStringLiteral("igjen.vtr"));
+        MessageTexts texts;
+        TVnRoot saved;
+        BuildGroup(saved);
+        TForeignCarryRecord carried;
+        carried.Currency = QStringLiteral("SEK");
+        carried.ClosingRate = 0.88;
+        TCarriedRows rows;
+        rows.OwnKr.insert(QStringLiteral("{ROW-1}"), 1000);
+        const QHash<QString, double> eliminated{{QStringLiteral("{ROW-2}"), -500}};
+        // The group holds the parent and two subsidiaries; "999999999" is none of them.
+        const QString stranger = QStringLiteral("999999999");
+        for (const QString& id : {kSub1Id, stranger}) {
+            saved.ForeignCarry()->SetRecord(id, carried);
+            saved.ForeignCarry()->SetRows(id, rows);
+            saved.ForeignCarry()->SetPaidInEliminated(id, eliminated);
+        }
+        // The rows are carried for the parent too.
+        saved.ForeignCarry()->SetRows(kParentId, rows);
+        QVERIFY(TDefaultStorageManager::SaveDocument(&saved, first));
+        saved.UnlockDocumentFile();
+
+        QList<TGroupMessage> shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) { shown << m; });
+        TVnRoot reopened;
+        TDefaultStorageManager(&reopened).Load(first);
+        SetGroupMessageHandler(std::move(previous));
+        QVERIFY(shown.isEmpty());
+        const TForeignCarry* carry = reopened.ForeignCarry();
+        QVERIFY(carry->Find(kSub1Id) && *carry->Find(kSub1Id) == *saved.ForeignCarry()->Find(kSub1Id));
+        QVERIFY(carry->Rows(kSub1Id) && *carry->Rows(kSub1Id) == rows);
+        QVERIFY(carry->PaidInEliminated(kSub1Id) && *carry->PaidInEliminated(kSub1Id) == eliminated);
+        QVERIFY(carry->Rows(kParentId) && *carry->Rows(kParentId) == rows);
+        QVERIFY(!carry->Find(stranger) && !carry->Rows(stranger) && !carry->PaidInEliminated(stranger));
+
+        // Saved again, the file holds the group's company only.
+        QVERIFY(TDefaultStorageManager::SaveDocument(&reopened, second));
+        reopened.UnlockDocumentFile();
+        TVnRoot third;
+        TDefaultStorageManager(&third).Load(second);
+        QVERIFY(!third.ForeignCarry()->Find(stranger) && third.ForeignCarry()->Find(kSub1Id));
+        QVERIFY(*third.ForeignCarry() == *carry);
+        third.UnlockDocumentFile();
     }
 
     // ---- the layout file ----

@@ -333,10 +333,14 @@ bool TDuzoInterface::LoadRoot(int root, QString& text, const QString& fileName, 
     const bool result = Execute(cmdLoadRoot, message);
     if (message.Params().Count() > 0)
         text = message.Params().Item(0).AsText();
-    if (leftOut && result && message.Params().Count() > 1) {
+    // The counts left out as saved with other forms and as damage, how many of the first are
+    // listed, then the listed values of each.
+    if (leftOut && result && message.Params().Count() > 3) {
         leftOut->Count = message.Params().Item(1).AsIntegerDefault(0);
-        for (int i = 2; i < message.Params().Count(); ++i)
-            leftOut->Listed << message.Params().Item(i).AsText();
+        leftOut->DamagedCount = message.Params().Item(2).AsIntegerDefault(0);
+        const int listed = message.Params().Item(3).AsIntegerDefault(0);
+        for (int i = 4; i < message.Params().Count(); ++i)
+            (i - 4 < listed ? leftOut->Listed : leftOut->DamagedListed) << message.Params().Item(i).AsText();
     }
     if (result)
         UpdateRoot(root);

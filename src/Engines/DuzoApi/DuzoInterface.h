@@ -129,11 +129,15 @@ constexpr quint16 kInitialDuzoFlags = 0x342;
 // and runs the deferred form operations once the outermost command has returned.
 // The values of a loaded form-data file that the forms had no place for (a form, field or row
 // removed since it was saved, or a type that cannot hold the value): how many, and the first of
-// them as "<address> (<reason>)".
+// them as "<address> (<reason>)". Apart from them the values that are damage in the file: of a
+// file saved with these very forms, a value they have no place for; of any file, a field
+// written twice (its first value stays).
 struct TDuzoValuesLeftOut
 {
     int Count = 0;
     QStringList Listed;
+    int DamagedCount = 0;
+    QStringList DamagedListed;
 };
 
 class TDuzoInterface

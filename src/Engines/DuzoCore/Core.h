@@ -4,6 +4,8 @@
 #include "Engines/DuzoCore/CoreMessage.h"
 #include "Engines/DuzoCore/CorePathIndex.h"
 #include "Engines/DuzoCore/CoreSchema.h"
+
+#include <QSet>
 #include "Engines/DuzoCore/CoreValueMap.h"
 #include "Engines/DuzoCore/FormulaProgram.h"
 #include "Engines/DuzoCore/FormulaValue.h"
@@ -71,6 +73,15 @@ struct LoadState
     // first kMaxDroppedListed of them as "<address> (<reason>)".
     qint64 DroppedCount = 0;
     QStringList Dropped;
+    // The file was saved with this very schema (its fingerprint is this core's): a value it has
+    // no place for is then damage in the file, not a change of the forms.
+    bool SameSchema = false;
+    // Values that are damage in the file whatever its forms (a field written twice), or of a file of
+    // this schema that it has no place for: how many, and the first kMaxDroppedListed as
+    // "<address> (<reason>)". The addresses stored so far, to see a field written twice.
+    qint64 DamagedCount = 0;
+    QStringList Damaged;
+    QSet<QString> Stored;
 };
 
 // The forms-engine core. It is reached only through messages: Execute for the numbered commands,

@@ -194,11 +194,15 @@ qint64 RowsIn(const InstanceData& instance)
 
 
 // Parameters: the file name and the program's version text. The reply's parameter 0 is the
-// version text the file was saved with, parameter 1 the number of values left out (below), and the
-// further parameters the first of those as "<address> (<reason>)". A file that is no form-data
-// document, nests deeper than one or asks for more rows than its bytes can stand for leaves the
-// root as it was; values whose path this schema does not know, or that do not fit their type
-// without loss, are left out.
+// version text the file was saved with, parameter 1 the number of values left out as saved with
+// other forms, parameter 2 the number left out as damage, parameter 3 how many of the first are
+// listed; then the first of each as "<address> (<reason>)", those left out as saved with other
+// forms before the damaged. A file that is no form-data document, nests deeper than one or asks
+// for more rows than its bytes can stand for leaves the root as it was; values whose path this
+// schema does not know, or that do not fit their type without loss, are left out: as saved with
+// other forms when the file's schema is not this one, as damage when it is (the forms are the
+// same, so the file is at fault). A field written twice is damage whatever the forms: its first
+// value stays.
 bool Core::LoadRoot(CoreMessage& message)
 {
     const auto root = m_roots.find(message.Path.Root);
@@ -232,16 +236,17 @@ bool Core::LoadRoot(CoreMessage& message)
     version.Value = CoreValue::MakeString(state.Version);
     message.Params = {version};
     // Then how many values were left out, and the first of them by address.
-    CoreParam dropped;
-    dropped.Kind = akNone;
-    dropped.Value = CoreValue::MakeInteger(qint32(std::min<qint64>(state.DroppedCount, INT32_MAX)));
-    message.Params << dropped;
-    for (const QString& value : state.Dropped) {
-        CoreParam listed;
-        listed.Kind = akNone;
-        listed.Value = CoreValue::MakeString(value);
-        message.Params << listed;
-    }
+    const auto add = [&message](const CoreValue& value) {
+        CoreParam param;
+        param.Kind = akNone;
+        param.Value = value;
+        message.Params << param;
+    };
+    add(CoreValue::MakeInteger(qint32(std::min<qint64>(state.DroppedCount, INT32_MAX))));
+    add(CoreValue::MakeInteger(qint32(std::min<qint64>(state.DamagedCount, INT32_MAX))));
+    add(CoreValue::MakeInteger(qint32(state.Dropped.size())));
+    for (const QString& value : state.Dropped + state.Damaged)
+        add(CoreValue::MakeString(value));
     return true;
 }
 
@@ -250,6 +255,7 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
     const QString name = element.Name();
     if (name == QLatin1String("meta")) {
         state.Version = element.AttributeValue(QStringLiteral("version"));
+        state.SameSchema = element.AttributeValue(QStringLiteral("schema")) == QString::number(qint32(SchemaFingerprint()));
         if (m_converting.count(root) != 0 && m_host) {
             CoreMessage ask;
             ask.Command = ntfConversion;
@@ -273,6 +279,14 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
         if (form && number >= form->FirstInstance && number <= form->LastInstance) {
             m_roots[root].Forms[form->Number].emplace(number, InstanceData());
             ForgetKeys(m_roots[root], form->Number);
+        } else if (!form && state.SameSchema && !state.Converting && !m_schema.FormById(state.FormId)) {
+            // A form its own schema does not have is damage, said once for the instance (which
+            // may hold no value) rather than for each of its values.
+            const QString instance = QStringLiteral("B%1 %2").arg(state.FormId).arg(number);
+            state.Stored.insert(instance);
+            ++state.DamagedCount;
+            if (state.Damaged.size() < kMaxDroppedListed)
+                state.Damaged << instance + QStringLiteral(" (no such form)");
         }
     } else if (name == QLatin1String("a")) {
         state.Address = element.Text().trimmed();
@@ -313,19 +327,38 @@ bool Core::ApplyLoadedValue(const XmlNode& value, int root, LoadState& state)
 bool Core::StoreLoadedValue(const std::optional<Location>& loc, const CoreValue& value, const QString& address,
                             LoadState& state)
 {
-    const auto drop = [&state, &address](const char* reason) {
-        ++state.DroppedCount;
-        if (state.Dropped.size() < kMaxDroppedListed)
-            state.Dropped << QStringLiteral("%1 (%2)").arg(address, QLatin1String(reason));
+    const auto leaveOut = [&address](qint64& count, QStringList& listed, const char* reason) {
+        ++count;
+        if (listed.size() < kMaxDroppedListed)
+            listed << QStringLiteral("%1 (%2)").arg(address, QLatin1String(reason));
         return true;
     };
-    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
+    const auto damaged = [&](const char* reason) { return leaveOut(state.DamagedCount, state.Damaged, reason); };
+    // What this schema has no place for: with the file's own schema the file is damaged.
+    const auto drop = [&](const char* reason) {
+        return state.SameSchema && !state.Converting ? damaged(reason)
+                                                     : leaveOut(state.DroppedCount, state.Dropped, reason);
+    };
+    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0)) {
+        // The values of an instance of a form the schema does not have: said with the instance.
+        const QStringList words = address.split(u' ', Qt::SkipEmptyParts);
+        if (!loc && state.SameSchema && words.size() > 1 && state.Stored.contains(words[0] + u' ' + words[1]))
+            return true;
         return drop("no such value");
+    }
+    // The writer writes each value once; a second one for the same place is not the user's.
+    // Values converted from an older file may meet in one place by the conversion's design.
+    if (!state.Converting) {
+        const QString place = address.split(u' ', Qt::SkipEmptyParts).join(u' ');
+        if (state.Stored.contains(place))
+            return damaged("written twice");
+        state.Stored.insert(place);
+    }
     // A field whose type changed since the file was saved keeps its value only when the new type
     // holds all of it.
     const std::optional<CoreValue> fitting = CoerceLosslessly(value, loc->Form->FieldTypeOf(loc->Node));
     if (!fitting)
-        return drop("does not fit the field's type");
+        return drop(state.SameSchema ? "not of the field's type" : "does not fit the field's type");
     CoreMessage write;
     write.Command = cmdSetData;
     write.Path = loc->Path;

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUuid>
 
 const QString kDuzoDataEntryType = QStringLiteral("DC_Data");
@@ -156,6 +157,19 @@ void TDuzoStorageReadEntry::ReadFile(const QString& fileName, void* target)
     TDuzoValuesLeftOut leftOut;
     if (!GetDuzoInterface().LoadRoot(root, text, fileName, &leftOut))
         throw EStorageException(QStringLiteral("Error reading forms."));
+    if (leftOut.DamagedCount > 0) {
+        // Damage in the file, not a change of the forms: the user hears which form and field.
+        vn::LogLine(QStringLiteral("TDuzoStorageReadEntry.ReadFile: %1 values of the forms data are damaged and were "
+                                   "left out; the first %2:")
+                        .arg(leftOut.DamagedCount)
+                        .arg(leftOut.DamagedListed.size()));
+        QStringList named;
+        for (const QString& value : leftOut.DamagedListed) {
+            vn::LogLine(QStringLiteral("TDuzoStorageReadEntry.ReadFile: damaged %1").arg(value));
+            named << DamagedValueName(value);
+        }
+        AddDamagedValuesOnLoad(named);
+    }
     if (leftOut.Count == 0)
         return;
     // Form data saved by other forms: what they had no place for is gone from the document, so
@@ -168,6 +182,34 @@ void TDuzoStorageReadEntry::ReadFile(const QString& fileName, void* target)
     for (const QString& value : leftOut.Listed)
         vn::LogLine(QStringLiteral("TDuzoStorageReadEntry.ReadFile: left out %1").arg(value));
     AddValuesLeftOutOnLoad(leftOut.Count);
+}
+
+QString DamagedValueName(const QString& leftOut)
+{
+    // "<address> (<reason>)", the address "BK1 1 sid1 F6 value" or "BK1 1 sid2 Rows 0 F20 value",
+    // or for a form the forms do not have its instance, "BK9 1".
+    const qsizetype open = leftOut.lastIndexOf(QStringLiteral(" ("));
+    const QString address = open < 0 ? leftOut : leftOut.left(open);
+    const QString reason = open < 0 ? QString() : leftOut.mid(open + 2).chopped(1);
+    const QStringList words = address.split(u' ', Qt::SkipEmptyParts);
+    const QString form = words.value(0).startsWith(u'B') ? words.value(0).mid(1) : words.value(0);
+    QString name = QStringLiteral("skjema %1").arg(form);
+    bool numbered = false;
+    if (words.size() > 1 && (words[1].toInt(&numbered), numbered))
+        name += QStringLiteral(" nr. %1").arg(words[1]);
+    if (reason == QLatin1String("no such form"))
+        return name + QStringLiteral(" (skjemaet finnes ikke)");
+    static const QRegularExpression field(QStringLiteral("^F\\d+$"));
+    for (const QString& word : words)
+        if (field.match(word).hasMatch()) {
+            name += QStringLiteral(", felt %1").arg(word);
+            break;
+        }
+    if (reason == QLatin1String("written twice"))
+        return name + QStringLiteral(" (skrevet to ganger; den første verdien står)");
+    if (reason == QLatin1String("not of the field's type"))
+        return name + QStringLiteral(" (verdien passer ikke feltets type)");
+    return name + QStringLiteral(" (feltet finnes ikke)");
 }
 
 void TDuzoStorageReadEntry::Load(void* target)

@@ -25,6 +25,11 @@ public:
 // vn::TempSession lasts). Raises EInOutError when there is no private temporary folder.
 QString NewDuzoTempFileName();
 
+// A value of the forms data left out as damage, as the core lists it ("BK1 1 sid1 F6 value (written
+// twice)"), in the user's words: the form, its instance and the field, and why ("skjema K1 nr. 1,
+// felt F6 (skrevet to ganger; den første verdien står)").
+QString DamagedValueName(const QString& leftOut);
+
 // Writes the engine root of a document as one "DC_Data" entry.
 class TDuzoStorageWriteEntry : public IStorageWriteEntry
 {

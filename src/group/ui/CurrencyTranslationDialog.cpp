@@ -341,7 +341,7 @@ void TCurrencyTranslationDialog::LastClosingRateEdited()
     // As with the other rates: the rate follows the keys while they make a rate above 0, what does
     // not stays in the field until the entry ends, and a cleared field keeps the rate it had.
     double value = 0;
-    if (ConvertTypedRate(LastClosingRateEdit->text(), value) && value > 0) {
+    if (ConvertTypedRate(LastClosingRateEdit->text(), value) && IsHeldRate(value / CurrentUnit())) {
         m_lastClosingRates.insert(abbreviation, value / CurrentUnit());
         m_lastClosingTyped.insert(abbreviation);
     }
@@ -355,7 +355,8 @@ void TCurrencyTranslationDialog::LastClosingRateFinished()
     m_lastClosingBefore.reset();
     double value = 0;
     const bool edited = before && !abbreviation.isEmpty() && !typed.trimmed().isEmpty();
-    const bool read = ConvertTypedRate(typed, value) && value > 0;
+    // Within the rates the group carries: what is typed here is carried.
+    const bool read = ConvertTypedRate(typed, value) && IsHeldRate(value / CurrentUnit());
     const bool refused = edited && !read;
     const double tableRate = m_table.GetRatePerUnit(abbreviation, kRateClosing);
     const bool unusual = edited && read && IsUnusualRate(value / CurrentUnit(), tableRate);
@@ -442,7 +443,8 @@ void TCurrencyTranslationDialog::RateFinished(QLineEdit* edit, std::uint8_t rate
     m_rateEdit = nullptr;
     double value = 0;
     const bool entered = edited && m_table.Valid() && !typed.trimmed().isEmpty();
-    const bool read = ConvertTypedRate(typed, value) && value > 0;
+    // Within the rates the group carries: what is typed here is carried.
+    const bool read = ConvertTypedRate(typed, value) && IsHeldRate(value / CurrentUnit());
     const bool refused = entered && !read;
     const int index = m_table.CurrentIndex();
     const QString abbreviation = m_table.Abbreviations().value(index).toUpper();

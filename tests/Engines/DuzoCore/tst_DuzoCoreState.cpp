@@ -558,6 +558,83 @@ private slots:
         QCOMPARE(Read("0 BA 2 sid1 F1 value").Type, int(vtNothing));
     }
 
+    // A file saved with these very forms (its schema fingerprint is the core's) that holds a value
+    // they have no place for is damaged: the value is left out as damage, not as saved with other
+    // forms, and the rest is read. The same value in a file of other forms is left out as saved
+    // with them; a field written twice is damage whatever the forms, and its first value stays.
+    void damagedValuesAreToldApartFromOtherForms_data()
+    {
+        QTest::addColumn<QByteArray>("values");
+        QTest::addColumn<bool>("sameSchema");
+        QTest::addColumn<int>("otherForms");
+        QTest::addColumn<int>("damaged");
+        QTest::addColumn<QString>("listed");
+        const std::pair<const char*, QByteArray> cases[] = {
+            {"nan as a double", "<a>BA 1 sid1 F5 value<v>nan</v></a>"},
+            {"inf as a double", "<a>BA 1 sid1 F5 value<v>inf</v></a>"},
+            {"abc as a double", "<a>BA 1 sid1 F5 value<v>abc</v></a>"},
+            {"1e400 as a double", "<a>BA 1 sid1 F5 value<v>1e400</v></a>"},
+            {"7 as a yes or no", "<a>BA 1 sid1 F7 value<v>7</v></a>"},
+            {"tomorrow as a date", "<a>BA 1 sid1 F3 value<v>tomorrow</v></a>"},
+            {"a field the forms lack", "<a>BA 1 sid1 F99 value<v>1</v></a>"},
+        };
+        const QString reasons[] = {"BA 1 sid1 F5 value (not of the field's type)", "BA 1 sid1 F5 value (not of the field's type)",
+                                   "BA 1 sid1 F5 value (not of the field's type)", "BA 1 sid1 F5 value (not of the field's type)",
+                                   "BA 1 sid1 F7 value (not of the field's type)", "BA 1 sid1 F3 value (not of the field's type)",
+                                   "BA 1 sid1 F99 value (no such value)"};
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            QTest::addRow("%s, these forms", cases[i].first) << cases[i].second << true << 0 << 1 << reasons[i];
+            QTest::addRow("%s, other forms", cases[i].first) << cases[i].second << false << 1 << 0 << QString();
+        }
+        // Its first value (7) stays.
+        for (bool same : {true, false})
+            QTest::addRow("a field written twice, %s", same ? "these forms" : "other forms")
+                << QByteArray("<a>BA 1 sid1 F1 value<v>8</v></a>") << same << 0 << 1
+                << QString("BA 1 sid1 F1 value (written twice)");
+        QTest::newRow("an unknown form, these forms")
+            << QByteArray("</page></instance></form><form>GONE<instance>1<page>1<a>BGONE 1 sid1 F1 value<v>1</v></a>")
+            << true << 0 << 1 << QString("BGONE 1 (no such form)");
+        // An instance of it with no value is said too.
+        QTest::newRow("an unknown form without values, these forms")
+            << QByteArray("</page></instance></form><form>GONE<instance>3</instance><instance>4<page>1")
+            << true << 0 << 2 << QString("BGONE 3 (no such form)");
+        QTest::newRow("an unknown form, other forms")
+            << QByteArray("</page></instance></form><form>GONE<instance>1<page>1<a>BGONE 1 sid1 F1 value<v>1</v></a>")
+            << false << 1 << 0 << QString();
+    }
+    void damagedValuesAreToldApartFromOtherForms()
+    {
+        QFETCH(QByteArray, values);
+        QFETCH(bool, sameSchema);
+        QFETCH(int, otherForms);
+        QFETCH(int, damaged);
+        QFETCH(QString, listed);
+        const QByteArray schema = sameSchema ? QByteArray::number(qint32(m_core->SchemaFingerprint())) : "12345";
+        QTemporaryDir dir;
+        QFile file(dir.filePath("damaged.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<dcxml><meta format=\"1\" schema=\"" + schema + "\" version=\"2022.10\"/><root>0<form>A<instance>1<page>1"
+                   "<a>BA 1 sid1 F1 value<v>7</v></a>" + values + "</page></instance></form>"
+                   "<form>B<instance>1<page>1<a>BB 1 sid1 F1 value<v>5</v></a></page></instance></form></root></dcxml>");
+        file.close();
+        CoreMessage load;
+        load.Command = cmdLoadRoot;
+        load.Path = CorePath{0};
+        load.Params << StateParamOf(CoreValue::MakeString(file.fileName()));
+        QCOMPARE(Run(load), int(rcSuccess));
+        // The version, the two counts, how many of the first are listed, then the listed values.
+        QCOMPARE(load.Params.value(0).Value.Text, QString("2022.10"));
+        QCOMPARE(load.Params.value(1).Value.Integer, otherForms);
+        QCOMPARE(load.Params.value(2).Value.Integer, damaged);
+        QCOMPARE(load.Params.value(3).Value.Integer, otherForms);
+        QCOMPARE(load.Params.size(), 4 + otherForms + damaged);
+        if (damaged > 0)
+            QCOMPARE(load.Params.value(4 + otherForms).Value.Text, listed);
+        // The rest is read.
+        QCOMPARE(ReadInt("0 BA 1 sid1 F1 value"), 7);
+        QCOMPARE(ReadInt("0 BB 1 sid1 F1 value"), 5);
+    }
+
     void namedEvents()
     {
         const auto inject = [this](const QString& path, QList<CoreValue> values) {

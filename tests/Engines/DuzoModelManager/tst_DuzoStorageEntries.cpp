@@ -613,6 +613,27 @@ private slots:
         units.RemoveStorageUnit(loaded->Id());
     }
 
+    // A damaged value as the user reads of it: the form, its instance and the field, and why.
+    void damagedValuesAreNamedByFormAndField_data()
+    {
+        QTest::addColumn<QString>("leftOut");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("not of its type") << QStringLiteral("BK1 1 sid1 F6 value (not of the field's type)")
+                                         << QStringLiteral("skjema K1 nr. 1, felt F6 (verdien passer ikke feltets type)");
+        QTest::newRow("in a row, twice") << QStringLiteral("BK1 2 sid2 Rows 0 F20 value (written twice)")
+                                         << QStringLiteral("skjema K1 nr. 2, felt F20 (skrevet to ganger; den første verdien står)");
+        QTest::newRow("an unknown form") << QStringLiteral("BGONE 1 (no such form)")
+                                         << QStringLiteral("skjema GONE nr. 1 (skjemaet finnes ikke)");
+        QTest::newRow("an unknown field") << QStringLiteral("BK1 1 sid1 F99 value (no such value)")
+                                          << QStringLiteral("skjema K1 nr. 1, felt F99 (feltet finnes ikke)");
+    }
+    void damagedValuesAreNamedByFormAndField()
+    {
+        QFETCH(QString, leftOut);
+        QFETCH(QString, named);
+        QCOMPARE(DamagedValueName(leftOut), named);
+    }
+
 private:
     std::unique_ptr<formstest::FormsEngine> m_engine;
 };

@@ -238,23 +238,35 @@ bool ScanModelText(QByteArrayView bytes, TModelTextPart part, TModelTextScan& sc
     return FindRootChildren(bytes, part, scan, plainCellLists);
 }
 
-QByteArray LiftedPieceText(QByteArrayView prefix, QByteArrayView bytes, qsizetype start, qsizetype end,
-                           const std::vector<TTextRange>& lifted, size_t& next, size_t numbered)
+std::vector<QByteArrayView> LiftedPieceParts(QByteArrayView prefix, QByteArrayView bytes, qsizetype start, qsizetype end,
+                                             const std::vector<TTextRange>& lifted, size_t& next, size_t numbered,
+                                             std::deque<QByteArray>& marks)
 {
-    QByteArray text;
-    text.reserve(prefix.size() + (end - start));
-    text += prefix;
+    std::vector<QByteArrayView> parts{prefix};
     qsizetype kept = start;
     for (; next < lifted.size() && lifted[next].second <= end; ++next) {
         const auto [listStart, listEnd] = lifted[next];
         if (listStart < kept)
             continue;
-        text += bytes.sliced(kept, listStart - kept);
-        text += "<mdl lifted=\"";
-        text += QByteArray::number(qulonglong(next + numbered));
-        text += "\"/>";
+        parts.push_back(bytes.sliced(kept, listStart - kept));
+        parts.push_back(marks.emplace_back("<mdl lifted=\"" + QByteArray::number(qulonglong(next + numbered)) + "\"/>"));
         kept = listEnd;
     }
-    text += bytes.sliced(kept, end - kept);
+    parts.push_back(bytes.sliced(kept, end - kept));
+    return parts;
+}
+
+QByteArray LiftedPieceText(QByteArrayView prefix, QByteArrayView bytes, qsizetype start, qsizetype end,
+                           const std::vector<TTextRange>& lifted, size_t& next, size_t numbered)
+{
+    std::deque<QByteArray> marks;
+    const std::vector<QByteArrayView> parts = LiftedPieceParts(prefix, bytes, start, end, lifted, next, numbered, marks);
+    qsizetype size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
+    QByteArray text;
+    text.reserve(size);
+    for (QByteArrayView part : parts)
+        text += part;
     return text;
 }

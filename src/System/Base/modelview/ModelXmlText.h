@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <deque>
 
 #include <utility>
 #include <vector>
@@ -44,3 +45,8 @@ bool ScanModelText(QByteArrayView bytes, TModelTextPart part, TModelTextScan& sc
 // its index in `lifted` plus `numbered`. `next` moves past the lists left out.
 QByteArray LiftedPieceText(QByteArrayView prefix, QByteArrayView bytes, qsizetype start, qsizetype end,
                            const std::vector<TTextRange>& lifted, size_t& next, size_t numbered = 0);
+// The same text in the parts it is made of, for a reader that need not hold it joined: views of
+// `prefix`, of `bytes` and of the marks, which `marks` holds.
+std::vector<QByteArrayView> LiftedPieceParts(QByteArrayView prefix, QByteArrayView bytes, qsizetype start, qsizetype end,
+                                             const std::vector<TTextRange>& lifted, size_t& next, size_t numbered,
+                                             std::deque<QByteArray>& marks);

@@ -1189,10 +1189,13 @@ public:
         const size_t index = m_taken++;
         bool apart = false;
         if (reading.ListsApart) {
+            // Measured in the parts the text is made of: the child's text, which may be hundreds
+            // of MB, is held once.
             size_t next = 0;
+            std::deque<QByteArray> marks;
             apart = reading.ListsRead
                     && vn::FitsDocumentMemory(
-                        LiftedPieceText(m_prefix, text, 0, text.size(), reading.Scan.Lifted, next, m_lists));
+                        LiftedPieceParts(m_prefix, text, 0, text.size(), reading.Scan.Lifted, next, m_lists, marks));
             m_lists += reading.Scan.Lifted.size();
         } else {
             m_whole = true;

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -25,29 +26,59 @@ namespace {
 constexpr qsizetype kDeflatePiece = qsizetype(1) << 20;
 constexpr qsizetype kDeflateWindow = 32768;
 
+// zlib's allocator: short of memory zlib answers with an error code, not std::bad_alloc, and a
+// save must tell that from data that will not deflate.
+voidpf DeflateAlloc(voidpf, uInt items, uInt size)
+{
+    if (vn::FaultDue(vn::FaultPoint::DeflateStreamMemory))
+        return Z_NULL;
+    return std::calloc(items, size);
+}
+
+void DeflateFree(voidpf, voidpf address)
+{
+    std::free(address);
+}
+
+// Short of memory deflating ends as short of memory; false for any other failure.
+bool DeflateSucceeded(int result, int expected)
+{
+    if (result == Z_MEM_ERROR)
+        throw std::bad_alloc();
+    return result == expected;
+}
+
 // One piece of a deflated stream, primed with the bytes before it (at most the window's worth).
 bool DeflatePiece(QByteArrayView piece, QByteArrayView before, bool last, QByteArray& out)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, int(kDeflateLevel), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    stream.zalloc = &DeflateAlloc;
+    stream.zfree = &DeflateFree;
+    if (!DeflateSucceeded(deflateInit2(&stream, int(kDeflateLevel), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+                          Z_OK))
         return false;
     const auto done = qScopeGuard([&stream] { deflateEnd(&stream); });
     const QByteArrayView dictionary = before.last(std::min(before.size(), kDeflateWindow));
     if (!dictionary.isEmpty()
-        && deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()), uInt(dictionary.size()))
-               != Z_OK)
+        && !DeflateSucceeded(
+            deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()), uInt(dictionary.size())),
+            Z_OK))
         return false;
-    // A flush to a byte boundary adds an empty block of five bytes.
-    out.resize(qsizetype(deflateBound(&stream, uLong(piece.size()))) + 16);
+    // A flush to a byte boundary adds an empty block of five bytes. The room deflateBound asks for
+    // is far more than most pieces take: what they took is kept, not the room, so that the pieces
+    // of a large entry reserve no more than they hold.
+    QByteArray room(qsizetype(deflateBound(&stream, uLong(piece.size()))) + 16, Qt::Uninitialized);
     static const char kNothing = 0;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.isEmpty() ? &kNothing : piece.data()));
     stream.avail_in = uInt(piece.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
+    stream.next_out = reinterpret_cast<Bytef*>(room.data());
+    stream.avail_out = uInt(room.size());
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (result == Z_MEM_ERROR)
+        throw std::bad_alloc();
     if (last ? result != Z_STREAM_END : (result != Z_OK || stream.avail_in != 0 || stream.avail_out == 0))
         return false;
-    out.resize(qsizetype(stream.total_out));
+    out = room.first(qsizetype(stream.total_out));
     return true;
 }
 
@@ -88,16 +119,23 @@ std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::
     }
     std::vector<char> failed(contents.size(), 0);
     std::atomic<size_t> next{0};
+    // Short of memory on any thread the save ends as short of memory, once every thread is done.
+    std::atomic<bool> shortOfMemory{false};
     const auto work = [&] {
-        for (size_t t = next++; t < tasks.size(); t = next++) {
+        for (size_t t = next++; t < tasks.size() && !shortOfMemory; t = next++) {
             const Task& task = tasks[t];
             const QByteArray& bytes = *contents[task.Content];
             if (task.End < 0) {
                 deflated[task.Content]->Crc = quint32(libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())));
-            } else if (!DeflatePiece(QByteArrayView(bytes).sliced(task.Start, task.End - task.Start),
-                                     QByteArrayView(bytes).first(task.Start), task.End == bytes.size(),
-                                     pieces[task.Content][size_t(task.Start / kDeflatePiece)])) {
-                failed[task.Content] = 1;
+                continue;
+            }
+            try {
+                if (!DeflatePiece(QByteArrayView(bytes).sliced(task.Start, task.End - task.Start),
+                                  QByteArrayView(bytes).first(task.Start), task.End == bytes.size(),
+                                  pieces[task.Content][size_t(task.Start / kDeflatePiece)]))
+                    failed[task.Content] = 1;
+            } catch (const std::bad_alloc&) {
+                shortOfMemory = true;
             }
         }
     };
@@ -112,6 +150,8 @@ std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::
     work();
     for (std::future<void>& helper : helpers)
         helper.get();
+    if (shortOfMemory)
+        throw std::bad_alloc();
     for (size_t i = 0; i < contents.size(); ++i) {
         if (!deflated[i])
             continue;
