@@ -410,7 +410,9 @@ private slots:
         QCOMPARE(shown.size(), opens ? 0 : 1);
         if (!opens)
             QCOMPARE(shown.first(), QStringLiteral("F3615 10763"));
-        QVERIFY2(peak > 0 && peak < 800, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
+        // A sanitizer's shadow and quarantine count in the peak: the bound is the optimised build's.
+        if (!vntest::kSanitizerAllocator)
+            QVERIFY2(peak > 0 && peak < 800, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
     }
 
     // A group's forms are worked while it is saved, also before a window has made it the current
