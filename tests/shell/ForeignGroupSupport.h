@@ -11,6 +11,7 @@
 #include "group/CurrencyTranslationForm.h"
 #include "group/SortedAccountList.h"
 #include "group/VnConsolidatedDataXml.h"
+#include "import/CompanyDataRules.h"
 #include "import/ui/AccountSaldoModel.h"
 #include "import/ui/ConvertYearForm.h"
 #include "import/ui/ShowCompanyDataForm.h"
@@ -208,6 +209,29 @@ inline bool BookOnSaldo(ImportedGroup& group, const QString& typed, SaldoShown& 
         shown = ShownOnSaldo(dialog);
         dialog.OKButton->click();
     });
+}
+
+// Datter's translation difference booked as its "Saldo" page asks, after the page was read: true
+// where the page asked for "asked" kroner and, booked, shows none left to translate.
+inline bool BookAsAsked(ImportedGroup& group, double asked, SaldoShown& shown)
+{
+    if (!WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
+            shown = ShownOnSaldo(dialog);
+            dialog.reject();
+        }))
+        return false;
+    const QString expected = u"Skriv "_qs + BalanceText(asked) + u" i feltet for omregningsdifferanse"_qs;
+    if (shown.Booking != expected) {
+        qWarning("the page asked: %s", qPrintable(shown.Booking));
+        return false;
+    }
+    if (!BookOnSaldo(group, QString::number(asked, 'f', 0), shown))
+        return false;
+    if (shown.Kroner != BalanceText(0)) {
+        qWarning("left after the booking: %s", qPrintable(shown.Kroner));
+        return false;
+    }
+    return true;
 }
 
 // The company's "Saldo" page made SEK: "Utländskt bolag" ticked and SEK chosen.

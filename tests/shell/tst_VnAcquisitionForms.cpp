@@ -252,6 +252,25 @@ std::vector<SieText> MorAndDatter2010()
                              {{1920, 160000}, {2081, -40000}, {2091, -120000}}, {})};
 }
 
+// The subsidiary's analysis as most tests here start it: 80 % bought on 1 January 2023 for 1 500,
+// when its equity was 400 and 1 200.
+bool EightyPercentBought(TVnRoot& root)
+{
+    return SubsidiaryWithForms(root) && DcSetFloat(FormField(root, "ACQ", 1, "sid1 F2 value"), 0.8)
+        && EnterAcquisition(root, "2023-1-1", 1500, 400, 1200);
+}
+
+// Page 1 of the first analysis shown, with the main window in front as a user has it.
+bool ShowAnalysisPage1(ImportedGroup& group, QMainWindow& main)
+{
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+    group.RunQueue();
+    if (ShownForm(group) != QStringLiteral("ACQ(1) page 1"))
+        return false;
+    main.activateWindow();
+    return QTest::qWaitForWindowActive(&main);
+}
+
 } // namespace
 
 // The acquisition analysis of an imported group's subsidiary, as the user works it in the form
@@ -491,10 +510,7 @@ private slots:
         QVERIFY(SekSubsidiaryBoughtIn2021(group));
         const TValuePath rate = FormField(*root, "ACQ", 1, "sid1 F7 value");
         QCOMPARE(DcGetFloat(rate), 0.93);
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(ShowAnalysisPage1(group, *main));
         // The question is put as the program puts it: the message service's own box.
         SetTvMessageHooks({});
         TBaseUiMessageDialogs boxes;
@@ -566,13 +582,8 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        QVERIFY(SubsidiaryWithForms(*root));
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(EightyPercentBought(*root));
+        QVERIFY(ShowAnalysisPage1(group, *main));
         // A question in English would be recorded here.
         auto questions = std::make_shared<NumberedMessages>();
         SetMessageHandler(questions);
@@ -619,15 +630,10 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        QVERIFY(SubsidiaryWithForms(*root));
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        QVERIFY(EightyPercentBought(*root));
         const TValuePath value = FormField(*root, "ACQ", 1, address.toUtf8().constData());
         QVERIFY(DcSetInteger(value, 50376));
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(ShowAnalysisPage1(group, *main));
         vntest::TvMessageLog messages;
         TDuzoView& view = *ActiveFormManager(group)->CurrentView();
         IDuzoControl* field = pagetest::ControlNamed(view, control.toUtf8().constData());
@@ -1782,14 +1788,8 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        QVERIFY(SubsidiaryWithForms(*root));
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(EightyPercentBought(*root));
+        QVERIFY(ShowAnalysisPage1(group, *main));
         // The question before a paste of other than the field's keys ("abc") is answered OK.
         auto questions = std::make_shared<NumberedMessages>();
         SetMessageHandler(questions);
@@ -1867,14 +1867,8 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        QVERIFY(SubsidiaryWithForms(*root));
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(EightyPercentBought(*root));
+        QVERIFY(ShowAnalysisPage1(group, *main));
         vntest::TvMessageLog messages;
         messages.answer = answer;
         TDuzoView& view = *ActiveFormManager(group)->CurrentView();
@@ -2229,11 +2223,7 @@ public:
         subsidiary = root->FindCompanyList()->GetChildCompany(0);
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(ShowAnalysisPage1(group, *main));
         TypeInto(*ActiveFormManager(group), "FieldShare", QStringLiteral("80"));
         TypeInto(*ActiveFormManager(group), "FieldPrice", QStringLiteral("1700"));
         group.RunQueue();

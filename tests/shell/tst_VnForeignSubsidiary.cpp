@@ -1428,13 +1428,7 @@ private slots:
         // asks for 2010's 8 400 and 2011's 21 400, and then shows no Differens; the reserve holds
         // the 60 % still held of it with the goodwill kept's, 20 580, and other equity the
         // minority's share no longer.
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
-            shown = ShownOnSaldo(dialog);
-            dialog.reject();
-        }));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-29800) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(BookAsAsked(group, -29800, shown));
         wrong = WrongFigures(group, {
             {"B", "Omregningsdifferanser", -20580},
             {"B", "Sum eiendeler", 398400},
@@ -1941,13 +1935,7 @@ private slots:
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"86"_qs, u"84"_qs);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
-            shown = ShownOnSaldo(dialog);
-            dialog.reject();
-        }));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(17600) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(BookAsAsked(group, 17600, shown));
         wrong = WrongFigures(group, {
             {"B", "Goodwill", 8064},
             {"B", "Omregningsdifferanser", 10656},
@@ -2555,13 +2543,7 @@ private slots:
         // (0,93 - 0,88) = 50 000, the result 300 000 x (0,93 - 0,92) = 3 000 and the new capital
         // 100 000 x (0,93 - 0,92) = 1 000: 54 000, booked as the page says.
         SaldoShown shown;
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
-            shown = ShownOnSaldo(dialog);
-            dialog.reject();
-        }));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-54000) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(BookOnSaldo(group, u"-54000"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(BookAsAsked(group, -54000, shown));
         QVERIFY(EliminateShareIssue(*root, 73600, {{u"Aksjekapital"_qs, 73600}}));
         root->GetAcquisitionModule()->RecalculateRows();
         TValuePath machines;
@@ -3983,13 +3965,7 @@ private slots:
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"86"_qs, u"84"_qs);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
-            shown = ShownOnSaldo(dialog);
-            dialog.reject();
-        }));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(17600) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(BookAsAsked(group, 17600, shown));
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -150000},
             {"B", "Annen egenkapital", -92402},
@@ -4609,13 +4585,7 @@ private slots:
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"92"_qs, u"93"_qs);
         SaldoShown shown;
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
-            shown = ShownOnSaldo(dialog);
-            dialog.reject();
-        }));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-52500) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(BookOnSaldo(group, u"-52500"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(BookAsAsked(group, -52500, shown));
         QVERIFY(EliminateDividend(*root, u"Inntekt på investering i datterselskap"_qs, 73600));
         eliminateIssue();
         TValuePath dividend;
@@ -4670,13 +4640,7 @@ private slots:
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"94"_qs, u"95"_qs);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
-            shown = ShownOnSaldo(dialog);
-            dialog.reject();
-        }));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-78500) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(BookOnSaldo(group, u"-78500"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(BookAsAsked(group, -78500, shown));
         eliminateIssue();
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -1000000},

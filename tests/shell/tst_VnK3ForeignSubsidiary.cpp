@@ -555,13 +555,7 @@ private slots:
         IntoTheSecondYear(group, *main, {TwoYearParent(2011), TwoYearSubsidiary(2011)});
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [&shown](TShowCompanyDataForm& dialog) {
-            shown = ShownOnSaldo(dialog);
-            dialog.reject();
-        }));
-        QCOMPARE(shown.Booking, u"Skriv "_qs + BalanceText(-29800) + u" i feltet for omregningsdifferanse"_qs);
-        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
-        QCOMPARE(shown.Kroner, BalanceText(0));
+        QVERIFY(BookAsAsked(group, -29800, shown));
         wrong = WrongFigures(group, {
             {"B", "Aksjekapital", -150000},
             {"B", "Annen egenkapital", -40775},
