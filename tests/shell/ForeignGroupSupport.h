@@ -243,6 +243,17 @@ inline void MakeSek(TShowCompanyDataForm& dialog)
     dialog.ExchangeTypeComboBoxChange();
 }
 
+// SEK's rates typed in the currency table and Datter made a SEK company on its "Saldo" page, as
+// the help has a user do it.
+inline bool DatterMadeSek(ImportedGroup& group, const QString& average, const QString& closing)
+{
+    SetSekRates(*group.Root(), average, closing);
+    return WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+        MakeSek(dialog);
+        dialog.OKButton->click();
+    });
+}
+
 // 80 % of Datter bought on 1 January 2010 for Price kroner when its equity was ShareCapital and
 // OtherEquity in its currency, goodwill over five years, and Rate typed in the analysis window.
 // BeforeTheRate runs once the analysis is shown, before the rate is typed.

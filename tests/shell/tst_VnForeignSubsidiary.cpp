@@ -842,11 +842,7 @@ private slots:
         QVERIFY(datter && !datter->IsForeign());
         QVERIFY(EnterAcquisition(*root, "2010-1-1", 880000, 500000, 300000));
         group.RunQueue();
-        SetSekRates(*root, u"88"_qs, u"88"_qs);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
-            MakeSek(dialog);
-            dialog.OKButton->click();
-        }));
+        QVERIFY(DatterMadeSek(group, u"88"_qs, u"88"_qs));
         group.RunQueue();
         QVERIFY(datter->IsForeign());
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.88);
@@ -2332,11 +2328,7 @@ private slots:
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        SetSekRates(*root, u"88"_qs, u"88"_qs);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
-            MakeSek(dialog);
-            dialog.OKButton->click();
-        }));
+        QVERIFY(DatterMadeSek(group, u"88"_qs, u"88"_qs));
         group.RunQueue();
         auto messages = std::make_shared<vntest::RecordingMessages>();
         SetMessageHandler(messages);
@@ -2396,11 +2388,7 @@ private slots:
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        SetSekRates(*root, u"88"_qs, u"88"_qs);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
-            MakeSek(dialog);
-            dialog.OKButton->click();
-        }));
+        QVERIFY(DatterMadeSek(group, u"88"_qs, u"88"_qs));
         group.RunQueue();
         group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
         group.RunQueue();
@@ -2751,11 +2739,7 @@ private slots:
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        SetSekRates(*root, u"90"_qs, u"93"_qs);
-        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
-            MakeSek(dialog);
-            dialog.OKButton->click();
-        }));
+        QVERIFY(DatterMadeSek(group, u"90"_qs, u"93"_qs));
         TJuridicalPerson* datter = EightyPercentSubsidiary(*root);
         QVERIFY(datter && datter->IsForeign());
         QVERIFY(BuyEightyPercentAt(group, *main, 744, 700, 300, u"0,93"_qs));
