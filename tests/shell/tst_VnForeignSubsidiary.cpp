@@ -265,6 +265,30 @@ SieText SaleSubsidiary(int year)
     return ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2012,
                             {{1920, 34000000}, {2081, -10000000}, {2091, -19000000}, {2099, -5000000}}, {{3010, -5000000}});
 }
+// The parent of Datter (as AmortisedSaleParent) and of Aust AB, all of whose shares it bought on
+// 1 January 2010 for 200 000 kroner (1311), paid with 200 000 more share capital.
+//   2010: 133 760 + 200 000 + 16 240 = 350 000; 2011: 100 320 + 200 000 + 84 140 = 350 000 + 34 460;
+//   2012: 100 320 + 200 000 + 104 140 = 350 000 + 34 460 + the year's 20 000 (sales)
+SieText TwoCurrencyParent(int year)
+{
+    if (year == 2010)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                {{1310, 13376000}, {1311, 20000000}, {1920, 1624000}, {2081, -35000000}}, {});
+    if (year == 2011)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                {{1310, 10032000}, {1311, 20000000}, {1920, 8414000}, {2081, -35000000}, {2099, -3446000}},
+                                {{8070, -3446000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                            {{1310, 10032000}, {1311, 20000000}, {1920, 10414000}, {2081, -35000000}, {2091, -3446000},
+                             {2099, -2000000}},
+                            {{3010, -2000000}});
+}
+// Aust AB, kept in EUR, its equity all in the bank and unchanged every year: 15 000 = 10 000 +
+// 5 000, no result.
+SieText AustSubsidiary(int year)
+{
+    return ClosedSieCompany(u"556000-0003"_qs, u"Aust AB"_qs, year, {{1920, 1500000}, {2081, -1000000}, {2091, -500000}}, {});
+}
 
 // 2012 of the sale's group with a dividend: Datter pays its owners SEK 50 000 out of its other
 // equity, the parent's 60 % (SEK 30 000) received on a day SEK stood at 0,86, 25 800 kroner of
@@ -1989,6 +2013,95 @@ private slots:
         QCOMPARE(schedule(1), (QStringList{u"24 000"_qs, u"9 600"_qs, u"4 800"_qs, u"9 600"_qs}));
         SaveLook(main, u"part-sale-amortised-2012-schedule.png"_qs);
         QCOMPARE(schedule(2), (QStringList{u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs}));
+    }
+
+    // "Sammenstilling merverdier" of a group with two foreign subsidiaries, opened from the menu
+    // each year: Datter in SEK, bought and a quarter of it sold as in the test above, and Aust AB
+    // in EUR, all of it bought on 1 January 2010 for 200 000 kroner at 8,00 when its equity was
+    // EUR 10 000 and 5 000 (no result in any year), goodwill 200 000 / 8 - 15 000 = EUR 10 000 over
+    // five years, 2 000 a year. EUR at 8,00 / 8,00 in 2010, 7,80 / 7,60 in 2011, 7,60 / 7,50 in
+    // 2012. The goodwill's row: at the purchases and amortised before at the closing rate, this
+    // year at the average, remaining at the closing, each company's from the test above and
+    // Aust's by hand:
+    //   2010: Datter 32 000 x 0,92 = 29 440, 0, 5 696, 23 552; Aust 80 000, 0, 16 000,
+    //         8 000 x 8 = 64 000: 109 440, 0, 21 696, 87 552.
+    //   2011: Datter (32 000 - 5 600 sold) x 1,00 = 26 400, 6 400, 5 320, 14 400; Aust
+    //         10 000 x 7,60 = 76 000, 2 000 x 7,60 = 15 200, 2 000 x 7,80 = 15 600,
+    //         6 000 x 7,60 = 45 600: 102 400, 21 600, 20 920, 60 000.
+    //   2012: Datter 26 400 x 0,84 = 22 176, (12 800 - 800) x 0,84 = 10 080, 4 128, 8 064; Aust
+    //         75 000, 4 000 x 7,50 = 30 000, 2 000 x 7,60 = 15 200, 4 000 x 7,50 = 30 000:
+    //         97 176, 40 080, 19 328, 38 064 (remaining as the balance sheet holds it).
+    void goodwillSummaryOfTwoForeignSubsidiaries()
+    {
+        ImportedGroup group({}, {TwoCurrencyParent(2010), SaleSubsidiary(2010), AustSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        const auto eurRates = [root](const QString& average, const QString& closing) {
+            TCurrencyTranslationForm* table = root->CurrencyTable();
+            const int eur = table->Abbreviations().indexOf(u"EUR"_qs);
+            QVERIFY(eur >= 0);
+            table->SetRateText(eur, kRateAverage, average);
+            table->SetRateText(eur, kRateClosing, closing);
+            table->CommitTable();
+            TBroadcast::Send(root, kbcCurrencyTableChanged);
+            TBroadcast::Send(root, kbcGroupDataChanged);
+        };
+        DatterMadeSekAndBought(group, *main, 133760, u"0,88"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        eurRates(u"8,00"_qs, u"8,00"_qs);
+        QVERIFY(WorkOnCompany(group, u"Aust"_qs, [](TShowCompanyDataForm& dialog) {
+            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+            dialog.ForeignCompanyCheckBox->setChecked(true);
+            dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"EUR"_qs));
+            dialog.ExchangeTypeComboBoxChange();
+            dialog.OKButton->click();
+        }));
+        TJuridicalPerson* aust = CompanyNamed(*root, u"Aust"_qs);
+        QVERIFY(aust && aust->IsForeign());
+        for (const char* form : {"ACQ", "KOPPLING"})
+            if (!aust->Forms().HasName(QLatin1String(form)))
+                root->GetAcquisitionModule()->AddForm(aust->CompanyId(), QLatin1String(form), -1, true);
+        group.RunQueue();
+        const int austAcq = aust->Forms().PathOfName(u"ACQ"_qs).Instance();
+        QVERIFY(austAcq > 1);
+        const std::pair<const char*, int> typed[] = {{"sid1 F3 value", 200000}, {"sid1 F10 value", 10000},
+                                                    {"sid1 F11 value", 5000}, {"sid1 F23 value", 5}};
+        QVERIFY(DcSetString(FormField(*root, "ACQ", austAcq, "sid1 F1 value"), u"2010-1-1"_qs));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", austAcq, "sid1 F2 value"), 1.0));
+        for (const auto& [field, amount] : typed)
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", austAcq, field), amount));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", austAcq, "sid1 F7 value"), 8.0));
+        group.RunQueue();
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", austAcq, "sid1 F22 value")), 10000);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
+        QCOMPARE(GoodwillSummaryShown(group, *main), (QStringList{u"109440"_qs, u"0"_qs, u"21696"_qs, u"87552"_qs}));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {TwoCurrencyParent(2011), SaleSubsidiary(2011), AustSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SellShares(group, *main, -20, "2011-7-1", 67900, 100000, 130000, 30000, u"0,97"_qs, austAcq + 1);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        eurRates(u"7,80"_qs, u"7,60"_qs);
+        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
+        QCOMPARE(GoodwillSummaryShown(group, *main), (QStringList{u"102400"_qs, u"21600"_qs, u"20920"_qs, u"60000"_qs}));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {TwoCurrencyParent(2012), SaleSubsidiary(2012), AustSubsidiary(2012)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        eurRates(u"7,60"_qs, u"7,50"_qs);
+        QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
+        QCOMPARE(GoodwillSummaryShown(group, *main), (QStringList{u"97176"_qs, u"40080"_qs, u"19328"_qs, u"38064"_qs}));
+        QVERIFY2(WrongFigures(group, {{"B", "Goodwill", 38064}}).isEmpty(), "2012: the balance sheet's goodwill");
     }
 
     // The sale's page of "Nytt förvärv/avyttring" (Ctrl+A) in a main window of 800 x 600, which
