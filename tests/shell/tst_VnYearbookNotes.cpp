@@ -1231,9 +1231,11 @@ private slots:
         // Written again, the notes are the bytes read.
         QVERIFY(YearbookEntry(*root) == notes);
         const qint64 notesMb = notes.size() >> 20;
-        QVERIFY2(saveAdded < 4 * notesMb && openAdded < 4 * notesMb,
-                 qPrintable(QStringLiteral("%1 MB of notes: the save added %2 MB, the open %3 MB")
-                                .arg(notesMb).arg(saveAdded).arg(openAdded)));
+        // A sanitizer's shadow and quarantine count in the peak: the bound is the optimised build's.
+        if (!vntest::kSanitizerAllocator)
+            QVERIFY2(saveAdded < 4 * notesMb && openAdded < 4 * notesMb,
+                     qPrintable(QStringLiteral("%1 MB of notes: the save added %2 MB, the open %3 MB")
+                                    .arg(notesMb).arg(saveAdded).arg(openAdded)));
     }
 
     // A group of the program's own whose sum notes are larger than one document takes is saved by
