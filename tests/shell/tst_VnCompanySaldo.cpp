@@ -16,8 +16,11 @@
 #include "tables/ui/TablesUiLibrary.h"
 #include "platform/Currency.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QLabel>
 #include <QRegularExpression>
@@ -402,6 +405,79 @@ private slots:
         QCOMPARE(kroner.value(u"Maskiner og anlegg"_qs), u"776,00"_qs);
         QVERIFY2(kronerRight <= viewportWidth, qPrintable(QStringLiteral("%1 > %2").arg(kronerRight).arg(viewportWidth)));
         QCOMPARE(sideScroll, 0);
+    }
+
+    // On a screen of 800 x 600 the dialog of a company made foreign (SEK chosen on its "Saldo"
+    // page, which shows the rows of the currency difference, the totals and the booking hint)
+    // fits: it opens no taller than the screen's room and a user can make it smaller still, the
+    // page scrolling in it and its buttons in sight, where it stayed at some 632 px, cut under the
+    // screen's edge. Its width stays that of the grid's columns, the Kurs and kroner columns whole.
+    void saldoPageOfAForeignCompanyFitsIn800x600()
+    {
+        ImportedGroup group({}, {SwedishBalances(u"556000-0001"_qs, u"Mor AB"_qs, {{1920, 1000}, {2081, -1000}}),
+                                 SwedishBalances(u"556000-0002"_qs, u"Datter AB"_qs, {{1920, 500}, {2081, -500}})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(800, 600);
+        SekAt90And93(*group.Root());
+        QRect room;
+        QSize opened, shrunk;
+        QRect okButton, cancelButton;
+        int kronerRight = 0, viewportWidth = -1, notesShown = 0;
+        bool basicScrolls = false, nameFocused = false;
+        int nameShown = 0;
+        QString currency;
+        QVERIFY(OpenCompanyByMenu(group, *main, u"Datter AB"_qs, [&](TShowCompanyDataForm& dialog) {
+            room = dialog.screen()->availableGeometry();
+            opened = dialog.size();
+            ClickDialogPage(dialog, 1);
+            dialog.ExchangeTypeComboBox->setFocus();
+            QTest::keyClicks(dialog.ExchangeTypeComboBox, QStringLiteral("SEK"));
+            currency = dialog.ExchangeTypeComboBox->currentText();
+            // Made as small as a window of 800 x 600 with its title bar leaves room for.
+            dialog.resize(std::min(dialog.width(), 800), 540);
+            QApplication::processEvents();
+            shrunk = dialog.size();
+            okButton = QRect(dialog.OKButton->mapTo(&dialog, QPoint()), dialog.OKButton->size());
+            cancelButton = QRect(dialog.CancelButton->mapTo(&dialog, QPoint()), dialog.CancelButton->size());
+            QTableView* grid = dialog.AccountSaldoTkOvcTable;
+            kronerRight = grid->columnViewportPosition(TAccountSaldoModel::kTranslatedColumn)
+                          + grid->columnWidth(TAccountSaldoModel::kTranslatedColumn);
+            viewportWidth = grid->viewport()->width();
+            SaveLook(&dialog, QStringLiteral("saldo-sek-800x600.png"));
+            // The basic data, too tall for it, scroll: the notes at their foot are reached.
+            ClickDialogPage(dialog, 0);
+            QApplication::processEvents();
+            if (auto* area = qobject_cast<QScrollArea*>(dialog.BasePage)) {
+                basicScrolls = area->verticalScrollBar()->isVisible() && area->verticalScrollBar()->maximum() > 0;
+                area->ensureWidgetVisible(dialog.MemoryMemo);
+                notesShown = dialog.MemoryMemo->visibleRegion().boundingRect().height();
+                // Enter on the contact person goes back to the name, at the page's top: in sight.
+                QTest::mouseClick(dialog.ReferencePersonEdit, Qt::LeftButton);
+                QTest::keyClick(dialog.ReferencePersonEdit, Qt::Key_Return);
+                QApplication::processEvents();
+                nameFocused = dialog.CompanyNameEdit->hasFocus();
+                nameShown = dialog.CompanyNameEdit->visibleRegion().boundingRect().height();
+            }
+            SaveLook(&dialog, QStringLiteral("saldo-basic-data-800x600.png"));
+            dialog.reject();
+        }));
+        QCOMPARE(currency, u"SEK"_qs);
+        // The test screen is the offscreen one of 800 x 600: opened, the dialog is no taller than
+        // nine tenths of it (540 px), the rest kept for the title bar.
+        QVERIFY2(opened.height() <= room.height() * 9 / 10,
+                 qPrintable(QStringLiteral("opened %1 px high on %2").arg(opened.height()).arg(room.height())));
+        QCOMPARE(shrunk.height(), 540);
+        QVERIFY2(shrunk.width() <= 800, qPrintable(QString::number(shrunk.width())));
+        const QRect inside(QPoint(), shrunk);
+        QVERIFY(inside.contains(okButton));
+        QVERIFY(inside.contains(cancelButton));
+        QVERIFY2(kronerRight <= viewportWidth, qPrintable(QStringLiteral("%1 > %2").arg(kronerRight).arg(viewportWidth)));
+        QVERIFY(basicScrolls);
+        QVERIFY(notesShown > 0);
+        QVERIFY(nameFocused);
+        QVERIFY(nameShown > 0);
     }
 };
 

@@ -209,6 +209,14 @@ bool TAccountSaldoModel::setData(const QModelIndex& index, const QVariant& value
     switch (index.column()) {
     case kNameColumn: account.Name = text.left(kNameLength); break;
     case kBalanceColumn: {
+        // A figure longer than the column takes is said, not cut to another figure.
+        if (text.trimmed().size() > kBalanceLength) {
+            Refuse(index.row(), index.column(), [this, text] {
+                PostTooLongFigure(this, text, QStringLiteral("kolonnen «%1»").arg(TvGetMsgText(companydatamsg::kBalanceHeading)),
+                                  kBalanceLength);
+            });
+            return false;
+        }
         double balance = 0;
         if (!ReadBalanceText(text, balance)) {
             Refuse(index.row(), index.column(), [text] {
@@ -243,7 +251,9 @@ QValidator::State TSaldoFieldValidator::validate(QString& input, int&) const
 {
     // Whether the keys make an amount is read when the edit ends, so what is no amount is refused
     // with a word rather than dropped key by key; a second decimal comma is a slip of the finger.
-    if (input.size() > kBalanceLength || input.count(u',') > 1)
+    // What is longer than the column takes is said when the edit ends (typed or pasted alike), not
+    // dropped key by key or cut.
+    if (input.count(u',') > 1)
         return Invalid;
     return Acceptable;
 }
@@ -255,7 +265,6 @@ QWidget* TAccountSaldoDelegate::createEditor(QWidget* parent, const QStyleOption
     case TAccountSaldoModel::kBalanceColumn: {
         auto* edit = new QLineEdit(parent);
         edit->setAlignment(Qt::AlignRight);
-        edit->setMaxLength(kBalanceLength);
         edit->setValidator(new TSaldoFieldValidator(edit));
         return edit;
     }

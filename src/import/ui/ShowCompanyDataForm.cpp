@@ -35,7 +35,12 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +75,53 @@ bool IsValidDateText(const QString& text)
 QString Trimmed(const QLineEdit* edit)
 {
     return TrimCtl(edit->text());
+}
+
+// The page of the basic data in a scroll area of its own: its rows of fields would hold the
+// dialog taller than a screen of 800 x 600 has room for (the "Saldo" page shrinks by its grid), so
+// there the page scrolls and nothing is cut off under the buttons. Its width stays what the page
+// needs.
+class TPageScrollArea : public QScrollArea
+{
+public:
+    explicit TPageScrollArea(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    QSize sizeHint() const override { return Around(widget() ? widget()->sizeHint() : QSize()); }
+
+    // The page's layout changed (a row shown or hidden): the dialog asks its sizes again.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const int width = widget() ? widget()->minimumSizeHint().width() : 0;
+        return {Around({width, 0}).width(), QScrollArea::minimumSizeHint().height()};
+    }
+
+private:
+    // The page's size with room for the frame and the vertical scroll bar beside it.
+    QSize Around(QSize page) const
+    {
+        const int frame = 2 * frameWidth();
+        return {page.width() + frame + verticalScrollBar()->sizeHint().width(), page.height() + frame};
+    }
+};
+
+QWidget* Scrolled(QWidget* page)
+{
+    auto* area = new TPageScrollArea(page->parentWidget());
+    area->setWidget(page);
+    return area;
 }
 
 } // namespace
@@ -120,7 +172,7 @@ void TShowCompanyDataForm::BuildLayout()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    BasePage = BuildBasePage();
+    BasePage = Scrolled(BuildBasePage());
     SaldoPage = BuildSaldoPage();
     PageControl1->addTab(BasePage, QStringLiteral("Basuppgifter"));
     PageControl1->addTab(SaldoPage, QStringLiteral("Saldo"));
@@ -469,8 +521,18 @@ void TShowCompanyDataForm::FormShow()
 void TShowCompanyDataForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    // Opened first, the dialog takes the height its pages ask for as far as the screen has room
+    // (a tenth left for the title bar and the task bar); a smaller screen gets the page scrolling.
+    if (!m_heightFitted && screen()) {
+        m_heightFitted = true;
+        const int room = screen()->availableGeometry().height() * 9 / 10;
+        const int wanted = std::min(sizeHint().height(), room);
+        if (wanted > height())
+            resize(width(), wanted);
+    }
+    FormShow();
 }
 
 void TShowCompanyDataForm::OKButtonClick()
@@ -614,8 +676,11 @@ bool TShowCompanyDataForm::eventFilter(QObject* watched, QEvent* event)
             // Enter moves on, from the contact person back to the name, without a sound.
             if (watched == ReferencePersonEdit)
                 CompanyNameEdit->setFocus(Qt::TabFocusReason);
-            else if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->parentWidget() == BasePage)
+            else if (auto* widget = qobject_cast<QWidget*>(watched); widget && BasePage->isAncestorOf(widget))
                 focusNextChild();
+            // The field Enter moved to comes into sight where the page scrolls.
+            if (auto* area = qobject_cast<QScrollArea*>(BasePage); area && focusWidget() && area->isAncestorOf(focusWidget()))
+                area->ensureWidgetVisible(focusWidget());
             return true;
         }
     }

@@ -207,6 +207,8 @@ private:
     bool m_newCompany = false;
     unsigned m_changes = 0;
     bool m_loading = false;
+    // The first show has given the dialog the height its pages ask for, as far as the screen allows.
+    bool m_heightFitted = false;
     bool m_inExit = false;
     // The short name was filled in by the program, not typed by the user.
     bool m_shortNameProposed = false;

@@ -1,6 +1,7 @@
 // The worksheet window's cells: values, attributes, painting, editing and the clipboard.
 #include "tables/ui/TableMonitorForm.h"
 #include "tables/ui/AmountFit.h"
+#include "tables/ui/TkOvcTable.h"
 
 #include "System/Base/DecimalRounding.h"
 #include "framework/TvBasic.h"
@@ -490,8 +491,11 @@ void TTableMonitorForm::ClipboardPaste(TTkOvcTable* table)
     const QString text = data->text().trimmed();
     if (text.isEmpty())
         return;
+    const QString caption = PartHeader(table, table->ActiveCol(), Qt::DisplayRole).toString().simplified();
+    // Pasted as typed: a figure longer than a cell takes is said, the cell keeps its amount.
+    if (TellCellFigureTooLong(table, text.left(40), QStringLiteral("kolonnen «%1»").arg(caption)))
+        return;
     if (!ReadScreenAmount(text, value)) {
-        const QString caption = PartHeader(table, table->ActiveCol(), Qt::DisplayRole).toString().simplified();
         ShowRefusedFigure(text.left(40), QStringLiteral("kolonnen «%1»").arg(caption),
                           PartWholeKroner(table) ? TTypedFigure::WholeKroner : TTypedFigure::Amount);
         return;

@@ -17,6 +17,14 @@ constexpr int kDefaultColumnWidth = 80;
 constexpr int kEditorMaxLength = 16;
 } // namespace
 
+bool TellCellFigureTooLong(QObject* context, const QString& text, const QString& field)
+{
+    if (text.trimmed().size() <= kEditorMaxLength)
+        return false;
+    PostTooLongFigure(context, text, field, kEditorMaxLength);
+    return true;
+}
+
 // ---- model ----
 
 TTablePartModel::TTablePartModel(ITablePartHost* host, TTkOvcTable* table) : m_host(host), m_table(table)
@@ -74,7 +82,6 @@ void TTablePartModel::Reset()
 TTableCellEditor::TTableCellEditor(ITablePartHost* host, TTkOvcTable* table, QWidget* parent)
     : QLineEdit(parent), m_host(host), m_table(table)
 {
-    setMaxLength(kEditorMaxLength);
     setFrame(false);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -125,16 +132,22 @@ void TTableCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
 void TTableCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* edit = static_cast<TTableCellEditor*>(editor);
+    // The cell keeps its amount where the text is refused; the message comes once the editor is
+    // closed, never from inside the view's commit (a modal box there lets the view delete the
+    // editor under it).
+    const auto field = [&] {
+        const QString caption = m_host->PartHeader(m_table, index.column(), Qt::DisplayRole).toString().simplified();
+        return caption.isEmpty() ? QStringLiteral("cellen") : QStringLiteral("kolonnen «%1»").arg(caption);
+    };
+    // A figure longer than the cell takes is said, typed or pasted alike, not cut to another one.
+    if (TellCellFigureTooLong(m_table, edit->text(), field()))
+        return;
     double value = 0;
     if (edit->ReadValue(value)) {
         model->setData(index, value, Qt::EditRole);
         return;
     }
-    // The cell keeps its amount; the message comes once the editor is closed, never from inside
-    // the view's commit (a modal box there lets the view delete the editor under it).
-    const QString caption = m_host->PartHeader(m_table, index.column(), Qt::DisplayRole).toString().simplified();
-    const QString field = caption.isEmpty() ? QStringLiteral("cellen") : QStringLiteral("kolonnen «%1»").arg(caption);
-    PostRefusedFigure(m_table, edit->text(), field,
+    PostRefusedFigure(m_table, edit->text(), field(),
                       m_host->PartWholeKroner(m_table) ? TTypedFigure::WholeKroner : TTypedFigure::Amount);
 }
 

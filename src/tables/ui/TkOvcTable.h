@@ -31,6 +31,11 @@ public:
     virtual bool PartWholeKroner(const TTkOvcTable*) const { return false; }
 };
 
+// Whether a figure typed or pasted into a worksheet cell is longer than a cell takes (16
+// characters, room for "-1.234.567.890,12"); then message 10873 is posted for the field named
+// (after the event that brought the text is done) and the cell keeps its amount.
+bool TellCellFigureTooLong(QObject* context, const QString& text, const QString& field);
+
 // The model of one part: counts and values from the host.
 class TTablePartModel : public QAbstractTableModel
 {

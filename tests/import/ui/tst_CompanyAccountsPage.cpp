@@ -368,9 +368,12 @@ private slots:
 
     // The strings of every field and cell typed into the Saldo column with keys and Return or Tab,
     // or pasted: the balance meant, kept to the øre, or message 10861 (after the edit is over) and
-    // the earlier balance 1 500,00 kept. An emptied cell is 0, and its kroner 0 beside it (they
+    // the earlier balance 1 500,00 kept; 10873 for a figure longer than the column's 16 characters,
+    // the balance kept (typed, the 17th key was once dropped and 1 234 567 890 123 456 taken; pasted,
+    // the text cut to that figure). An emptied cell is 0, and its kroner 0 beside it (they
     // were once left blank, as a balance the table cannot translate is). Kroner at BK 95 per 100,
-    // where the figure is checked: 12 500 x 0,95 = 11 875; 1 500 x 0,95 = 1 425; 0 x 0,95 = 0.
+    // where the figure is checked, with its øre: 12 500 x 0,95 = 11 875,00; 1 500 x 0,95 = 1 425,00;
+    // 0 x 0,95 = 0,00.
     void balanceTypedAndPasted_data()
     {
         QTest::addColumn<QString>("typed");
@@ -378,17 +381,21 @@ private slots:
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("kroner");
-        const std::tuple<const char*, bool, double, const char*, const char*> table[] = {
-            {"50375,78", true, 50375.78, "50 375,78", nullptr}, {"50 375,78", true, 50375.78, "50 375,78", nullptr},
-            {"50375.78", true, 50375.78, "50 375,78", nullptr}, {"-1.234,5", true, -1234.5, "-1 234,50", nullptr},
-            {"12.500", true, 12500, "12 500,00", "11 875,00"},      {"1.234", true, 1234, "1 234,00", nullptr},
-            {"12,5", true, 12.5, "12,50", nullptr},             {"abc", false, 1500, "1 500,00", "1 425,00"},
-            {"", true, 0, "0,00", "0,00"}};
-        for (const auto& [typed, accepted, stored, shown, kroner] : table) {
+        QTest::addColumn<int>("said");
+        const std::tuple<const char*, bool, double, const char*, const char*, int> table[] = {
+            {"50375,78", true, 50375.78, "50 375,78", nullptr, 0}, {"50 375,78", true, 50375.78, "50 375,78", nullptr, 0},
+            {"50375.78", true, 50375.78, "50 375,78", nullptr, 0}, {"-1.234,5", true, -1234.5, "-1 234,50", nullptr, 0},
+            {"12.500", true, 12500, "12 500,00", "11 875,00", 0},      {"1.234", true, 1234, "1 234,00", nullptr, 0},
+            {"12,5", true, 12.5, "12,50", nullptr, 0},             {"abc", false, 1500, "1 500,00", "1 425,00", 10861},
+            {"", true, 0, "0,00", "0,00", 0},
+            // 16 characters fit: 1 234 567,45 x 0,95 = 1 172 839,0775, 1 172 839,08 kroner.
+            {"0000001234567,45", true, 1234567.45, "1 234 567,45", "1 172 839,08", 0},
+            {"12345678901234567", false, 1500, "1 500,00", "1 425,00", 10873}};
+        for (const auto& [typed, accepted, stored, shown, kroner, said] : table) {
             for (const char* how : {"return", "tab", "pasted"})
                 QTest::addRow("%s %s", typed, how) << QString::fromUtf8(typed) << accepted << stored
                                                    << Nb(QString::fromUtf8(shown))
-                                                   << (kroner ? Nb(QString::fromUtf8(kroner)) : QString());
+                                                   << (kroner ? Nb(QString::fromUtf8(kroner)) : QString()) << said;
         }
     }
     void balanceTypedAndPasted()
@@ -427,10 +434,13 @@ private slots:
         QFETCH(QString, kroner);
         if (!kroner.isEmpty())
             QCOMPARE(dialog.Cell(u"Bankinnskudd"_qs, Column::kTranslatedColumn), kroner);
-        QCOMPARE(group.Shown(), accepted ? QList<int>{} : QList<int>{10861});
+        QFETCH(int, said);
+        QCOMPARE(accepted, said == 0);
+        QCOMPARE(group.Shown(), accepted ? QList<int>{} : QList<int>{said});
     }
 
-    // A balance typed in the grid changes the totals; one "," and at most 16 characters can be typed.
+    // A balance typed in the grid changes the totals; one "," can be typed, while a figure too long
+    // for the column is typed whole and said when the edit ends.
     void balanceColumn()
     {
         ExampleGroup group;
@@ -441,10 +451,11 @@ private slots:
         TSaldoFieldValidator validator;
         int pos = 0;
         // What is no amount ("12a") is typed and refused with a word when the edit ends.
-        for (QString text : {u"-1234,5"_qs, u"-1.234,5"_qs, u"50 375,78"_qs, u"50375.78"_qs, u"12a"_qs}) {
+        for (QString text : {u"-1234,5"_qs, u"-1.234,5"_qs, u"50 375,78"_qs, u"50375.78"_qs, u"12a"_qs,
+                             u"12345678901234567"_qs}) {
             QCOMPARE(validator.validate(text, pos), QValidator::Acceptable);
         }
-        for (QString text : {u"12,3,4"_qs, u"12345678901234567"_qs})
+        for (QString text : {u"12,3,4"_qs})
             QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
     }
 

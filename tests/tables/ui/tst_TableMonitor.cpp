@@ -178,7 +178,9 @@ private slots:
 
     // The strings a user types or pastes into an own column's cell of the income worksheet: each
     // gives the figure a Norwegian accountant meant, whole kroner (øre rounded half away from
-    // zero), or is refused with message 10861 and the cell keeps its amount. Typed with keys and
+    // zero), or is refused and the cell keeps its amount: with message 10861 where it is no
+    // figure, with 10873 where it is longer than the cell's 16 characters (once cut silently to
+    // its first 16: 12 345 678 901 234 567 stood as 1 234 567 890 123 456). Typed with keys and
     // Return, typed and left with Tab, and pasted.
     void typedAndPastedAmounts_data()
     {
@@ -186,15 +188,20 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("50375,78") << u"50375,78"_qs << true << 50376.0 << u"50 376"_qs;
-        QTest::newRow("50 375,78") << u"50 375,78"_qs << true << 50376.0 << u"50 376"_qs;
-        QTest::newRow("50375.78") << u"50375.78"_qs << true << 50376.0 << u"50 376"_qs;
-        QTest::newRow("-1.234,5") << u"-1.234,5"_qs << true << -1235.0 << u"- 1 235"_qs;
-        QTest::newRow("12.500") << u"12.500"_qs << true << 12500.0 << u"12 500"_qs;
-        QTest::newRow("1.234") << u"1.234"_qs << true << 1234.0 << u"1 234"_qs;
-        QTest::newRow("12,5") << u"12,5"_qs << true << 13.0 << u"13"_qs;
-        QTest::newRow("abc") << u"abc"_qs << false << 777.0 << u"777"_qs;
-        QTest::newRow("empty") << QString() << true << 0.0 << QString();
+        QTest::addColumn<QString>("said");
+        const QString unreadable = QStringLiteral("V6861 10861");
+        QTest::newRow("50375,78") << u"50375,78"_qs << true << 50376.0 << u"50 376"_qs << QString();
+        QTest::newRow("50 375,78") << u"50 375,78"_qs << true << 50376.0 << u"50 376"_qs << QString();
+        QTest::newRow("50375.78") << u"50375.78"_qs << true << 50376.0 << u"50 376"_qs << QString();
+        QTest::newRow("-1.234,5") << u"-1.234,5"_qs << true << -1235.0 << u"- 1 235"_qs << QString();
+        QTest::newRow("12.500") << u"12.500"_qs << true << 12500.0 << u"12 500"_qs << QString();
+        QTest::newRow("1.234") << u"1.234"_qs << true << 1234.0 << u"1 234"_qs << QString();
+        QTest::newRow("12,5") << u"12,5"_qs << true << 13.0 << u"13"_qs << QString();
+        QTest::newRow("abc") << u"abc"_qs << false << 777.0 << u"777"_qs << unreadable;
+        QTest::newRow("empty") << QString() << true << 0.0 << QString() << QString();
+        // 16 characters are taken: 1 234 567,45 rounds down to the krone.
+        QTest::newRow("16 characters") << u"0000001234567,45"_qs << true << 1234567.0 << u"1 234 567"_qs << QString();
+        QTest::newRow("17 digits") << u"12345678901234567"_qs << false << 777.0 << u"777"_qs << u"V6873 10873"_qs;
     }
     void typedAndPastedAmounts()
     {
@@ -202,6 +209,9 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(double, stored);
         QFETCH(QString, shown);
+        QFETCH(QString, said);
+        const QStringList told = said.isEmpty() ? QStringList{} : QStringList{said};
+        QCOMPARE(accepted, said.isEmpty());
         vntest::TvMessageLog messages;
         Window w(kTableIncome);
         const int row = w.Row("Salgsinntekt");
@@ -224,7 +234,7 @@ private slots:
             QTest::qWait(10);
             QCOMPARE(w.Grid->GetValue(2, own, row), stored);
             QCOMPARE(w.Shown(group, row, own), shown);
-            QCOMPARE(messages.entries, accepted ? QStringList{} : QStringList{u"V6861 10861"_qs});
+            QCOMPARE(messages.entries, told);
             messages.entries.clear();
         }
         w.Grid->SetGroupValue(own, row, 777);
@@ -233,7 +243,7 @@ private slots:
         QTest::keySequence(group, QKeySequence::Paste);
         // An empty clipboard is nothing to paste: the cell keeps its amount.
         QCOMPARE(w.Grid->GetValue(2, own, row), typed.isEmpty() ? 777.0 : stored);
-        QCOMPARE(messages.entries, accepted ? QStringList{} : QStringList{u"V6861 10861"_qs});
+        QTRY_COMPARE(messages.entries, told);
     }
 
     // Ctrl+A in an open editor selects the cell's text, and what is typed next replaces it: a minus
