@@ -545,6 +545,29 @@ void OpenSaveAndReopen(const QString& version, const std::function<QStringList(T
     QCOMPARE(messages.entries, QStringList());
 }
 
+// The fixture group opened by version 2021.2 with a form K2 given three values (page 1's F1
+// "Start", page 2's F3 7, page 4's F4 5) and saved to File, its lock let go: what the open and the
+// save said, or what failed.
+QStringList SavedWithAK2(const QString& file)
+{
+    GroupFileMessages messages;
+    auto app = ProgramOfVersion(QStringLiteral("2021.2"));
+    app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
+    TVnRoot* group = app->Group();
+    if (!group)
+        return messages.entries + QStringList{QStringLiteral("the fixture did not open")};
+    const int root = EngineRoot(*group);
+    if (!TDuzoForms::CreateFormInstance(QString(), root, QStringLiteral("K2"), 1)
+        || !SetDuzoString(At(root, QStringLiteral("BK2 1 sid1 F1 value")), QStringLiteral("Start"))
+        || !SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid2 F3 value")), 7)
+        || !SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F4 value")), 5))
+        return messages.entries + QStringList{QStringLiteral("the form K2 was not filled")};
+    if (!TDefaultStorageManager::SaveDocument(group, file))
+        return messages.entries + QStringList{QStringLiteral("the save failed")};
+    group->UnlockDocumentFile();
+    return messages.entries;
+}
+
 } // namespace
 
 // Group files saved by an earlier build of the program open in every later one, with everything
@@ -1000,18 +1023,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("Konsern.vtr"));
         {
             FixtureProgramFolder program(FixtureFormsCopy(QStringLiteral("saved-forms")));
-            GroupFileMessages messages;
-            auto app = ProgramOfVersion(QStringLiteral("2021.2"));
-            app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
-            TVnRoot* group = app->Group();
-            QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
-            const int root = EngineRoot(*group);
-            QVERIFY(TDuzoForms::CreateFormInstance(QString(), root, QStringLiteral("K2"), 1));
-            QVERIFY(SetDuzoString(At(root, QStringLiteral("BK2 1 sid1 F1 value")), QStringLiteral("Start")));
-            QVERIFY(SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid2 F3 value")), 7));
-            QVERIFY(SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F4 value")), 5));
-            QVERIFY(TDefaultStorageManager::SaveDocument(group, file));
-            QCOMPARE(messages.entries, QStringList());
+            QCOMPARE(SavedWithAK2(file), QStringList());
         }
         TRootIdManager::Reset();
         const QString changed = FixtureFormsCopy(QStringLiteral("changed-forms"));
@@ -1068,20 +1080,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Konsern.vtr"));
         FixtureProgramFolder program(FixtureFormsCopy(QStringLiteral("saved-forms")));
-        {
-            GroupFileMessages messages;
-            auto app = ProgramOfVersion(QStringLiteral("2021.2"));
-            app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
-            TVnRoot* group = app->Group();
-            QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
-            const int root = EngineRoot(*group);
-            QVERIFY(TDuzoForms::CreateFormInstance(QString(), root, QStringLiteral("K2"), 1));
-            QVERIFY(SetDuzoString(At(root, QStringLiteral("BK2 1 sid1 F1 value")), QStringLiteral("Start")));
-            QVERIFY(SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid2 F3 value")), 7));
-            QVERIFY(SetDuzoInteger(At(root, QStringLiteral("BK2 1 sid4 F4 value")), 5));
-            QVERIFY(TDefaultStorageManager::SaveDocument(group, file));
-            group->UnlockDocumentFile();
-        }
+        QCOMPARE(SavedWithAK2(file), QStringList());
         const QString forms = QString::fromUtf8(shelltest::GroupEntryBytes(file, QStringLiteral("DC_Data")));
         QString damaged = forms;
         damaged.replace(QRegularExpression(pattern), replacement);
