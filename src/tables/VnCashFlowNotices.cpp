@@ -895,9 +895,9 @@ double TVnCashflowRowManager::GoodwillSoldRounding() const
     double rounding = 0;
     for (const TJuridicalPerson* company : SoldWholeThisYear(m_root)) {
         const TValuePath sale = module->WholeSaleAnalysis(company->CompanyId());
-        double took = 0, soldKr = 0, keptBefore = 0, amortisedKr = 0;
+        double took = 0, soldKr = 0, amortisedKr = 0;
         if (!company->IsForeign() || !sale.IsValid() || !number(sale, "SoldGoodwillTranslation", took)
-            || !number(sale, "SoldGoodwillKr", soldKr) || !number(sale, "KeptBefore", keptBefore))
+            || !number(sale, "SoldGoodwillKr", soldKr))
             continue;
         // This year's amortisation up to the sale, as the income statement shows it, and how far
         // the closed years' amortisation as their statements showed it, each year rounded on its
@@ -912,37 +912,51 @@ double TVnCashflowRowManager::GoodwillSoldRounding() const
             continue;
         amortisedKr = DcGetFloat(amortised);
         const int sign = DcGetInteger(incomeSign);
-        // The purchases the sale takes the goodwill of, each for what the group still held of it
-        // (a purchase after the sale holds none of what it sold): the goodwill in kroner as its
-        // analysis shows it, and what was amortised of it before this year.
-        double bought = 0, amortisedBefore = 0;
+        // The goodwill as the statements held it at the start of the year: each purchase's kroner
+        // as its analysis shows them, for what the sales of closed years left the group of it
+        // (a purchase after a sale holds none of what it sold), less what was amortised of it
+        // before this year; those exact amounts lie from the whole kroner shown by the closed
+        // years' amortisation, each year rounded on its own, and by the earlier sales' carrying
+        // amounts, each rounded once. This year's sales before this one took their carrying
+        // amounts in whole kroner.
+        double bought = 0, amortisedBefore = 0, salesRounding = 0, soldThisYear = 0;
         bool known = true;
         for (const TFormPages& analysis : AcquisitionAnalysesOf(*company)) {
             if (!known)
                 break;
             const TValuePath& form = analysis.Form;
-            TValuePath purchase;
-            if (!DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcGetBool(purchase))
+            TValuePath purchase, thisYear, sellsAll;
+            if (!DcChildPath(form, QStringLiteral("Purchase"), purchase) || !DcChildPath(form, QStringLiteral("AcqYear"), thisYear)
+                || !DcChildPath(form, QStringLiteral("SellsAll"), sellsAll)) {
+                known = false;
+                break;
+            }
+            if (!DcGetBool(purchase)) {
+                double saleRounding = 0, carriedKr = 0;
+                known = number(form, "SoldGoodwillRounding", saleRounding) && number(form, "SoldGoodwillCarriedKr", carriedKr);
+                if (!known || DcGetBool(sellsAll))
+                    continue;
+                if (DcGetBool(thisYear))
+                    soldThisYear += carriedKr;
+                else
+                    salesRounding += saleRounding;
                 continue;
-            double goodwill = 0, rate = 0, before = 0, keptThrough = 0;
+            }
+            double goodwill = 0, rate = 0, before = 0, held = 0;
             known = number(form, "PurchaseGoodwill", goodwill) && number(form, "AcqRate", rate)
-                    && number(form, "GoodwillAmortisedBeforeKr", before) && number(form, "KeptThrough", keptThrough);
-            if (!known || goodwill <= 0 || keptThrough <= 0)
+                    && number(form, "GoodwillAmortisedBeforeKr", before) && number(form, "ScheduleHeld", held);
+            if (!known || goodwill <= 0 || held <= 0)
                 continue;
-            const double held = keptBefore / keptThrough;
             bought += held * RoundHalfEven(0, goodwill * rate);
             amortisedBefore += held * before;
         }
         if (!known)
             continue;
-        // After a sale of part of the shares the group holds a fraction of a purchase's goodwill,
-        // which need not be whole kroner (three quarters of 26 401). The figures held the whole
-        // kroner less the part sale's carrying amount, which it rounded once, so they lie from
-        // the fraction less the amortisation as shown by that sale's own rounding alone, less than
-        // half a krone: rounded once, it is what they held, where the fraction and the amortisation
-        // rounded apart can miss it by a krone.
-        const double carriedAsShown =
-            RoundHalfEven(0, bought - amortisedBefore - shownRounding) - sign * amortisedKr;
+        // Rounded once, the exact amount less every rounding the statements took is what they
+        // held, whatever number of sales came before. A sale closed by an earlier version kept
+        // none of its rounding: with one such sale the once-rounded amount still finds it.
+        const double carriedAsShown = RoundHalfEven(0, bought - amortisedBefore - shownRounding - salesRounding)
+                                      - soldThisYear - sign * amortisedKr;
         rounding += took - (soldKr - carriedAsShown);
     }
     return rounding;

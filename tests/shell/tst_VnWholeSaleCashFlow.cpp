@@ -14,12 +14,15 @@
 #include "group/ui/CurrencyTranslationDialog.h"
 #include "shell/PropertyForm.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace shelltest;
 
@@ -238,6 +241,48 @@ std::vector<SieText> SoldInPartThenWholeFiles(int year, qint64 price = 132001)
                              {{3010, -5000000}})};
 }
 
+// The foreign example sold in steps: M buys 80 % of Datter on 1 January 2010 for 132 000 at 0,88
+// (Datter's files are SoldInPartThenWholeFiles'), sells Percent of it at each of the dates
+// PartSales names for Price kroner (every percent of it cost M 1 650: 132 000 / 80), and on 1 July
+// 2012 the rest for Whole kroner, its cost what is left of the 132 000. M's cash: 18 000 and the
+// prices as they come in; its own gains the prices less the costs.
+struct PartSale
+{
+    int Year;
+    const char* Date;
+    const char* Rate;
+    int Percent;
+    int Price;
+};
+std::vector<SieText> StepsSoldFiles(int year, const std::vector<PartSale>& partSales, qint64 whole)
+{
+    // The percent sold and the prices received in the years to Last.
+    const auto soldBy = [&partSales](int last, bool prices) {
+        qint64 sum = 0;
+        for (const PartSale& sale : partSales)
+            if (sale.Year <= last)
+                sum += prices ? sale.Price : sale.Percent;
+        return sum;
+    };
+    if (year == 2010)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                 {{1310, 13200000}, {1920, 1800000}, {2081, -15000000}}, {}),
+                SoldInPartThenWholeFiles(2010)[1]};
+    const qint64 gain2011 = (soldBy(2011, true) - 1650 * soldBy(2011, false)) * 100;
+    if (year == 2011)
+        return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                 {{1310, (132000 - 1650 * soldBy(2011, false)) * 100},
+                                  {1920, (18000 + soldBy(2011, true)) * 100}, {2081, -15000000}, {2099, -gain2011}},
+                                 {{8070, -gain2011}}),
+                SoldInPartThenWholeFiles(2011)[1]};
+    const qint64 gain2012 = (soldBy(2012, true) + whole - 132000) * 100 - gain2011;
+    return {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                             {{1920, (18000 + soldBy(2012, true) + whole) * 100}, {2081, -15000000}, {2091, -gain2011},
+                              {2099, -gain2012}},
+                             {{8070, -gain2012}}),
+            SoldInPartThenWholeFiles(2012)[1]};
+}
+
 // The foreign example with a debt: Datter also holds machines of SEK 100 000 (never depreciated)
 // bought with a long-term loan of SEK 100 000 from its bank, at the purchase and after, so its
 // equity, cash and translation differences are ForeignFiles' to the krone.
@@ -450,6 +495,8 @@ void TheYearAfterShows(ImportedGroup& group, QMainWindow& main, const ShownColum
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<PartSale>)
 
 // The cash flow of the year in which the group sells every share of a subsidiary, and of the
 // year after: the company's flows up to the sale are the group's, its balances leave with no flow
@@ -1302,6 +1349,154 @@ private slots:
             return;
         const QString differ = LastYearDifferences(group, *main, saleYear.Statements, saleYear.Equity);
         QVERIFY2(differ.isEmpty(), qPrintable(u"2012 as shown | 2013's last-year columns:\n"_qs + differ));
+    }
+
+    // The foreign example sold in steps (StepsSoldFiles) and the rest on 1 July 2012 at
+    // 1,02: each sale takes its share of the goodwill in whole kroner, and the year of the sale of
+    // every share ties however many sales came before and whichever years they fell in.
+    // The goodwill: SEK 150 000 - 0,8 x 150 000 = 30 000, 26 400 kroner, over seven years, SEK
+    // 4 285,714 a year; the schedule's whole SEK after 12 months 4 286, 16 5 714, 21 7 500, 24 8 571,
+    // 27 9 643, 30 10 714. Amortised in 2010 SEK 4 285,714 x 0,89 = 3 814,29, shown 3 814; the
+    // purchase's by the start of 2012 3 814,29 + 4 285,714 x 0,95 = 7 885,71.
+    // Each 10 % sold is an eighth of the purchase (10/80, then 10/70 of seven eighths), 5 % of the
+    // 60 % left a sixteenth (5/60 of six eighths); each takes its share of 26 400 less what was
+    // amortised before its year, less its share of the schedule's SEK from the start of its year to
+    // its date at the year's average rate:
+    //   1 May 2011: 22 585,71 / 8 = 2 823,21 - (5 714 - 4 286) / 8 = 178,5 x 0,95 = 169,58: 2 653,64,
+    //     2 654 (0,36 over);
+    //   1 October 2011: 2 823,21 - (7 500 - 4 286) / 8 = 401,75 x 0,95 = 381,66: 2 441,55, 2 442
+    //     (0,45 over);
+    //   1 April 2012, 10 %: (26 400 - 7 885,71) / 8 = 2 314,29 - (9 643 - 8 571) / 8 = 134 x 1,00:
+    //     2 180,29, 2 180; 5 %: 1 157,14 - 67: 1 090,14, 1 090.
+    // The rest, sold whole, takes its share of 18 514,29 (26 400 - 7 885,71) less its share of
+    // (10 714 - 8 571) = 2 143 SEK at 1,00: three quarters 13 885,71 - 1 607,25 = 12 278,46, 12 278;
+    // eleven sixteenths 12 728,57 - 1 473,31 = 11 255,26, 11 255.
+    // Each year's cash flow, whatever the sales: operating Datter's earnings (2011 SEK 60 000 x 0,95
+    // = 57 000, 2012 to the sale SEK 20 000 x 1,00), the prices of the part sales on "Innbetalinger
+    // ved salg av aksjer i datterselskap", and the rates on Datter's cash: 2011 SEK 230 000 x 0,08 +
+    // 60 000 x 0,05 = 21 400, 2012 to the sale SEK 290 000 x 0,02 + 20 000 x 0,02 = 6 200. The whole
+    // sale brings the price less Datter's cash at 1,02, SEK 310 000, 316 200.
+    // Two sales in 2011: 2011's amortisation SEK 4 285,714 less the two eighths' whole year 1 071,43
+    // with theirs to the sales 178,5 + 401,75: 3 794,54 x 0,95 = 3 604,81, shown 3 605. The goodwill
+    // as the statements held it at the start of 2012: 26 400 - 3 814 - 3 605 - 2 654 - 2 442 =
+    // 13 885; less 2012's 1 607,25, shown 1 607: 12 278, what the sale takes: no krone moved
+    // between the translation differences and the other equity. Before, the line rounded the
+    // exact amount less the years' roundings alone (-0,29 + 0,19), 13 885,81, to 13 886, and took
+    // a krone that the two sales' roundings (0,36 + 0,45) had already taken: 6 199, "Avvik" -1.
+    // A sale in 2011 and one in 2012: 2011's SEK 4 285,714 - 535,71 + 178,5 = 3 928,50 x 0,95 =
+    // 3 732,08, shown 3 732; at the start of 2012 26 400 - 3 814 - 3 732 - 2 654 = 16 200; April's
+    // sale took 2 180, the year's amortisation 134 + 1 607,25 = 1 741,25, shown 1 741: 12 279 held
+    // at the sale, where it takes 12 278: a krone moved, which the line leaves out. Before, the
+    // line took the three quarters at the start of the year, 13 885,81, 13 886, less 1 741, 12 145:
+    // it missed April's 134 of the year's amortisation and the krone, 6 334, "Avvik" 134.
+    // Three sales (10 % in May and in October 2011, 5 % in April 2012, which leaves 55 %: a tenth
+    // more would leave the group 50 % and end its control): at the start of 2012 13 885, as two in
+    // 2011; April's 1 090 and the year's 67 + 1 473,31 = 1 540,31, shown 1 540: 11 255 held,
+    // 11 255 taken: no krone. Before, the line missed April's 67 and the krone: "Avvik" 66.
+    // Of a group whose 2011 a version before 2022.12 closed, May's rounding (0,36) is not known:
+    // the start of 2012 rounded once, 16 200,36 as 16 200, still finds it, one sale's rounding
+    // being less than half a krone.
+    void foreignSubsidiarySoldInSteps_data()
+    {
+        QTest::addColumn<std::vector<PartSale>>("partSales");
+        QTest::addColumn<int>("whole");
+        QTest::addColumn<int>("carriedTaken");
+        // 2011 closed by a version before 2022.12, which kept none of its sales' roundings.
+        QTest::addColumn<bool>("closedEarlier");
+        QTest::newRow("two part sales the same year")
+            << std::vector<PartSale>{{2011, "2011-5-1", "0,96", 10, 34000}, {2011, "2011-10-1", "0,99", 10, 34000}}
+            << 250000 << 12278 << false;
+        QTest::newRow("two part sales in different years")
+            << std::vector<PartSale>{{2011, "2011-5-1", "0,96", 10, 34000}, {2012, "2012-4-1", "1,01", 10, 34000}}
+            << 250000 << 12278 << false;
+        QTest::newRow("two part sales in different years, 2011 closed by an earlier version")
+            << std::vector<PartSale>{{2011, "2011-5-1", "0,96", 10, 34000}, {2012, "2012-4-1", "1,01", 10, 34000}}
+            << 250000 << 12278 << true;
+        QTest::newRow("three part sales")
+            << std::vector<PartSale>{{2011, "2011-5-1", "0,96", 10, 34000}, {2011, "2011-10-1", "0,99", 10, 34000},
+                                     {2012, "2012-4-1", "1,01", 5, 17000}}
+            << 230000 << 11255 << false;
+    }
+    void foreignSubsidiarySoldInSteps()
+    {
+        QFETCH(std::vector<PartSale>, partSales);
+        QFETCH(int, whole);
+        QFETCH(int, carriedTaken);
+        QFETCH(bool, closedEarlier);
+        ImportedGroup group({}, StepsSoldFiles(2010, partSales, whole));
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        DatterMadeSekAndBought(group, *main, 132000, u"0,88"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 7));
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "PurchaseGoodwill")), 30000.0);
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown saldo;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, saldo));
+        main->resize(1600, 1000);
+
+        // Datter's equity at a date of each year: its result to the date, SEK 5 000 a month in 2011
+        // (60 000 in the year), 20 000 in the six months of 2012 to the sale.
+        int analysis = 2, held = 80;
+        double prices = 0;
+        for (int year : {2011, 2012}) {
+            NewYearWithFiles(group, *main, StepsSoldFiles(year, partSales, whole));
+            if (QTest::currentTestFailed())
+                return;
+            for (int sale = 2; year == 2012 && closedEarlier && sale < analysis; ++sale)
+                QVERIFY(DcSetFloat(FormField(*root, "ACQ", sale, "SoldGoodwillRoundingKept"), 0));
+            double pricesThisYear = 0;
+            for (const PartSale& sale : partSales) {
+                if (sale.Year != year)
+                    continue;
+                const int month = QDate::fromString(QString::fromLatin1(sale.Date), u"yyyy-M-d"_qs).month();
+                SellShares(group, *main, -sale.Percent, sale.Date, sale.Price, 100000, year == 2011 ? 130000 : 190000,
+                           year == 2011 ? 5000 * (month - 1) : 20000 * (month - 1) / 6, QString::fromLatin1(sale.Rate),
+                           analysis++);
+                if (QTest::currentTestFailed())
+                    return;
+                held -= sale.Percent;
+                pricesThisYear += sale.Price;
+            }
+            if (year == 2012) {
+                SellShares(group, *main, -held, "2012-7-1", whole, 100000, 190000, 20000, u"1,02"_qs, analysis);
+                if (QTest::currentTestFailed())
+                    return;
+                QVERIFY(DcGetBool(FormField(*root, "ACQ", analysis, "SellsAll")));
+            }
+            SetSekRates(*root, year == 2011 ? u"95"_qs : u"100"_qs, year == 2011 ? u"100"_qs : u"104"_qs);
+            QVERIFY(BookOnSaldo(group, year == 2011 ? u"-29800"_qs : u"-42200"_qs, saldo));
+            root->GetAcquisitionModule()->RecalculateRows();
+            const double begin = year == 2011 ? 229600 : 18000 + prices + 290000;
+            if (year == 2011) {
+                StatementShows(group, *main,
+                               {{u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 57000},
+                                {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, pricesThisYear},
+                                {u"Effekt av valutakursendringer"_qs, 21400},
+                                {u"Beholdning ved periodens begynnelse"_qs, begin},
+                                {u"Beholdning ved periodens slutt"_qs, 18000 + pricesThisYear + 290000},
+                                {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                               "2011");
+            } else {
+                QCOMPARE(DcGetFloat(FormField(*root, "ACQ", analysis, "SoldGoodwillCarriedKr")), double(carriedTaken));
+                StatementShows(group, *main,
+                               {{u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 20000},
+                                {u"Innbetalinger ved salg av datterselskap"_qs, whole - 316200},
+                                {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, pricesThisYear},
+                                {u"Effekt av valutakursendringer"_qs, 6200},
+                                {u"Beholdning ved periodens begynnelse"_qs, begin},
+                                {u"Beholdning ved periodens slutt"_qs, 18000 + prices + pricesThisYear + whole},
+                                {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                               "2012");
+            }
+            if (QTest::currentTestFailed())
+                return;
+            prices += pricesThisYear;
+        }
     }
 
     // The foreign example (ForeignFiles) with a surplus value: the machines of Datter are worth SEK
