@@ -14,6 +14,8 @@
 #include <QInputDialog>
 #include <QScopeGuard>
 
+#include <array>
+
 using namespace shelltest;
 
 namespace {
@@ -268,6 +270,25 @@ void IntoTheSecondYear(ImportedGroup& group, QMainWindow& main, const std::vecto
         importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
     QVERIFY(UpdateFromTheFiles(group, main));
     SetSekRates(*group.Root(), u"95"_qs, u"100"_qs);
+}
+
+// «Egenkapital i konsernet» as its fallback works it, where the layouts lack the template's sum
+// rows the module reads the worksheets' totals from (it then writes WorksheetKnown false): from
+// the companies' own figures and their eliminations. The owners' equity, the minority's, the
+// result and the minority's share of it that differ from Hand, "field: shown for hand".
+QString FallbackDiffers(ImportedGroup& group, const std::array<double, 4>& hand)
+{
+    TVnRoot& root = *group.Root();
+    if (!DcSetBoolean(FormField(root, "EKKC", 1, "WorksheetKnown"), false))
+        return u"no EKKC"_qs;
+    QStringList wrong;
+    const char* fields[] = {"sid1 F10 value", "sid1 F11 value", "sid1 F13 value", "sid1 F14 value"};
+    for (size_t i = 0; i < hand.size(); ++i)
+        if (const double shown = DcGetFloat(FormField(root, "EKKC", 1, fields[i])); shown != hand[i])
+            wrong << QStringLiteral("%1: %2 for %3").arg(QLatin1String(fields[i])).arg(shown).arg(hand[i]);
+    // The module writes it again at its next pass.
+    root.GetAcquisitionModule()->RecalculateRows();
+    return wrong.join(u"; "_qs);
 }
 
 // The line of the column with that caption, "caption: text"; empty without one.
@@ -895,6 +916,109 @@ private slots:
             {"EKKC", "sid1 F16 value", 34200},
         });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+    }
+
+    // The year after the K3 sale of every share (k3SubsidiarySoldWhole), "Nytt år" into 2011: the
+    // parent earns 20 000 in cash, 188 000 -> 208 000 = 150 000 + 38 000 + 20 000. Datter's file
+    // of 2011 is read as if it were still the group's, its year not closed: SEK 240 000 in the
+    // bank = 100 000 + 90 000 and the year's 50 000 earned, which its balance lacks. None of it is
+    // the group's.
+    //   Balance sheet: the parent's bank 208 000, nothing of Datter; "Annen egenkapital" 38 000
+    //   (2010's equity 188 000 less the share capital), "Årets resultat" 20 000.
+    //   Income statement: the parent's 20 000, the minority's share none.
+    //   «Egenkapital i konsernet»: the owners' equity 208 000, the minority none, 208 000 in all;
+    //   the result 20 000, all the owners', also where it works them from the companies' figures
+    //   and eliminations (layouts without the template's sum rows). Before, that way added
+    //   Datter's open year, SEK 50 000 at 0,95 = 47 500, to the result: 67 500.
+    //   Cash flow: operating 20 000, net change 20 000, 188 000 -> 208 000, nothing on the line of
+    //   exchange rates, "Avvik" 0; last year's columns are 2010 as shown.
+    void k3SubsidiarySoldWholeTheYearAfter_data()
+    {
+        QTest::addColumn<bool>("saleYearOpen");
+        QTest::newRow("the sale's year closed in Datter's file") << false;
+        QTest::newRow("the sale's year not closed in Datter's file") << true;
+    }
+    void k3SubsidiarySoldWholeTheYearAfter()
+    {
+        QFETCH(bool, saleYearOpen);
+        K3Sale sale = EverythingSold();
+        if (saleYearOpen)
+            sale.Datter = ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2010,
+                                           {{1920, 19000000}, {2081, -10000000}, {2091, -5000000}}, {{3010, -4000000}});
+        if (saleYearOpen)
+            sale.Datter.Lines.removeIf([](const QString& line) { return line.startsWith(u"#RES 0 8999"_qs); });
+        const std::unique_ptr<ImportedGroup> made = K3Sold(sale);
+        if (!made)
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot& root = *group.Root();
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-7200"_qs, shown));
+        // The year of the sale as k3SubsidiarySoldWhole works it: the equity 188 000, the
+        // owners' all of it, the result 45 120, the minority's share of it 7 120. Before, the
+        // summary worked from the eliminations added Datter's own equity, SEK 190 000 at 0,92 =
+        // 174 800, as if it were still the group's: 362 800.
+        QStringList wrong = WrongFigures(group, {
+            {"B", "Sum eiendeler", 188000},
+            {"B", "Årets resultat", -45120},
+            {"EKKC", "sid1 F10 value", 188000},
+            {"EKKC", "sid1 F11 value", 0},
+            {"EKKC", "sid1 F12 value", 188000},
+            {"EKKC", "sid1 F13 value", 45120},
+            {"EKKC", "sid1 F14 value", 7120},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2010: "_qs + wrong.join(u"; "_qs)));
+        QVERIFY2(FallbackDiffers(group, {188000, 0, 45120, 7120}).isEmpty(),
+                 qPrintable(u"2010 from the eliminations: "_qs + FallbackDiffers(group, {188000, 0, 45120, 7120})));
+        const ClosedYear shown2010 = ClosedYearShown(group, *main);
+
+        SieText datter = ClosedSieCompany(u"556000-0002"_qs, u"Datter AB"_qs, 2011,
+                                          {{1920, 24000000}, {2081, -10000000}, {2091, -9000000}}, {{3010, -5000000}});
+        // Not closed: no result moved to the balance.
+        datter.Lines.removeIf([](const QString& line) { return line.startsWith(u"#RES 0 8999"_qs); });
+        IntoTheSecondYear(group, *main,
+                          {ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                            {{1920, 20800000}, {2081, -15000000}, {2091, -3800000}, {2099, -2000000}},
+                                            {{3010, -2000000}}),
+                           datter});
+        if (QTest::currentTestFailed())
+            return;
+        root.GetAcquisitionModule()->RecalculateRows();
+        wrong = WrongFigures(group, {
+            {"B", "Aksjekapital", -150000},
+            {"B", "Annen egenkapital", -38000},
+            {"B", "Omregningsdifferanser", 0},
+            {"B", "Goodwill", 0},
+            {"B", "Minoritetsinteresser", 0},
+            {"B", "Årets resultat", -20000},
+            {"B", "Sum eiendeler", 208000},
+            {"B", "Sum egenkapital og gjeld", -208000},
+            {"I", "Årsresultat", -20000},
+            {"I", "Minoritetsinteressers andel av årsresultatet", 0},
+            {"EKKC", "sid1 F10 value", 208000},
+            {"EKKC", "sid1 F11 value", 0},
+            {"EKKC", "sid1 F12 value", 208000},
+            {"EKKC", "sid1 F13 value", 20000},
+            {"EKKC", "sid1 F14 value", 0},
+            {"EKKC", "sid1 F15 value", 20000},
+        });
+        QVERIFY2(wrong.isEmpty(), qPrintable(u"2011: "_qs + wrong.join(u"; "_qs)));
+        QVERIFY2(FallbackDiffers(group, {208000, 0, 20000, 0}).isEmpty(),
+                 qPrintable(u"2011 from the eliminations: "_qs + FallbackDiffers(group, {208000, 0, 20000, 0})));
+        const ShownColumn cashFlow = CashFlowColumnPlain(group, *main, 1);
+        const QStringList hand{u"Netto kontantstrøm fra operasjonelle aktiviteter: 20 000"_qs,
+                               u"Effekt av valutakursendringer: "_qs,
+                               u"Netto endring i kontanter og kontantekvivalenter: 20 000"_qs,
+                               u"Beholdning ved periodens begynnelse: 188 000"_qs,
+                               u"Beholdning ved periodens slutt: 208 000"_qs,
+                               u"Avvik: begynnelse + endring - slutt: 0"_qs};
+        const QStringList differ = LinesNotAsWorked(cashFlow, hand);
+        QVERIFY2(differ.isEmpty(), qPrintable(u"2011's cash flow, hand | shown:\n"_qs + differ.join(u'\n')
+                                              + u"\n\n"_qs + cashFlow.join(u'\n')));
+        const QString lastYear = LastYearDifferences(group, *main, shown2010.Statements, shown2010.Equity);
+        QVERIFY2(lastYear.isEmpty(), qPrintable(u"2010 as shown | last year's columns in 2011:\n"_qs + lastYear));
     }
 };
 

@@ -597,6 +597,15 @@ private slots:
                            {u"Beholdning ved periodens slutt"_qs, 2600},
                            {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
                           "2027");
+        if (QTest::currentTestFailed())
+            return;
+        // «Egenkapital i konsernet» worked from the companies' figures and their eliminations, as
+        // for layouts without the template's sum rows (the module then writes WorksheetKnown
+        // false): M's equity 1 000 + 1 500 + 100 = 2 600 and its result 100; none of T's file of
+        // 2027 (its 100 earned) is the group's.
+        QVERIFY(DcSetBoolean(FormField(*root, "EKKC", 1, "WorksheetKnown"), false));
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F10 value")), 2600.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")), 100.0);
     }
 
     // The domestic example with a surplus value (SurplusFiles), 2026, the year of the sale, the
