@@ -32,6 +32,8 @@ const QString kConnectedRowsVersion = QStringLiteral("2001.1");
 // Files before this version kept layouts whose income statement fed no row of the group's gain on
 // a sale of shares.
 const QString kSaleGainRowVersion = QStringLiteral("2021.3");
+// The first version whose purchase schedules show the goodwill of the shares still held.
+const QString kScheduleHeldVersion = QStringLiteral("2022.11");
 
 // The BAS fields of the seven form lists, in the order of the module's lists.
 const char* const kFormListFields[7] = {"FMParentCompanyForms", "FMParentCompanyFormsK3", "FMChildCompanyForms",
@@ -337,6 +339,8 @@ void TAcquisitionModule::UpgradeFromVersion(const QString& fileVersion)
     TValuePath rows;
     if (DcFindFormPath(m_root->RootId(), kBasForm, 1, bas) && DcChildPath(bas, QStringLiteral("FMRows"), rows))
         DcSetAttribute(rows, 0);
+    if (CompareReleaseTexts(fileVersion, kScheduleHeldVersion) < 0)
+        MoveScheduleNotesOfEarlierForms(m_root->RootId());
     m_completeFormsPending = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/DuzoFieldNoteList.h"
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
@@ -354,4 +355,18 @@ TFormPages AnalysisOfValuation(int rootId, const TValuePath& valuation)
         || !DcFindFormPath(rootId, ofK3 ? kForvarv : kAcq, DcGetInteger(instance), form))
         return {};
     return {form, ofK3 ? kK3AnalysisPage : 1};
+}
+
+int MoveScheduleNotesOfEarlierForms(int rootId)
+{
+    // The schedule is the page after the analysis: ACQ's page 2, FORVARV's page 3.
+    const QHash<int, int> moves{{41, 80}, {43, 81}, {44, 82}, {46, 83}};
+    int moved = 0;
+    for (const auto& [name, page] : {std::pair{kAcq, 2}, std::pair{kForvarv, kK3AnalysisPage + 1}}) {
+        TDuzoInstanceList instances;
+        DcListInstances(rootId, name, instances);
+        for (int i = 0; i < instances.Count(); ++i)
+            moved += MoveStoredFieldNotes(QString(), rootId, name, instances.Item(i), page, moves);
+    }
+    return moved;
 }

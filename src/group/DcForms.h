@@ -109,3 +109,10 @@ private:
     std::vector<std::unique_ptr<TDcForm>> m_items;
     TJuridicalPerson* m_company = nullptr;
 };
+
+// Forms before 2022.11 showed the goodwill of a purchase's schedule ("Avskrivningsplan": the
+// purchase's goodwill, amortised before the year, this year and what is left) on fields 41, 43, 44
+// and 46, which now hold every share bought, while the page shows those of the shares still held
+// on fields 80 to 83. A note a user put on one of them follows it, on every ACQ's page and every
+// FORVARV's that carries it, so the page shows it again: the count of notes moved.
+int MoveScheduleNotesOfEarlierForms(int rootId);

@@ -83,6 +83,15 @@ inline SieText FixtureInYear(const QString& name, int year)
     return {name, lines};
 }
 
+// The subsidiary whose name holds Name; null without one.
+inline TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
+{
+    for (int i = 0; i < root.GetCompanyList()->GetChildCount(); ++i)
+        if (root.GetCompanyList()->GetChildCompany(i)->Name().contains(name))
+            return root.GetCompanyList()->GetChildCompany(i);
+    return nullptr;
+}
+
 // SEK in the group's currency table at the rates per 100 kronor, as the settings' page takes them.
 inline void SetSekRates(TVnRoot& root, const QString& average, const QString& closing)
 {

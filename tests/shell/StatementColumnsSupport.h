@@ -199,4 +199,62 @@ inline ClosedYear ClosedYearShown(ImportedGroup& group, QMainWindow& main)
     return {StatementsShown(group, main, 1), EquitySummaryColumn(group, main, 0)};
 }
 
+// The cash-flow table's sum column as the hand working gives it, a line a row in the table's
+// order ("caption: text"): the figures given on their rows, every other row empty. A caption the
+// table does not have stands as a line of its own, so that the comparison names it.
+inline ShownColumn CashFlowLines(std::initializer_list<std::pair<QString, QString>> figures)
+{
+    static const QStringList captions{
+        u"Kontantstrømmer fra operasjonelle aktiviteter"_qs,
+        u"Resultat før skattekostnad"_qs,
+        u"Ekstraordinære poster"_qs,
+        u"Periodens betalte skatt"_qs,
+        u"Ordinære avskrivninger"_qs,
+        u"Avskrivning på goodwill"_qs,
+        u"Nedskrivning av anleggsmidler"_qs,
+        u"Endring i ubeskattede reserver"_qs,
+        u"Tap/gevinst ved salg av anleggsmidler"_qs,
+        u"Gevinst ved salg av aksjer i datterselskap"_qs,
+        u"Endring i varer"_qs,
+        u"Endring i kundefordringer"_qs,
+        u"Endring i leverandørgjeld"_qs,
+        u"Endring i andre tidsavgrensningsposter"_qs,
+        u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs,
+        u"Kontantstrømmer fra investeringsaktiviteter"_qs,
+        u"Utbetalinger ved kjøp av varige driftsmidler"_qs,
+        u"Innbetalinger ved salg av varige driftsmidler"_qs,
+        u"Kjøp av datterselskap, netto likvider"_qs,
+        u"Innbetalinger ved salg av datterselskap"_qs,
+        u"Endring i immaterielle eiendeler"_qs,
+        u"Endring i finansielle anleggsmidler"_qs,
+        u"Netto kontantstrøm fra investeringsaktiviteter"_qs,
+        u"Kontantstrømmer fra finansieringsaktiviteter"_qs,
+        u"Utbytte betalt til minoritet"_qs,
+        u"Opptak av langsiktig gjeld"_qs,
+        u"Nedbetaling av langsiktig gjeld"_qs,
+        u"Endring i kortsiktig gjeld til kredittinstitusjoner"_qs,
+        u"Innbetalinger ved salg av aksjer i datterselskap"_qs,
+        u"Innbetalinger av egenkapital"_qs,
+        u"Utbetalinger av utbytte"_qs,
+        u"Netto kontantstrøm fra finansieringsaktiviteter"_qs,
+        u"Effekt av valutakursendringer"_qs,
+        u"Netto endring i kontanter og kontantekvivalenter"_qs,
+        u"Kontanter og kontantekvivalenter"_qs,
+        u"Beholdning ved periodens begynnelse"_qs,
+        u"Beholdning ved periodens slutt"_qs,
+        u"Avvik: begynnelse + endring - slutt"_qs,
+    };
+    ShownColumn lines;
+    for (const QString& caption : captions)
+        lines << caption + u": "_qs;
+    for (const auto& [caption, text] : figures) {
+        const qsizetype row = captions.indexOf(caption);
+        if (row < 0)
+            lines << u"no such row: "_qs + caption;
+        else
+            lines[row] += text;
+    }
+    return lines;
+}
+
 } // namespace shelltest

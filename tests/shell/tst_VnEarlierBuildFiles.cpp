@@ -6,6 +6,7 @@
 #include "Engines/DuzoApi/DuzoForms.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/DuzoFieldNoteList.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "framework/QovDocument.h"
@@ -568,6 +569,28 @@ QStringList SavedWithAK2(const QString& file)
     return messages.entries;
 }
 
+// The field notes of the first acquisition analysis's two pages as the fixture's text has them:
+// each page's stored text, then a line per note (page, field, title, comment, the field's value).
+QStringList ScheduleNotes(TVnRoot& group)
+{
+    QStringList lines;
+    for (int page : {1, 2}) {
+        TDuzoFieldNoteList list;
+        if (!list.Load(QString(), group.RootId(), page, 1, QStringLiteral("ACQ")))
+            return {QStringLiteral("page %1 has no notes attribute").arg(page)};
+        lines << QStringLiteral("page %1 stored %2").arg(page).arg(list.StoredText());
+        for (int i = 0; i < list.Count(); ++i) {
+            auto note = std::dynamic_pointer_cast<TDuzoFieldNote>(list.GetNote(i));
+            lines << QStringLiteral("note %1|%2|%3|%4|%5")
+                         .arg(page)
+                         .arg(note->FieldNo())
+                         .arg(note->Title(), note->Comment())
+                         .arg(note->GetFieldValue());
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 // Group files saved by an earlier build of the program open in every later one, with everything
@@ -989,6 +1012,66 @@ private slots:
                                                                  {"Sum egenkapital og gjeld", -268000}});
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         });
+    }
+
+    // Saved by version 2022.10, whose "Avskrivningsplan" showed a purchase's goodwill on fields
+    // 41, 43, 44 and 46: an 80 % subsidiary bought for 1 000 kroner when its equity was 500 + 300,
+    // goodwill 1 000 - 0,8 x 800 = 360 over five years, with notes typed (Shift+F2) on the
+    // goodwill (41), this year's amortisation (44) and what is left (46), and one on the surplus
+    // values amortised before the year (30). The page shows the goodwill on fields 80 to 83 now:
+    // each goodwill note is on the field that holds its figure (80, 82, 83: 360, 72 and 288, as
+    // 41, 44 and 46 held them, the group holding every share), whole, and shows there; the note
+    // on 30 and the analysis page stay as saved. Saved again, the file keeps them so. Before,
+    // the notes stayed on 41, 44 and 46, which the page no longer shows.
+    void scheduleNotesFollowTheirFigures()
+    {
+        // The page lists its notes in the order of their fields' nodes: 30's first now.
+        const QStringList expected{
+            u"page 1 stored []"_qs,
+            u"page 2 stored [(30,\"Merverdier før året\",\"\",\"Ingen\",\"0\"),"
+            u"(80,\"Goodwill ved kjøpet\",\"\",\"Kjøpesum 1 000 mot 80 % av 800\",\"0\"),"
+            u"(82,\"Årets avskrivning\",\"\",\"Fem år, lineært\",\"0\"),(83,\"Rest\",\"\",\"\",\"0\")]"_qs,
+            u"note 2|30|Merverdier før året|Ingen|0"_qs,
+            u"note 2|80|Goodwill ved kjøpet|Kjøpesum 1 000 mot 80 % av 800|360"_qs,
+            u"note 2|82|Årets avskrivning|Fem år, lineært|72"_qs,
+            u"note 2|83|Rest||288"_qs,
+        };
+        // The notes are those that build read back, each on the field of its figure now.
+        QStringList saved = FixtureContents(u"2022.10"_qs).filter(QRegularExpression(u"^note "_qs));
+        for (QString& line : saved)
+            line.replace(u"note 2|41|"_qs, u"note 2|80|"_qs).replace(u"note 2|44|"_qs, u"note 2|82|"_qs)
+                .replace(u"note 2|46|"_qs, u"note 2|83|"_qs);
+        std::sort(saved.begin(), saved.end());
+        QCOMPARE(saved, expected.filter(QRegularExpression(u"^note "_qs)));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"Konsern-2022.10.vtr"_qs);
+        QVERIFY(QFile::copy(vntest::FixturesDir() + u"/compat/Konsern-2022.10.vtr"_qs, file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            GroupFileMessages messages;
+            auto app = ProgramOfVersion(kVnProgramVersion);
+            QMainWindow* main = PressCtrlO(*app, file);
+            QVERIFY(main);
+            TVnRoot* group = app->Group();
+            QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+            QCOMPARE(ScheduleNotes(*group), expected);
+            QCOMPARE(messages.entries, QStringList());
+            group->SetModified(true);
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(!group->GetModified());
+            QCOMPARE(messages.entries, QStringList());
+            group->UnlockDocumentFile();
+        }
+        // Saved again, in today's form: the notes stay where they are.
+        TRootIdManager::Reset();
+        GroupFileMessages messages;
+        auto app = ProgramOfVersion(kVnProgramVersion);
+        TVnRoot* group = OpenVnGroup(*app, file);
+        QVERIFY2(group, qPrintable(messages.entries.join(u'\n')));
+        QCOMPARE(ScheduleNotes(*group), expected);
+        QCOMPARE(messages.entries, QStringList());
     }
 
     // The same file under a program of its own version but other forms is refused: the message

@@ -4,6 +4,9 @@
 #include "StatementColumnsSupport.h"
 
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
+#include "group/DcForms.h"
 #include "group/ui/VnBasDialogForm.h"
 #include "import/CompanyDataRules.h"
 #include "import/ui/ImportUiLibrary.h"
@@ -446,6 +449,40 @@ private slots:
     {
         ResetGroupFileGlobals();
         RegisterQovDocument();
+    }
+
+    // A K3 subsidiary's purchase form carries the analysis's "Avskrivningsplan" as its page 3.
+    // Notes a version before 2022.11 kept there on the goodwill (field 41) and what is left of it
+    // (46), in the text that version stored, move as such a group opens to the fields the page
+    // shows them on now (80 and 83), whole, and the page marks them; the goodwill amortised before
+    // the year (81) had none and has none.
+    void k3ScheduleNotesFollowTheirFigures()
+    {
+        const std::unique_ptr<ImportedGroup> made = BoughtIn2010(Setup::K3);
+        if (!made)
+            return;
+        ImportedGroup& group = *made;
+        TVnRoot* root = group.Root();
+        TJuridicalPerson* datter = FirstSubsidiary(*root);
+        QVERIFY(datter);
+        const int forvarv = datter->Forms().PathOfName(u"FORVARV"_qs).Instance();
+        const IDuzoAddressPtr notes =
+            NewFieldAddress(QString(), root->RootId(), u"FORVARV"_qs, true, u"FieldNotes"_qs, 0, 3, forvarv);
+        QVERIFY(notes);
+        QVERIFY(SetDuzoValueText(*notes, u"[(41,\"Goodwill\",\"\",\"Ved kjøpet\",\"0\"),(46,\"Rest\",\"\",\"\",\"0\")]"_qs));
+        QCOMPARE(MoveScheduleNotesOfEarlierForms(root->RootId()), 2);
+        QCOMPARE(GetDuzoEncodedText(*notes), u"[(80,\"Goodwill\",\"\",\"Ved kjøpet\",\"0\"),(83,\"Rest\",\"\",\"\",\"0\")]"_qs);
+        group.Module.QueueShowForm(u"FORVARV-3"_qs, forvarv);
+        group.RunQueue();
+        TFormManager* form = ActiveFormManager(group);
+        QVERIFY(form && form->CurrentView());
+        const auto noted = [&](const char* name) {
+            auto* field = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(*form->CurrentView(), name));
+            return field && field->HasFieldNote();
+        };
+        QVERIFY(noted("FieldGoodwill"));
+        QVERIFY(noted("FieldGoodwillRemaining"));
+        QVERIFY(!noted("FieldGoodwillBefore"));
     }
 
     // The same purchase gives the same figures wherever it is worked: the rules of translation,

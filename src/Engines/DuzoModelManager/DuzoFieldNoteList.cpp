@@ -5,6 +5,7 @@
 #include "platform/Currency.h"
 #include "platform/Exception.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 
@@ -51,6 +52,51 @@ QStringList SplitStoredNotes(QString text)
         notes << current.trimmed();
     notes.removeAll(QString());
     return notes;
+}
+
+int MoveStoredFieldNotes(const QString& package, int root, const QString& formId, int instance, int pageNo,
+                         const QHash<int, int>& moves)
+{
+    IDuzoAddressPtr address;
+    try {
+        address = NewFieldAddress(package, root, formId, false, QStringLiteral("FieldNotes"), 0, pageNo, instance);
+    } catch (const std::exception&) {
+        address = nullptr;
+    }
+    if (!address)
+        return 0;
+    const QString stored = GetDuzoEncodedText(*address);
+    QStringList texts = SplitStoredNotes(stored);
+    // A note is read only from its full text form with a field number: anything else may be
+    // damaged, and what cannot be read is not rewritten.
+    const auto fieldOf = [](const QString& text) {
+        bool ok = false;
+        const int fieldNo = text.startsWith(u'(') && text.endsWith(u')')
+                                ? text.mid(1).section(u',', 0, 0).trimmed().toInt(&ok)
+                                : 0;
+        return ok ? fieldNo : 0;
+    };
+    QSet<int> noted;
+    for (const QString& text : texts)
+        noted.insert(fieldOf(text));
+    int moved = 0;
+    for (QString& text : texts) {
+        const int from = fieldOf(text);
+        const auto to = moves.constFind(from);
+        if (from == 0 || to == moves.cend() || noted.contains(*to))
+            continue;
+        TDuzoFieldNote note(text);
+        if (note.FieldNo() != from || note.IsEmpty())
+            continue;
+        note.SetFieldNo(*to);
+        text = note.AsText();
+        noted.remove(from);
+        noted.insert(*to);
+        ++moved;
+    }
+    if (moved > 0)
+        SetDuzoValueText(*address, u'[' + texts.join(u',') + u']');
+    return moved;
 }
 
 TDuzoFieldNoteList::TDuzoFieldNoteList()

@@ -3,6 +3,7 @@
 #include "Engines/DuzoModelManager/DuzoFieldNote.h"
 #include "System/Base/FieldNoteList.h"
 
+#include <QHash>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -65,3 +66,10 @@ private:
 
 // The note texts of a stored "FieldNotes" value, one per note.
 QStringList SplitStoredNotes(QString text);
+
+// Moves the stored notes of page "sid"<pageNo> of the instance from the fields of moves' keys to
+// the fields of its values, where a form now shows their values: the count moved. A note whose
+// text cannot be read, or whose new field has a note already, stays as stored; a page without
+// notes, or without a "FieldNotes" attribute, is left alone.
+int MoveStoredFieldNotes(const QString& package, int root, const QString& formId, int instance, int pageNo,
+                         const QHash<int, int>& moves);

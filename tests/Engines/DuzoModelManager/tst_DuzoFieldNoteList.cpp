@@ -251,6 +251,50 @@ private slots:
         QCOMPARE(lists.GetList(1)->GetNote(0)->Caption(), QStringLiteral("WELCOME nr 1 side 3"));
     }
 
+    // The notes a newer form moves with their values: each readable note on a moved field goes to
+    // its new field whole (title, lines, comment, flag), every other note stays as stored, and the
+    // attribute is written only when a note moved.
+    void notesFollowTheirValues_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("moved");
+        const QString rent = u"(12,\"Leie\",\"Jan, 1.50000000000000E+0003\",\"Fast\",\"-1\")"_qs;
+        const QString rentMoved = u"(13,\"Leie\",\"Jan, 1.50000000000000E+0003\",\"Fast\",\"-1\")"_qs;
+        const QString text = u"(14,\"Navn\",\"\",\"\",\"0\")"_qs;
+        QTest::newRow("moved whole") << u'[' + rent + u']' << u'[' + rentMoved + u']' << 1;
+        QTest::newRow("another field stays") << u'[' + text + u',' + rent + u']' << u'[' + text + u',' + rentMoved + u']' << 1;
+        // The new field has a note of its own: neither is lost, so both stay.
+        const QString counted = u"(13,\"Antall\",\"\",\"\",\"0\")"_qs;
+        QTest::newRow("new field noted") << u'[' + rent + u',' + counted + u']' << QString() << 0;
+        // Damaged: no field number, or no closing parenthesis; stays byte for byte, while the
+        // readable note beside it moves.
+        const QString noNumber = u"(x12,\"Leie\",\"\",\"\",\"-1\")"_qs;
+        QTest::newRow("no number") << u'[' + noNumber + u']' << QString() << 0;
+        QTest::newRow("damaged beside") << u'[' + noNumber + u',' + rent + u']' << u'[' + noNumber + u',' + rentMoved + u']' << 1;
+        QTest::newRow("unclosed") << u"[(12,\"Leie\",\"\",\"\",\"-1\"]"_qs << QString() << 0;
+        QTest::newRow("no notes") << QString() << QString() << 0;
+    }
+    void notesFollowTheirValues()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, after);
+        QFETCH(int, moved);
+        if (!stored.isEmpty())
+            QVERIFY(SetDuzoValueText(*PageNotes(1), stored));
+        QCOMPARE(MoveStoredFieldNotes(QString(), m_manager->Root(), kNoteForm, 1, 1, {{12, 13}}), moved);
+        QCOMPARE(GetDuzoEncodedText(*PageNotes(1)), after.isEmpty() ? stored : after);
+        // Page 3 holds no field 12: its notes are another page's and stay.
+        QCOMPARE(MoveStoredFieldNotes(QString(), m_manager->Root(), kNoteForm, 1, 3, {{12, 13}}), 0);
+        if (moved > 0) {
+            const auto list = Loaded(1);
+            QVERIFY(list && list->FindByField(13) && !list->FindByField(12));
+            QCOMPARE(list->FindByField(13)->Title(), u"Leie"_qs);
+            QCOMPARE(list->FindByField(13)->Comment(), u"Fast"_qs);
+            QCOMPARE(list->FindByField(13)->ItemCount(), 1);
+        }
+    }
+
 private:
     std::unique_ptr<formstest::FormsEngine> m_engine;
     TZOLStorageUnit* m_unit = nullptr;
