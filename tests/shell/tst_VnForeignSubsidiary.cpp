@@ -290,6 +290,25 @@ SieText AustSubsidiary(int year)
     return ClosedSieCompany(u"556000-0003"_qs, u"Aust AB"_qs, year, {{1920, 1500000}, {2081, -1000000}, {2091, -500000}}, {});
 }
 
+// The parent of Datter (as AmortisedSaleParent) and, from 2011, of Aust AB, all of whose shares it
+// bought on 1 March 2011 for 145 000 kroner (1311) out of its bank.
+//   2011: 100 320 + 145 000 + 139 140 = 350 000 + 34 460;
+//   2012: 100 320 + 145 000 + 159 140 = 350 000 + 34 460 + the year's 20 000 (sales)
+SieText MidYearEurParent(int year)
+{
+    if (year == 2010)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2010,
+                                {{1310, 13376000}, {1920, 21624000}, {2081, -35000000}}, {});
+    if (year == 2011)
+        return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2011,
+                                {{1310, 10032000}, {1311, 14500000}, {1920, 13914000}, {2081, -35000000}, {2099, -3446000}},
+                                {{8070, -3446000}});
+    return ClosedSieCompany(u"556000-0001"_qs, u"Mor AB"_qs, 2012,
+                            {{1310, 10032000}, {1311, 14500000}, {1920, 15914000}, {2081, -35000000}, {2091, -3446000},
+                             {2099, -2000000}},
+                            {{3010, -2000000}});
+}
+
 // 2012 of the sale's group with a dividend: Datter pays its owners SEK 50 000 out of its other
 // equity, the parent's 60 % (SEK 30 000) received on a day SEK stood at 0,86, 25 800 kroner of
 // income (8012); the minority's 40 % (SEK 20 000) leaves the group.
@@ -2037,6 +2056,183 @@ private slots:
         QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
         QCOMPARE(GoodwillSummaryShown(group, *main), (QStringList{u"97176"_qs, u"40080"_qs, u"19328"_qs, u"38064"_qs}));
         QVERIFY2(WrongFigures(group, {{"B", "Goodwill", 38064}}).isEmpty(), "2012: the balance sheet's goodwill");
+    }
+
+
+    // "Sammenstilling merverdier" of Datter's group (in SEK, 80 % bought on 1 January 2010, a
+    // quarter of it sold on 1 July 2011, as in the test above, the rates of the test above) with
+    // Aust AB in EUR, all of it bought on 1 March 2011 for 145 000 kroner at 7,55 (19 205,30 EUR)
+    // when its equity was EUR 10 000 and 5 000, in a main window of 800 x 600. Aust is read in 2011
+    // or only in 2012 and its purchase typed in 2011 or only in 2012 (dated 1 March 2011 all the
+    // same), the rate typed after the price, Datter's sale after Aust's purchase. EUR at 7,80 /
+    // 7,60 in 2011, 7,60 / 7,50 in 2012. Aust's goodwill EUR 145 000 / 7,55 - 15 000 = 4 205,298
+    // over 60 months, 10 of them in 2011 (700,883), 12 in 2012 (841,060):
+    //   2011: at the purchase 4 205,298 x 7,60 = 31 960,26; this year 700,883 x 7,80 = 5 466,89;
+    //         remaining 3 504,415 x 7,60 = 26 633,55. With Datter's 26 400, 6 400, 5 320, 14 400:
+    //         58 360, 6 400, 10 787, 41 034 (14 400 + 26 634).
+    //   2012: 4 205,298 x 7,50 = 31 539,74; before 700,883 x 7,50 = 5 256,62; this year 841,060 x
+    //         7,60 = 6 392,05; remaining 2 663,355 x 7,50 = 19 975,17. With Datter's 22 176,
+    //         10 080, 4 128, 8 064: 53 716, 15 337, 10 520, 28 039 (8 064 + 19 975).
+    // A foreign company read before its purchase is typed has an analysis without a rate, and so
+    // has one whose price is typed before its rate: its goodwill is not known, and the summary
+    // shows the goodwill of the purchases that are (Datter's alone). Before, such an analysis made
+    // every goodwill figure of the summary blank, while the balance sheet kept Datter's; and
+    // "Nytt år" kept what it could not work out, so that once the purchase was typed the year
+    // after, its other equity was not eliminated (the balance sheet 43 043 out).
+    // "Eliminert annen egenkapital" of Aust's purchase in 2012: its other equity 5 000 x 7,55 =
+    // 37 750 and the goodwill amortised before the year, 2011's 700,883 at that year's 7,80 =
+    // 5 466,89 where the year was closed with it, else the page's 701 at the purchase's 7,55 =
+    // 5 292,55: 43 217 or 43 043.
+    void goodwillSummaryWithAPurchaseDuringTheYear_data()
+    {
+        QTest::addColumn<int>("readIn");
+        QTest::addColumn<int>("boughtIn");
+        QTest::addColumn<QString>("otherEquityEliminated");
+        QTest::newRow("read and bought in 2011") << 2011 << 2011 << u"43 217"_qs;
+        QTest::newRow("read in 2011, bought in 2012") << 2011 << 2012 << u"43 043"_qs;
+        QTest::newRow("read and bought in 2012") << 2012 << 2012 << u"43 043"_qs;
+    }
+    void goodwillSummaryWithAPurchaseDuringTheYear()
+    {
+        QFETCH(int, readIn);
+        QFETCH(int, boughtIn);
+        QFETCH(QString, otherEquityEliminated);
+        ImportedGroup group({}, {MidYearEurParent(2010), SaleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(800, 600);
+        const auto eurRates = [root](const QString& average, const QString& closing) {
+            TCurrencyTranslationForm* table = root->CurrencyTable();
+            const int eur = table->Abbreviations().indexOf(u"EUR"_qs);
+            QVERIFY(eur >= 0);
+            table->SetRateText(eur, kRateAverage, average);
+            table->SetRateText(eur, kRateClosing, closing);
+            table->CommitTable();
+            TBroadcast::Send(root, kbcCurrencyTableChanged);
+            TBroadcast::Send(root, kbcGroupDataChanged);
+        };
+        // Aust read from its file through "Importera från SIE" and made EUR on its "Saldo" page.
+        const auto readAust = [&](int year) {
+            const SieText file = AustSubsidiary(year);
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+            vntest::WhenModal<TImportSIEForm>(ImportEveryRow);
+            QVERIFY(group.Run("ImportSIEAction"));
+            group.RunQueue();
+            QVERIFY(WorkOnCompany(group, u"Aust"_qs, [](TShowCompanyDataForm& dialog) {
+                dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+                dialog.ForeignCompanyCheckBox->setChecked(true);
+                dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"EUR"_qs));
+                dialog.ExchangeTypeComboBoxChange();
+                dialog.OKButton->click();
+            }));
+            TJuridicalPerson* aust = CompanyNamed(*root, u"Aust"_qs);
+            QVERIFY(aust && aust->IsForeign());
+            QVERIFY(aust->Forms().HasName(u"ACQ"_qs) && aust->Forms().HasName(u"KOPPLING"_qs));
+        };
+        const auto austAnalysis = [&] {
+            TJuridicalPerson* aust = CompanyNamed(*root, u"Aust"_qs);
+            return aust ? aust->Forms().PathOfName(u"ACQ"_qs).Instance() : -1;
+        };
+        const auto showAustAnalysis = [&](int page) {
+            group.Module.QueueShowForm(u"ACQ-"_qs + QString::number(page), austAnalysis());
+            group.RunQueue();
+            TFormManager* form = ActiveFormManager(group);
+            return form ? form->CurrentView() : nullptr;
+        };
+        // Aust's purchase typed on its analysis page, its equity and the goodwill's life given.
+        // Before the rate is typed the summary shows WithoutTheRate.
+        const auto buyAust = [&](const QStringList& withoutTheRate) {
+            TDuzoView* view = showAustAnalysis(1);
+            QVERIFY(view);
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            for (const auto& [name, text] :
+                 {std::pair{"FieldDate", u"01.03.2011"_qs}, std::pair{"FieldShare", u"100"_qs}, std::pair{"FieldPrice", u"145000"_qs}})
+                TypeInto(group, *view, name, text);
+            const int acq = austAnalysis();
+            for (const auto& [field, amount] : {std::pair{"sid1 F10 value", 10000}, std::pair{"sid1 F11 value", 5000}, std::pair{"sid1 F23 value", 5}})
+                QVERIFY(DcSetInteger(FormField(*root, "ACQ", acq, field), amount));
+            group.RunQueue();
+            if (DcGetFloat(FormField(*root, "ACQ", acq, "sid1 F7 value")) <= 0)
+                QCOMPARE(GoodwillSummaryShown(group, *main), withoutTheRate);
+            view = showAustAnalysis(1);
+            QVERIFY(view);
+            TypeInto(group, *view, "FieldRate", u"7,55"_qs);
+            QCOMPARE(DcGetInteger(FormField(*root, "ACQ", acq, "sid1 F22 value")), 4205);
+        };
+        const auto balanceGoodwill = [&](double remaining, double amortised) {
+            const QStringList wrong = WrongFigures(group, {{"B", "Goodwill", remaining}, {"I", "Avskrivning på goodwill", amortised}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+        };
+        const QStringList datter2011{u"26400"_qs, u"6400"_qs, u"5320"_qs, u"14400"_qs};
+        const QStringList both2011{u"58360"_qs, u"6400"_qs, u"10787"_qs, u"41034"_qs};
+        const QStringList datter2012{u"22176"_qs, u"10080"_qs, u"4128"_qs, u"8064"_qs};
+        const QStringList both2012{u"53716"_qs, u"15337"_qs, u"10520"_qs, u"28039"_qs};
+
+        DatterMadeSekAndBought(group, *main, 133760, u"0,88"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        SetSekRates(*root, u"89"_qs, u"92"_qs);
+        SaldoShown shown;
+        QVERIFY(BookOnSaldo(group, u"-8400"_qs, shown));
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {MidYearEurParent(2011), SaleSubsidiary(2011)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"95"_qs, u"100"_qs);
+        eurRates(u"7,80"_qs, u"7,60"_qs);
+        if (readIn == 2011)
+            readAust(2011);
+        if (boughtIn == 2011)
+            buyAust({});
+        if (QTest::currentTestFailed())
+            return;
+        SellShares(group, *main, -20, "2011-7-1", 67900, 100000, 130000, 30000, u"0,97"_qs,
+                   DcFirstFreeInstance(root->RootId(), u"ACQ"_qs));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
+        QCOMPARE(GoodwillSummaryShown(group, *main), boughtIn == 2011 ? both2011 : datter2011);
+        SaveLook(main, u"goodwill-summary-sale-year-%1-%2.png"_qs.arg(readIn).arg(boughtIn));
+        balanceGoodwill(boughtIn == 2011 ? 41034 : 14400, boughtIn == 2011 ? 10787 : 5320);
+
+        QVERIFY(NewYearFromTheMenu(group, *main));
+        for (const SieText& file : {MidYearEurParent(2012), SaleSubsidiary(2012), AustSubsidiary(2012)})
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        QVERIFY(UpdateFromTheFiles(group, *main));
+        SetSekRates(*root, u"86"_qs, u"84"_qs);
+        eurRates(u"7,60"_qs, u"7,50"_qs);
+        QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
+        if (readIn == 2012)
+            readAust(2012);
+        if (boughtIn == 2012) {
+            QCOMPARE(GoodwillSummaryShown(group, *main), datter2012);
+            buyAust(datter2012);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(GoodwillSummaryShown(group, *main), both2012);
+        SaveLook(main, u"goodwill-summary-year-after-%1-%2.png"_qs.arg(readIn).arg(boughtIn));
+        balanceGoodwill(28039, 10520);
+        const auto otherEquityShown = [&] {
+            TDuzoView* view = showAustAnalysis(2);
+            auto* field = view ? dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(*view, "FieldOtherEquity")) : nullptr;
+            return field ? field->Text().replace(QChar(0xA0), u' ') : u"no field"_qs;
+        };
+        QCOMPARE(otherEquityShown(), otherEquityEliminated);
+
+        // Saved and opened again, the summary shows the same.
+        QVERIFY(group.SaveCloseAndReopen(group.Sie.filePath(u"konsern.vtr"_qs)));
+        root = group.Root();
+        QVERIFY(root);
+        main = ShownMainWindow(group);
+        QVERIFY(main);
+        QCOMPARE(GoodwillSummaryShown(group, *main), both2012);
+        balanceGoodwill(28039, 10520);
+        QCOMPARE(otherEquityShown(), otherEquityEliminated);
     }
 
     // The sale's page of "Nytt förvärv/avyttring" (Ctrl+A) in a main window of 800 x 600, which
