@@ -92,6 +92,13 @@ QString FormatScreenAmount(uint8_t flags, double value)
     return FormatAmount(flags, value).replace(u'.', vn::FormatSettings::Current().DecimalSeparator);
 }
 
+QString CellAmountText(double scaledAmount, bool millions)
+{
+    // The program's format settings, never the system's locale, whose separators would read as
+    // decimals in a Nordic locale.
+    return FormatScreenAmount(kAmountEmptyZero | (millions ? kAmountOneDecimal : 0), scaledAmount);
+}
+
 QString ScreenEditAmount(double value, int decimals)
 {
     const QString text = decimals < 0 ? QString::number(value, 'g', 15) : QString::number(value, 'f', decimals);

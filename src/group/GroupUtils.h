@@ -38,6 +38,10 @@ QString FormatAmount(uint8_t flags, double value);
 // The same text as a window shows it: the decimal separator of the program's format settings, as
 // in every other view.
 QString FormatScreenAmount(uint8_t flags, double value);
+// The text a cell of a worksheet or of the cash-flow table shows for an amount already in its
+// table's scale: nothing for 0, one decimal in millions. What prints as a picture of such a cell
+// leaves it blank by the same text.
+QString CellAmountText(double scaledAmount, bool millions);
 // The text an amount edit starts with: no thousands separator, the decimal separator of the format
 // settings; `decimals` fixed, or all significant digits when negative.
 QString ScreenEditAmount(double value, int decimals);

@@ -5,6 +5,7 @@
 #include "group/CompanyRowPool.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
+#include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
 
 #include <algorithm>
@@ -356,6 +357,11 @@ double TGridManager::ScaleForDisplay(double amount) const
     }
     default: return RoundHalfEven(0, amount);
     }
+}
+
+QString TGridManager::CellText(double amount) const
+{
+    return CellAmountText(ScaleForDisplay(amount), m_rowManager && m_rowManager->ValueScale() == vsMillion);
 }
 
 double TGridManager::UnscaleValue(double amount) const

@@ -101,6 +101,9 @@ public:
     // An amount in kronor as the layout's value scale shows it: rounded half to even to kronor,
     // to thousands, or to millions with one decimal.
     double ScaleForDisplay(double amount) const;
+    // The text the worksheet's cell shows for an amount in kronor: in the layout's value scale,
+    // blank for what rounds to 0. The printout leaves the cell blank by it.
+    QString CellText(double amount) const;
     // An amount of the layout's value scale in kronor.
     double UnscaleValue(double amount) const;
 

@@ -10,14 +10,18 @@
 #include "reports/PrinterOption.h"
 #include "reports/ReportsLibrary.h"
 #include "reports/ZolPrinter.h"
+#include "group/GroupMessages.h"
 #include "group/GroupUtils.h"
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
+#include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
+#include "tables/VnColumn.h"
 #include "tables/ui/CashFlowTableForm.h"
 #include "tables/ui/CfRowList.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace shelltest {
@@ -141,13 +145,66 @@ inline QStringList CutHeadings(TCashFlowTableForm& form)
     return cut;
 }
 
-// The text of a PDF file with its lines as printed (pdftotext -layout); empty when unreadable.
+// The text of a PDF file with its lines as printed (pdftotext -layout), one character a millimetre
+// so that every line keeps the page's columns in the same places; empty when unreadable.
 inline QString PdfLaidOutText(const QString& file)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QStringLiteral("-fixed"), QStringLiteral("2.8346"), file, QStringLiteral("-")});
     process.waitForFinished();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The captions of the cash-flow table's columns, in the order they print.
+inline QStringList CashFlowColumnCaptions(const TVnCashflowRowManager& layout)
+{
+    QStringList captions;
+    if (const TCfGridManager* table = layout.Table())
+        for (const TVnColumn* column : table->AllColumns())
+            captions << table->ColumnCaption(*column);
+    return captions;
+}
+
+// The figures of the cash-flow table's printed row that starts with Caption (laid-out text of
+// pdftotext -layout), one per column of its page, empty where the cell is blank; empty when no line
+// starts with it. The column captions (Columns, in print order) place the columns in the heading
+// row above: a caption starts 1 mm into its 25 mm column and a figure ends 1 mm before the
+// column's end, so a figure belongs to the last column whose caption starts before the figure ends
+// (PdfLaidOutText keeps the millimetres).
+inline QStringList PrintedCashFlowRow(const QString& printed, const QStringList& columns, const QString& caption)
+{
+    static const QRegularExpression parts(QStringLiteral("\\S+(?: \\S+)*"));
+    const QString title = GroupMessageText(258);
+    QList<qsizetype> starts;
+    for (const QString& line : printed.split(u'\n')) {
+        const QString text = line.trimmed();
+        if (text.startsWith(title)) {
+            starts.clear();
+            qsizetype from = line.indexOf(title) + title.size();
+            for (const QString& column : columns) {
+                const qsizetype at = line.indexOf(column, from);
+                if (at < 0)
+                    break;
+                starts << at;
+                from = at + column.size();
+            }
+            continue;
+        }
+        if (!text.startsWith(caption) || starts.isEmpty())
+            continue;
+        QStringList figures(starts.size());
+        const qsizetype from = line.indexOf(caption) + caption.size();
+        for (const QRegularExpressionMatch& part : parts.globalMatch(line.mid(from))) {
+            const qsizetype end = from + part.capturedEnd();
+            qsizetype column = 0;
+            while (column + 1 < starts.size() && starts[column + 1] < end)
+                ++column;
+            figures[column] = part.captured();
+        }
+        return figures;
+    }
+    return {};
 }
 
 // The program's report libraries with the file printer "Office" as the printer of the

@@ -111,8 +111,9 @@ inline ShownStatements StatementsShown(ImportedGroup& group, QMainWindow& main, 
 
 // The texts the printed worksheet (the income statement's "Konsernresultat" or the balance
 // sheet's "Konsernbalanse", the total part: "Sum justeringer" and the group's column, and last
-// year's where it prints) gives the row with that caption, as the print page lays them out; empty
-// when no page holds the row.
+// year's where it prints) gives the row with that caption: the caption, then one text per column
+// of its page, read where the column's figure ends (empty where the cell is blank); empty when no
+// page holds the row.
 inline QStringList PrintedWorksheetRow(TVnRoot& root, bool income, const QString& caption)
 {
     TVnRowManager* layout = income ? root.IncomeLayout() : root.BalanceLayout();
@@ -127,14 +128,21 @@ inline QStringList PrintedWorksheetRow(TVnRoot& root, bool income, const QString
     auto report = MakeReport<TPrintGridManager>(std::make_shared<TDataProvider>(), false, options, *grid,
                                                 income ? u"Konsernresultat"_qs : u"Konsernbalanse"_qs);
     report->Generate();
-    for (int page = 1; page <= report->GetPageCount(QString()); ++page)
+    for (int page = 1; page <= report->GetPageCount(QString()) && page <= int(report->PageBreaks().size()); ++page)
         for (const auto& row : report->Page(page).BodyRows) {
-            QStringList texts;
-            for (int i = 0; i < row->Items().Count(); ++i)
-                if (const auto* text = dynamic_cast<const TPrnTextObj*>(row->Items().Item(i)))
-                    texts << text->DisplayText;
-            if (!texts.isEmpty() && texts.first() == caption)
-                return texts;
+            const auto textAt = [&row](double x) {
+                for (int i = 0; i < row->Items().Count(); ++i)
+                    if (const auto* text = dynamic_cast<const TPrnTextObj*>(row->Items().Item(i)); text && text->X == x)
+                        return text->DisplayText;
+                return QString();
+            };
+            if (textAt(1) != caption)
+                continue;
+            QStringList texts{caption};
+            const TPageBreakData& columns = report->PageBreaks()[std::size_t(page - 1)];
+            for (int k = 0; k <= columns.LastColumn - columns.FirstColumn; ++k)
+                texts << textAt(report->CaptionEdge() - 1 + k * report->ColumnWidth());
+            return texts;
         }
     return {};
 }

@@ -68,46 +68,21 @@ Q_DECLARE_METATYPE(shelltest::SieText)
 
 namespace {
 
-// Whether a printed line holds the caption and, as its first figure, the amount written whole
-// (a line of 0 shows "0" or no figure; the check row must show its "0").
-bool PrintedOnItsLine(const QString& printed, const QString& caption, double amount)
+// Whether the printed table's row of the caption holds the amount written whole in its first
+// column (Columns: the table's column captions in print order): a line of 0 is blank there, as on
+// screen, but the check row must show its "0".
+bool PrintedOnItsLine(const QString& printed, const QStringList& columns, const QString& caption, double amount)
 {
-    static const QRegularExpression firstFigure(QStringLiteral("(?:^|\\s)(-?\\s?\\d{1,3}(?:\\s?\\d{3})*)(?:\\s|$)"));
-    const bool check = caption.startsWith(QStringLiteral("Avvik:"));
-    for (const QString& line : printed.split(u'\n')) {
-        const qsizetype at = line.indexOf(caption);
-        if (at < 0)
-            continue;
-        const QString rest = line.mid(at + caption.size());
-        const QRegularExpressionMatch figure = firstFigure.match(rest);
-        if (!figure.hasMatch()) {
-            if (amount == 0 && !check)
-                return true;
-            continue;
-        }
-        QString digits = figure.captured(1);
-        digits.remove(QRegularExpression(QStringLiteral("\\s")));
-        if (digits.toDouble() == RoundHalfEven(0, amount))
-            return true;
-    }
-    return false;
-}
-
-// The figures printed on the line the caption opens (the words above the table may name it too),
-// in order, each written whole.
-QStringList PrintedFigures(const QString& printed, const QString& caption)
-{
-    static const QRegularExpression figure(QStringLiteral("(?:^|\\s)(-?\\d{1,3}(?: \\d{3})*)(?=\\s|$)"));
-    QStringList figures;
-    for (const QString& line : printed.split(u'\n')) {
-        const qsizetype at = line.indexOf(caption);
-        if (at < 0 || !line.trimmed().startsWith(caption))
-            continue;
-        for (const QRegularExpressionMatch& match : figure.globalMatch(line.mid(at + caption.size())))
-            figures << match.captured(1).remove(u' ');
-        break;
-    }
-    return figures;
+    const QStringList row = PrintedCashFlowRow(printed, columns, caption);
+    if (row.isEmpty())
+        return false;
+    QString digits = row.first();
+    digits.remove(QRegularExpression(QStringLiteral("[\\s\\x{00a0}]")));
+    if (digits.isEmpty())
+        return amount == 0 && !caption.startsWith(QStringLiteral("Avvik:"));
+    bool number = false;
+    const double figure = digits.toDouble(&number);
+    return number && figure == RoundHalfEven(0, amount);
 }
 
 // A company of the calendar year Year on the Swedish chart whose year is closed (the result on
@@ -934,8 +909,9 @@ private slots:
             return;
         const CashFlowExampleFigures shown{{result, 10}, {depreciation, 10}, {payables, 11}, {operating, 31},
                                            {net, 31},    {start, 1100},      {end, 1131},     {check, 0}};
+        const QStringList columns = CashFlowColumnCaptions(*CashFlowLayout(group));
         for (const auto& [caption, amount] : shown)
-            QVERIFY2(PrintedOnItsLine(printed, caption, amount),
+            QVERIFY2(PrintedOnItsLine(printed, columns, caption, amount),
                      qPrintable(caption + u' ' + QString::number(amount) + QStringLiteral(" not on one line in\n") + printed));
         // No warning on screen or on paper.
         auto* table = Shown<TCashFlowTableForm>(group);
@@ -998,10 +974,12 @@ private slots:
                      qPrintable(onScreen.join(u'\n')));
         // On paper each column (before the adjustments, the adjustments, the year, last year's
         // typed balances) adds up too.
+        // Each figure read in its column: the adjustments (second) and last year's typed balances
+        // (fourth) hold no result, blank as on screen.
         std::vector<QStringList> printedColumns;
         for (const QString& caption : captions)
-            printedColumns.push_back(PrintedFigures(printed, caption));
-        QCOMPARE(printedColumns[0], (QStringList{u"10"_qs, u"0"_qs, u"10"_qs, u"0"_qs}));
+            printedColumns.push_back(PrintedCashFlowRow(printed, columns, caption));
+        QCOMPARE(printedColumns[0], (QStringList{u"10"_qs, QString(), u"10"_qs, QString()}));
         // The income statement shows the result before tax the cash flow starts from.
         QCOMPARE(RoundHalfEven(0, std::fabs(WorksheetTotal(*root->IncomeLayout(), u"Ordinært resultat før skattekostnad"_qs))), 10.0);
         QVERIFY2(addsUp(printedColumns).isEmpty(), qPrintable(addsUp(printedColumns) + u'\n' + printed));
@@ -1074,9 +1052,11 @@ private slots:
         VnResourceDataModule().UpdateActions();
         QTest::keyClick(main, Qt::Key_F6);
         const QString firstPrinted = printing.TakePrinted(true, QStringLiteral("cf4-first-year.pdf"));
+        const QStringList firstColumns = CashFlowColumnCaptions(*CashFlowLayout(group));
         for (const QString& caption : unknown)
-            QVERIFY2(PrintedFigures(firstPrinted, caption).isEmpty(), qPrintable(caption + u'\n' + firstPrinted));
-        QCOMPARE(PrintedFigures(firstPrinted, u"Resultat før skattekostnad"_qs), (QStringList{u"480"_qs, u"0"_qs, u"480"_qs}));
+            QVERIFY2(PrintedCashFlowRow(firstPrinted, firstColumns, caption) == QStringList(3), qPrintable(caption + u'\n' + firstPrinted));
+        // The adjustments' sum holds nothing: blank, as on screen.
+        QCOMPARE(PrintedCashFlowRow(firstPrinted, firstColumns, u"Resultat før skattekostnad"_qs), (QStringList{u"480"_qs, QString(), u"480"_qs}));
         QVERIFY2(firstPrinted.simplified().contains(sumWords), qPrintable(firstPrinted));
 
         vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
@@ -1122,10 +1102,18 @@ private slots:
         VnResourceDataModule().UpdateActions();
         QTest::keyClick(main, Qt::Key_F6);
         const QString printed = printing.TakePrinted(true, QStringLiteral("cf4-last-year-of-a-first-year.pdf"));
-        for (const QString& caption : unknown)
-            QVERIFY2(PrintedFigures(printed, caption).size() == 3, qPrintable(caption + u'\n' + printed));
-        QCOMPARE(PrintedFigures(printed, u"Beholdning ved periodens slutt"_qs).value(3), u"560"_qs);
-        QCOMPARE(PrintedFigures(printed, u"Resultat før skattekostnad"_qs).value(3), u"480"_qs);
+        const QStringList columns = CashFlowColumnCaptions(*CashFlowLayout(group));
+        // Each of them as the sum table shows the adjustments' sum and the year (blank where it
+        // holds nothing), last year's blank.
+        const auto onPaper = [](QString text) { return text.replace(QChar(0xA0), u' '); };
+        for (const QString& caption : unknown) {
+            const QStringList row = PrintedCashFlowRow(printed, columns, caption);
+            QVERIFY2(row.size() == 4 && row[3].isEmpty() && onPaper(row[1]) == onPaper(shown(0, caption))
+                         && onPaper(row[2]) == onPaper(shown(1, caption)),
+                     qPrintable(caption + u": "_qs + row.join(u'|') + u'\n' + printed));
+        }
+        QVERIFY2(PrintedCashFlowRow(printed, columns, u"Beholdning ved periodens slutt"_qs).value(3) == u"560"_qs, qPrintable(columns.join(u"|") + u"\n"_qs + printed));
+        QCOMPARE(PrintedCashFlowRow(printed, columns, u"Resultat før skattekostnad"_qs).value(3), u"480"_qs);
         QVERIFY2(printed.simplified().contains(columnWords), qPrintable(printed));
 
         QTemporaryDir target;
@@ -2276,7 +2264,7 @@ private slots:
         QTest::keyClick(main, Qt::Key_F6);
         const QString printed = printing.TakePrinted(true, QStringLiteral("cf-captions-%1x%2-longest.pdf").arg(width).arg(height));
         QVERIFY2(printed.contains(longest), qPrintable(printed));
-        QVERIFY2(PrintedOnItsLine(printed, u"Beholdning ved periodens slutt"_qs, 13550), qPrintable(printed));
+        QVERIFY2(PrintedOnItsLine(printed, CashFlowColumnCaptions(*CashFlowLayout(group)), u"Beholdning ved periodens slutt"_qs, 13550), qPrintable(printed));
     }
 
 private:
@@ -2449,7 +2437,7 @@ private:
         if (printedText)
             *printedText = printed;
         for (const auto& [caption, amount] : expected)
-            QVERIFY2(PrintedOnItsLine(printed, caption, amount),
+            QVERIFY2(PrintedOnItsLine(printed, CashFlowColumnCaptions(*layout), caption, amount),
                      qPrintable(caption + u' ' + QString::number(amount) + QStringLiteral(" not on one line in\n") + printed));
     }
 

@@ -300,19 +300,6 @@ SieText SaleSubsidiaryByTheHelp(int year)
                             {{1920, bank}, {2081, -10000000}, {2091, -earlier}, {2099, -result}}, {{3010, -result}});
 }
 
-// The figures printed on the line of the laid-out printout that starts with Caption (pdftotext
-// -layout keeps two blanks or more between the columns); empty when no line starts with it.
-QStringList PrintedFiguresOn(const QString& printed, const QString& caption)
-{
-    static const QRegularExpression columns(u"\\s{2,}"_qs);
-    for (const QString& text : printed.split(u'\n')) {
-        QStringList parts = text.trimmed().split(columns, Qt::SkipEmptyParts);
-        if (!parts.isEmpty() && parts.first() == caption)
-            return parts.mid(1);
-    }
-    return {};
-}
-
 // The hand-worked amount of the row with the caption; NaN without one.
 double HandAmount(const std::vector<std::pair<QString, double>>& hand, const QString& caption)
 {
@@ -357,6 +344,8 @@ QStringList PrintedLastYearDifferences(TVnRoot& root, const ShownStatements& clo
 {
     // A shown line's caption and text: its caption may hold ": " itself ("Avvik: begynnelse ...").
     const auto caption = [](const QString& line) { return line.left(line.lastIndexOf(u": "_qs)); };
+    const auto* layout = dynamic_cast<const TVnCashflowRowManager*>(root.CashFlowLayout());
+    const QStringList columns = layout ? CashFlowColumnCaptions(*layout) : QStringList();
     QStringList differ;
     const auto compare = [&](const QString& where, const QString& line, const QStringList& printed) {
         const QString shown = line.mid(line.lastIndexOf(u": "_qs) + 2);
@@ -369,7 +358,7 @@ QStringList PrintedLastYearDifferences(TVnRoot& root, const ShownStatements& clo
             if (!line.startsWith(u"Kontroll: "_qs))
                 compare(income ? u"income: "_qs : u"balance: "_qs, line, PrintedWorksheetRow(root, income, caption(line)));
     for (const QString& line : closed.CashFlow)
-        compare(u"cash flow: "_qs, line, PrintedFiguresOn(printedCashFlow, caption(line)));
+        compare(u"cash flow: "_qs, line, PrintedCashFlowRow(printedCashFlow, columns, caption(line)));
     return differ;
 }
 
@@ -1198,21 +1187,21 @@ private slots:
         QVERIFY2(shown.contains(result), qPrintable(shown.join(u'\n')));
         QVERIFY2(shown.contains(allocation), qPrintable(shown.join(u'\n')));
         QVERIFY2(shown.contains(yearResult), qPrintable(shown.join(u'\n')));
-        // On paper ("Konsernresultat") the same: "Sum justeringer" and the group's column print 0
-        // on the allocations' row, and the group's Årsresultat 453 574; the group's column once
+        // On paper ("Konsernresultat") the same: "Sum justeringer" and the group's column hold 0
+        // on the allocations' row, blank as on screen, and the group's Årsresultat 453 574; the group's column once
         // printed there the companies' sum, -453 574, under the result.
         const QString printedResult = FormatScreenAmount(0, 453574);
         QCOMPARE(PrintedWorksheetRow(*group.Root(), true, u"Overføringer og disponeringer"_qs),
-                 (QStringList{u"Overføringer og disponeringer"_qs, u"0"_qs, u"0"_qs}));
+                 (QStringList{u"Overføringer og disponeringer"_qs, QString(), QString()}));
         QCOMPARE(PrintedWorksheetRow(*group.Root(), true, u"Årsresultat"_qs),
-                 (QStringList{u"Årsresultat"_qs, u"0"_qs, printedResult}));
+                 (QStringList{u"Årsresultat"_qs, QString(), printedResult}));
         // The group's result row under it prints as the screen shows it, bold and shaded: its
         // total part holds no stored amount there but the result worked from the statement's
         // rows, and the printout, which leaves out the rows of nothing but zeros, once left it out.
-        //   "Sum justeringer": the group part's nothing, 0; "Konsern": that 0 and the companies'
+        //   "Sum justeringer": the group part's nothing, 0, blank as on screen; "Konsern": that 0 and the companies'
         //   sum on the row less their allocations, the 453 574 of Årsresultat above.
         QCOMPARE(PrintedWorksheetRow(*group.Root(), true, u"Årets resultat"_qs),
-                 (QStringList{u"Årets resultat"_qs, u"0"_qs, printedResult}));
+                 (QStringList{u"Årets resultat"_qs, QString(), printedResult}));
 
         // Last year's column likewise, after "Nytt år".
         QVERIFY(NewYearFromTheMenu(group, *main));

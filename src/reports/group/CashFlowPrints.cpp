@@ -8,6 +8,7 @@
 #include "reports/ZolRowFrame.h"
 #include "System/Data/DataProvider.h"
 #include "group/GroupRoot.h"
+#include "group/GroupUtils.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
 
@@ -224,6 +225,10 @@ void TPrintCfGridManager::PrintTableRow(int row, int firstColumn, int count)
         if (!m_table.ShownValue(*m_columns[size_t(firstColumn + c)], row, value))
             continue;
         value = RoundHalfEven(0, value);
+        // Blank where the table's window leaves the cell blank; a check keeps its 0, which says
+        // that it ties out.
+        if (!checkRow && CellAmountText(value, false).isEmpty())
+            continue;
         const QString figureFont = checkRow && value != 0 ? QStringLiteral("BS") : QStringLiteral("NS");
         PrintFloat(value, TFormatFloat(szAlways, 0, 0, dsDefault, false, QString(), stoDefault), figureFont,
                    true, nullptr, tabRight, m_captionWidth + kCaptionCellExtra + kColumnWidth - 1 + kColumnWidth * c);

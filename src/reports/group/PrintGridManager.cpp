@@ -263,16 +263,27 @@ double TPrintGridManager::CellValue(const TPrintColumn& column, int row) const
 
 void TPrintGridManager::PrintValueCell(const TPrintColumn& column, int position, int row)
 {
-    const double value = m_gridManager.ScaleForDisplay(CellValue(column, row));
+    const double amount = CellValue(column, row);
+    const double value = m_gridManager.ScaleForDisplay(amount);
+    // On paper a cell is blank where the worksheet leaves it blank; the export keeps its 0, a
+    // figure a spreadsheet reckons with.
+    const bool blank = !m_singlePage && m_gridManager.CellText(amount).isEmpty();
     const double x = m_captionEdge - 1 + position * m_columnWidth;
     TVnCell* cell = column.Column->GetCell(row);
     const TFieldNote* note = m_options.FieldNotes && cell && cell->HasFieldNote() ? &cell->FieldNote() : nullptr;
     if (!note || note->IsEmpty()) {
-        PrintFloat(value, CellFormat(), kPlainFont, true, nullptr, tabRight, x);
+        if (!blank)
+            PrintFloat(value, CellFormat(), kPlainFont, true, nullptr, tabRight, x);
         return;
     }
+    // A note on a blank cell still carries its number, which the list of notes refers to.
     m_notes.push_back(note);
-    const QString text = QStringLiteral("(%1) ").arg(m_nextNoteNumber) + SeparatedAmount(RoundHalfEven(0, value), 0);
+    const QString number = QStringLiteral("(%1)").arg(m_nextNoteNumber);
+    // In millions the figure keeps the decimal the worksheet shows, as the cells without notes do.
+    const TVnRowManager* layout = m_gridManager.RowManager();
+    const int decimals = layout && layout->ValueScale() == vsMillion ? 1 : 0;
+    const QString text =
+        blank ? number : number + u' ' + SeparatedAmount(RoundHalfEven(decimals, value), decimals);
     PrintText(text, kPlainFont, true, nullptr, m_columnWidth, tabRight, x);
     ++m_nextNoteNumber;
 }

@@ -35,13 +35,6 @@ namespace {
 constexpr int kCfTableRowPixels = 13;
 } // namespace
 
-QString CfAmountText(double scaledAmount, bool millions)
-{
-    // The same text as the layout window and the worksheets show: the program's format settings,
-    // never the system's locale, whose separators would read as decimals in a Nordic locale.
-    return FormatScreenAmount(kAmountEmptyZero | (millions ? kAmountOneDecimal : 0), scaledAmount);
-}
-
 void ShowCashFlowTableView()
 {
     if (IVnShellHooks* hooks = VnShellHooks())

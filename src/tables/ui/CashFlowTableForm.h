@@ -22,9 +22,6 @@ class TVnCashFlowTableDoc;
 class TVnCashflowRowManager;
 class TVnGrid;
 
-// The text a cash-flow amount is shown with: the scaled amount with the locale's separators, one
-// decimal in millions, nothing for 0.
-QString CfAmountText(double scaledAmount, bool millions);
 // The text a cell of Width shows: the text, or an ellipsis when it does not fit (TooWide: the
 // amount then reads whole in the cell's tooltip).
 QString CfFittedText(const QString& text, const QFontMetrics& metrics, int width, bool& tooWide);

@@ -262,7 +262,7 @@ QVariant TCashFlowTableForm::PartData(const TTkOvcTable* table, int row, int col
         return FormatScreenAmount(m_layout->ValueScale() == vsMillion ? kAmountOneDecimal : 0,
                                   m_table->ScaledAmount(value));
     if (role == Qt::DisplayRole && m_table)
-        return CfAmountText(m_table->ScaledAmount(value), m_layout->ValueScale() == vsMillion);
+        return CellAmountText(m_table->ScaledAmount(value), m_layout->ValueScale() == vsMillion);
     // An amount its cell cannot show whole reads whole here.
     if (role == Qt::ToolTipRole && m_table) {
         const QString text = PartData(table, row, column, Qt::DisplayRole).toString();

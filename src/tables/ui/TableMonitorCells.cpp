@@ -182,12 +182,7 @@ QString TTableMonitorForm::CellText(int part, int row, int column, int width) co
 {
     if (!m_gridManager || column < 0 || column >= PartColumnCount(m_tables[size_t(part)]))
         return {};
-    const double value = CellValue(part, row < 0, row, column);
-    if (value == 0)
-        return {};
-    const double shown = m_gridManager->ScaleForDisplay(value);
-    const bool millions = m_rowManager && m_rowManager->ValueScale() == vsMillion;
-    const QString text = FormatScreenAmount(kAmountEmptyZero | (millions ? kAmountOneDecimal : 0), shown);
+    const QString text = m_gridManager->CellText(CellValue(part, row < 0, row, column));
     bool cut = false;
     return width == INT_MAX ? text : FittedAmount(text, QFontMetrics(font()), width, cut);
 }

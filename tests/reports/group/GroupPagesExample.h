@@ -112,6 +112,18 @@ inline QStringList RowStrings(const TRowObj& row)
     return items;
 }
 
+// The text of a row at x (mm), where a figure ends right-aligned or a text starts; empty where
+// the row prints nothing there, as for a blank cell.
+inline QString TextAt(const TRowObj& row, double x)
+{
+    for (int i = 0; i < row.Items().Count(); ++i) {
+        const auto* text = dynamic_cast<const TPrnTextObj*>(row.Items().Item(i));
+        if (text && text->X == x)
+            return text->DisplayText;
+    }
+    return {};
+}
+
 // The row frame's cells as "edge:borders:gray" items (borders as l, t, r, b letters).
 inline QString FrameCells(const TRowObj& row)
 {

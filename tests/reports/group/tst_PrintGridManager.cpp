@@ -106,11 +106,12 @@ private slots:
         QCOMPARE(FrameCells(*body[0]), QStringLiteral("60:rb:0 90:ltrb:0 150:ltrb:0 180:ltrb:0 0:l:0"));
         QCOMPARE(RowTexts(*body[1]), QStringLiteral("0:l:BS: | 61:l:BS:Sum | 91:l:BS:E1 | 121:l:BS:E2 | 151:l:BS:C8"));
         QCOMPARE(FrameCells(*body[1]), QStringLiteral("60:lrb:15 90:lrb:15 120:lrb:15 150:lrb:15 180:lrb:15 0:l:0"));
-        // Captions from 0 to 60, values right-aligned at 89 + k x 30, rows ruled without shade.
+        // Captions from 0 to 60, values right-aligned at 89 + k x 30, rows ruled without shade. E2
+        // (at 149) and the collapsed group (at 179) hold no sales: blank, as the worksheet shows
+        // them. (Sum: -5 000 - 700 - 1 234 567,89 = -1 240 267,89.)
         const TRowObj* sales = BodyRow(*page, 1, QStringLiteral("Salgsinntekt"));
         QVERIFY(sales);
-        QCOMPARE(RowTexts(*sales),
-                 QStringLiteral("1:l:NS:Salgsinntekt | 89:r:NS:-1 240 268 | 119:r:NS:-100 | 149:r:NS:0 | 179:r:NS:0"));
+        QCOMPARE(RowTexts(*sales), QStringLiteral("1:l:NS:Salgsinntekt | 89:r:NS:-1 240 268 | 119:r:NS:-100"));
         QCOMPARE(FrameCells(*sales), QStringLiteral("60:lrb:0 90:lrb:0 120:lrb:0 150:lrb:0 180:lrb:0 0:l:0"));
         // A sum row of the layout: bold caption, shaded values.
         const TRowObj* sum = BodyRow(*page, 1, QStringLiteral("Driftsresultat"));
@@ -128,8 +129,9 @@ private slots:
         // Page 2 starts again with the head lines and holds the last column at the first position.
         const TRowObj* sales = BodyRow(*page, 2, QStringLiteral("Salgsinntekt"));
         QVERIFY(sales);
-        QCOMPARE(RowTexts(*sales), QStringLiteral("1:l:NS:Salgsinntekt | 89:r:NS:0"));
-        QCOMPARE(RowStrings(*page->Page(2).BodyRows[1]), QStringList({QString(), QStringLiteral("C8")}));
+        // C8 holds no sales: its cell is blank; its caption starts at 91 + (0 - 1) x 30.
+        QCOMPARE(RowTexts(*sales), QStringLiteral("1:l:NS:Salgsinntekt"));
+        QCOMPARE(RowTexts(*page->Page(2).BodyRows[1]), QStringLiteral("0:l:BS: | 61:l:BS:C8"));
         QCOMPARE(RowStrings(*page->Page(2).HeaderRows[0]), QStringList{QStringLiteral("Konsernresultat")});
     }
 
@@ -201,7 +203,8 @@ private slots:
         QStringList captions;
         for (const auto& row : page->Page(1).BodyRows) {
             const QStringList texts = RowStrings(*row);
-            if (texts.size() > 1 && !texts[0].isEmpty())
+            // The head lines start with an empty text; a heading row prints only its caption.
+            if (!texts.isEmpty() && !texts[0].isEmpty())
                 captions << texts[0];
         }
         QTEST(captions, "captions");
@@ -219,8 +222,59 @@ private slots:
                  QStringLiteral("60:lrb:0 90:lrb:15 120:lrb:15 150:lrb:15 180:lrb:15 210:lrb:15 240:lrb:15 0:l:0"));
         // The group part shows each column's year result, the total part the table's values there.
         // (E1 sums -35 and E2 -25 on the sum row, the layout's only total row.)
-        QCOMPARE(RowStrings(*result).mid(0, 5), (QStringList{"Årets resultat", "2 000", "-35", "-25", "0"}));
-        QCOMPARE(RowStrings(*result).size(), 7);
+        // C8 (at 179) and Justert (at 209) hold 0 there and stay blank, as the worksheet shows them;
+        // Konsern (at 239) prints its figure.
+        QVERIFY2(RowTexts(*result).startsWith(QStringLiteral(
+                     "1:l:BS:Årets resultat | 89:r:NS:2 000 | 119:r:NS:-35 | 149:r:NS:-25 | 239:r:NS:")),
+                 qPrintable(RowTexts(*result)));
+        QVERIFY(!TextAt(*result, 239).isEmpty());
+    }
+
+    // A cell prints blank where the worksheet shows it blank: a figure that rounds to 0 in the
+    // table's scale. The export keeps its 0, and a note on a blank cell still prints its number.
+    void blankWhereTheWorksheetIsBlank_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<double>("sale");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("kroner: nothing") << int(vsNothing) << 0.0 << QString();
+        QTest::newRow("kroner: -0,4 rounds to 0") << int(vsNothing) << -0.4 << QString();
+        QTest::newRow("kroner: -0,6 rounds to -1") << int(vsNothing) << -0.6 << QStringLiteral("-1");
+        QTest::newRow("thousands: -400 is -0,4") << int(vsThousend) << -400.0 << QString();
+        QTest::newRow("thousands: -600 is -0,6") << int(vsThousend) << -600.0 << QStringLiteral("-1");
+        QTest::newRow("millions: -40 000 is -0,04") << int(vsMillion) << -40000.0 << QString();
+        QTest::newRow("millions: -60 000 is -0,06") << int(vsMillion) << -60000.0 << QStringLiteral("-0,1");
+    }
+    void blankWhereTheWorksheetIsBlank()
+    {
+        QFETCH(int, scale);
+        QFETCH(double, sale);
+        QFETCH(QString, printed);
+        Example example(sale);
+        TGridManager& gm = example.Income();
+        gm.RowManager()->SetValueScale(scale);
+        const TTablePrintOptions options = PartOptions(gm, true, false, false, false);
+        // DatterB is the third company column: its figures end at 89 + 2 x 30.
+        const auto page = Printed(gm, options);
+        const TRowObj* sales = BodyRow(*page, 1, QStringLiteral("Salgsinntekt"));
+        QVERIFY(sales);
+        QCOMPARE(TextAt(*sales, 149), printed);
+        QCOMPARE(gm.CellText(gm.GetValue(TGridManager::kPartCompany, 2, kSales)).isEmpty(), printed.isEmpty());
+
+        // The export: every 0 a figure.
+        auto exported = MakeReport<TPrintGridManager>(std::make_shared<TDataProvider>(), true, options, gm,
+                                                      QStringLiteral("Eksport"));
+        exported->Generate();
+        const TRowObj* exportedSales = BodyRow(*exported, 1, QStringLiteral("Salgsinntekt"));
+        QVERIFY(exportedSales);
+        QCOMPARE(TextAt(*exportedSales, 149), printed.isEmpty() ? QStringLiteral("0") : printed);
+
+        // A note on the cell: its number alone where the cell is blank.
+        AddNote(gm.GetCell(TGridManager::kPartCompany, 2, kSales), QStringLiteral("Salg"));
+        const auto noted = Printed(gm, options);
+        QCOMPARE(TextAt(*BodyRow(*noted, 1, QStringLiteral("Salgsinntekt")), 149),
+                 printed.isEmpty() ? QStringLiteral("(1)") : QStringLiteral("(1) ") + printed);
+        QCOMPARE(noted->Notes().size(), std::size_t(1));
     }
 
     void fieldNotesNumberedAcrossPages()
@@ -234,9 +288,12 @@ private slots:
         gm.GetCell(0, 0, kCosts)->FieldNote().SetCaption(QStringLiteral("only a caption"));
         const auto page = Printed(gm, PartOptions(gm, true, true, true, true));
         QCOMPARE(page->PageBreaks().size(), std::size_t(2));
-        QCOMPARE(RowStrings(*BodyRow(*page, 1, QStringLiteral("Salgsinntekt")))[2], QStringLiteral("(1) -700"));
-        QCOMPARE(RowStrings(*BodyRow(*page, 1, QStringLiteral("Varekostnad")))[1], QStringLiteral("3 000"));
-        QCOMPARE(RowStrings(*BodyRow(*page, 2, QStringLiteral("Varekostnad")))[3], QStringLiteral("(2) 3\u00a0340"));
+        // Page 1 holds Mor, DatterA, DatterB, Sum, E1 and E2, page 2 C8, Justert and Konsern; the
+        // figures end at 89 + k x 30 for position k.
+        QCOMPARE(TextAt(*BodyRow(*page, 1, QStringLiteral("Salgsinntekt")), 119), QStringLiteral("(1) -700"));
+        QCOMPARE(TextAt(*BodyRow(*page, 1, QStringLiteral("Varekostnad")), 89), QStringLiteral("3 000"));
+        // Konsern: 3 000 + 300 + 40.
+        QCOMPARE(TextAt(*BodyRow(*page, 2, QStringLiteral("Varekostnad")), 149), QStringLiteral("(2) 3\u00a0340"));
         QCOMPARE(page->Notes().size(), std::size_t(2));
         // The listing on a page of its own, in number order.
         QCOMPARE(int(page->Pages().size()), 3);
@@ -253,7 +310,7 @@ private slots:
         without.FieldNotes = false;
         const auto plain = Printed(gm, without);
         QCOMPARE(int(plain->Pages().size()), 2);
-        QCOMPARE(RowStrings(*BodyRow(*plain, 1, QStringLiteral("Salgsinntekt")))[2], QStringLiteral("-700"));
+        QCOMPARE(TextAt(*BodyRow(*plain, 1, QStringLiteral("Salgsinntekt")), 119), QStringLiteral("-700"));
     }
 };
 

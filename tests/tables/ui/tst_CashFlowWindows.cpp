@@ -1,5 +1,6 @@
 #include "../CashFlowTestSupport.h"
 #include "TablesUiTesting.h"
+#include "group/GroupUtils.h"
 
 #include "tables/VnCashFlowDocs.h"
 #include "tables/ui/CashFlowRMForm.h"
@@ -300,7 +301,7 @@ private slots:
         CfEditorGroup group;
         TCfGridManager& table = *group.Root.Layout->Table();
         group.Root.Layout->SetValueScale(TValueScale(scale));
-        QCOMPARE(CfAmountText(table.ScaledAmount(amount), scale == vsMillion), text);
+        QCOMPARE(CellAmountText(table.ScaledAmount(amount), scale == vsMillion), text);
     }
 
     // An amount too wide for its cell shows an ellipsis (it showed "#" of its length), whole in
