@@ -7,6 +7,7 @@
 #include "clientregister/ClientXml.h"
 #include "clientregister/VorakConnection.h"
 #include "platform/Log.h"
+#include "platform/SystemErrorText.h"
 #include "platform/XmlDom.h"
 
 #include <QBuffer>
@@ -56,7 +57,7 @@ TTiLocalData::TTiLocalData()
     if (!QFile::exists(m_zipFileName)) {
         QFile file(m_zipFileName);
         if (!file.open(QIODevice::WriteOnly))
-            throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(m_zipFileName, file.errorString()));
+            throw EInOutError(vn::FileFailureText(vn::FileAction::Create, m_zipFileName, vn::FileErrorText(file)));
     }
     m_zip = CreateZipFile();
     m_zip->SetFileName(m_zipFileName);

@@ -1,6 +1,7 @@
 #include "framework/IndexStream.h"
 
 #include "platform/FileLock.h"
+#include "platform/SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ TIndexStream::TIndexStream(const QString& fileName) : m_fileName(fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw vn::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw vn::EFOpenError(vn::FileFailureText(vn::FileAction::Open, fileName, vn::FileErrorText(file)));
     const QByteArray offsetBytes = file.read(4);
     if (offsetBytes.size() != 4)
         IndexStreamFail(fileName, QStringLiteral("no header offset"));

@@ -4,6 +4,7 @@
 #include "group/GroupStream.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
+#include "platform/SystemErrorText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -90,7 +91,7 @@ LayoutFileContent ParseLayoutFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Open, fileName, vn::FileErrorText(file)));
     QByteArray data = file.readAll();
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -193,7 +194,7 @@ void WriteLayoutFile(TVnRoot& root, const QString& fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Create, fileName, vn::FileErrorText(file)));
     TGroupWriter w(file);
     const QString version = TRowManager::ProgramVersion ? TRowManager::ProgramVersion() : QString();
     w.WriteFixedShortString(version.left(kLayoutVersionWidth), kLayoutVersionWidth);
@@ -205,7 +206,7 @@ void WriteLayoutFile(TVnRoot& root, const QString& fileName)
         w.WriteBytes(section);
     }
     if (!file.commit())
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Create, fileName, vn::FileErrorText(file)));
 }
 
 void ReadLayoutFile(const QString& fileName, TVnRoot& root, bool readBalance, bool readCashFlow, bool readIncome)

@@ -1,6 +1,7 @@
 #include "import/ConvTable.h"
 
 #include "platform/Exception.h"
+#include "platform/SystemErrorText.h"
 #include "platform/Text8.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ void TConvTable::Load(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open the conversion table %1").arg(fileName));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Open, fileName, vn::FileErrorText(file)));
     LoadBytes(file.readAll());
 }
 

@@ -1,11 +1,12 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/SystemErrorText.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QThread>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ UpdateLock::UpdateLock(const QString& path, int timeoutMs)
     const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
     m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        m_error = SystemErrorText(errno);
         return;
     }
     int waited = 0;
@@ -28,11 +29,11 @@ UpdateLock::UpdateLock(const QString& path, int timeoutMs)
             return;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            m_error = SystemErrorText(errno);
             return;
         }
         if (waited >= timeoutMs) {
-            m_error = QStringLiteral("timed out waiting for the lock");
+            m_error = QStringLiteral("filen er i bruk av et annet program");
             return;
         }
         QThread::msleep(10);
@@ -53,6 +54,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, int mode, 
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
+    // The system's reason of the step that failed, said in the program's words; Qt's own text
+    // where the step left none.
+    errno = 0;
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok && mode >= 0)
         ok = ::fchmod(file.handle(), mode_t(mode)) == 0;
@@ -61,8 +65,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, int mode, 
     if (ok)
         ok = file.commit();
     if (!ok) {
+        const int reason = errno;
         if (error)
-            *error = file.errorString();
+            *error = reason != 0 ? SystemErrorText(reason) : file.errorString();
         file.cancelWriting();
     }
     return ok;

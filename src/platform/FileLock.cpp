@@ -1,11 +1,12 @@
 #include "platform/FileLock.h"
 
+#include "platform/SystemErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,13 +32,6 @@ FileLockResult ResultOfErrno(int error)
     default:
         return FileLockResult::Failed;
     }
-}
-
-QString TextOfErrno(int error)
-{
-    if (error == EWOULDBLOCK)
-        return QStringLiteral("The file is in use by another process.");
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 int OpenCloseOnExec(const QString& fileName, int access)
@@ -125,7 +119,7 @@ FileLockResult FileLock::Lock(const QString& fileName, FileLockMode mode)
     if (m_fd >= 0)
         return FileLockResult::Locked;
     const int error = errno;
-    m_error = TextOfErrno(error);
+    m_error = SystemErrorText(error);
     return ResultOfErrno(error);
 }
 
@@ -144,7 +138,7 @@ FileLockResult ProbeExclusive(const QString& fileName, QString* why)
     if (fd < 0) {
         const int error = errno;
         if (why)
-            *why = TextOfErrno(error);
+            *why = SystemErrorText(error);
         return ResultOfErrno(error);
     }
     ::close(fd);
@@ -160,7 +154,7 @@ FileLock LockSharedOrThrow(const QString& fileName)
 {
     FileLock lock;
     if (lock.Lock(fileName, FileLockMode::Shared) != FileLockResult::Locked)
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, lock.ErrorString()));
+        throw EFOpenError(FileFailureText(FileAction::Open, fileName, lock.ErrorString()));
     return lock;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/SystemErrorText.h"
 #include "platform/Text8.h"
 
 #include <QFile>
@@ -211,14 +212,14 @@ void CheckWritable(const QString& fileName, const QString& section, const QStrin
 {
     if (HasLineBreak(section) || HasLineBreak(ident) || HasLineBreak(value) || section.contains(u']')
         || ident.contains(u'=') || ident.trimmed().startsWith(u'[') || ident.trimmed().startsWith(u';')) {
-        throw EIniFileException(QStringLiteral("Unable to write to %1: the name or value cannot be stored in an INI file")
-                                    .arg(fileName));
+        throw EIniFileException(FileFailureText(FileAction::Write, fileName,
+                                                QStringLiteral("navnet eller verdien kan ikke lagres i en INI-fil")));
     }
 }
 
 QString OutsideCodePageText(const QString& fileName)
 {
-    return QStringLiteral("Unable to write to %1: a name or value holds characters outside Windows-1252").arg(fileName);
+    return FileFailureText(FileAction::Write, fileName, QStringLiteral("et navn eller en verdi har tegn utenfor Windows-1252"));
 }
 
 // The value as written: inside one more pair of quotes when reading would trim it or take off
@@ -236,7 +237,7 @@ void Update(const QString& fileName, IniCharacters characters, Change change)
 {
     UpdateLock lock(fileName);
     if (!lock.IsLocked())
-        throw EIniFileException(QStringLiteral("Unable to write to %1: %2").arg(fileName, lock.ErrorText()));
+        throw EIniFileException(FileFailureText(FileAction::Write, fileName, lock.ErrorText()));
     IniLines ini = IniLines::Load(fileName);
     if (!change(ini))
         return;
@@ -245,7 +246,7 @@ void Update(const QString& fileName, IniCharacters characters, Change change)
         throw EIniFileException(OutsideCodePageText(fileName));
     QString error;
     if (!WriteFileAtomically(fileName, *bytes, -1, &error))
-        throw EIniFileException(QStringLiteral("Unable to write to %1: %2").arg(fileName, error));
+        throw EIniFileException(FileFailureText(FileAction::Write, fileName, error));
 }
 
 } // namespace

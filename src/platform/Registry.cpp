@@ -327,7 +327,7 @@ void ModifyHive(RegistryHive which, const QString& operation, Change change)
 {
     const QString path = RegistryHiveFile(which);
     if (which == RegistryHive::CurrentUser && EnsureConfigDir().isEmpty())
-        throw ERegistryException(QStringLiteral("%1: the config folder cannot be created").arg(operation));
+        throw ERegistryException(QStringLiteral("%1: kan ikke lage mappen for innstillingene").arg(operation));
     UpdateLock lock(path);
     if (!lock.IsLocked())
         throw ERegistryException(QStringLiteral("%1: %2").arg(operation, lock.ErrorText()));

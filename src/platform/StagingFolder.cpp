@@ -1,13 +1,13 @@
 #include "platform/StagingFolder.h"
 
 #include "platform/Exception.h"
+#include "platform/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -52,8 +52,7 @@ StagingFolder::StagingFolder(const QString& parent, const QString& prefix, const
             return;
         }
     }
-    throw EInOutError(QStringLiteral("Cannot create a folder in \"%1\": %2")
-                          .arg(parent, QString::fromLocal8Bit(std::strerror(error ? error : EEXIST))));
+    throw EInOutError(FileFailureText(FileAction::CreateFolderIn, parent, SystemErrorText(error ? error : EEXIST)));
 }
 
 StagingFolder::~StagingFolder()

@@ -9,6 +9,7 @@
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/VnRowManager.h"
+#include "platform/SystemErrorText.h"
 #include "platform/Text8.h"
 #include "tables/CfGridManager.h"
 
@@ -761,11 +762,11 @@ void TVnCashflowRowManager::ExportToFile(const QString& fileName)
     const QStringList lines = ExportLines(GetZOLGlobal().VersionText(), list && list->FirstYear);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Create, fileName, vn::FileErrorText(file)));
     for (const QString& line : lines)
         file.write(vn::ToText8(line) + "\r\n");
     if (!file.commit())
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Create, fileName, vn::FileErrorText(file)));
 }
 
 void TVnCashflowRowManager::PrintLayout(int mode, int copies)

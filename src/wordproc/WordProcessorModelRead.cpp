@@ -4,6 +4,7 @@
 #include "docgen/DgdHistory.h"
 #include "docgen/Templates.h"
 #include "docgen/WpAttributes.h"
+#include "platform/SystemErrorText.h"
 #include "platform/XmlDom.h"
 #include "wordproc/PkWareExtract.h"
 #include "wordproc/WordProcessorModel.h"
@@ -91,7 +92,7 @@ std::unique_ptr<QIODevice> TWordProcessorModelReadEntry::CreateStream(int fileNu
                                                 : m_model->OlderFile();
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
-        throw EStorageException(QStringLiteral("Cannot write the word processor file \"%1\".").arg(fileName));
+        throw EStorageException(vn::FileFailureText(vn::FileAction::Write, fileName));
     return file;
 }
 

@@ -6,6 +6,7 @@
 #include "docgen/DgdNamespaces.h"
 #include "docgen/DgdStream.h"
 #include "platform/Log.h"
+#include "platform/SystemErrorText.h"
 #include "platform/XmlDom.h"
 #include "System/Data/DataProvider.h"
 #include "wordproc/WordProcessorModelManager.h"
@@ -101,7 +102,7 @@ bool TWordProcessorModel::CompileOlderDocument(qint64 rootId)
     try {
         QFile::remove(m_olderFile);
         if (!QFile::copy(m_sourceFile, m_olderFile))
-            throw EInOutError(QStringLiteral("Cannot copy the document \"%1\".").arg(m_sourceFile));
+            throw EInOutError(vn::FileFailureText(vn::FileAction::Read, m_sourceFile));
         opened = data->Open(rootId, m_documentId);
         if (opened)
             m_resultEdited = false;
@@ -116,7 +117,7 @@ bool TWordProcessorModel::CompileOlderDocument(qint64 rootId)
             }
             QFile::remove(m_olderFile);
             if (!QFile::rename(target, m_olderFile))
-                throw EInOutError(QStringLiteral("Cannot write the document \"%1\".").arg(m_olderFile));
+                throw EInOutError(vn::FileFailureText(vn::FileAction::Write, m_olderFile));
             if (ResultIsRtf)
                 ConvertOldDocument(m_olderFile, m_resultFile);
             IdInfo.Compiled = true;
@@ -188,7 +189,7 @@ void TWordProcessorModel::CompileGeneratorDocument(const TDataProviderEventList*
             package = CreateTempFileName(false);
             ownPackage = true;
             if (!QFile::copy(m_sourceFile, package))
-                throw EInOutError(QStringLiteral("Cannot copy the document \"%1\".").arg(m_sourceFile));
+                throw EInOutError(vn::FileFailureText(vn::FileAction::Read, m_sourceFile));
             ImportStylePackage(stylePackage, package);
         }
         if (events)

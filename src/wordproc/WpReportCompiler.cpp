@@ -14,6 +14,7 @@
 #include "docgen/XmlAddress.h"
 #include "framework/DataApi.h"
 #include "platform/FormatSettings.h"
+#include "platform/SystemErrorText.h"
 #include "platform/XmlDom.h"
 #include "System/Data/DataProvider.h"
 #include "System/Data/ZolReportExprEval.h"
@@ -159,10 +160,10 @@ void WpcCompiler::Run()
         RenderBlocks(body);
     QFile target(m_args.TargetFile);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(QStringLiteral("Cannot write the document \"%1\".").arg(m_args.TargetFile));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Write, m_args.TargetFile));
     const QByteArray rtf = WriteRtf(m_document);
     if (target.write(rtf) != rtf.size())
-        throw EInOutError(QStringLiteral("Cannot write the document \"%1\".").arg(m_args.TargetFile));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Write, m_args.TargetFile));
 }
 
 void WpcCompiler::ReadPackage()

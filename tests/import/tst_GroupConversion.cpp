@@ -158,7 +158,9 @@ private slots:
         SetTvMessageHooks({});
         QVERIFY(!started);
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].startsWith(u"V2549 2 Cannot open the conversion table"_qs));
+        // Said in the program's words, naming the table and why.
+        QVERIFY2(shown[0].startsWith(u"V2549 2 Kan ikke åpne filen «%1»: finnes ikke"_qs.arg(m_dir.filePath(u"missing.arr"_qs))),
+                 qPrintable(shown[0]));
         QCOMPARE(GetZOLGlobal().RunningConversion(), nullptr);
         EndGroupConversion();
     }

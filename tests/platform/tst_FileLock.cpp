@@ -119,8 +119,8 @@ private slots:
             vn::LockSharedOrThrow(path);
             QFAIL("no exception");
         } catch (const vn::EFOpenError& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
-                     qPrintable(e.Message()));
+            // In the program's words, naming the file and why: another open holds it.
+            QCOMPARE(e.Message(), QStringLiteral("Kan ikke åpne filen «%1»: filen er i bruk av et annet program").arg(path));
         }
         holder.Unlock();
         const FileLock lock = vn::LockSharedOrThrow(path);

@@ -789,11 +789,13 @@ private slots:
     }
 
     // A foreign company's sale without a rate says so as a purchase does, each naming its own
-    // field: the message names "Kurs på salgstidspunktet" for the sale and "Kurs på
-    // oppkjøpstidspunktet" for the purchase, never the other's, and the page shows the note beside
-    // its own field until the rate is typed there. Nothing is said on OK of "Nytt
-    // förvärv/avyttring", before the page the message names is shown (it once was): it comes once
-    // the date typed there, 1 July 2022 after the year's end, gets no rate from the table.
+    // field: the page shows the note beside its own field until the rate is typed there, and the
+    // message names "Kurs på salgstidspunktet" for the sale and "Kurs på oppkjøpstidspunktet" for
+    // the purchase, never the other's. Nothing is said on OK of "Nytt förvärv/avyttring", before
+    // the page the message names is shown (it once was), nor while the page is on screen, where
+    // the date typed, 1 July 2022 after the year's end, gets no rate from the table: the note
+    // tells it there, and a box would take the keys typed next. The message comes when the rate
+    // goes missing while the page is away (the user on "Avskrivningsplan", the rate taken away).
     void eachMissingRateNamesItsOwnField_data()
     {
         QTest::addColumn<int>("change");
@@ -801,10 +803,13 @@ private slots:
         QTest::addColumn<QString>("notSaid");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("otherNote");
+        QTest::addColumn<QString>("told");
         QTest::newRow("sale") << -10 << u"Kurs på salgstidspunktet mangler"_qs << u"oppkjøpstidspunktet"_qs
-                              << u"LabelSaleRateMissing"_qs << u"LabelRateMissing"_qs;
+                              << u"LabelSaleRateMissing"_qs << u"LabelRateMissing"_qs
+                              << u"Datter AB: skriv kursen i feltet «Kurs på salgstidspunktet» på salgets side «Analyse»"_qs;
         QTest::newRow("purchase") << 5 << u"Kurs på oppkjøpstidspunktet mangler"_qs << u"salgstidspunktet"_qs
-                                  << u"LabelRateMissing"_qs << u"LabelSaleRateMissing"_qs;
+                                  << u"LabelRateMissing"_qs << u"LabelSaleRateMissing"_qs
+                                  << u"Datter AB: skriv kursen i feltet «Kurs på oppkjøpstidspunktet» på siden «Analyse»"_qs;
     }
     void eachMissingRateNamesItsOwnField()
     {
@@ -813,6 +818,7 @@ private slots:
         QFETCH(QString, notSaid);
         QFETCH(QString, note);
         QFETCH(QString, otherNote);
+        QFETCH(QString, told);
         ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 1000}, {1920, 500}, {2081, -1500}}, {}),
                                  SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}}, {})});
         QVERIFY(group.Imported);
@@ -844,19 +850,31 @@ private slots:
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         TypeInto(group, view, "FieldDate", u"01.07.2022"_qs);
-        const QString shown = messages->shown.join(u'\n');
-        QVERIFY2(shown.contains(said) && !shown.contains(notSaid), qPrintable(shown));
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
+        QVERIFY(shows(note));
+        QVERIFY2(!messages->shown.join(u'\n').contains(u"mangler"_qs), qPrintable(messages->shown.join(u'\n')));
         TypeInto(group, view, "FieldRate", u"0,95"_qs);
-        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F7 value")), 0.95);
+        const TValuePath rate = FormField(*root, "ACQ", 2, "sid1 F7 value");
+        QCOMPARE(DcGetFloat(rate), 0.95);
         QVERIFY(!DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
         QVERIFY(!shows(note));
         QVERIFY(!shows(otherNote));
+
+        QTabBar* tabs = view.TabPageSelector();
+        QVERIFY(tabs && tabs->isVisible() && tabs->count() == 2);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        group.RunQueue();
+        QCOMPARE(view.PageNo(), 2);
+        QVERIFY(DcSetFloat(rate, 0));
+        group.RunQueue();
+        const QString shown = messages->shown.join(u'\n');
+        QVERIFY2(shown.contains(said) && !shown.contains(notSaid), qPrintable(shown));
+        QVERIFY2(messages->details.join(u'\n').contains(told), qPrintable(messages->details.join(u'\n')));
     }
 
     // The currency table holds the rates of the group's year only, so a change of the share of a
     // foreign company dated after the year's end gets none of them: its rate field stays empty for
-    // the rate of its date, the page says the rate is missing, and the message that told it named
-    // the company and the page the rate goes on. It counts in no figure of the year, so no figure
+    // the rate of its date, and the page's note beside it says the rate is missing. It counts in no figure of the year, so no figure
     // of the year is wrong meanwhile. Once "Nytt år" has moved the group into its year, its rate
     // starts from that year's closing rate, as any change of the year's does. Datter AB in SEK is
     // held 80 % from 1 January 2010 (the year's closing rate 93 per 100, its purchase's rate
@@ -864,19 +882,13 @@ private slots:
     void rateOfAChangeAfterTheYearIsLeftToTheUser_data()
     {
         QTest::addColumn<int>("change");
-        QTest::addColumn<QString>("told");
         QTest::addColumn<QString>("note");
-        QTest::newRow("sale") << -29
-                              << u"Datter AB: skriv kursen i feltet «Kurs på salgstidspunktet» på salgets side «Analyse»"_qs
-                              << u"LabelSaleRateMissing"_qs;
-        QTest::newRow("purchase") << 10
-                                  << u"Datter AB: skriv kursen i feltet «Kurs på oppkjøpstidspunktet» på siden «Analyse»"_qs
-                                  << u"LabelRateMissing"_qs;
+        QTest::newRow("sale") << -29 << u"LabelSaleRateMissing"_qs;
+        QTest::newRow("purchase") << 10 << u"LabelRateMissing"_qs;
     }
     void rateOfAChangeAfterTheYearIsLeftToTheUser()
     {
         QFETCH(int, change);
-        QFETCH(QString, told);
         QFETCH(QString, note);
         const auto restoreHook = NewYearAsksItsWizard();
         ImportedGroup group({}, MorAndDatter2010());
@@ -913,8 +925,8 @@ private slots:
         QVERIFY(DcGetBool(FormField(*root, "ACQ", 2, "RateMissing")));
         auto* missing = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, qPrintable(note)));
         QVERIFY(missing && missing->isVisible());
-        const QString shown = messages->details.join(u'\n');
-        QVERIFY2(shown.contains(told), qPrintable(shown));
+        // The note beside the field tells it while the page is on screen; no box takes the keys.
+        QVERIFY2(!messages->shown.join(u'\n').contains(u"mangler"_qs), qPrintable(messages->shown.join(u'\n')));
         // The year goes on as without the change: 80 % held, no gain on the page.
         const TValuePath consolidation = subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING"));
         TValuePath share;

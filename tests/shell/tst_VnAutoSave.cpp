@@ -99,9 +99,9 @@ private slots:
     void init() { ResetGroupFileGlobals(); }
 
     // An auto-save that cannot be written (a folder stands where its file goes) says so once,
-    // with the folder and the cause the system gives, not at every auto-save; the log says the
-    // cause too and blames no other application. Once an auto-save has worked, a new failure is
-    // said again.
+    // with the folder and the system's cause in the program's words ("er en mappe": the file's
+    // name is a folder), not at every auto-save; the log says the cause too and blames no other
+    // application. Once an auto-save has worked, a new failure is said again.
     void failedAutoSaveSaysWhyOnce()
     {
         VnAutoSaveClock clock;
@@ -127,11 +127,11 @@ private slots:
             QTRY_COMPARE(failures(), logged + pass);
             QVERIFY(root->NeedsAutoSave());
         }
-        const QString said = QStringLiteral("F2520 10291 %1|Is a directory")
+        const QString said = QStringLiteral("F2520 10291 %1|er en mappe")
                                  .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
         QCOMPARE(group.Messages.entries, QStringList{said});
         const QStringList log = vntest::LogTexts().filter(QStringLiteral("TBaseApp.AutoSave"));
-        QVERIFY2(log.last().contains(QStringLiteral("Is a directory")), qPrintable(log.last()));
+        QVERIFY2(log.last().contains(QStringLiteral("er en mappe")), qPrintable(log.last()));
         QVERIFY2(log.filter(QStringLiteral("another application")).isEmpty(), qPrintable(log.join(u'\n')));
 
         // The folder gone, the next auto-save writes the group; a new failure is said again.

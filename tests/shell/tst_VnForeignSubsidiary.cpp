@@ -12,6 +12,8 @@
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/ui/MessageInterface.h"
+#include "System/Base/ui/MsgDlgForms.h"
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
@@ -49,9 +51,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -2594,6 +2598,125 @@ private slots:
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value")), 0.8);
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F3 value")), 880000.0);
         QVERIFY(!DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+    }
+
+    // A purchase dated where the currency table has no rate: 1 March 2008, two years before the
+    // group's year 2010, whose rates alone the table holds. The date typed and Tab, and at once,
+    // as a user types on without looking up, "80", Tab, "150000", Tab. The page's note beside the
+    // rate field says the rate is missing, and no box comes to take the keys: 80 % and 150 000
+    // arrive in "Kjøpt andel" and "Kjøpesum" (the box "Kurs på oppkjøpstidspunktet mangler" once
+    // came at the date's Tab, and the keys went into it). Leaving the page for "Avskrivningsplan"
+    // brings no box either; the note is there again on the way back, until a rate is typed.
+    void missingRateTakesNoKeysTypedAfterTheDate()
+    {
+        ImportedGroup group({}, {ExampleParent(2010), ExampleSubsidiary(2010)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        SetSekRates(*root, u"88"_qs, u"88"_qs);
+        QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
+            MakeSek(dialog);
+            dialog.OKButton->click();
+        }));
+        group.RunQueue();
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QVERIFY(ActiveFormManager(group) && ActiveFormManager(group)->CurrentView());
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        const auto shows = [&view](const char* name) {
+            auto* widget = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name));
+            return widget && widget->isVisible();
+        };
+        // The program's own message boxes, as a user gets them, in place of the import's record.
+        SetMessageHandler(std::make_shared<TMessageInterface>());
+        const auto restore = qScopeGuard([&group] { SetMessageHandler(group.Recorder.Service); });
+        // The message boxes that come, each read and closed, so that a step waits behind none.
+        QStringList boxes;
+        const auto closeBox = [&boxes] {
+            auto* box = qobject_cast<TMsgDlgForm*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            boxes << box->TextMemo()->toPlainText();
+            box->reject();
+        };
+        // The keys a user types next go where the keyboard is: into a box while one is up.
+        const auto keyboard = [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal ? (modal->focusWidget() ? modal->focusWidget() : modal) : QApplication::focusWidget();
+        };
+        IDuzoControl* date = pagetest::ControlNamed(view, "FieldDate");
+        QVERIFY(date);
+        QWidget* editor = FocusedEditor(view, *date);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, u"01.03.2008"_qs);
+        // The next keys come as soon as the program has taken the Tab: the cursor gone on from
+        // the date, or a box up in its way.
+        bool typedOn = false;
+        QTimer typing;
+        typing.setInterval(0);
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            if (typedOn || (view.CurrentControl() == date && !QApplication::activeModalWidget()))
+                return;
+            typedOn = true;
+            // Each Tab taken as the program takes it, idle passes and all, before the next figure.
+            for (const QString& figure : {u"80"_qs, u"150000"_qs}) {
+                QTest::keyClicks(keyboard(), figure);
+                QTest::keyClick(keyboard(), Qt::Key_Tab);
+                for (int pass = 0; pass < 5; ++pass) {
+                    QApplication::processEvents();
+                    group.RunQueue();
+                }
+            }
+            closeBox();
+        });
+        typing.start();
+        QTest::keyClick(editor, Qt::Key_Tab);
+        for (int pass = 0; pass < 50 && !typedOn; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QVERIFY(typedOn);
+        typing.stop();
+        for (int pass = 0; pass < 5; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QCOMPARE(DcGetName(FormField(*root, "ACQ", 1, "sid1 F1 value")), u"<<2008-3-1>>"_qs);
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value")), 0.8);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F3 value")), 150000.0);
+        QCOMPARE(boxes, QStringList{});
+        QVERIFY(shows("LabelRateMissing"));
+        SaveLook(main, u"acq-rate-missing-note.png"_qs);
+        main->resize(800, 600);
+        QApplication::processEvents();
+        SaveLook(main, u"acq-rate-missing-note-800x600.png"_qs);
+
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, closeBox);
+        watch.start();
+        QTabBar* tabs = view.TabPageSelector();
+        QVERIFY(tabs && tabs->isVisible() && tabs->count() == 2);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        group.RunQueue();
+        QCOMPARE(view.PageNo(), 2);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        group.RunQueue();
+        QCOMPARE(view.PageNo(), 1);
+        QTest::qWait(50);
+        QCOMPARE(boxes, QStringList{});
+        QVERIFY(shows("LabelRateMissing"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(group, view, "FieldRate", u"0,9"_qs);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.9);
+        QVERIFY(!DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+        QVERIFY(!shows("LabelRateMissing"));
+        QCOMPARE(boxes, QStringList{});
     }
 
     // Emptying a figure of the analysis follows one rule, whether the text is taken away with

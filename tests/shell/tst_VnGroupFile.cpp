@@ -47,6 +47,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace shelltest;
@@ -781,6 +783,48 @@ private slots:
             QVERIFY(root->CurrencyTable()->Valid());
             QCOMPARE(root->CurrencyTable()->Count(), 0);
         }
+    }
+
+    // "Spara som..." into a folder the user may not write: the save says so in the program's
+    // words, naming the folder and why, after the text that says the save failed (it once ended
+    // in "Cannot create a folder in ...: Permission denied"). The group stays open and unsaved,
+    // and nothing is left in the folder. Root may write anywhere, so the check runs as a user.
+    void saveIntoAFolderTheUserMayNotWrite()
+    {
+        if (::geteuid() == 0) {
+            bool ran = false;
+            QVERIFY2(vntest::RerunUnprivileged(*this, ran), "the check as the user \"nobody\" failed (its output above)");
+            return;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Konsern.vtr"));
+        WriteGroup(path, false);
+        const QString folder = dir.filePath(QStringLiteral("Lukket"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const auto reopen = qScopeGuard([&folder] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const QString target = folder + QStringLiteral("/Kopi.vtr");
+        GroupMessagesShown messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(created);
+        QMainWindow* main = PressCtrlO(*created, path);
+        QVERIFY(main);
+        TVnRoot* root = created->Group();
+        QVERIFY(root);
+        root->SetModified(true);
+        messages.entries.clear();
+        vntest::WhenModal<QFileDialog>([target](QFileDialog& dialog) { vntest::TypeFileName(dialog, target); });
+        VnResourceDataModule().UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
+        QTRY_COMPARE(messages.entries.size(), 1);
+        QCOMPARE(messages.entries.constFirst(),
+                 QStringLiteral("F2568 0 En uventet feil oppsto ved lagring av: %1\n\nTeknisk beskrivelse: "
+                                "Kan ikke lage en mappe i «%2»: ingen tilgang")
+                     .arg(target, folder));
+        QCOMPARE(root->DocumentFileName(), path);
+        QVERIFY(root->GetModified());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+        root->UnlockDocumentFile();
     }
 };
 

@@ -292,34 +292,19 @@ bool TDuzoInterface::UndoTo(int root, int level)
     return Execute(cmdUndoTo, message);
 }
 
-namespace {
-
-// Reading a root and recomputing all of it are no change the user made: the messages and page
-// requests of the formulas that run then stay muted.
-class TMutedRecompute
+TMutedFormulas::TMutedFormulas(TDuzoInterface& session) : m_session(session), m_before(session.Flags())
 {
-public:
-    explicit TMutedRecompute(TDuzoInterface& session) : m_session(session), m_before(session.Flags())
-    {
-        m_session.SetStateFlags(m_before | dsfMuteMode);
-    }
-    ~TMutedRecompute()
-    {
-        m_session.SetStateFlags((m_session.Flags() & ~quint16(dsfMuteMode)) | (m_before & dsfMuteMode));
-    }
-    TMutedRecompute(const TMutedRecompute&) = delete;
-    TMutedRecompute& operator=(const TMutedRecompute&) = delete;
+    m_session.SetStateFlags(m_before | dsfMuteMode);
+}
 
-private:
-    TDuzoInterface& m_session;
-    quint16 m_before;
-};
-
-} // namespace
+TMutedFormulas::~TMutedFormulas()
+{
+    m_session.SetStateFlags((m_session.Flags() & ~quint16(dsfMuteMode)) | (m_before & dsfMuteMode));
+}
 
 bool TDuzoInterface::UpdateRoot(int root)
 {
-    TMutedRecompute muted(*this);
+    TMutedFormulas muted(*this);
     return RootCommand(cmdRootUpdated, root);
 }
 
@@ -329,7 +314,7 @@ bool TDuzoInterface::LoadRoot(int root, QString& text, const QString& fileName, 
     message.Path().Root = root;
     message.Params().Add().SetAsString(fileName);
     message.Params().Add().SetAsString(text);
-    TMutedRecompute muted(*this);
+    TMutedFormulas muted(*this);
     const bool result = Execute(cmdLoadRoot, message);
     if (message.Params().Count() > 0)
         text = message.Params().Item(0).AsText();

@@ -263,6 +263,21 @@ private:
     TNotifyAppObserverList m_observers;
 };
 
+// While it lives, the formulas that run speak no message and ask for no page (mute mode), for work
+// that is no change the user made: reading or recomputing a root, a page leaving the screen.
+class TMutedFormulas
+{
+public:
+    explicit TMutedFormulas(TDuzoInterface& session);
+    ~TMutedFormulas();
+    TMutedFormulas(const TMutedFormulas&) = delete;
+    TMutedFormulas& operator=(const TMutedFormulas&) = delete;
+
+private:
+    TDuzoInterface& m_session;
+    quint16 m_before;
+};
+
 // 401 -> 0, 402 -> 1, 403 -> 2, 404 -> 3, 406 -> 4, 407 -> 5; others raise EDuzoException.
 int MapNotifyCommand(int command);
 // 405 -> 0, 317 -> 1, 302 -> 2; others raise EDuzoException.

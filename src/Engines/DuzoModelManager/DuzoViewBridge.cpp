@@ -473,6 +473,10 @@ void TDuzoViewBridge::HidePage()
 {
     if (m_options && m_options->OnPageHide)
         m_options->OnPageHide(*m_model, m_pageNo);
+    // A page leaving the screen changes nothing the user entered. What its formulas tell only
+    // while the page is away (a missing rate its note showed) stays unsaid now: the user saw the
+    // note, and a box here would stand in the middle of a page change or of closing the window.
+    const TMutedFormulas muted(GetDuzoInterface());
     SetPageVisibleAttr(false);
 }
 

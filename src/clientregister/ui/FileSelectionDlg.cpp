@@ -6,6 +6,7 @@
 #include "clientregister/VorakConnection.h"
 #include "clientregister/ui/ChangePathForm.h"
 #include "platform/FormatSettings.h"
+#include "platform/SystemErrorText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -706,7 +707,7 @@ void TFileSelectionForm::DeleteExecute()
         return;
     QFile file(fileName);
     if (!file.remove())
-        ShowMsg(TZOLMessageKind::Error, 0, QStringLiteral("Could not delete %1: %2").arg(fileName, file.errorString()));
+        ShowMsg(TZOLMessageKind::Error, 0, vn::FileFailureText(vn::FileAction::Delete, fileName, vn::FileErrorText(file)));
     Fill(true);
 }
 

@@ -3,6 +3,7 @@
 #include "System/Base/ZolMessages.h"
 #include "System/Base/ZolSettings.h"
 #include "docgen/WpSettings.h"
+#include "platform/SystemErrorText.h"
 #include "platform/Text8.h"
 #include "wordproc/WordProcessorModel.h"
 #include "wordproc/WordProcessorModelManager.h"
@@ -154,7 +155,7 @@ void TBigCollection::Save()
             object->Write(output);
         output.Finish();
         if (!output.Ok())
-            throw EInOutError(QStringLiteral("Cannot write the document \"%1\".").arg(m_documentPath));
+            throw EInOutError(vn::FileFailureText(vn::FileAction::Write, m_documentPath));
     } catch (...) {
         QFile::remove(headerPath);
         QFile::remove(newPath);
@@ -163,7 +164,7 @@ void TBigCollection::Save()
     QFile::remove(headerPath);
     QFile::remove(m_documentPath);
     if (!QFile::rename(newPath, m_documentPath))
-        throw EInOutError(QStringLiteral("Cannot write the document \"%1\".").arg(m_documentPath));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Write, m_documentPath));
     WriteInfoFile();
     m_fileInfo.reset();
 }
@@ -185,7 +186,7 @@ void TBigCollection::WriteInfoFile()
     info.Finish();
     info.Finish();
     if (!info.Ok())
-        throw EInOutError(QStringLiteral("Cannot write the info file \"%1\".").arg(m_infoPath));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Write, m_infoPath));
 }
 
 void TBigCollection::PruneHidden()

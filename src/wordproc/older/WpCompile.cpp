@@ -1,6 +1,7 @@
 #include "wordproc/older/WpCompile.h"
 
 #include "platform/Exception.h"
+#include "platform/SystemErrorText.h"
 #include "platform/Text8.h"
 #include "wordproc/older/WpStream.h"
 
@@ -312,5 +313,5 @@ void TWpCompile::Compile(const QString& sourcePath, const QString& targetPath, b
     }
     output.Finish();
     if (!output.Ok())
-        throw EInOutError(QStringLiteral("Cannot write the document \"%1\".").arg(targetPath));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Write, targetPath));
 }

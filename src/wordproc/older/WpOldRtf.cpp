@@ -3,6 +3,7 @@
 #include "docgen/RtfDocument.h"
 #include "docgen/RtfWriter.h"
 #include "platform/Exception.h"
+#include "platform/SystemErrorText.h"
 #include "platform/Text8.h"
 #include "wordproc/older/WpFileInfo.h"
 #include "wordproc/older/WpStream.h"
@@ -92,5 +93,5 @@ void ConvertOldDocument(const QString& sourcePath, const QString& targetPath)
     const QByteArray rtf = WpOldDocumentToRtf(sourcePath);
     QFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(rtf) != rtf.size())
-        throw EInOutError(QStringLiteral("Cannot write the document \"%1\".").arg(targetPath));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Write, targetPath));
 }

@@ -1,6 +1,7 @@
 #include "wordproc/older/WpStream.h"
 
 #include "platform/Exception.h"
+#include "platform/SystemErrorText.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -32,7 +33,7 @@ std::array<quint16, 3> WpOldMarkerNumbers(const QByteArray& name, int skip)
 TWPSeekStream::TWPSeekStream(const QString& path, QIODevice::OpenMode mode) : m_file(path)
 {
     if (!m_file.open(mode))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\".").arg(path));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Open, path));
 }
 
 bool TWPSeekStream::Seek(qint64 position)

@@ -209,7 +209,7 @@ private slots:
         form.DeleteAction->trigger();
         QCOMPARE(m_messages->asked, QList<int>{0});
         QCOMPARE(m_messages->shown.size(), 1);
-        QVERIFY2(m_messages->shown[0].startsWith(QStringLiteral("0 error Could not delete ") + missing + u':'),
+        QVERIFY2(m_messages->shown[0].startsWith(QStringLiteral("0 error Kan ikke slette filen «%1»: ").arg(missing)),
                  qPrintable(m_messages->shown[0]));
         // The system's reason, in the language Qt's texts follow.
         QFile gone(missing);

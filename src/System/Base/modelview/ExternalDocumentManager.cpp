@@ -9,6 +9,7 @@
 #include "System/Base/storage/StorageIndex.h"
 #include "System/Base/storage/ZipStorage.h"
 #include "platform/Log.h"
+#include "platform/SystemErrorText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -456,8 +457,7 @@ std::unique_ptr<QIODevice> TExternalDocumentStorageReadEntry::CreateStream(int f
     m_workingCopy = MakeExternalTempPath(m_baseFolder, m_info.OriginalFileName);
     auto file = std::make_unique<QFile>(m_workingCopy);
     if (!file->open(QIODevice::WriteOnly))
-        throw EExternalDocumentStorageException(QStringLiteral("Cannot create the file \"%1\". %2")
-                                                    .arg(m_workingCopy, file->errorString()));
+        throw EExternalDocumentStorageException(vn::FileFailureText(vn::FileAction::Create, m_workingCopy, vn::FileErrorText(*file)));
     return file;
 }
 

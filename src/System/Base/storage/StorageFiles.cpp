@@ -3,13 +3,13 @@
 #include "System/Base/FileUtils.h"
 #include "System/Base/TempFiles.h"
 #include "platform/Exception.h"
+#include "platform/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,20 +20,20 @@ namespace {
 
 QString ErrnoText()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return vn::SystemErrorText(errno);
 }
 
 void SyncPath(const QString& path, int flags)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0)
-        throw EInOutError(QStringLiteral("Cannot open \"%1\": %2").arg(path, ErrnoText()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Open, path, ErrnoText()));
     const int rc = ::fsync(fd);
     const int savedErrno = errno;
     ::close(fd);
     errno = savedErrno;
     if (rc != 0 && (flags & O_DIRECTORY) == 0)
-        throw EInOutError(QStringLiteral("Cannot write \"%1\" to disk: %2").arg(path, ErrnoText()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Write, path, ErrnoText()));
 }
 
 } // namespace
@@ -47,7 +47,7 @@ QString NewTempFolder()
         if (errno != EEXIST)
             break;
     }
-    throw EInOutError(QStringLiteral("Cannot create a temporary folder in \"%1\": %2").arg(GetTempFolder(), ErrnoText()));
+    throw EInOutError(vn::FileFailureText(vn::FileAction::CreateFolderIn, GetTempFolder(), ErrnoText()));
 }
 
 void RemoveTempFolder(const QString& folder)
@@ -109,7 +109,7 @@ void ReplaceFileDurably(const QString& source, const QString& target)
 {
     SyncPath(source, O_RDONLY);
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        throw EInOutError(QStringLiteral("Cannot replace \"%1\": %2").arg(target, ErrnoText()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Replace, target, ErrnoText()));
     SyncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 

@@ -3,6 +3,7 @@
 #include "System/Base/TextConvert.h"
 #include "platform/FileLock.h"
 #include "platform/Log.h"
+#include "platform/SystemErrorText.h"
 
 #include <QFileInfo>
 
@@ -132,8 +133,7 @@ void CheckWriteTarget(const QString& fileName, TStorageMetaData& metaData, const
         QString why;
         if (vn::ProbeExclusive(fileName, &why) == vn::FileLockResult::HeldElsewhere)
             throw EStorageException(LockedMessage(fileName));
-        throw EStorageException(why.isEmpty() ? QStringLiteral("The file %1 cannot be opened").arg(fileName)
-                                              : QStringLiteral("The file %1 cannot be written: %2").arg(fileName, why));
+        throw EStorageException(vn::FileFailureText(why.isEmpty() ? vn::FileAction::Open : vn::FileAction::Write, fileName, why));
     }
     case StorageStatus::ReadOnly:
         throw EStorageException(QStringLiteral("The file is read-only"));

@@ -4,6 +4,7 @@
 #include "System/Base/storage/ZipDeflating.h"
 #include "System/Base/storage/ZipDirectory.h"
 #include "platform/FileLock.h"
+#include "platform/SystemErrorText.h"
 #include "platform/Text8.h"
 
 #include <QBuffer>
@@ -420,7 +421,7 @@ void TVclZipImpl::Lock()
         return;
     const auto mode = m_shareDenyWrite ? vn::FileLockMode::Shared : vn::FileLockMode::Exclusive;
     if (m_lock.Lock(m_fileName, mode) != vn::FileLockResult::Locked)
-        throw EZipFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, m_lock.ErrorString()));
+        throw EZipFileOpenError(vn::FileFailureText(vn::FileAction::Open, m_fileName, m_lock.ErrorString()));
 }
 
 void TVclZipImpl::Unlock()
@@ -465,7 +466,7 @@ bool TVclZipImpl::EnsureOpen(bool create)
         const QString text = QString::fromLocal8Bit(zip_error_strerror(&zipError));
         zip_error_fini(&zipError);
         if (error == ZIP_ER_OPEN)
-            throw EZipFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, text));
+            throw EZipFileOpenError(vn::FileFailureText(vn::FileAction::Open, m_fileName, text));
         throw EZipFileException(QStringLiteral("\"%1\" is no readable zip archive: %2").arg(m_fileName, text));
     }
     RebuildEntries();
@@ -663,7 +664,7 @@ void TVclZipImpl::ExtractIndexToStream(QIODevice& stream, int index)
         index,
         [&stream](const char* data, qint64 size) {
             if (stream.write(data, size) != size)
-                throw EInOutError(QStringLiteral("Cannot write the extracted data: %1").arg(stream.errorString()));
+                throw EInOutError(QStringLiteral("Kan ikke skrive de utpakkede dataene: %1").arg(stream.errorString()));
         },
         m_limits.MaxEntryBytes);
 }
@@ -681,7 +682,7 @@ void TVclZipImpl::ExtractIndexToFile(const QString& fileName, int index)
     CheckIndex(index);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Create, fileName, vn::FileErrorText(file)));
     ExtractIndexToStream(file, index);
 }
 
@@ -1113,7 +1114,7 @@ bool TVclZipImpl::HoldStored(const QString& fileName, const TZipStoredEntry& ent
 void TVclZipImpl::AddStream(QIODevice& stream, const QString& entryName)
 {
     if (!stream.seek(0))
-        throw EInOutError(QStringLiteral("Cannot read the stream for entry %1.").arg(entryName));
+        throw EInOutError(QStringLiteral("Kan ikke lese dataene til «%1».").arg(entryName));
     const QByteArray data = stream.readAll();
     if (m_useCache) {
         const QString target = m_cacheFolder + MakeValidEntryName(entryName);
@@ -1131,7 +1132,7 @@ void TVclZipImpl::AddStream(QIODevice& stream, const QString& entryName)
     out.close();
     try {
         if (!written)
-            throw EInOutError(QStringLiteral("Cannot stage the stream for entry %1.").arg(entryName));
+            throw EInOutError(QStringLiteral("Kan ikke gjøre dataene til «%1» klare for lagring.").arg(entryName));
         AddListed({{file, entryName}});
     } catch (...) {
         vn::storage::RemoveTempFolder(folder);
@@ -1191,7 +1192,7 @@ void TVclZipImpl::SaveChanges()
         m_stated.clear();
         Unlock();
         RebuildEntries();
-        throw EZipFileException(QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, text));
+        throw EZipFileException(vn::FileFailureText(vn::FileAction::Write, m_fileName, text));
     }
     m_zip = nullptr;
     Unlock();
@@ -1209,14 +1210,15 @@ void TVclZipImpl::RestateStoredEntries()
     // file written. Its records are set back to what it stated.
     QFile file(m_fileName);
     if (m_inMemory || !file.open(QIODevice::ReadWrite))
-        throw EZipFileException(QStringLiteral("Cannot write \"%1\": the entries kept as stored cannot be stated as they were.").arg(m_fileName));
+        throw EZipFileException(vn::FileFailureText(vn::FileAction::Write, m_fileName, QStringLiteral("dataene som ble beholdt urørt, kan ikke merkes slik de var")));
     for (const TStatedEntry& entry : stated) {
         if (!vn::storage::RestateEntry(file, entry.Name, entry.Crc, entry.Size))
-            throw EZipFileException(QStringLiteral("Cannot write \"%1\": the entry %2 cannot be stated as it was stored.")
-                                        .arg(m_fileName, QString::fromUtf8(entry.Name)));
+            throw EZipFileException(vn::FileFailureText(vn::FileAction::Write, m_fileName,
+                                                            QStringLiteral("delen %1 kan ikke merkes slik den var lagret")
+                                                                .arg(QString::fromUtf8(entry.Name))));
     }
     if (!file.flush())
-        throw EZipFileException(QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, file.errorString()));
+        throw EZipFileException(vn::FileFailureText(vn::FileAction::Write, m_fileName, vn::FileErrorText(file)));
 }
 
 bool TVclZipImpl::CheckPassword(const QString& password)

@@ -3,6 +3,7 @@
 #include "System/Base/storage/StorageFiles.h"
 #include "platform/FileLock.h"
 #include "platform/Log.h"
+#include "platform/SystemErrorText.h"
 #include "platform/Text8.h"
 
 #include <QBuffer>
@@ -22,27 +23,27 @@ void CopyStreamToFile(QIODevice& stream, const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Create, fileName, vn::FileErrorText(file)));
     if (stream.isSequential() || !stream.seek(0))
-        throw EInOutError(QStringLiteral("Cannot read the stream for \"%1\".").arg(fileName));
+        throw EInOutError(QStringLiteral("Kan ikke lese dataene som skal til «%1».").arg(fileName));
     if (const auto* buffer = qobject_cast<const QBuffer*>(&stream)) {
         // Written whole, without a copy of the bytes in between.
         if (file.write(buffer->data()) != buffer->data().size() || !file.flush())
-            throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+            throw EInOutError(vn::FileFailureText(vn::FileAction::Write, fileName, vn::FileErrorText(file)));
         return;
     }
     char buffer[65536];
     for (;;) {
         const qint64 n = stream.read(buffer, sizeof buffer);
         if (n < 0)
-            throw EInOutError(QStringLiteral("Cannot read the stream for \"%1\": %2").arg(fileName, stream.errorString()));
+            throw EInOutError(QStringLiteral("Kan ikke lese dataene som skal til «%1»: %2").arg(fileName, stream.errorString()));
         if (n == 0)
             break;
         if (file.write(buffer, n) != n)
-            throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+            throw EInOutError(vn::FileFailureText(vn::FileAction::Write, fileName, vn::FileErrorText(file)));
     }
     if (!file.flush())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+        throw EInOutError(vn::FileFailureText(vn::FileAction::Write, fileName, vn::FileErrorText(file)));
 }
 
 // Makes `backup` hold the old file: a second link to it where the file system allows, else a copy
@@ -118,13 +119,13 @@ void TZipWriteManager::WriteEntry(IStorageWriteEntry& entry, const TXMLEntryType
         // An entry kept as another file stored it goes in as it stands, never unpacked.
         if (const auto* stored = dynamic_cast<const TStoredEntryStream*>(stream.get())) {
             if (!m_archive->HoldStored(m_tempFolder + name, stored->Entry()))
-                throw EInOutError(QStringLiteral("Cannot keep the stored data of \"%1\".").arg(entry.GetEntryType()));
+                throw EInOutError(QStringLiteral("Kan ikke ta med de lagrede dataene til «%1».").arg(entry.GetEntryType()));
             m_heldFiles << m_tempFolder + name;
             continue;
         }
         if (auto* deflating = dynamic_cast<TDeflatingWriter*>(stream.get())) {
             if (!deflating->Finish())
-                throw EInOutError(QStringLiteral("Cannot deflate the data of \"%1\".").arg(entry.GetEntryType()));
+                throw EInOutError(QStringLiteral("Kan ikke pakke dataene til «%1».").arg(entry.GetEntryType()));
             // Deflated as it was written: the archive takes it as it is, with no file staged.
             if (m_archive->HoldDeflated(m_tempFolder + name, *deflating)) {
                 m_heldFiles << m_tempFolder + name;

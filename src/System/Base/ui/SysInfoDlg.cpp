@@ -3,6 +3,7 @@
 #include "System/Base/HelpSystem.h"
 #include "System/Base/ZolMessages.h"
 #include "platform/AtomicFile.h"
+#include "platform/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -250,7 +251,7 @@ bool TSysInfoDlg::SaveToFile(const QString& fileName)
     QString error;
     if (vn::WriteFileAtomically(fileName, m_lists.SavedText(windowTitle()).toUtf8(), -1, &error))
         return true;
-    ShowMsg(TZOLMessageKind::Error, 0, QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, error));
+    ShowMsg(TZOLMessageKind::Error, 0, vn::FileFailureText(vn::FileAction::Create, fileName, error));
     return false;
 }
 

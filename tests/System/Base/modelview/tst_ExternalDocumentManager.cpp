@@ -305,10 +305,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("group.vtr"));
         TStorageMetaData metaData;
         const QString refused = vntest::RaisedText([&] { SaveStorage({StorageObjectOf(unit)}, metaData, path, nullptr, nullptr); });
-        QVERIFY2(refused.startsWith(QStringLiteral("Couldn't save the embedded file \"%1\". Make sure the file is not "
-                                                   "opened in an application.")
-                                        .arg(sheet->TempFile())),
-                 qPrintable(refused));
+        // The refusal as it is given, with the reason in the program's words: another program holds
+        // the working copy (it once read "The file is in use by another process.").
+        QCOMPARE(refused, QStringLiteral("Couldn't save the embedded file \"%1\". Make sure the file is not opened in an "
+                                         "application.\r\n\r\n(Error message:\"filen er i bruk av et annet program\")")
+                              .arg(sheet->TempFile()));
         QVERIFY(!QFileInfo::exists(path));
         // An automatic save takes the file as it is.
         TWriteSettings autoSave;
