@@ -397,10 +397,10 @@ QWidget* TVnMainForm::BuildDockBox(QWidget* parent)
     m_tabs = new QTabBar(header);
     m_tabs->setObjectName(QStringLiteral("DockTabs"));
     m_tabs->setExpanding(false);
-    // Where the header is narrow the tabs stand side by side with their captions cut, whole in
-    // their tooltips, rather than pushing one another out of sight.
-    m_tabs->setElideMode(Qt::ElideRight);
-    m_tabs->setUsesScrollButtons(false);
+    // A tab names the window it leads to, so its caption is never cut: where the header is too
+    // narrow for them all, the row scrolls by its arrows and the tab chosen is brought into sight.
+    m_tabs->setElideMode(Qt::ElideNone);
+    m_tabs->setUsesScrollButtons(true);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { DockTabChange(index); });
     m_dockCloseButton = new QToolButton(header);
     m_dockCloseButton->setObjectName(QStringLiteral("DockBoxCloseButton"));

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr int kCaptionHeight = 24;
@@ -16,6 +17,7 @@ constexpr int kLinkHeight = 22;
 constexpr int kGroupPadding = 4;
 constexpr int kGroupGap = 6;
 constexpr int kButtonSize = 11;
+constexpr int kLinkTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 const QString kStateSection = QStringLiteral("OutLook");
 
 QString StateName(int group)
@@ -205,8 +207,8 @@ void TVnOutlookForm::Relayout()
             for (int index : group.Items) {
                 if (!Shown(m_items[index]))
                     continue;
-                m_items[index].Rect = QRect(0, linkTop, width, kLinkHeight);
-                linkTop += kLinkHeight;
+                m_items[index].Rect = QRect(0, linkTop, width, LinkHeight(m_items[index].Caption, width));
+                linkTop += m_items[index].Rect.height();
             }
             group.BackgroundRect = QRect(0, top, width, linkTop + kGroupPadding - top);
             top = group.BackgroundRect.bottom() + 1;
@@ -217,6 +219,27 @@ void TVnOutlookForm::Relayout()
         m_hotItem = -1;
     setMinimumHeight(top);
     update();
+}
+
+// A link's caption is what the user reads to find the step, so it is never cut: where the bar
+// is narrower than a caption (the panel keeps its width on a small screen) the caption wraps
+// and its link grows by the lines it takes.
+int TVnOutlookForm::LinkHeight(const QString& caption, int width) const
+{
+    const QRect text = LinkTextRect(QRect(0, 0, width, kLinkHeight));
+    const int lines = fontMetrics().boundingRect(QRect(0, 0, text.width(), 1 << 20), kLinkTextFlags, caption).height();
+    return std::max(kLinkHeight, lines + (kLinkHeight - text.height()));
+}
+
+QRect TVnOutlookForm::LinkTextRect(const QRect& link)
+{
+    return link.adjusted(8 + 4, 4, -8 - 4, -4);
+}
+
+QRect TVnOutlookForm::LinkTextRect(const QString& itemName) const
+{
+    const QRect link = LinkRect(itemName);
+    return link.isEmpty() ? QRect() : LinkTextRect(link);
 }
 
 QStringList TVnOutlookForm::LinkCaptions(int group) const
@@ -386,9 +409,7 @@ void TVnOutlookForm::DrawLink(QPainter& painter, int index) const
         startpage::DrawBox(painter, rect, startpage::kBackground, startpage::kBackground);
     }
     painter.setPen(text);
-    const QRect textRect = rect.adjusted(4, 4, -4, -4);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(item.Caption, Qt::ElideRight, textRect.width()));
+    painter.drawText(LinkTextRect(item.Rect), kLinkTextFlags, item.Caption);
 }
 
 #include "moc_VnOutlookForm.cpp"

@@ -32,6 +32,8 @@ public:
     // Where a group's caption band and an item's link lie (empty when the link is not shown).
     QRect GroupCaptionRect(int group) const;
     QRect LinkRect(const QString& itemName) const;
+    // Where a shown link's caption is drawn, wrapped to its width (empty when it is not shown).
+    QRect LinkTextRect(const QString& itemName) const;
     bool LinkEnabled(const QString& itemName) const;
     // The menu a link opens ("ImportItem", "RowmanagerItem", "SendToItem"); nullptr for others.
     QMenu* LinkMenu(const QString& itemName) const;
@@ -69,6 +71,8 @@ private:
     int AddMenuItem(const QString& name, const QString& caption, const QStringList& actions);
     void FormShow();
     void Relayout();
+    int LinkHeight(const QString& caption, int width) const;
+    static QRect LinkTextRect(const QRect& link);
     bool Shown(const TItem& item) const;
     bool Enabled(const TItem& item) const;
     int ItemAt(const QPoint& point) const;

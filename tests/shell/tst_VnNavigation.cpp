@@ -184,6 +184,9 @@ private slots:
             QVERIFY(bar->LinkRect(QStringLiteral("TableIncomeItem")).isEmpty());
             bar->SetGroupExpanded(1, true);
             bar->SetGroupExpanded(2, true);
+            // Laid out as the user sees it: the scroll bar the open groups bring narrows the links,
+            // whose captions wrap to it.
+            QApplication::processEvents();
             QCOMPARE(bar->LinkCaptions(1),
                      (QStringList{QString::fromUtf8("Vantroltablå resultaträkning"),
                                   QString::fromUtf8("Vantroltablå balansräkning"),

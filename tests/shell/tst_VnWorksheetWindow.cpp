@@ -235,8 +235,9 @@ void Wheel(QWidget* widget, int steps)
     QApplication::sendEvent(widget, &event);
 }
 
-// What covers the main window's first tab of the window in front, or cuts its caption with no
-// tooltip to read it whole; empty when nothing.
+// What covers the main window's row of tabs of the window in front or leaves the tab chosen out
+// of sight (the row scrolls, so the first tab may lie under its left edge), or cuts the window's
+// caption with no tooltip to read it whole; empty when nothing.
 QStringList SmallWindowFaults(TVnMainForm& main)
 {
     QStringList faults;
@@ -244,14 +245,15 @@ QStringList SmallWindowFaults(TVnMainForm& main)
     QTabBar* tabs = main.DockTabs();
     if (!caption || !tabs || tabs->count() == 0)
         return {QStringLiteral("no caption or no tabs")};
-    const QRect first = tabs->tabRect(0).translated(tabs->mapTo(&main, QPoint()));
+    const int chosen = std::max(0, tabs->currentIndex());
+    const QRect tab = tabs->tabRect(chosen).translated(tabs->mapTo(&main, QPoint()));
     const QRect bar(tabs->mapTo(&main, QPoint()), tabs->size());
     const QRect title(caption->mapTo(&main, QPoint()), caption->size());
     const int needed = caption->fontMetrics().horizontalAdvance(caption->text());
-    if (title.intersects(first) || !bar.contains(first))
-        faults << QStringLiteral("caption \"%1\" at %2..%3 over the first tab \"%4\" at %5..%6 of a bar at %7..%8")
-                      .arg(caption->text()).arg(title.left()).arg(title.right()).arg(tabs->tabText(0))
-                      .arg(first.left()).arg(first.right()).arg(bar.left()).arg(bar.right());
+    if (title.intersects(bar) || !bar.contains(tab))
+        faults << QStringLiteral("caption \"%1\" at %2..%3, the chosen tab \"%4\" at %5..%6 of a bar at %7..%8")
+                      .arg(caption->text()).arg(title.left()).arg(title.right()).arg(tabs->tabText(chosen))
+                      .arg(tab.left()).arg(tab.right()).arg(bar.left()).arg(bar.right());
     if (needed > caption->contentsRect().width() && caption->toolTip() != caption->text())
         faults << QStringLiteral("caption \"%1\" cut in %2 of %3 px with tooltip \"%4\"")
                       .arg(caption->text()).arg(caption->contentsRect().width()).arg(needed).arg(caption->toolTip());
@@ -850,7 +852,7 @@ private slots:
 
     // A user whose screen is 800 x 600 makes the main window that size in one step from
     // 1 200 x 800, a worksheet or the cash flow in front and the side panel dragged to 300 px:
-    // the window takes 800 x 600, the tabs cutting their captions (whole in their tooltips) and
+    // the window takes 800 x 600, the row of tabs scrolling (their captions whole) and
     // the work area scrolling. Before, the tabs kept the width worked out at 1 200 px as their
     // least, the side panel its width and the overview's box the height worked out at 800, so
     // the window stopped at 890 x 602 with the cash flow, at 822 x 602 and 820 x 602 with the

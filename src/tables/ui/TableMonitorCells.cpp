@@ -193,14 +193,22 @@ int TTableMonitorForm::WidestAmountWidth(const TTkOvcTable* table, int column) c
     int widest = 0;
     for (int row = -1; row < PartRowCount(table); ++row)
         widest = qMax(widest, metrics.horizontalAdvance(CellText(table->Part(), row, column, INT_MAX)));
-    // A company's short name heads its column, in bold while the column is active.
+    // Exactly the room the cell draws its amount in (two pixels in from each edge, the grid line
+    // taking one more), so that the rule that widens a column and the one that draws its amounts
+    // agree: a column already showing a figure whole keeps its width when the figure is committed,
+    // and the columns beside it stay where the user sees them.
+    const int gridLine = table->showGrid() ? 1 : 0;
+    int needed = widest == 0 ? 0 : widest + 2 * kCellTextInset + gridLine;
+    // A company's short name heads its column, in bold while the column is active, with the
+    // heading's margins and a pixel each side to spare.
     if (table->Part() == TGridManager::kPartCompany) {
         QFont bold = table->font();
         bold.setBold(true);
-        widest = qMax(widest, QFontMetrics(bold).horizontalAdvance(PartHeader(table, column, Qt::DisplayRole).toString()));
+        const int heading = QFontMetrics(bold).horizontalAdvance(PartHeader(table, column, Qt::DisplayRole).toString());
+        if (heading > 0)
+            needed = qMax(needed, heading + 8);
     }
-    // The text margins of a cell and a pixel each side to spare.
-    return widest == 0 ? 0 : widest + 8;
+    return needed;
 }
 
 void TTableMonitorForm::FitColumnsToAmounts()
@@ -254,7 +262,8 @@ TTableMonitorForm::TShownAmount TTableMonitorForm::ShownAmount(const TTkOvcTable
 {
     // A cell the table cuts at its edge shows its amount whole in the part that is seen, or an
     // ellipsis: right-aligned in the whole cell, the amount would be cut off mid-number.
-    const QRect seen = rect.adjusted(2, 1, -2, -1).intersected(table->viewport()->rect().adjusted(0, 0, -2, 0));
+    const QRect seen =
+        rect.adjusted(kCellTextInset, 1, -kCellTextInset, -1).intersected(table->viewport()->rect().adjusted(0, 0, -2, 0));
     return {CellText(table->Part(), table->IsControl() ? -1 : row, column, seen.width()), seen};
 }
 

@@ -102,6 +102,8 @@ public:
     int UserSizedWidth(int part, int column) const;
     void FitColumnsToAmounts();
     static constexpr int kStandardColumnWidth = 80;
+    // How far a cell's text stands in from its left and right edges.
+    static constexpr int kCellTextInset = 2;
     void ResetPanes();
     // The least width a pane may have and the width that shows all it holds.
     struct TPaneNeed
