@@ -92,18 +92,32 @@ inline TJuridicalPerson* CompanyNamed(TVnRoot& root, const QString& name)
     return nullptr;
 }
 
+// A currency's rates in the group's currency table, as the settings' page takes them.
+inline void SetCurrencyRates(TVnRoot& root, const QString& abbreviation, const QString& average, const QString& closing)
+{
+    TCurrencyTranslationForm* table = root.CurrencyTable();
+    const int currency = table->Abbreviations().indexOf(abbreviation);
+    QVERIFY(currency >= 0);
+    table->SetRateText(currency, kRateAverage, average);
+    table->SetRateText(currency, kRateClosing, closing);
+    table->CommitTable();
+    TBroadcast::Send(&root, kbcCurrencyTableChanged);
+    TBroadcast::Send(&root, kbcGroupDataChanged);
+}
+
 // SEK in the group's currency table at the rates per 100 kronor, as the settings' page takes them.
 inline void SetSekRates(TVnRoot& root, const QString& average, const QString& closing)
 {
     TCurrencyTranslationForm* table = root.CurrencyTable();
     if (table->Abbreviations().indexOf(QStringLiteral("SEK")) < 0)
         table->AddCurrency(QStringLiteral("Svenska kronor"), QStringLiteral("SEK"), 100);
-    const int sek = table->Abbreviations().indexOf(QStringLiteral("SEK"));
-    table->SetRateText(sek, kRateAverage, average);
-    table->SetRateText(sek, kRateClosing, closing);
-    table->CommitTable();
-    TBroadcast::Send(&root, kbcCurrencyTableChanged);
-    TBroadcast::Send(&root, kbcGroupDataChanged);
+    SetCurrencyRates(root, QStringLiteral("SEK"), average, closing);
+}
+
+// EUR's rates (the currency table holds EUR from the start).
+inline void SetEurRates(TVnRoot& root, const QString& average, const QString& closing)
+{
+    SetCurrencyRates(root, QStringLiteral("EUR"), average, closing);
 }
 
 // "Nytt år" from the Arkiv menu, the wizard's Next and Finish.
@@ -141,6 +155,19 @@ inline bool WorkOnCompany(ImportedGroup& group, const QString& name, std::functi
         list->Action(QStringLiteral("ShowCompanyAction"))->trigger();
     group.RunQueue();
     return found;
+}
+
+// The company whose name holds Name opened from the company list and made foreign in Currency
+// on its "Saldo" page ("Utländskt bolag" ticked, the currency chosen), then OK.
+inline bool MadeForeign(ImportedGroup& group, const QString& name, const QString& currency)
+{
+    return WorkOnCompany(group, name, [currency](TShowCompanyDataForm& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
+        dialog.ForeignCompanyCheckBox->setChecked(true);
+        dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(currency));
+        dialog.ExchangeTypeComboBoxChange();
+        dialog.OKButton->click();
+    });
 }
 
 // The balance the "Saldo" page shows on the balance sheet's year-result row.

@@ -1996,28 +1996,12 @@ private slots:
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        const auto eurRates = [root](const QString& average, const QString& closing) {
-            TCurrencyTranslationForm* table = root->CurrencyTable();
-            const int eur = table->Abbreviations().indexOf(u"EUR"_qs);
-            QVERIFY(eur >= 0);
-            table->SetRateText(eur, kRateAverage, average);
-            table->SetRateText(eur, kRateClosing, closing);
-            table->CommitTable();
-            TBroadcast::Send(root, kbcCurrencyTableChanged);
-            TBroadcast::Send(root, kbcGroupDataChanged);
-        };
         DatterMadeSekAndBought(group, *main, 133760, u"0,88"_qs);
         if (QTest::currentTestFailed())
             return;
         SetSekRates(*root, u"89"_qs, u"92"_qs);
-        eurRates(u"8,00"_qs, u"8,00"_qs);
-        QVERIFY(WorkOnCompany(group, u"Aust"_qs, [](TShowCompanyDataForm& dialog) {
-            dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-            dialog.ForeignCompanyCheckBox->setChecked(true);
-            dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"EUR"_qs));
-            dialog.ExchangeTypeComboBoxChange();
-            dialog.OKButton->click();
-        }));
+        SetEurRates(*root, u"8,00"_qs, u"8,00"_qs);
+        QVERIFY(MadeForeign(group, u"Aust"_qs, u"EUR"_qs));
         TJuridicalPerson* aust = CompanyNamed(*root, u"Aust"_qs);
         QVERIFY(aust && aust->IsForeign());
         for (const char* form : {"ACQ", "KOPPLING"})
@@ -2047,7 +2031,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         SetSekRates(*root, u"95"_qs, u"100"_qs);
-        eurRates(u"7,80"_qs, u"7,60"_qs);
+        SetEurRates(*root, u"7,80"_qs, u"7,60"_qs);
         QVERIFY(BookOnSaldo(group, u"-29800"_qs, shown));
         QCOMPARE(GoodwillSummaryShown(group, *main), (QStringList{u"102400"_qs, u"21600"_qs, u"20920"_qs, u"60000"_qs}));
 
@@ -2056,7 +2040,7 @@ private slots:
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"86"_qs, u"84"_qs);
-        eurRates(u"7,60"_qs, u"7,50"_qs);
+        SetEurRates(*root, u"7,60"_qs, u"7,50"_qs);
         QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
         QCOMPARE(GoodwillSummaryShown(group, *main), (QStringList{u"97176"_qs, u"40080"_qs, u"19328"_qs, u"38064"_qs}));
         QVERIFY2(WrongFigures(group, {{"B", "Goodwill", 38064}}).isEmpty(), "2012: the balance sheet's goodwill");
@@ -2107,16 +2091,6 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         main->resize(800, 600);
-        const auto eurRates = [root](const QString& average, const QString& closing) {
-            TCurrencyTranslationForm* table = root->CurrencyTable();
-            const int eur = table->Abbreviations().indexOf(u"EUR"_qs);
-            QVERIFY(eur >= 0);
-            table->SetRateText(eur, kRateAverage, average);
-            table->SetRateText(eur, kRateClosing, closing);
-            table->CommitTable();
-            TBroadcast::Send(root, kbcCurrencyTableChanged);
-            TBroadcast::Send(root, kbcGroupDataChanged);
-        };
         // Aust read from its file through "Importera från SIE" and made EUR on its "Saldo" page.
         const auto readAust = [&](int year) {
             const SieText file = AustSubsidiary(year);
@@ -2124,13 +2098,7 @@ private slots:
             vntest::WhenModal<TImportSIEForm>(ImportEveryRow);
             QVERIFY(group.Run("ImportSIEAction"));
             group.RunQueue();
-            QVERIFY(WorkOnCompany(group, u"Aust"_qs, [](TShowCompanyDataForm& dialog) {
-                dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-                dialog.ForeignCompanyCheckBox->setChecked(true);
-                dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"EUR"_qs));
-                dialog.ExchangeTypeComboBoxChange();
-                dialog.OKButton->click();
-            }));
+            QVERIFY(MadeForeign(group, u"Aust"_qs, u"EUR"_qs));
             TJuridicalPerson* aust = CompanyNamed(*root, u"Aust"_qs);
             QVERIFY(aust && aust->IsForeign());
             QVERIFY(aust->Forms().HasName(u"ACQ"_qs) && aust->Forms().HasName(u"KOPPLING"_qs));
@@ -2187,7 +2155,7 @@ private slots:
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"95"_qs, u"100"_qs);
-        eurRates(u"7,80"_qs, u"7,60"_qs);
+        SetEurRates(*root, u"7,80"_qs, u"7,60"_qs);
         if (readIn == 2011)
             readAust(2011);
         if (boughtIn == 2011)
@@ -2208,7 +2176,7 @@ private slots:
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
         SetSekRates(*root, u"86"_qs, u"84"_qs);
-        eurRates(u"7,60"_qs, u"7,50"_qs);
+        SetEurRates(*root, u"7,60"_qs, u"7,50"_qs);
         QVERIFY(BookOnSaldo(group, u"17600"_qs, shown));
         if (readIn == 2012)
             readAust(2012);
@@ -3062,14 +3030,7 @@ private slots:
         for (const SieText& file : {ExampleParent(2011), ExampleSubsidiary(2011)})
             importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
         QVERIFY(UpdateFromTheFiles(group, *main));
-        TCurrencyTranslationForm* table = root->CurrencyTable();
-        const int eur = table->Abbreviations().indexOf(u"EUR"_qs);
-        QVERIFY(eur >= 0);
-        table->SetRateText(eur, kRateAverage, u"11,50"_qs);
-        table->SetRateText(eur, kRateClosing, u"11,60"_qs);
-        table->CommitTable();
-        TBroadcast::Send(root, kbcCurrencyTableChanged);
-        TBroadcast::Send(root, kbcGroupDataChanged);
+        SetEurRates(*root, u"11,50"_qs, u"11,60"_qs);
         QVERIFY(WorkOnCompany(group, u"Datter"_qs, [](TShowCompanyDataForm& dialog) {
             dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
             dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"EUR"_qs));

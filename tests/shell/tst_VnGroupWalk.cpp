@@ -38,19 +38,6 @@ std::vector<SieText> WalkFiles(int year)
     return {WalkFile("mor", year), WalkFile("datter", year), WalkFile("aust", year)};
 }
 
-// EUR's rates in the group's currency table, as the settings' page takes them.
-void SetEurRates(TVnRoot& root, const QString& average, const QString& closing)
-{
-    TCurrencyTranslationForm* table = root.CurrencyTable();
-    const int eur = table->Abbreviations().indexOf(u"EUR"_qs);
-    QVERIFY(eur >= 0);
-    table->SetRateText(eur, kRateAverage, average);
-    table->SetRateText(eur, kRateClosing, closing);
-    table->CommitTable();
-    TBroadcast::Send(&root, kbcCurrencyTableChanged);
-    TBroadcast::Send(&root, kbcGroupDataChanged);
-}
-
 // The translation difference of the company booked on its "Saldo" page, where the page asks for
 // Asked: false, naming what it asked, where it asked for another figure or left one to book.
 bool BookWhatIsAsked(ImportedGroup& group, const QString& company, double asked)

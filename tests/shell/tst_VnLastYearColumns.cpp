@@ -90,17 +90,10 @@ std::vector<SieText> GroupFilesWithTheDividend(int year)
     return {ParentReceivingIn2012(), SubsidiaryPayingIn2012(), FixtureInYear(u"Test1.SE"_qs, year)};
 }
 
-// The company whose name holds Name opened from the company list and made SEK on its "Saldo"
-// page ("Utländskt bolag" ticked, SEK chosen), then OK.
+// The company whose name holds Name made SEK on its "Saldo" page.
 bool MakeSek(ImportedGroup& group, const QString& name)
 {
-    return WorkOnCompany(group, name, [](TShowCompanyDataForm& dialog) {
-        dialog.PageControl1->setCurrentWidget(dialog.SaldoPage);
-        dialog.ForeignCompanyCheckBox->setChecked(true);
-        dialog.ExchangeTypeComboBox->setCurrentIndex(dialog.ExchangeTypeComboBox->findText(u"SEK"_qs));
-        dialog.ExchangeTypeComboBoxChange();
-        dialog.OKButton->click();
-    });
+    return MadeForeign(group, name, u"SEK"_qs);
 }
 
 // The text a shown column gives the row with that caption; empty when it shows none.
