@@ -2280,6 +2280,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(GoodwillSummaryShown(group, *main), both2012);
+        // The window lays itself out once shown after a page with tabs: the picture waits for it.
+        QTest::qWait(200);
         SaveLook(main, u"goodwill-summary-year-after-%1-%2.png"_qs.arg(readIn).arg(boughtIn));
         balanceGoodwill(28039, 10520);
         const auto otherEquityShown = [&] {
