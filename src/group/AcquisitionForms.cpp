@@ -251,11 +251,13 @@ void TAcquisitionModule::WriteRates(TJuridicalPerson& company, const TValuePath&
     TValuePath earnedRate;
     if (FormField(form, "CarriedEarnedRate", earnedRate)) {
         const TForeignCarry* carry = m_root->ForeignCarry();
-        const TForeignCarryRecord* carried = carry && company.IsForeign() ? carry->Find(company.CompanyId()) : nullptr;
+        const TForeignCarryRecord* found = carry && company.IsForeign() ? carry->Find(company.CompanyId()) : nullptr;
         double rate = 0;
-        if (carried && carried->EquityKnown && carried->Currency == company.Accounts().Currency()
-            && std::fabs(carried->EarnedOwn) >= 0.005 && carried->EarnedKr / carried->EarnedOwn > 0)
-            rate = carried->EarnedKr / carried->EarnedOwn;
+        if (found && found->EquityKnown && found->Currency == company.Accounts().Currency()) {
+            const TForeignCarryRecord carried = CarriedAtThePurchase(*found, FirstPurchaseRate(company.CompanyId()));
+            if (std::fabs(carried.EarnedOwn) >= 0.005 && carried.EarnedKr / carried.EarnedOwn > 0)
+                rate = carried.EarnedKr / carried.EarnedOwn;
+        }
         if (DcGetFloat(earnedRate) != rate)
             DcSetFloat(earnedRate, rate);
     }

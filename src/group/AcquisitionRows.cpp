@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <optional>
 
 QStringList SplitFormList(const QString& text);
 
@@ -983,11 +984,15 @@ std::vector<TJuridicalPerson*> TAcquisitionModule::ApplyCarriedEquityRates()
         TSortedAccountList& accounts = company->Accounts();
         std::vector<double> rates(size_t(accounts.Count()), 0.0);
         const double average = table ? table->GetRatePerUnit(accounts.Currency(), kRateAverage) : -1;
-        const TForeignCarryRecord* carried = carry ? carry->Find(company->CompanyId()) : nullptr;
-        if (carried && (!carried->EquityKnown || carried->Currency != accounts.Currency()))
-            carried = nullptr;
-        // Without a carry, the rate of the company's first purchase (the year it was bought).
-        const double purchaseRate = company->IsForeign() && !carried ? FirstPurchaseRate(company->CompanyId()) : 0;
+        const TForeignCarryRecord* found = carry ? carry->Find(company->CompanyId()) : nullptr;
+        if (found && (!found->EquityKnown || found->Currency != accounts.Currency()))
+            found = nullptr;
+        // The rate of the company's first purchase: without a carry (the year it was bought) its
+        // equity's rate, with one what the carry holds of the equity it bought.
+        const double purchaseRate = company->IsForeign() ? FirstPurchaseRate(company->CompanyId()) : 0;
+        const std::optional<TForeignCarryRecord> atThePurchase =
+            found ? std::optional(CarriedAtThePurchase(*found, purchaseRate)) : std::nullopt;
+        const TForeignCarryRecord* carried = atThePurchase ? &*atThePurchase : nullptr;
         if (company->IsForeign() && average > 0 && (carried || purchaseRate > 0)) {
             // The year's result in the balance keeps the average rate, unless the balance does
             // not hold it (its year-result accounts keep last year's: earned equity).

@@ -499,6 +499,26 @@ void CarryForeignCompanies(IGroupRoot& root)
             part(root, *carry);
 }
 
+TForeignCarryRecord CarriedAtThePurchase(const TForeignCarryRecord& record, double purchaseRate)
+{
+    const double closing = record.ClosingRate, average = record.AverageRate;
+    if (!record.EquityKnown || !(purchaseRate > 0) || !(closing > 0) || std::fabs(purchaseRate - closing) < 1e-9
+        || std::fabs(record.PaidInOwn) < 0.005 || std::fabs(record.PaidInKr - record.PaidInOwn * closing) >= 0.005)
+        return record;
+    TForeignCarryRecord rebased = record;
+    rebased.PaidInKr = record.PaidInOwn * purchaseRate;
+    // The rest held the year's result R at the average rate and the other accounts at the
+    // closing: Earned = (Own - R) x C + R x A, so R = (Own x C - Earned) / (C - A).
+    const double result = average > 0 && std::fabs(closing - average) >= 1e-9
+                              ? (record.EarnedOwn * closing - record.EarnedKr) / (closing - average)
+                              : 0;
+    rebased.EarnedKr = record.EarnedKr + (record.EarnedOwn - result) * (purchaseRate - closing);
+    for (auto it = rebased.EquityAccounts.begin(); it != rebased.EquityAccounts.end(); ++it)
+        if (std::fabs(it->Own) >= 0.005 && std::fabs(it->Kr - it->Own * closing) < 0.005)
+            it->Kr = it->Own * purchaseRate;
+    return rebased;
+}
+
 std::vector<TCarryCorrection> CorrectCarryOfEarlierBuild(IGroupRoot& root)
 {
     std::vector<TCarryCorrection> corrected;

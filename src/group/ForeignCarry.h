@@ -132,6 +132,18 @@ using TForeignCarryPart = std::function<void(IGroupRoot& root, TForeignCarry& ca
 void RegisterForeignCarryPart(const QString& name, TForeignCarryPart part);
 void UnregisterForeignCarryPart(const QString& name);
 
+// The record as the group holds it once the company's first purchase is typed at PurchaseRate.
+// "Nytt år" of a year in which the purchase was not typed yet (its analysis blank, or without its
+// rate) could only carry the company's equity at that year's closing rate; the equity the purchase
+// bought is the group's at the purchase's rate all the same, and the purchase's elimination takes
+// it at that rate. Such a record is told by its paid-in equity standing at its closing rate to the
+// øre where the purchase's rate differs from it: its paid-in equity is then at the purchase's rate,
+// and so is the rest but for the year's result, which kept the average rate (its part follows
+// from the two rates; where they were the same, all of the rest had the closing rate). Each equity
+// account carried at the closing rate goes to the purchase's rate with them. Any other record, or
+// a PurchaseRate of 0 (none typed), is returned as it is.
+TForeignCarryRecord CarriedAtThePurchase(const TForeignCarryRecord& record, double purchaseRate);
+
 // What a carry of a build before 2022.1 got wrong: it carried a foreign company's equity at last
 // year's closing rate where the purchase's rate was typed after the currency's rates. Put right,
 // for a company bought in the year that was carried whose analysis gives the purchase's rate and

@@ -2071,20 +2071,35 @@ private slots:
     // 37 750 and the goodwill amortised before the year, 2011's 700,883 at that year's 7,80 =
     // 5 466,89 where the year was closed with it, else the page's 701 at the purchase's 7,55 =
     // 5 292,55: 43 217 or 43 043.
+    // The group's equity at the end of 2012 does not depend on the year Aust was read in: its
+    // equity bought (10 000 and 5 000 EUR) stands at the purchase's 7,55 however "Nytt år" of
+    // 2011 carried it. Share capital: the parent's 350 000 alone, Aust's 75 500 (10 000 x 7,55)
+    // eliminated at the same 75 500 (before, a company read in 2011 and bought in 2012 carried
+    // it at 2011's closing 7,60: 76 000, and 500 stayed; so did 250 of its other equity, 5 000 x
+    // 0,05, and the equity summed 750 above the balance sheet's assets). The other equity and the
+    // translation differ between the two years of the purchase only by the amortisation of 2011
+    // eliminated: 700,883 x (7,80 - 7,55) = 175,22, by the page's whole figures 43 217 - 43 043 =
+    // 174: -79 881 - 174 = -80 055 and 10 572 + 174 = 10 746; the total equity 586 029 alike.
+    // (Aust's own translation, 15 000 x (7,50 - 7,55) = -750, is not booked on its "Saldo" page
+    // here, so the balance sheet's assets stand 750 below the equity in every row alike.)
     void goodwillSummaryWithAPurchaseDuringTheYear_data()
     {
         QTest::addColumn<int>("readIn");
         QTest::addColumn<int>("boughtIn");
         QTest::addColumn<QString>("otherEquityEliminated");
-        QTest::newRow("read and bought in 2011") << 2011 << 2011 << u"43 217"_qs;
-        QTest::newRow("read in 2011, bought in 2012") << 2011 << 2012 << u"43 043"_qs;
-        QTest::newRow("read and bought in 2012") << 2012 << 2012 << u"43 043"_qs;
+        QTest::addColumn<double>("otherEquity");
+        QTest::addColumn<double>("translation");
+        QTest::newRow("read and bought in 2011") << 2011 << 2011 << u"43 217"_qs << -79881.0 << 10572.0;
+        QTest::newRow("read in 2011, bought in 2012") << 2011 << 2012 << u"43 043"_qs << -80055.0 << 10746.0;
+        QTest::newRow("read and bought in 2012") << 2012 << 2012 << u"43 043"_qs << -80055.0 << 10746.0;
     }
     void goodwillSummaryWithAPurchaseDuringTheYear()
     {
         QFETCH(int, readIn);
         QFETCH(int, boughtIn);
         QFETCH(QString, otherEquityEliminated);
+        QFETCH(double, otherEquity);
+        QFETCH(double, translation);
         ImportedGroup group({}, {MidYearEurParent(2010), SaleSubsidiary(2010)});
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -2138,6 +2153,14 @@ private slots:
             const QStringList wrong = WrongFigures(group, {{"B", "Goodwill", remaining}, {"I", "Avskrivning på goodwill", amortised}});
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
         };
+        // The group's equity at the end of 2012, at the balance sheet's sign (credit below 0).
+        const auto equityOfTheGroup = [&] {
+            const QStringList wrong = WrongFigures(group, {{"B", "Aksjekapital", -350000},
+                                                           {"B", "Annen egenkapital", otherEquity},
+                                                           {"B", "Omregningsdifferanser", translation},
+                                                           {"B", "Sum egenkapital", -586029}});
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
+        };
         const QStringList datter2011{u"26400"_qs, u"6400"_qs, u"5320"_qs, u"14400"_qs};
         const QStringList both2011{u"58360"_qs, u"6400"_qs, u"10787"_qs, u"41034"_qs};
         const QStringList datter2012{u"22176"_qs, u"10080"_qs, u"4128"_qs, u"8064"_qs};
@@ -2187,8 +2210,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(GoodwillSummaryShown(group, *main), both2012);
+        // The window lays itself out once shown after a page with tabs: the picture waits for it.
+        QTest::qWait(200);
         SaveLook(main, u"goodwill-summary-year-after-%1-%2.png"_qs.arg(readIn).arg(boughtIn));
         balanceGoodwill(28039, 10520);
+        equityOfTheGroup();
         const auto otherEquityShown = [&] {
             TDuzoView* view = showAustAnalysis(2);
             auto* field = view ? dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(*view, "FieldOtherEquity")) : nullptr;
