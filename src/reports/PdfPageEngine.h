@@ -171,6 +171,8 @@ public:
     int m_resolution = 1200;
     QString m_title;
     QString m_creator;
+    // The system's error number of the file's open or last write that failed; 0 when none did.
+    int m_systemError = 0;
 
     bool begin(QPaintDevice*) override;
     bool end() override;

@@ -3,11 +3,13 @@
 #include "reports/PdfPageEngine.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 using namespace PdfSyntax;
@@ -159,10 +161,16 @@ void TPdfPageEngine::WriteStreamObject(int number, const QByteArray& dictionary,
 
 bool TPdfPageEngine::begin(QPaintDevice*)
 {
+    m_systemError = 0;
     if (!m_fileName.isEmpty()) {
         m_file = std::make_unique<QFile>(m_fileName);
-        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // The system's reason is taken at once: what runs after the failed open may change errno.
+        errno = 0;
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_systemError = errno;
+            m_file.reset();
             return false;
+        }
         m_device = m_file.get();
     }
     if (!m_device || !m_device->isWritable())
@@ -282,7 +290,13 @@ bool TPdfPageEngine::end()
     AppendInteger(table, xref);
     table.append("\n%%EOF\n");
     Write(table);
-    const bool written = m_device->write(m_output) == m_output.size();
+    errno = 0;
+    bool written = m_device->write(m_output) == m_output.size();
+    // A file keeps part of what it was given until it is flushed: a full disk says so only then.
+    if (written && m_file)
+        written = m_file->flush();
+    if (!written)
+        m_systemError = errno;
     m_output.clear();
     if (m_file) {
         m_file->close();
@@ -844,6 +858,11 @@ void TPdfPageWriter::SetCreator(const QString& creator)
 bool TPdfPageWriter::NewPage()
 {
     return m_engine->NewPage();
+}
+
+int TPdfPageWriter::SystemError() const
+{
+    return m_engine->m_systemError;
 }
 
 QPaintEngine* TPdfPageWriter::paintEngine() const

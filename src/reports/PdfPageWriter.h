@@ -34,6 +34,9 @@ public:
     void SetCreator(const QString& creator);
     // Ends the page being drawn and begins the next one; false unless painting.
     bool NewPage();
+    // The system's error number (errno) of the file's open or write that failed, the reason a
+    // begin or end answered false; 0 when the system gave none.
+    int SystemError() const;
 
     QPaintEngine* paintEngine() const override;
 

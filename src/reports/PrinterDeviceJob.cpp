@@ -6,7 +6,6 @@
 #include "System/Base/ZolMessages.h"
 
 #include <QCoreApplication>
-#include <cerrno>
 
 // Print jobs and spooler documents of the selected printer. Between pages pending events run, so
 // the Cancel button of the progress window reaches the job while it prints.
@@ -154,7 +153,9 @@ QString TPrinterDevice::ErrorText(int code, int systemError)
 
 void TPrinterDevice::ReportError(int code)
 {
-    const int systemError = errno;
+    // The reason of the step that failed, as the printer connection kept it: errno by now holds
+    // whatever ran since.
+    const int systemError = m_connection ? m_connection->LastError() : 0;
     ShowMsg(TZOLMessageKind::Error, 1109, ErrorText(code, systemError));
     AbortPrintJob();
 }

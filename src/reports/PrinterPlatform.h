@@ -86,6 +86,9 @@ public:
     virtual bool EndDoc(QPainter& canvas) = 0;
     // Ends the document so that it is not printed.
     virtual bool AbortDoc(QPainter& canvas) = 0;
+    // The system's error number of the document step that answered false last (the output
+    // file's, say); 0 when the system gave none.
+    virtual int LastError() const { return 0; }
 };
 
 class IPrinterPlatform

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
+#include <cerrno>
 
 namespace {
 
@@ -134,8 +135,10 @@ public:
     bool StartDoc(QPainter& canvas, const QString& name) override
     {
         m_printer->setDocName(name);
+        m_lastError = 0;
+        errno = 0;
         if (m_printer->outputFormat() != QPrinter::PdfFormat)
-            return canvas.begin(m_printer.get());
+            return Succeeded(canvas.begin(m_printer.get()));
         // Print-to-file printers write each document to a file of its own, through the page
         // writer, with the printer's paper and resolution.
         if (!m_outputBase.isEmpty())
@@ -145,20 +148,22 @@ public:
         m_writer->SetResolution(m_printer->resolution());
         m_writer->SetTitle(name);
         m_writer->SetCreator(m_printer->creator());
-        return canvas.begin(m_writer.get());
+        return Succeeded(canvas.begin(m_writer.get()));
     }
 
     bool NewPage(QPainter&) override
     {
+        errno = 0;
         if (!m_writer)
-            return m_printer->newPage();
+            return Succeeded(m_printer->newPage());
         m_writer->SetPageLayout(m_printer->pageLayout());
-        return m_writer->NewPage();
+        return Succeeded(m_writer->NewPage());
     }
 
     bool EndDoc(QPainter& canvas) override
     {
-        const bool ended = canvas.end();
+        errno = 0;
+        const bool ended = Succeeded(canvas.end());
         m_writer.reset();
         return ended;
     }
@@ -179,9 +184,21 @@ public:
         return true;
     }
 
+    int LastError() const override { return m_lastError; }
+
 private:
+    // Keeps the system's reason of a step that failed, taken before anything else can change
+    // errno: the page writer's own for a file it writes, else errno as the printer left it.
+    bool Succeeded(bool ok)
+    {
+        if (!ok)
+            m_lastError = m_writer && m_writer->SystemError() != 0 ? m_writer->SystemError() : errno;
+        return ok;
+    }
+
     TPrinterCatalogEntry m_entry;
     std::unique_ptr<QPrinter> m_printer;
+    int m_lastError = 0;
     std::unique_ptr<TPdfPageWriter> m_writer;
     QString m_outputBase;
     int m_documents = 0;

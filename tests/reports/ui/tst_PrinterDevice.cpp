@@ -8,6 +8,8 @@
 #include "reports/ui/ReportsUiLibrary.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <unistd.h>
 
 class TstPrinterDevice : public QObject
 {
@@ -269,6 +272,39 @@ private slots:
         const QString text = PdfText(m_catalog->OutputFile(QStringLiteral("Office Laser"), 1));
         QVERIFY2(text.contains(QStringLiteral("Page one")) && text.contains(QStringLiteral("Page two")), qPrintable(text));
         QCOMPARE(text.count(u'\f'), 2);
+    }
+
+    // A printer whose output file cannot be written (its folder is one the user may only read):
+    // the message gives the reason of that failure, the system's EACCES (13), whatever errno held
+    // before the document began or came to hold after the failure.
+    void openFailureSaysItsCause()
+    {
+        if (::geteuid() == 0) {
+            // Root may write into any folder: the check runs again as a user.
+            bool ran = false;
+            QVERIFY2(vntest::RerunUnprivileged(*this, ran), "the check as the user \"nobody\" failed (its output above)");
+            return;
+        }
+        const QString folder = QDir(m_catalog->Folder).filePath(QStringLiteral("readonly"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        m_catalog->Folder = folder;
+        Install({FilePrinter(QStringLiteral("Office Laser"))}, QStringLiteral("Office Laser"));
+        QVERIFY(Device().BeginPrintJob());
+        QPainter canvas;
+        // What ran between may change errno: here the painter's warning on the failed begin
+        // passes a handler that leaves EEXIST, the 17 a user once was shown.
+        errno = EEXIST;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {
+            errno = EEXIST;
+        });
+        const bool began = Device().BeginDocument(&canvas, QStringLiteral("Balance"));
+        qInstallMessageHandler(previous);
+        QVERIFY(!began);
+        Device().EndPrintJob();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(m_messages->shown, QStringList{QStringLiteral("1109 error Error opening printout, error code %1.").arg(EACCES)});
+        QVERIFY(!QFileInfo::exists(m_catalog->OutputFile(QStringLiteral("Office Laser"), 1)));
     }
 
     void errorTexts_data()
