@@ -54,15 +54,24 @@ QStringList SplitStoredNotes(QString text)
     return notes;
 }
 
+namespace {
+
+// The address of a page's stored notes; null where the form has no such page.
+IDuzoAddressPtr FieldNotesAddress(const QString& package, int root, const QString& formId, int instance, int pageNo)
+{
+    try {
+        return NewFieldAddress(package, root, formId, false, QStringLiteral("FieldNotes"), 0, pageNo, instance);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
 int MoveStoredFieldNotes(const QString& package, int root, const QString& formId, int instance, int pageNo,
                          const QHash<int, int>& moves)
 {
-    IDuzoAddressPtr address;
-    try {
-        address = NewFieldAddress(package, root, formId, false, QStringLiteral("FieldNotes"), 0, pageNo, instance);
-    } catch (const std::exception&) {
-        address = nullptr;
-    }
+    const IDuzoAddressPtr address = FieldNotesAddress(package, root, formId, instance, pageNo);
     if (!address)
         return 0;
     const QString stored = GetDuzoEncodedText(*address);
@@ -112,12 +121,7 @@ TDuzoFieldNoteList::~TDuzoFieldNoteList()
 
 bool TDuzoFieldNoteList::Load(const QString& package, int root, int pageNo, int instance, const QString& formId)
 {
-    IDuzoAddressPtr address;
-    try {
-        address = NewFieldAddress(package, root, formId, false, QStringLiteral("FieldNotes"), 0, pageNo, instance);
-    } catch (const std::exception&) {
-        address = nullptr;
-    }
+    const IDuzoAddressPtr address = FieldNotesAddress(package, root, formId, instance, pageNo);
     if (!address)
         return false;
     m_package = package;
