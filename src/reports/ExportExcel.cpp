@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <map>
 #include <vector>
 #include <xlsxwriter.h>
@@ -40,6 +41,9 @@ public:
     {
         bool lastEmpty = false;
         for (const auto& row : rows) {
+            // A heading the printout repeats on a page would stand among the figures.
+            if (row->Repeated)
+                continue;
             if (m_progress)
                 m_progress(m_row);
             lastEmpty = row->IsEmpty();
@@ -194,7 +198,8 @@ int ExcelRowCount(TZolReport& report)
     const TPage& first = report.Page(1);
     int total = int(first.HeaderRows.size() + first.FooterRows.size());
     for (const auto& page : report.Pages())
-        total += int(page->BodyRows.size());
+        total += int(std::count_if(page->BodyRows.begin(), page->BodyRows.end(),
+                                   [](const auto& row) { return !row->Repeated; }));
     return total;
 }
 

@@ -144,8 +144,12 @@ QByteArray Row(TZolReport& report, const TRowObj& row)
 QByteArray Rows(TZolReport& report, const TRowList& rows)
 {
     QByteArray out;
-    for (const auto& row : rows)
-        out += Row(report, *row);
+    for (const auto& row : rows) {
+        // The document flows as one: a heading the printout repeats on a page would stand in
+        // the middle of its table.
+        if (!row->Repeated)
+            out += Row(report, *row);
+    }
     return out;
 }
 

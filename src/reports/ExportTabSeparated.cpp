@@ -69,7 +69,8 @@ QByteArray TabSeparatedText(TZolReport& report)
     const int pageCount = int(report.Pages().size());
     for (int pageNo = 1; pageNo <= pageCount; ++pageNo) {
         for (const auto& row : report.Page(pageNo).BodyRows) {
-            if (!row->IsEmpty())
+            // A heading the printout repeats on a page would stand among the figures.
+            if (!row->IsEmpty() && !row->Repeated)
                 out += Line(*row, pageNo, pageCount);
         }
     }

@@ -77,6 +77,9 @@ public:
     TRowSpacing Spacing = rs1;
     // kOpen while open.
     std::int32_t Points = kOpen;
+    // A row printed again at the top of a page the body ran onto (a table's heading row): it is
+    // there for the page alone, and the exports, which write the rows as one flow, leave it out.
+    bool Repeated = false;
 
 private:
     TPsSortedRowItemsList m_items;

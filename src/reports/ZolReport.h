@@ -72,6 +72,10 @@ public:
     virtual void BeginReport() {}
     virtual void PrintPageHeader(int) {}
     virtual void PrintBody() {}
+    // What heads the body of a page the body ran onto by itself, above the rows that moved there
+    // (a table's heading row, so that the figures there stand under their captions); its rows
+    // are ended. Nothing in the base.
+    virtual void PrintRunOnHeading(int) {}
     virtual void PrintPageFooter(int) {}
     virtual void EndReport() {}
     // The value of a % macro; the base knows none and answers the name itself.
@@ -289,8 +293,11 @@ private:
     void RestorePosition(TSavePos& entry);
     // A body row end that reaches the footer breaks the page.
     void CheckBodyOverflow();
-    // The first keep-together block begun on the current page below its top; -1 when none.
+    // The first keep-together block begun on the current page below its top (the rows the page
+    // repeats there count as its top); -1 when none.
     int MovableKeepTogetherBlock() const;
+    // How many rows at the top of the page's body repeat rows of an earlier page.
+    int RepeatedRowsAtTop(int page) const;
     // Moves the current page's body rows from index first on to the next page; the saved
     // positions in them follow (the keep-together blocks after block, -1 for all).
     void MoveRowsToNextPage(int first, int block);

@@ -77,8 +77,9 @@ void TZolReport::CheckBodyOverflow()
 {
     TPage& page = Page(m_currentPage);
     const int limit = BodyHeight(m_currentPage) - page.FooterHeight - FrameBottomExtra();
-    // A row alone on its page stays there, however tall: no new page follows an empty body.
-    if (m_currentY < limit || page.BodyRows.size() < 2)
+    // A row alone on its page stays there, however tall: no new page follows an empty body, nor
+    // one that holds only the rows it repeats at its top.
+    if (m_currentY < limit || int(page.BodyRows.size()) < RepeatedRowsAtTop(m_currentPage) + 2)
         return;
     const int block = MovableKeepTogetherBlock();
     if (block >= 0) {
@@ -90,11 +91,22 @@ void TZolReport::CheckBodyOverflow()
     MoveRowsToNextPage(int(page.BodyRows.size()) - 1, -1);
 }
 
+int TZolReport::RepeatedRowsAtTop(int page) const
+{
+    const TRowList& rows = m_pages.at(std::size_t(page - 1))->BodyRows;
+    int count = 0;
+    while (count < int(rows.size()) && rows[std::size_t(count)]->Repeated)
+        ++count;
+    return count;
+}
+
 int TZolReport::MovableKeepTogetherBlock() const
 {
+    // A block begun right under the rows the page repeats at its top began at the top too.
+    const int top = RepeatedRowsAtTop(m_currentPage);
     for (int i = 0; i < m_keepTogetherBlocks.Count(); ++i) {
         const TSavePos& block = m_keepTogetherBlocks.Item(i);
-        if (block.Page == m_currentPage && block.RowIndex != 0)
+        if (block.Page == m_currentPage && block.RowIndex > top)
             return i;
     }
     return -1;
@@ -106,16 +118,22 @@ void TZolReport::MoveRowsToNextPage(int first, int block)
     move.FromPage = m_currentPage;
     move.First = first;
     StartNextPage();
-    TRowList& source = Page(move.FromPage).BodyRows;
     TRowList& target = Page(m_currentPage).BodyRows;
+    // The rows that head the continued body (a table's heading row) come first; they are the
+    // page's own repetition of rows already printed, which the exports leave out.
+    PrintRunOnHeading(m_currentPage);
+    const std::size_t heading = target.size();
+    for (const auto& row : target)
+        row->Repeated = true;
+    TRowList& source = Page(move.FromPage).BodyRows;
     move.BodyStart = m_currentY;
     move.YDelta = m_currentY - source.at(std::size_t(first))->Y;
-    move.KeptBefore.push_back(0);
+    move.KeptBefore.push_back(int(heading));
     for (std::size_t i = std::size_t(first); i < source.size(); ++i) {
         std::unique_ptr<TRowObj> row = std::move(source[i]);
-        // Rows without objects at the top of the new body would only push it down.
-        if (row->Items().Count() > 0 || !target.empty()) {
-            if (target.empty())
+        // Rows without objects at the top of the moved rows would only push them down.
+        if (row->Items().Count() > 0 || target.size() > heading) {
+            if (target.size() == heading)
                 move.YDelta = m_currentY - row->Y;
             row->Y = m_currentY;
             if (!row->IsOpen())

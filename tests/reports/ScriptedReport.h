@@ -29,6 +29,7 @@ public:
     std::function<void(ScriptedReport&, int)> Header;
     std::function<void(ScriptedReport&)> Body;
     std::function<void(ScriptedReport&, int)> Footer;
+    std::function<void(ScriptedReport&, int)> RunOnHeading;
     int BodyRuns = 0;
     int EndRuns = 0;
 
@@ -47,6 +48,11 @@ public:
     {
         if (Footer)
             Footer(*this, page);
+    }
+    void PrintRunOnHeading(int page) override
+    {
+        if (RunOnHeading)
+            RunOnHeading(*this, page);
     }
     void EndReport() override { ++EndRuns; }
     void GetMacroValue(const QString& name, QString& value) override { value = Macros.value(name, name); }

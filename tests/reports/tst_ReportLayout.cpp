@@ -388,6 +388,62 @@ private slots:
         QCOMPARE(PageTexts(*report, 3).first(), QStringLiteral("70"));
     }
 
+    // A page the body runs onto by itself starts with the report's run-on heading "H", the moved
+    // rows under it, and only "H" is marked as the page's repetition (the exports leave it out).
+    // The outer block begun at row 60 moves rows 60 to 78 to page 2: H at 40, 60 at 80. Page 2
+    // then holds H and 76 rows (H + 77 rows would end at 40 + 78 x 40 = 3160, past 3154):
+    // - an inner block begun at row 70, which followed the rows past H, moves 70 on to page 3
+    //   under its own H: page 2 ends with 69;
+    // - an inner block begun at row 60 too begins right under H, at the top of page 2, so page 2
+    //   breaks as usual after 135 (before, it moved on and left H alone on page 2).
+    // A page the body breaks itself (NewPage) gets no H.
+    void runOnPagesStartWithTheirHeading_data()
+    {
+        QTest::addColumn<int>("inner");
+        QTest::addColumn<QString>("lastOnPage2");
+        QTest::addColumn<QString>("afterHOnPage3");
+        QTest::newRow("inner block lower down") << 70 << "69" << "70";
+        QTest::newRow("inner block under the heading") << 60 << "135" << "136";
+    }
+    void runOnPagesStartWithTheirHeading()
+    {
+        QFETCH(int, inner);
+        QFETCH(QString, lastOnPage2);
+        QFETCH(QString, afterHOnPage3);
+        auto report = Run([&](ScriptedReport& r) {
+            r.RunOnHeading = [](ScriptedReport& on, int) {
+                Label(on, QStringLiteral("H"));
+                Row(on);
+            };
+            NumberedRows(r, 140, [&](int n) {
+                if (n == 60)
+                    r.BeginNoPageBreak();
+                if (n == inner)
+                    r.BeginNoPageBreak();
+            });
+            r.EndNoPageBreak();
+            r.EndNoPageBreak();
+            r.NewPage();
+            Label(r, QStringLiteral("own"));
+            Row(r);
+        });
+        QCOMPARE(report->GetPageCount(QString()), 4);
+        QCOMPARE(PageTexts(*report, 1).last(), QStringLiteral("59"));
+        QCOMPARE(PageTexts(*report, 2).mid(0, 2), (QStringList{"H", "60"}));
+        QCOMPARE(PageTexts(*report, 2).last(), lastOnPage2);
+        QCOMPARE(PageTexts(*report, 3).mid(0, 2), (QStringList{"H", afterHOnPage3}));
+        QCOMPARE(PageTexts(*report, 4).first(), QStringLiteral("own"));
+        const TRowList& page2 = report->Page(2).BodyRows;
+        QCOMPARE(page2.at(0)->Y, 40);
+        QCOMPARE(page2.at(1)->Y, 80);
+        QCOMPARE(page2.at(2)->Y, 120);
+        for (int page = 1; page <= 4; ++page) {
+            const TRowList& rows = report->Page(page).BodyRows;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                QCOMPARE(rows[i]->Repeated, (page == 2 || page == 3) && i == 0);
+        }
+    }
+
     // An anything-in-fields block begun at row 66 inside a block that moves to page 2 follows
     // the rows: taken back there, it removes only its own rows, and printing goes on below row
     // 65 on page 2.

@@ -24,10 +24,14 @@
 #include "group/GroupUtils.h"
 #include "notes/NotesLibrary.h"
 #include "platform/FormatSettings.h"
+#include "reports/ExportRtf.h"
+#include "reports/ExportTabSeparated.h"
 #include "reports/PrinterOption.h"
 #include "reports/ReportsLibrary.h"
 #include "reports/ZolPrinter.h"
 #include "reports/group/ReportsGroupLibrary.h"
+#include "reports/group/CashFlowPrints.h"
+#include "System/Data/DataProvider.h"
 #include "reports/ui/PreviewForm.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/PropertyForm.h"
@@ -572,6 +576,114 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         StatementOnScreenAndOnPaper(*made, printing, expected, words, QStringLiteral("cf3-example-%1-table.png").arg(example));
+    }
+
+    // The heading rows of the printed table (its title and the columns' captions) on a page of
+    // pdftotext -layout text, and the lines under the last of them that print something.
+    static QStringList PrintedHeadingRows(const QString& page, const QStringList& columns)
+    {
+        QStringList headings;
+        for (const QString& line : page.split(u'\n'))
+            if (line.trimmed().startsWith(GroupMessageText(258)) && line.contains(columns.first()))
+                headings << line;
+        return headings;
+    }
+    static QStringList LinesUnderHeading(const QString& page)
+    {
+        const QStringList lines = page.split(u'\n');
+        qsizetype at = lines.size();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].trimmed().startsWith(GroupMessageText(258)))
+                at = i;
+        QStringList under;
+        for (qsizetype i = at + 1; i < lines.size(); ++i)
+            if (!lines[i].trimmed().isEmpty())
+                under << lines[i].trimmed();
+        return under;
+    }
+
+    // E1 without the repayment: the words on the check take seven lines above the table, so the
+    // report generator moves the table's last two rows onto page 2 by itself. Page 2 heads them
+    // with the table's heading row once, as page 1 heads its rows, so that each figure there
+    // stands under its column's caption; page 1 keeps its rows. Before, page 2 held the two rows
+    // alone under the page heading. By hand (columns: before adjustments, adjustments, the year,
+    // 2024): the cash at the end P 200 + S 50 = 250 before adjustments and in the year, nothing
+    // adjusted and no 2024 figure (blank); the check 500 + (-50) - 250 = 200 (operating 250,
+    // investing -300, the repayment not typed), the adjustments' and 2024's checks tie out (0).
+    // Page 1 holds the other 36 of the 38 rows, the last the cash at the start, last year's 500.
+    // The exports, which write the rows as one flow, keep the heading once: the RTF and the
+    // tab-separated text of the same printout.
+    void tableRunOntoTheNextPageKeepsItsHeading()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(7, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        QString printed;
+        StatementOnScreenAndOnPaper(*made, printing, {{u"Avvik: begynnelse + endring - slutt"_qs, 200}},
+                                    u"Beholdningen"_qs, QStringLiteral("cf3-run-onto-page-2.png"), &printed);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList pages = printed.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() == 2, qPrintable(printed));
+        const QStringList columns = CashFlowColumnCaptions(*CashFlowLayout(*made));
+        QCOMPARE(columns.size(), 4);
+        for (const QString& page : pages)
+            QVERIFY2(PrintedHeadingRows(page, columns).size() == 1, qPrintable(page));
+
+        const QStringList firstUnder = LinesUnderHeading(pages.at(0));
+        QVERIFY2(firstUnder.size() == 36 && firstUnder.first().startsWith(u"Kontantstrømmer fra operasjonelle aktiviteter"_qs)
+                     && firstUnder.last().startsWith(u"Beholdning ved periodens begynnelse"_qs),
+                 qPrintable(pages.at(0)));
+        QCOMPARE(PrintedCashFlowRow(pages.at(0), columns, u"Beholdning ved periodens begynnelse"_qs),
+                 (QStringList{u"500"_qs, QString(), u"500"_qs, QString()}));
+
+        const QString& second = pages.at(1);
+        const QStringList secondUnder = LinesUnderHeading(second);
+        QVERIFY2(secondUnder.size() == 2 && secondUnder.at(0).startsWith(u"Beholdning ved periodens slutt"_qs)
+                     && secondUnder.at(1).startsWith(u"Avvik: begynnelse + endring - slutt"_qs),
+                 qPrintable(second));
+        QCOMPARE(PrintedCashFlowRow(second, columns, u"Beholdning ved periodens slutt"_qs),
+                 (QStringList{u"250"_qs, QString(), u"250"_qs, QString()}));
+        QCOMPARE(PrintedCashFlowRow(second, columns, u"Avvik: begynnelse + endring - slutt"_qs),
+                 (QStringList{u"200"_qs, u"0"_qs, u"200"_qs, u"0"_qs}));
+
+        // The same printout made for the exports: two pages, the heading row in the flow once.
+        auto report = MakeReport<TPrintCfGridManager>(std::make_shared<TDataProvider>(), *CashFlowLayout(*made)->Table(),
+                                                      GroupMessageText(257));
+        report->Generate();
+        QCOMPARE(int(report->Pages().size()), 2);
+        const QString rtf = QString::fromLatin1(RtfDocument(*report));
+        QCOMPARE(rtf.count(u"Innan justeringar"_qs), 1);
+        QVERIFY(rtf.indexOf(u"Beholdning ved periodens begynnelse"_qs) < rtf.indexOf(u"Beholdning ved periodens slutt"_qs));
+        const QString tabs = QString::fromUtf8(TabSeparatedText(*report));
+        QCOMPARE(tabs.count(u"Innan justeringar"_qs), 1);
+        QVERIFY2(tabs.contains(u"Beholdning ved periodens slutt\t250\t250"_qs), qPrintable(tabs));
+    }
+
+    // E1 complete fits one page: its heading row prints once, above its first row.
+    void tableOnOnePagePrintsItsHeadingOnce()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(1, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        QString printed;
+        StatementOnScreenAndOnPaper(*made, printing, {{u"Avvik: begynnelse + endring - slutt"_qs, 0}}, QString(),
+                                    QStringLiteral("cf3-one-page.png"), &printed);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList pages = printed.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() == 1, qPrintable(printed));
+        QCOMPARE(PrintedHeadingRows(pages.at(0), CashFlowColumnCaptions(*CashFlowLayout(*made))).size(), 1);
+        const QStringList under = LinesUnderHeading(pages.at(0));
+        QVERIFY2(!under.isEmpty() && under.first().startsWith(u"Kontantstrømmer fra operasjonelle aktiviteter"_qs)
+                     && under.last().startsWith(u"Avvik: begynnelse + endring - slutt"_qs),
+                 qPrintable(pages.at(0)));
     }
 
     // E2 in its first year (no last year's figures, S's balances at the purchase not typed), then

@@ -109,6 +109,13 @@ void TPrintCfGridManager::PrintPageHeader(int page)
     NewRow(rsUserDefinedPoints, kCfRowHeight);
 }
 
+// Figures on a page of their own without the columns' captions above them could not be read.
+void TPrintCfGridManager::PrintRunOnHeading(int)
+{
+    if (m_runOnFirst >= 0)
+        PrintHeadingRow(m_runOnFirst, m_runOnCount);
+}
+
 // A column the user did not caption is named by what it holds, as the table's window shows it.
 void TPrintCfGridManager::NameColumns()
 {
@@ -151,25 +158,38 @@ void TPrintCfGridManager::PrintBody()
         const int count = std::min(m_columnsPerPage, columnCount - first);
         // A table without rows still prints its heading row once.
         for (int top = 0, end = 0; top < std::max(rowCount, 1); top = std::max(end, top + 1)) {
+            m_runOnFirst = -1;
             if (m_tablePages > 0)
                 NewPage();
             ++m_tablePages;
-            PrintHeadingRow(first, count);
             end = std::min(rowCount, top + kRowsPerPage);
             // A last row (the check "Avvik" last of all) does not go alone onto a page of its
             // own: it stays on this one, and should it not fit there the last two go over
-            // together.
+            // together. Nor does the heading row stay alone at the foot of a page: it goes over
+            // with the first row (with the first two, when they are the last two).
             if (rowCount - end == 1)
                 end = rowCount;
+            const int lastTwo = end - 2;
+            const int headingWith = lastTwo == top ? end - 1 : top;
+            BeginNoPageBreak();
+            PrintHeadingRow(first, count);
             for (int row = top; row < end; ++row) {
-                if (row == end - 2)
+                if (row == lastTwo && row > top)
                     BeginNoPageBreak();
                 PrintTableRow(row, first, count);
+                if (row == headingWith) {
+                    EndNoPageBreak();
+                    // From here on a page the rows run onto by themselves is headed again.
+                    m_runOnFirst = first;
+                    m_runOnCount = count;
+                }
             }
-            if (end - top >= 2)
+            // The block of the heading row when there were no rows to end it, or of the last two.
+            if (end == top || lastTwo > top)
                 EndNoPageBreak();
         }
     }
+    m_runOnFirst = -1;
     PrintComments();
 }
 

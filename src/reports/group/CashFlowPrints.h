@@ -40,6 +40,9 @@ public:
 
     void PrintPageHeader(int page) override;
     void PrintBody() override;
+    // A page the table's rows ran onto by themselves (the words above the table took the room)
+    // starts with the heading row of their columns, as the table's own pages do.
+    void PrintRunOnHeading(int page) override;
 
     // Pages of the table body printed: one per row page of each column page.
     int TablePageCount() const { return m_tablePages; }
@@ -62,6 +65,10 @@ private:
     std::vector<TVnColumn*> m_columns;
     std::vector<QString> m_captions;
     int m_tablePages = 0;
+    // The columns whose rows are printing, once their heading row has its place (first -1
+    // before and after).
+    int m_runOnFirst = -1;
+    int m_runOnCount = 0;
     double m_captionWidth = kCaptionWidth;
     int m_columnsPerPage = kColumnsPerPage;
 };
