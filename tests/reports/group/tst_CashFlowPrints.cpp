@@ -8,6 +8,44 @@
 
 #include <QTest>
 
+namespace {
+
+// The table under lines of words that take room above it, as the words on what the statement lacks do.
+class TableUnderWords : public TPrintCfGridManager
+{
+public:
+    using TPrintCfGridManager::TPrintCfGridManager;
+
+    void PrintBody() override
+    {
+        for (int i = 0; i < Lines; ++i) {
+            PrintText(QStringLiteral("Ord %1").arg(i + 1), QStringLiteral("BS"), false, nullptr, TPrnTextObj::kTextWidth,
+                      tabLeft, 1);
+            NewRow(rs1, 0);
+        }
+        TPrintCfGridManager::PrintBody();
+    }
+
+    int Lines = 0;
+};
+
+// A row of the printed table: "H" for the heading row (it holds the first column's caption), a
+// table row's caption; empty for any other row.
+QString TableRowText(const TRowObj& row, const QString& firstCaption)
+{
+    QString caption;
+    for (int i = 0; i < row.Items().Count(); ++i) {
+        const auto* text = dynamic_cast<const TPrnTextObj*>(row.Items().Item(i));
+        if (text && text->DisplayText == firstCaption)
+            return QStringLiteral("H");
+        if (text && text->DisplayText.startsWith(u"Rad "_qs))
+            caption = text->DisplayText;
+    }
+    return caption;
+}
+
+} // namespace
+
 // The cash-flow printouts: the table cut into pages of 7 columns and 37 rows, the layout as its
 // captions.
 class TstCashFlowPrints : public QObject
@@ -37,6 +75,55 @@ private slots:
         // Three row pages (0-36, 37-73, 74-79) for each of two column pages (7 and 3 columns).
         QCOMPARE(page->TablePageCount(), 6);
         QCOMPARE(int(page->Pages().size()), 6);
+    }
+
+    // Under 0 to 80 lines of words, wherever the page breaks in the table of 20 rows: every page
+    // with table rows starts them with the heading row, once, and the heading row never ends a
+    // page (it goes over with the first row); each row prints once, the last row never alone
+    // under the heading. Before, a page the rows ran onto had no heading row.
+    void tableUnderWordsHeadsEveryPageItRunsOnto()
+    {
+        TVnCashflowRowManager layout;
+        for (int i = 0; i < 20; ++i) {
+            TRMRow* row = layout.Root()->AddChild(std::make_unique<TVnHeaderCfRow>(&layout));
+            row->SetCaption(QStringLiteral("Rad %1").arg(i + 1));
+        }
+        const QString heading = QStringLiteral("H");
+        const QString firstCaption = layout.Table()->ColumnCaption(*layout.Table()->AllColumns().front());
+        QVERIFY(!firstCaption.isEmpty());
+        int runOnPages = 0;
+        for (int lines = 0; lines <= 80; ++lines) {
+            auto page = MakeReport<TableUnderWords>(std::make_shared<TDataProvider>(), *layout.Table(),
+                                                    QStringLiteral("Kontantstrømoppstilling"));
+            page->Lines = lines;
+            page->Generate();
+            QStringList printedRows;
+            int tablePages = 0;
+            int repeated = 0;
+            for (int p = 1; p <= int(page->Pages().size()); ++p) {
+                for (const auto& row : page->Page(p).BodyRows)
+                    repeated += row->Repeated ? 1 : 0;
+                QStringList texts;
+                for (const auto& row : page->Page(p).BodyRows)
+                    if (const QString text = TableRowText(*row, firstCaption); !text.isEmpty())
+                        texts << text;
+                const QString where = QStringLiteral("%1 lines, page %2: %3").arg(lines).arg(p).arg(texts.join(u'|'));
+                if (texts.isEmpty())
+                    continue;
+                QVERIFY2(texts.first() == heading && texts.count(heading) == 1 && texts.size() >= 2, qPrintable(where));
+                QVERIFY2(texts.last() != u"Rad 20"_qs || texts.size() >= 3, qPrintable(where));
+                runOnPages += tablePages > 0 ? 1 : 0;
+                ++tablePages;
+                printedRows << texts.mid(1);
+            }
+            // The heading row repeated on each page the rows ran onto, and on no other.
+            QCOMPARE(repeated, tablePages - 1);
+            QCOMPARE(printedRows.size(), 20);
+            QCOMPARE(printedRows.first(), u"Rad 1"_qs);
+            QCOMPARE(printedRows.last(), u"Rad 20"_qs);
+        }
+        // Some of the runs broke the table across pages.
+        QVERIFY(runOnPages > 10);
     }
 
     void commentsFollowOnAPageOfTheirOwn()
