@@ -7,6 +7,7 @@
 #include "reports/ExportExcel.h"
 #include "reports/ExportRtf.h"
 #include "reports/ExportSupport.h"
+#include "reports/ExportTabSeparated.h"
 #include "reports/ExportWord.h"
 #include "group/VnSettings.h"
 #include "System/Base/TempFiles.h"
@@ -134,6 +135,49 @@ private Q_SLOTS:
         // Each column is as wide as its longest text ("Driftsinntekter", "12 345,50") and a little.
         QVERIFY(book.ColumnWidth(1) > 15 && book.ColumnWidth(1) < 18);
         QVERIFY(book.ColumnWidth(2) > 9 && book.ColumnWidth(2) < 12);
+    }
+
+    // A heading row "H" over rows 1 to 90 that run onto page 2 (77 rows of 40 units fit a page,
+    // H and 1 to 76 on page 1), where the page repeats H above 77 to 90: the exports write the
+    // rows as one flow with H once at the top. Before, the workbook's row 79, the text's line 78
+    // and the document's paragraph after 76 held H again.
+    void headingRepeatedOnAPageIsExportedOnce()
+    {
+        auto report = MakeScriptedReport();
+        report->FixedCharWidth = 8;
+        report->RunOnHeading = [](ScriptedReport& r, int) {
+            r.Text(QStringLiteral("H"), 0);
+            r.EndRow();
+        };
+        report->Body = [](ScriptedReport& r) {
+            r.Text(QStringLiteral("H"), 0);
+            r.EndRow();
+            for (int n = 1; n <= 90; ++n) {
+                r.Text(QString::number(n), 0);
+                r.EndRow();
+            }
+        };
+        report->Generate();
+        QCOMPARE(report->GetPageCount(QString()), 2);
+        QVERIFY(report->Page(2).BodyRows.front()->Repeated);
+
+        QTemporaryDir folder;
+        const QString fileName = folder.filePath(QStringLiteral("run-on.xlsx"));
+        QVERIFY(WriteExcelFile(*report, fileName, {}));
+        const XlsxReader book(fileName);
+        QVERIFY(book.Ok());
+        QVERIFY2(book.Cell("A1").startsWith(u"s:H |"_qs), qPrintable(book.Cell("A1")));
+        QVERIFY2(book.Cell("A78").startsWith(u"s:77 |"_qs), qPrintable(book.Cell("A78")));
+        QVERIFY2(book.Cell("A91").startsWith(u"s:90 |"_qs), qPrintable(book.Cell("A91")));
+
+        const QString tabs = QString::fromLatin1(TabSeparatedText(*report));
+        QCOMPARE(tabs.split(u"\r\n"_qs).mid(0, 3), (QStringList{u"H"_qs, u"1"_qs, u"2"_qs}));
+        QCOMPARE(tabs.split(u"\r\n"_qs).count(u"H"_qs), 1);
+        QCOMPARE(tabs.split(u"\r\n"_qs).at(77), u"77"_qs);
+
+        const QString rtf = QString::fromLatin1(RtfDocument(*report));
+        QCOMPARE(rtf.count(u" H}"_qs), 1);
+        QVERIFY(rtf.indexOf(u" H}"_qs) < rtf.indexOf(u" 1}"_qs));
     }
 
     // Every column gets its value and its font, the 27th and later as well.
