@@ -97,22 +97,32 @@ private slots:
     void printFromTheNotePreview_data()
     {
         QTest::addColumn<bool>("printer");
-        QTest::newRow("no printer, PDF file") << false;
-        QTest::newRow("printer writing a file") << true;
+        QTest::addColumn<bool>("cups");
+        QTest::newRow("no printer, PDF file") << false << false;
+        QTest::newRow("printer writing a file") << true << false;
+        QTest::newRow("Qt's CUPS support without a print server") << false << true;
     }
     void printFromTheNotePreview()
     {
         QFETCH(bool, printer);
+        QFETCH(bool, cups);
         RegisterReports();
         RegisterReportsUi();
         RegisterReportsGroup();
-        // A desktop without printers (as Qt's CUPS support answers with no print server), or one
-        // printer whose output is a PDF file.
+        // A desktop without printers, one printer whose output is a PDF file, or the printers as
+        // the program finds them on this machine through Qt's CUPS support (without a print
+        // server, none); the last outlives the fixture, which frees the printer it opened.
+        TQtPrinterPlatform cupsPrinters(std::make_unique<TCupsPrinterCatalog>());
         FilePrinterFixture printers;
         const QString printerName = QStringLiteral("Kontorskriver");
         if (printer) {
             printers.Catalog->Printers = {FilePrinter(printerName)};
             printers.Catalog->Default = printerName;
+        }
+        if (cups) {
+            if (!cupsPrinters.Printers().isEmpty())
+                QSKIP("this machine has a printer");
+            SetPrinterPlatform(&cupsPrinters);
         }
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         SetMessageHandler(printers.Messages);
