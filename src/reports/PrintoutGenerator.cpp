@@ -296,12 +296,20 @@ void TPrintoutGenerator::PrintFromPreview(const std::shared_ptr<IRendableReportD
     TReportGeneratorManager& manager = Manager();
     if (!report || Options().Copies() == 0 || !manager.BeginJob(PrintoutRendererClass()))
         return;
+    // Without a printer the job went into the PDF file the user named: the pages are drawn there,
+    // not on a printer that is not there (which left the file with one empty page).
+    const TPageRendererRef destination = manager.ActiveRenderer();
     try {
         if (manager.FireQueryRenderReport(this, report->GetDocumentTitle(), false, pageNumber, mode)
             && Options().Copies() > 0) {
             report->SetOptionsPageRange(mode == 1 ? QString::number(pageNumber) : report->GetPageRangeText());
-            for (int copy = 0; copy < Options().Copies(); ++copy)
-                PrintReport(*report);
+            if (destination.get() == this) {
+                for (int copy = 0; copy < Options().Copies(); ++copy)
+                    PrintReport(*report);
+            } else if (const auto container = std::dynamic_pointer_cast<IRendableReportContainer>(report)) {
+                // The report is its own container; copies are sheets of paper, a file holds one.
+                destination->RenderContainer(container);
+            }
         }
     } catch (...) {
         manager.EndJob();

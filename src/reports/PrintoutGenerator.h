@@ -31,7 +31,8 @@ public:
     // Prints one report once, through its page sequence.
     void PrintReport(IRendableReportData& report);
     // The preview's print routine: mode 0 the report's whole page range, mode 1 the page
-    // pageNumber, each Copies times in a job of its own. The key is not used.
+    // pageNumber, each Copies times in a job of its own; where the job went into a PDF file
+    // instead (no printer), once into that file. The key is not used.
     void PrintFromPreview(const std::shared_ptr<IRendableReportData>& report, const QString& sequenceKey, int mode,
                           int pageNumber);
 

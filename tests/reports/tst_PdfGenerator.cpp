@@ -3,11 +3,14 @@
 #include "ScriptedReport.h"
 #include "common/TestSupport.h"
 #include "reports/PdfGenerator.h"
+#include "reports/PrinterPlatform.h"
+#include "reports/PrintoutGenerator.h"
 #include "reports/PrnObj.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ZolPrinter.h"
 #include "System/Base/TempFiles.h"
+#include "System/Base/ZolSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -301,6 +304,62 @@ private slots:
         QCOMPARE(owner.ExitCode, 0);
         QVERIFY(owner.Output.contains("Konsernbalanse"));
         QVERIFY(PdfToText(file, {"-opw", "kopmelav-not"}).ExitCode != 0);
+    }
+
+    // "Print" in a preview on a desktop without a printer: the printout goes into the PDF file
+    // named in the save dialog, with the pages the preview asked for (the whole report, or the
+    // page shown), once however many copies paper would take; each print a file of its own.
+    void printFromPreviewWithoutPrinter_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("whole report") << 0 << QStringList{"Side en", "Side to"} << QStringList{};
+        QTest::newRow("page shown") << 1 << QStringList{"Side to"} << QStringList{"Side en"};
+    }
+    void printFromPreviewWithoutPrinter()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        PdfDesktop desktop(false);
+        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+        // No printer, whatever the machine has.
+        SetPrinterPlatform(nullptr);
+        ScriptedPdfDialogs dialogs;
+        QTemporaryDir folder;
+        TReportGeneratorManager& manager = GetReportGeneratorManager();
+        auto printout = std::make_shared<TPrintoutGenerator>();
+        manager.RegisterRenderer(printout);
+        manager.RegisterRenderer(std::make_shared<TPdfGenerator>());
+        QVERIFY(manager.RenderOptions().SetCopies(2));
+        // Two pages, as the preview generated them.
+        auto report = MakeScriptedReport();
+        report->SetDocumentTitle(QStringLiteral("Feltnotat"));
+        report->Body = [](ScriptedReport& r) {
+            r.Text(QStringLiteral("Side en"), 0);
+            r.EndRow();
+            r.NextPage();
+            r.Text(QStringLiteral("Side to"), 0);
+            r.EndRow();
+        };
+        report->Generate();
+        QCOMPARE(report->GetPageCount(QString()), 2);
+        for (const QString& name : {QStringLiteral("Første.pdf"), QStringLiteral("Andre.pdf")}) {
+            dialogs.ChosenFile = folder.filePath(name);
+            printout->PrintFromPreview(report, QString(), mode, 2);
+            QVERIFY(!manager.IsJobActive());
+            const PdfToolAnswer info = PdfInfo(dialogs.ChosenFile);
+            QCOMPARE(info.ExitCode, 0);
+            QCOMPARE(PdfInfoValue(info.Output, "Pages").toInt(), int(expected.size()));
+            const QString text = PdfToText(dialogs.ChosenFile).Output;
+            for (const QString& word : expected)
+                QVERIFY2(text.contains(word), qPrintable(word + u'\n' + text));
+            for (const QString& word : absent)
+                QVERIFY2(!text.contains(word), qPrintable(word + u'\n' + text));
+        }
+        QCOMPARE(dialogs.SaveDialogNames.size(), 2);
+        QVERIFY2(desktop.Messages->shown.isEmpty(), qPrintable(desktop.Messages->shown.join(u'\n')));
     }
 };
 
