@@ -133,10 +133,14 @@ private slots:
             form.resize(800, 600);
             form.grab().save(vntest::GrabPath(QStringLiteral("change-description-list-800.png")));
             // The search starts after the row chosen: from the other one it finds the new text.
-            ClickRow(form, RowOf(form, QStringLiteral("annen.vtr")));
-            QTest::keyClicks(form.SearchTextEdit, QString::fromUtf8("øst, utkast"));
-            QTest::keyClick(form.SearchTextEdit, Qt::Key_Return);
-            found = form.ListView->currentItem()->text(kNameColumn);
+            // (Where the text is nowhere, its question to start again from the top would come
+            // back for every Yes the test's messages give.)
+            if (after == text) {
+                ClickRow(form, RowOf(form, QStringLiteral("annen.vtr")));
+                QTest::keyClicks(form.SearchTextEdit, QString::fromUtf8("øst, utkast"));
+                QTest::keyClick(form.SearchTextEdit, Qt::Key_Return);
+                found = form.ListView->currentItem()->text(kNameColumn);
+            }
             QTest::mouseClick(form.CloseButton, Qt::LeftButton);
         });
         QVERIFY(vntest::ClickMenuItem(main, QStringLiteral("&Arkiv"), kListCommand));
