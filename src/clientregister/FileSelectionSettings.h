@@ -53,5 +53,8 @@ public:
     QString Path;
     bool UseNewBureauList = false;
     QString Caption;
+    // Gives the document a new description; raises with the reason when it cannot. Without it
+    // "Change description" is greyed.
+    std::function<void(const QString& fileName, const QString& description)> OnChangeDescription;
 };
 

@@ -7,11 +7,14 @@
 #include "framework/TvBasic.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/storage/StorageComment.h"
 #include "System/Base/storage/StorageManager.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -133,6 +136,7 @@ void TDefaultMetaDataUtils::CheckMetaData(TStorageMetaData& metaData, bool openi
     CheckVersions(metaData);
     if (m_passToRoot && m_root) {
         m_root->BeginLoad();
+        m_root->SetDocumentDescription(metaData.GetDescription());
         StartConversionIfOlder(metaData);
     }
 }
@@ -212,6 +216,7 @@ void TDefaultStorageManager::FillMetaData(TSeRoot* root, TStorageMetaData& metaD
     metaData.SetMetaData(QStringLiteral("Bureau"), root->IsBureauDocument() ? QStringLiteral("1") : QStringLiteral("0"));
     metaData.SetMetaData(QStringLiteral("DeklMode"), QString::number(root->DeclarationMode() % 10) + QLatin1Char(' '));
     metaData.SetMetaData(QStringLiteral("Password"), CurrentDocumentPassword());
+    metaData.SetDescription(root->DocumentDescription());
     if (TProtoPlatForm* app = TProtoPlatForm::Application())
         app->FillDocumentMetaData(metaData);
 }
@@ -353,6 +358,46 @@ void SaveRoot(TSeRoot* root, TStorageMetaData& metaData, const QString& fileName
     SaveStorage({StorageObjectOf(*root)}, metaData, fileName, settings, &utils);
 }
 
+// Runs a write over a document file that may be protected by another password than the current
+// one: on a wrong password the user is asked for it once and the write runs again with it. False
+// when the user cancelled the prompt.
+bool WriteWithDocumentPassword(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const EStorageWrongPassword&) {
+        QString typed;
+        if (!RequestDocumentPassword(false, typed))
+            return false;
+        const QString current = CurrentDocumentPassword();
+        SetCurrentDocumentPassword(TypedPassword(typed));
+        try {
+            write();
+        } catch (...) {
+            SetCurrentDocumentPassword(current);
+            throw;
+        }
+        SetCurrentDocumentPassword(current);
+    }
+    return true;
+}
+
+// The open root whose document is that file, if any.
+TSeRoot* RootOfDocumentFile(const QString& fileName)
+{
+    TProtoPlatForm* app = TProtoPlatForm::Application();
+    const QString wanted = QFileInfo(fileName).canonicalFilePath();
+    if (!app || wanted.isEmpty())
+        return nullptr;
+    for (int i = 0; i < app->Count(); ++i) {
+        auto* root = dynamic_cast<TSeRoot*>(app->RootAt(i));
+        if (root && !root->DocumentFileName().isEmpty()
+            && QFileInfo(root->DocumentFileName()).canonicalFilePath() == wanted)
+            return root;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool TDefaultStorageManager::SaveDocument(TSeRoot* root, const QString& fileName)
@@ -372,25 +417,30 @@ bool TDefaultStorageManager::SaveDocument(TSeRoot* root, const QString& fileName
                 root->SetModified(true);
         }
     } stillModified{root};
-    try {
-        SaveRoot(root, metaData, fileName, nullptr);
-    } catch (const EStorageWrongPassword&) {
-        QString typed;
-        if (!RequestDocumentPassword(false, typed))
-            return false;
-        const QString current = CurrentDocumentPassword();
-        SetCurrentDocumentPassword(TypedPassword(typed));
-        try {
-            SaveRoot(root, metaData, fileName, nullptr);
-        } catch (...) {
-            SetCurrentDocumentPassword(current);
-            throw;
-        }
-        SetCurrentDocumentPassword(current);
-    }
+    if (!WriteWithDocumentPassword([&] { SaveRoot(root, metaData, fileName, nullptr); }))
+        return false;
     root->SetDocumentFileName(fileName);
     root->SetModified(false);
     return true;
+}
+
+bool TDefaultStorageManager::ChangeDocumentDescription(const QString& fileName, const QString& description)
+{
+    TSeRoot* root = RootOfDocumentFile(fileName);
+    // A root that has the file open holds it locked, which would count as another program's
+    // lock; it lets go for the change and takes the lock again on every exit.
+    std::optional<SaveScope> scope;
+    if (root)
+        scope.emplace(root);
+    TDefaultMetaDataUtils utils(root, false);
+    bool changed = false;
+    if (!WriteWithDocumentPassword([&] { changed = ChangeStorageDescription(fileName, description, &utils); }))
+        return false;
+    // The file holds the text already, so the open document has nothing more to save for it; its
+    // later saves write it again.
+    if (root)
+        root->SetDocumentDescription(description);
+    return changed;
 }
 
 void TDefaultStorageManager::AutoSaveDocument(TSeRoot* root)

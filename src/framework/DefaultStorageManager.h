@@ -104,6 +104,11 @@ public:
     // auto-save mark; nothing for a root without a number.
     static void AutoSaveDocument(TSeRoot* root);
     static void FillMetaData(TSeRoot* root, TStorageMetaData& metaData);
+    // Sets the "Description" of a document file's metadata, leaving the rest of the file as it
+    // is; a root that has the file open takes the new text too, for its later saves. Raises with
+    // the reason when the file cannot be written so; false when the user cancelled the password
+    // prompt of a protected file or the text is the one the file holds: nothing was written.
+    static bool ChangeDocumentDescription(const QString& fileName, const QString& description);
 
 private:
     void CloseRoot();

@@ -99,6 +99,10 @@ public:
     void SetOpenedCheckedOut(bool value) { m_openedCheckedOut = value; }
     // The declaration mode saved with the document; 0 here.
     virtual int DeclarationMode() const { return 0; }
+    // The "Description" of the document file's metadata, as it was read with the file or changed
+    // in the file since; every save writes it again.
+    const QString& DocumentDescription() const { return m_documentDescription; }
+    void SetDocumentDescription(const QString& value) { m_documentDescription = value; }
 
     // Marking the root unmodified also tells its attachments that the document is clean.
     void SetModified(bool value) override;
@@ -159,6 +163,7 @@ private:
     int m_rootNumber = -1;
     vn::FileLock m_numberLock;
     QString m_documentFileName;
+    QString m_documentDescription;
     bool m_fileLocked = false;
     bool m_everModified = false;
     bool m_needsAutoSave = false;

@@ -54,6 +54,7 @@ TClientDocumentEntries ListLocalClientDocuments(const QString& folder, const QSt
         entry.OrganisationNumber = ssn;
         entry.DisplayName = metaData.GetMetaData(QStringLiteral("Name"));
         entry.CompanyName = entry.DisplayName;
+        entry.Description = metaData.GetDescription();
         entry.FinancialYear = year;
         entry.Path = file.absoluteFilePath();
         entry.Modified = file.lastModified().date().toString(vn::FormatSettings::Current().ShortDateFormat);

@@ -9,6 +9,7 @@ struct TClientDocumentEntry
     QString OrganisationNumber; // metadata "SSN"
     QString DisplayName;        // metadata "Name"
     QString CompanyName;        // metadata "Name" again
+    QString Description;        // metadata "Description"
     QString FinancialYear;      // metadata "FinancialYear"
     QString Path;               // the file's full path
     QString Modified;           // the file's modification date as short date text

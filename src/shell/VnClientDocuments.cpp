@@ -31,7 +31,8 @@ std::unique_ptr<TZolFileInfoList> ListLocalClientDocumentInfos(const QString& ex
         auto entry = std::make_unique<TZolFileInfo>();
         entry->FileName = document.Path;
         entry->FileDate = document.Modified;
-        entry->Description = document.CompanyName;
+        // The description the user gave the file, else the company it is the group of.
+        entry->Description = document.Description.isEmpty() ? document.CompanyName : document.Description;
         entry->ClientName = document.DisplayName;
         entry->OrgNo = document.OrganisationNumber;
         entry->FinancialYear = document.FinancialYear;
@@ -54,6 +55,10 @@ QString ClientDocSelect(TFileSelectionSettings& settings, TVorakConnection* conn
         };
     } else {
         settings.OnGetFileList = ListLocalClientDocumentInfos;
+        // The register keeps its own descriptions; a local file keeps its in its metadata.
+        settings.OnChangeDescription = [](const QString& fileName, const QString& description) {
+            TDefaultStorageManager::ChangeDocumentDescription(fileName, description);
+        };
     }
     settings.OnFilterK3 = [](const QString& fileName, bool k3Only) { return !k3Only || IsK3File(fileName); };
     return TFileSelectionForm::SelectFile(settings);

@@ -5,6 +5,7 @@
 #include "System/Base/ui/Edit.h"
 #include "clientregister/VorakConnection.h"
 #include "clientregister/ui/ChangePathForm.h"
+#include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 #include "platform/SystemErrorText.h"
 
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +69,18 @@ QString ClientDocFolderPart(const QString& path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return path.left(cut + 1);
+}
+
+// A description is one line of the file's metadata: line breaks and other control characters a
+// paste brought become blanks, and blanks at its ends go.
+QString ClientDocOneLine(const QString& text)
+{
+    QString line = text;
+    for (QChar& c : line) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    }
+    return line.trimmed();
 }
 
 void ClientDocShow(QWidget* widget, bool visible)
@@ -177,6 +191,7 @@ void TFileSelectionForm::ConnectActions()
     connect(OpenAction, &QAction::triggered, this, &TFileSelectionForm::OpenExecute);
     connect(DeleteAction, &QAction::triggered, this, &TFileSelectionForm::DeleteExecute);
     connect(ChangePathAction, &QAction::triggered, this, &TFileSelectionForm::ChangePathExecute);
+    connect(ChangeDescriptionAction, &QAction::triggered, this, &TFileSelectionForm::ChangeDescriptionExecute);
     connect(ConvertAllAction, &QAction::triggered, this, [this] {
         if (m_settings && m_settings->OnConvertAll)
             m_settings->OnConvertAll();
@@ -426,6 +441,22 @@ void TFileSelectionForm::SetupActionVisibility()
         button->setVisible(action->isVisible());
         button->setEnabled(action->isEnabled());
     }
+    // A greyed command says why: the register's documents get their descriptions there.
+    const QString reason = m_settings->OnChangeDescription || !m_settings->UseClientRegister
+                               ? QString()
+                               : QStringLiteral("Beskrivelsen endres i klientregisteret");
+    ChangeDescriptionAction->setToolTip(reason);
+    if (QWidget* button = ActionButton(ChangeDescriptionAction))
+        button->setToolTip(reason);
+}
+
+QWidget* TFileSelectionForm::ActionButton(const QAction* action) const
+{
+    for (const auto& [button, buttonAction] : m_actionButtons) {
+        if (buttonAction == action)
+            return button;
+    }
+    return nullptr;
 }
 
 void TFileSelectionForm::SetupControlVisibility()
@@ -622,6 +653,8 @@ void TFileSelectionForm::UpdateActions()
     const bool oneRow = ListView->selectedItems().size() == 1;
     for (QAction* action : {OpenAction, DeleteAction, ChangeDescriptionAction, EmailAction})
         action->setEnabled(action->isVisible() && oneRow);
+    if (!m_settings->OnChangeDescription)
+        ChangeDescriptionAction->setEnabled(false);
     ConvertAllAction->setEnabled(ConvertAllAction->isVisible() && bool(m_settings->OnConvertAll));
     AnalysisReportAction->setEnabled(AnalysisReportAction->isVisible() && m_settings->OnAnalysisReport
                                      && m_settings->OnAnalysisAvailable && m_settings->OnAnalysisAvailable());
@@ -709,6 +742,45 @@ void TFileSelectionForm::DeleteExecute()
     if (!file.remove())
         ShowMsg(TZOLMessageKind::Error, 0, vn::FileFailureText(vn::FileAction::Delete, fileName, vn::FileErrorText(file)));
     Fill(true);
+}
+
+void TFileSelectionForm::ChangeDescriptionExecute()
+{
+    const TZolFileInfo* entry = SelectedRowEntry();
+    if (!entry || !m_settings->OnChangeDescription)
+        return;
+    const QString fileName = entry->FileName;
+    const QString current = entry->Description;
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ChangeDescriptionDialog"));
+    dialog.setWindowTitle(QStringLiteral("Endre beskrivelse"));
+    dialog.setLabelText(QStringLiteral("Beskrivelse av «%1»:").arg(ClientDocNamePart(fileName)));
+    dialog.setTextValue(current);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Avbryt"));
+    dialog.resize(std::max(dialog.sizeHint().width(), 420), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString text = ClientDocOneLine(dialog.textValue());
+    if (text == current)
+        return;
+    try {
+        m_settings->OnChangeDescription(fileName, text);
+    } catch (const Exception& error) {
+        ShowMsg(TZOLMessageKind::Error, 0, error.Message());
+        return;
+    }
+    Fill(true);
+    // The document stays chosen, now with its new description.
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView->topLevelItem(i);
+        const int index = item->data(0, kClientDocEntryRole).toInt();
+        if ((*m_fileList)[size_t(index)]->FileName == fileName) {
+            ListView->setCurrentItem(item);
+            ListView->scrollToItem(item);
+            break;
+        }
+    }
 }
 
 void TFileSelectionForm::ChangePathExecute()

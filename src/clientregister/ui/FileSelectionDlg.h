@@ -113,6 +113,8 @@ private:
     void OpenExecute();
     void DeleteExecute();
     void ChangePathExecute();
+    void ChangeDescriptionExecute();
+    QWidget* ActionButton(const QAction* action) const;
     void RowChanged();
 
     TFileSelectionSettings* m_settings = nullptr;

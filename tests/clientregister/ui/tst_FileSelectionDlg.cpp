@@ -9,12 +9,14 @@
 #include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
 #include "common/VorakBackEndDouble.h"
+#include "System/Base/storage/StorageEntry.h"
 #include "platform/FormatSettings.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -274,6 +276,103 @@ private slots:
                 form.CloseButton->click();
         });
         QCOMPARE(TFileSelectionForm::SelectFile(settings), expected);
+    }
+
+    // "Change description" on the one row chosen by a click asks for the text in "Endre
+    // beskrivelse", the row's description filled in and selected. A new text goes to the caller
+    // and the list is filled again with the document still chosen; Return on the text as it was,
+    // or Escape, gives the caller nothing; a failure is said and the list stays as it was.
+    void changeDescriptionAsksAndHandsOver_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("handedOver");
+        QTest::addColumn<int>("lists");
+        QTest::newRow("new text") << "  Alfa konsern 2023 " << int(Qt::Key_Return) << false
+                                  << QStringList{"/g/a.vtr|Alfa konsern 2023"} << 2;
+        QTest::newRow("unchanged") << "" << int(Qt::Key_Return) << false << QStringList{} << 1;
+        QTest::newRow("escape") << "Noe annet" << int(Qt::Key_Escape) << false << QStringList{} << 1;
+        QTest::newRow("cannot be written") << "Noe annet" << int(Qt::Key_Return) << true
+                                           << QStringList{"/g/a.vtr|Noe annet"} << 1;
+    }
+    void changeDescriptionAsksAndHandsOver()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(bool, fails);
+        QFETCH(QStringList, handedOver);
+        QFETCH(int, lists);
+        ClientDocProvider provider;
+        provider.entries = {{QStringLiteral("/g/b.vtr"), QStringLiteral("Beta AS")},
+                            {QStringLiteral("/g/a.vtr"), QStringLiteral("Alfa AS")}};
+        TFileSelectionSettings settings({QStringLiteral(".vtr")}, 2);
+        settings.UseClientRegister = false;
+        settings.OnGetFileList = provider.Lister();
+        QStringList calls;
+        const QString failure = QString::fromUtf8("Kan ikke skrive filen «/g/a.vtr»: ingen tilgang");
+        settings.OnChangeDescription = [&](const QString& fileName, const QString& description) {
+            calls << fileName + u'|' + description;
+            if (fails)
+                throw EStorageException(failure);
+        };
+        TFileSelectionForm form;
+        form.Setup(settings);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* button = form.findChild<QPushButton*>(QStringLiteral("ChangeTextButton"));
+        QVERIFY(button && button->isVisible());
+        QVERIFY(!button->isEnabled());
+        QTreeWidgetItem* alfa = form.ListView->topLevelItem(0);
+        QCOMPARE(alfa->text(kFileNameColumn), QStringLiteral("a.vtr"));
+        QTest::mouseClick(form.ListView->viewport(), Qt::LeftButton, {}, form.ListView->visualItemRect(alfa).center());
+        QVERIFY(button->isEnabled());
+
+        QString caption, shown, selected, label;
+        QStringList buttons;
+        vntest::WhenModal<QInputDialog>([&](QInputDialog& dialog) {
+            caption = dialog.windowTitle();
+            label = dialog.labelText();
+            auto* edit = dialog.findChild<QLineEdit*>();
+            shown = edit->text();
+            selected = edit->selectedText();
+            for (QPushButton* each : dialog.findChildren<QPushButton*>())
+                buttons << each->text();
+            dialog.grab().save(vntest::GrabPath(QStringLiteral("change-description.png")));
+            if (!typed.isEmpty())
+                QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key(key));
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(caption, QStringLiteral("Endre beskrivelse"));
+        QCOMPARE(label, QString::fromUtf8("Beskrivelse av «a.vtr»:"));
+        QCOMPARE(shown, QStringLiteral("Alfa AS"));
+        QCOMPARE(selected, QStringLiteral("Alfa AS"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Avbryt", "OK"}));
+        QCOMPARE(calls, handedOver);
+        QCOMPARE(provider.calls.size(), lists);
+        QCOMPARE(m_messages->shown, fails ? QStringList{QStringLiteral("0 error ") + failure} : QStringList{});
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.ListView->currentItem()->text(kFileNameColumn), QStringLiteral("a.vtr"));
+    }
+
+    // The register keeps its documents' descriptions: there the command is greyed and says so.
+    void changeDescriptionGreyedForTheRegister()
+    {
+        ClientDocProvider provider;
+        provider.entries = {{QStringLiteral("/g/a.vtr"), QStringLiteral("Alfa AS")}};
+        TFileSelectionSettings settings({QStringLiteral(".vtr")}, 2);
+        settings.OnGetFileList = provider.Lister();
+        TFileSelectionForm form;
+        form.Setup(settings);
+        form.ListView->setCurrentItem(form.ListView->topLevelItem(0));
+        QVERIFY(form.OpenAction->isEnabled());
+        auto* button = form.findChild<QPushButton*>(QStringLiteral("ChangeTextButton"));
+        QVERIFY(button->isVisibleTo(&form));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!form.ChangeDescriptionAction->isEnabled());
+        QCOMPARE(button->toolTip(), QStringLiteral("Beskrivelsen endres i klientregisteret"));
     }
 
     void emptyExtensionsAreRefused()

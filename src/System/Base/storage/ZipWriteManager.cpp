@@ -1,5 +1,6 @@
 #include "System/Base/storage/ZipStorage.h"
 
+#include "System/Base/storage/StorageComment.h"
 #include "System/Base/storage/StorageFiles.h"
 #include "platform/FileLock.h"
 #include "platform/Log.h"
@@ -275,43 +276,6 @@ void TZipWriteManager::MakeBackup(const QString& fileName)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-
-// The comment of an end-of-central-directory record that ends exactly at the end of the file,
-// searched backwards in a window that doubles up to the largest possible record. Returns 1 when
-// none is found, 2 for an empty comment, 0 with the comment filled.
-quint8 FindEndRecordComment(QFile& file, QByteArray& comment)
-{
-    constexpr qint64 kRecordSize = 22;
-    constexpr qint64 kLargestRecord = kRecordSize + 0xffff;
-    const qint64 size = file.size();
-    qint64 window = std::min<qint64>(1024, size);
-    for (;;) {
-        if (!file.seek(size - window))
-            throw EInOutError(file.errorString());
-        const QByteArray tail = file.read(window);
-        if (tail.size() != window)
-            throw EInOutError(file.errorString());
-        for (qint64 k = window - kRecordSize; k >= 0; --k) {
-            const char* p = tail.constData() + k;
-            if (std::memcmp(p, "PK\x05\x06", 4) != 0)
-                continue;
-            const qint64 length = static_cast<uchar>(p[20]) | (static_cast<uchar>(p[21]) << 8);
-            if (k + kRecordSize + length != window)
-                continue;
-            if (length == 0)
-                return StorageStatus::NotContainer;
-            comment = tail.mid(k + kRecordSize, length);
-            return StorageStatus::Ok;
-        }
-        if (window >= size || window >= kLargestRecord)
-            return StorageStatus::NoEndRecord;
-        window = std::min({window * 2, size, kLargestRecord});
-    }
-}
-
-} // namespace
-
-namespace {
 std::atomic<int> g_storageFileChecks{0};
 } // namespace
 
@@ -334,7 +298,7 @@ quint8 QuickCheckStorageFile(const QString& fileName, TStorageMetaData* metaData
             return StorageStatus::NotContainer;
         if (metaData) {
             QByteArray comment;
-            status = FindEndRecordComment(file, comment);
+            status = vn::storage::FindEndRecordComment(file, comment);
             if (status == StorageStatus::Ok)
                 metaData->LoadFromText(vn::FromText8(comment));
         }
