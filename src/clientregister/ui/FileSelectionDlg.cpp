@@ -705,9 +705,12 @@ void TFileSelectionForm::Search()
     }
     QTreeWidgetItem* current = ListView->selectedItems().value(0);
     int start = current ? ListView->indexOfTopLevelItem(current) + 1 : 0;
+    // Once the whole list was searched from its top, asking to start from the top again would
+    // ask for ever: the text is not there, and that is said once.
+    bool fromTop = false;
     while (!SearchFrom(start)) {
         QTreeWidgetItem* first = ListView->topLevelItem(0);
-        if (ListView->selectedItems().isEmpty()) {
+        if (ListView->selectedItems().isEmpty() || fromTop) {
             ShowMsg(TZOLMessageKind::Information, 2205, QStringLiteral("Search text not found."));
             if (first)
                 ListView->setCurrentItem(first);
@@ -719,6 +722,7 @@ void TFileSelectionForm::Search()
             return;
         ListView->setCurrentItem(first);
         start = 0;
+        fromTop = true;
     }
 }
 

@@ -195,6 +195,49 @@ private slots:
         QCOMPARE(m_messages->Numbers(), QList<int>{2205});
     }
 
+    // Yes to "start from the top" searches the whole list once more; a text that is nowhere in it
+    // is then said (2205) and the question is not asked again. It once came back after every Yes,
+    // so that the list could only be left by answering No.
+    void searchFromTheTopAsksOnce()
+    {
+        // Yes the first three times, then Cancel, so that a question that keeps coming back ends.
+        struct YesThreeTimes : vntest::RecordingMessages
+        {
+            TZOLAnswer AskMsg(int number, const QString& text, const QString& detail, TZOLQuestionButtons buttons,
+                              const QString& help, TZOLDefaultAnswer defaultAnswer, bool offer, bool& ticked) override
+            {
+                RecordingMessages::AskMsg(number, text, detail, buttons, help, defaultAnswer, offer, ticked);
+                return asked.size() <= 3 ? TZOLAnswer::Yes : TZOLAnswer::Cancel;
+            }
+        };
+        auto messages = std::make_shared<YesThreeTimes>();
+        SetMessageHandler(messages);
+        ClientDocProvider provider;
+        provider.entries = {{QStringLiteral("/g/b.vtr"), QStringLiteral("Beta AS")},
+                            {QStringLiteral("/g/a.vtr"), QStringLiteral("Alfa AS")}};
+        TFileSelectionSettings settings({QStringLiteral(".vtr")}, 2);
+        settings.UseClientRegister = false;
+        settings.OnGetFileList = provider.Lister();
+        TFileSelectionForm form;
+        form.Setup(settings);
+        form.ListView->setCurrentItem(form.ListView->topLevelItem(0));
+        form.SearchTextEdit->setText(QStringLiteral("gamma"));
+        form.Search();
+        QCOMPARE(messages->asked, QList<int>{2204});
+        QCOMPARE(messages->Numbers(), QList<int>{2205});
+        QCOMPARE(form.ListView->currentItem(), form.ListView->topLevelItem(0));
+
+        // A text found only above the selected row is found from the top after the one Yes.
+        messages->asked.clear();
+        messages->shown.clear();
+        form.ListView->setCurrentItem(form.ListView->topLevelItem(1));
+        form.SearchTextEdit->setText(QStringLiteral("alfa"));
+        form.Search();
+        QCOMPARE(messages->asked, QList<int>{2204});
+        QVERIFY(messages->shown.isEmpty());
+        QCOMPARE(form.ListView->currentItem()->text(kFileNameColumn), QStringLiteral("a.vtr"));
+    }
+
     void failedDeletionIsReported()
     {
         ClientDocProvider provider;
