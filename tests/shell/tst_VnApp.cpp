@@ -136,7 +136,7 @@ private slots:
     {
         const QString product = GetZOLGlobal().VersionText();
         QVERIFY2(product.startsWith(kVnProgramVersion + u'.'), qPrintable(product));
-        QCOMPARE(kVnProgramVersion, QStringLiteral("2022.12"));
+        QCOMPARE(kVnProgramVersion, QStringLiteral("2022.13"));
     }
 
     void documentOpensSavesAndReopens()
