@@ -54,6 +54,16 @@ struct ClientDocProvider
     }
 };
 
+// Two groups of a local folder, "Beta AS" in b.vtr and "Alfa AS" in a.vtr (listed a.vtr first),
+// given to the settings as their folder's lister.
+void ListTwoLocalGroups(ClientDocProvider& provider, TFileSelectionSettings& settings)
+{
+    provider.entries = {{QStringLiteral("/g/b.vtr"), QStringLiteral("Beta AS")},
+                        {QStringLiteral("/g/a.vtr"), QStringLiteral("Alfa AS")}};
+    settings.UseClientRegister = false;
+    settings.OnGetFileList = provider.Lister();
+}
+
 } // namespace
 
 class TstFileSelectionDlg : public QObject
@@ -169,11 +179,8 @@ private slots:
     void searchWithoutHitTellsOnce()
     {
         ClientDocProvider provider;
-        provider.entries = {{QStringLiteral("/g/b.vtr"), QStringLiteral("Beta AS")},
-                            {QStringLiteral("/g/a.vtr"), QStringLiteral("Alfa AS")}};
         TFileSelectionSettings settings({QStringLiteral(".vtr")}, 2);
-        settings.UseClientRegister = false;
-        settings.OnGetFileList = provider.Lister();
+        ListTwoLocalGroups(provider, settings);
         TFileSelectionForm form;
         form.Setup(settings);
         QCOMPARE(form.NumberOfFilesLabel->text(), QStringLiteral("Number of files: 2"));
@@ -213,11 +220,8 @@ private slots:
         auto messages = std::make_shared<YesThreeTimes>();
         SetMessageHandler(messages);
         ClientDocProvider provider;
-        provider.entries = {{QStringLiteral("/g/b.vtr"), QStringLiteral("Beta AS")},
-                            {QStringLiteral("/g/a.vtr"), QStringLiteral("Alfa AS")}};
         TFileSelectionSettings settings({QStringLiteral(".vtr")}, 2);
-        settings.UseClientRegister = false;
-        settings.OnGetFileList = provider.Lister();
+        ListTwoLocalGroups(provider, settings);
         TFileSelectionForm form;
         form.Setup(settings);
         form.ListView->setCurrentItem(form.ListView->topLevelItem(0));
@@ -347,11 +351,8 @@ private slots:
         QFETCH(QStringList, handedOver);
         QFETCH(int, lists);
         ClientDocProvider provider;
-        provider.entries = {{QStringLiteral("/g/b.vtr"), QStringLiteral("Beta AS")},
-                            {QStringLiteral("/g/a.vtr"), QStringLiteral("Alfa AS")}};
         TFileSelectionSettings settings({QStringLiteral(".vtr")}, 2);
-        settings.UseClientRegister = false;
-        settings.OnGetFileList = provider.Lister();
+        ListTwoLocalGroups(provider, settings);
         QStringList calls;
         const QString failure = QString::fromUtf8("Kan ikke skrive filen «/g/a.vtr»: ingen tilgang");
         settings.OnChangeDescription = [&](const QString& fileName, const QString& description) {
