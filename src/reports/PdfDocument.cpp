@@ -1,5 +1,8 @@
 #include "reports/PdfDocument.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/SystemErrorText.h"
+
 #include "reports/PdfFinish.h"
 #include "reports/PdfPageWriter.h"
 #include "reports/PdfReader.h"
@@ -7,7 +10,6 @@
 
 #include <QPageLayout>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTimeZone>
 
 
@@ -131,10 +133,8 @@ void TPdfDocument::EndDoc()
     const QByteArray finished = FinishedFile(painted);
     // Written beside the target and renamed into place: an older file of that name stays whole
     // until the new one is complete.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(finished) != finished.size() || !file.commit())
-        throw EPdfDocumentError(QStringLiteral("TPdfDocument.EndDoc: %1 could not be written: %2")
-                                    .arg(FileName, file.errorString()));
+    if (QString reason; !vn::WriteFileAtomically(FileName, finished, -1, &reason))
+        throw EPdfDocumentError(vn::FileFailureText(vn::FileAction::Write, FileName, reason));
     if (AutoLaunch)
         ShowPdfFile(FileName);
 }

@@ -9,6 +9,7 @@
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolMessages.h"
 #include "platform/Log.h"
+#include "platform/SystemErrorText.h"
 
 #include <QPainter>
 
@@ -135,7 +136,12 @@ bool TPdfGenerator::EndExport()
 
 void TPdfGenerator::ShowError() const
 {
-    ShowMsg(TZOLMessageKind::Error, kPdfWriteFailed, m_errorText);
+    ShowPdfFailure(m_errorText);
+}
+
+void ShowPdfFailure(const QString& reason)
+{
+    ShowMsg(TZOLMessageKind::Error, kPdfWriteFailed, reason);
 }
 
 void TPdfGenerator::CancelExport()
@@ -225,7 +231,7 @@ bool TPdfGenerator::OpenPdf()
         m_options->Document()->BeginDoc();
     } catch (const Exception& e) {
         const QString fileName = m_options->Document() ? m_options->Document()->FileName : QString();
-        m_errorText = QStringLiteral("The PDF file %1 could not be begun: %2").arg(fileName, e.Message());
+        m_errorText = vn::FileFailureText(vn::FileAction::Create, fileName, e.Message());
         vn::LogLine(QStringLiteral("TPdfGenerator.OpenPdf: ") + m_errorText);
         ClosePdf();
         return false;

@@ -90,3 +90,7 @@ private:
 
 // "PDF".
 QString GetPdfExportMethodName();
+
+// Says that a PDF file could not be begun or written (message 1109), with the reason that names
+// the file and its cause.
+void ShowPdfFailure(const QString& reason);

@@ -1,5 +1,7 @@
 #include "reports/PrintTree.h"
 
+#include "reports/PdfGenerator.h"
+
 #include "reports/ReportGeneratorManager.h"
 
 namespace {
@@ -106,15 +108,26 @@ void TOldStandardPrintTreeGroupManager::EndRun(int mode)
 
 bool TReportGeneratorPrintTreeGroupManager::BeginRun(int mode)
 {
+    m_jobBegun = false;
     if (mode != kPrintRunPrint)
         return true;
-    return GetReportGeneratorManager().BeginJob(PrintoutRendererClass());
+    // A PDF file (no printer) that could not be begun is said with its cause; a cancelled save
+    // dialog says nothing.
+    QString failure;
+    m_jobBegun = GetReportGeneratorManager().BeginJob(PrintoutRendererClass(), &failure);
+    if (!failure.isEmpty())
+        ShowPdfFailure(failure);
+    return m_jobBegun;
 }
 
 void TReportGeneratorPrintTreeGroupManager::EndRun(int mode)
 {
-    if (mode == kPrintRunPrint)
-        GetReportGeneratorManager().EndJob();
+    if (mode != kPrintRunPrint)
+        return;
+    QString failure;
+    if (!GetReportGeneratorManager().EndJob(&failure) && m_jobBegun && !failure.isEmpty())
+        ShowPdfFailure(failure);
+    m_jobBegun = false;
 }
 
 // ---- TPrintTreeRoot ----

@@ -113,6 +113,10 @@ public:
     bool PrintsThroughPrinterDriver() const override { return false; }
     bool BeginRun(int mode) override;
     void EndRun(int mode) override;
+
+private:
+    // Whether this run began the job (and so says what failed in it).
+    bool m_jobBegun = false;
 };
 
 // External documents are printed only: never previewed nor put into a PDF file.

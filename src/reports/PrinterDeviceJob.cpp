@@ -153,6 +153,10 @@ QString TPrinterDevice::ErrorText(int code, int systemError)
 
 void TPrinterDevice::ReportError(int code)
 {
+    // Without a printer the step that failed has no reason of its own (its code would read 0):
+    // the user is told that no printer is installed.
+    if ((code == 10030 || code == 12030) && PrinterCount() == 0)
+        code = 10032;
     // The reason of the step that failed, as the printer connection kept it: errno by now holds
     // whatever ran since.
     const int systemError = m_connection ? m_connection->LastError() : 0;

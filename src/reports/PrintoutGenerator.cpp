@@ -1,6 +1,7 @@
 #include "reports/PrintoutGenerator.h"
 
 #include "reports/FrameTypes.h"
+#include "reports/PdfGenerator.h"
 #include "reports/PrinterDevice.h"
 #include "reports/RenderOptions.h"
 #include "reports/ReportDialogs.h"
@@ -294,8 +295,16 @@ void TPrintoutGenerator::PrintFromPreview(const std::shared_ptr<IRendableReportD
                                           int mode, int pageNumber)
 {
     TReportGeneratorManager& manager = Manager();
-    if (!report || Options().Copies() == 0 || !manager.BeginJob(PrintoutRendererClass()))
+    if (!report || Options().Copies() == 0)
         return;
+    // A PDF file that could not be begun or written is said once, with its cause; a job the user
+    // chose not to print says nothing.
+    QString failure;
+    if (!manager.BeginJob(PrintoutRendererClass(), &failure)) {
+        if (!failure.isEmpty())
+            ShowPdfFailure(failure);
+        return;
+    }
     // Without a printer the job went into the PDF file the user named: the pages are drawn there,
     // not on a printer that is not there (which left the file with one empty page).
     const TPageRendererRef destination = manager.ActiveRenderer();
@@ -315,5 +324,6 @@ void TPrintoutGenerator::PrintFromPreview(const std::shared_ptr<IRendableReportD
         manager.EndJob();
         throw;
     }
-    manager.EndJob();
+    if (!manager.EndJob(&failure) && !failure.isEmpty())
+        ShowPdfFailure(failure);
 }

@@ -105,8 +105,22 @@ TExportFilterRef TReportGeneratorManager::FindExportMethod(const QString& name) 
 
 // --- render job ------------------------------------------------------------------------------
 
-bool TReportGeneratorManager::BeginJob(TRendererClass rendererClass)
+namespace {
+
+// Why the renderer's job failed, as a file output keeps it; empty for a renderer that says so
+// itself.
+QString JobFailure(const TPageRendererRef& renderer)
 {
+    const auto* generator = dynamic_cast<const TPdfGenerator*>(renderer.get());
+    return generator ? generator->ErrorText() : QString();
+}
+
+} // namespace
+
+bool TReportGeneratorManager::BeginJob(TRendererClass rendererClass, QString* failure)
+{
+    if (failure)
+        failure->clear();
     if (m_activeRenderer)
         return false;
     m_jobAborted = false;
@@ -129,6 +143,8 @@ bool TReportGeneratorManager::BeginJob(TRendererClass rendererClass)
         // way must not hold back the next job or preview.
         m_activeRenderer.reset();
         m_jobAborted = false;
+        if (failure)
+            *failure = JobFailure(renderer);
     }
     return begun;
 }
@@ -154,8 +170,10 @@ TPageRendererRef TReportGeneratorManager::PrintoutDestination()
     return nullptr;
 }
 
-bool TReportGeneratorManager::EndJob()
+bool TReportGeneratorManager::EndJob(QString* failure)
 {
+    if (failure)
+        failure->clear();
     if (!m_activeRenderer)
         return false;
     const TPageRendererRef renderer = m_activeRenderer;
@@ -167,6 +185,8 @@ bool TReportGeneratorManager::EndJob()
     m_activeRenderer.reset();
     m_jobAborted = false;
     ClearJobTitle();
+    if (!ended && failure)
+        *failure = JobFailure(renderer);
     return ended;
 }
 

@@ -75,9 +75,12 @@ public:
     TExportFilterRef GetActiveExportMethod() const { return m_activeExport; }
 
     // Render job. A printout begun on a machine with no printer goes into a PDF file the user
-    // names in the save dialog (refused when the dialog is cancelled).
-    bool BeginJob(TRendererClass rendererClass = {});
-    bool EndJob();
+    // names in the save dialog (refused when the dialog is cancelled). Where the job's file could
+    // not be begun or written, failure (when given) gets the reason, naming the file; it stays
+    // empty where nothing failed or the user chose not to print, and for the printer, which says
+    // itself what it lacks.
+    bool BeginJob(TRendererClass rendererClass = {}, QString* failure = nullptr);
+    bool EndJob(QString* failure = nullptr);
     void AbortJob();
     // Ends a job it began itself, also when the renderer raises (the error then passes on).
     bool RenderContainer(const TReportContainerRef& container, TRendererClass rendererClass = {});

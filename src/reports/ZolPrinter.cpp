@@ -301,8 +301,12 @@ bool TZolPrinter::BeginPdfJob(bool startJob)
 bool TZolPrinter::BeginPrinterJob(bool startJob, bool showWindow)
 {
     m_pdfJob = false;
-    if (!OpenPrinter())
+    // A printer that could not be opened has said why (not found, none installed).
+    if (!OpenPrinter()) {
         m_connection.reset();
+        m_aborted = true;
+        return false;
+    }
     if (!m_connection) {
         ReportError(10030);
         return false;
@@ -419,6 +423,9 @@ bool TZolPrinter::PrintAbortProc()
 void TZolPrinter::ReportError(int code)
 {
     const int systemError = errno;
+    // Without a printer the step that failed has no reason of its own (its code would read 0).
+    if ((code == 10030 || code == 12030) && !PrinterInstalled())
+        code = 10032;
     ShowMsg(TZOLMessageKind::Error, 1109, TPrinterDevice::ErrorText(code, systemError));
     m_aborted = true;
 }

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -218,6 +219,84 @@ private slots:
                   QStringLiteral("Avtale av 1. januar")})
                 QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
         }
+    }
+
+    // The PDF file of the preview's print cannot be written (a folder the user may not write): the
+    // user is told once, in Norwegian with the file and the cause; a print whose save dialog is
+    // then cancelled says nothing, the old failure not again.
+    void failedPdfIsSaidOnce()
+    {
+        // Root may write any folder: the check runs again as a user.
+        bool ran = false;
+        const bool passed = vntest::RerunUnprivileged(*this, ran);
+        if (ran) {
+            QVERIFY2(passed, "the check as the user \"nobody\" failed (its output above)");
+            return;
+        }
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+        // A desktop without printers.
+        FilePrinterFixture printers;
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        SetMessageHandler(printers.Messages);
+        QVERIFY(group.Imported && group.Root());
+        TVnRoot& root = *group.Root();
+        QVERIFY(SubsidiaryWithForms(root));
+        QVERIFY(EnterAcquisition(root, "2023-1-1", 1500, 400, 800));
+        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+
+        TVnMainForm* main = ShownMainWindow(group);
+        QVERIFY(main);
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        TFormManager* monitor = ActiveFormManager(group);
+        QVERIFY(monitor && monitor->CurrentView());
+        TDuzoView& view = *monitor->CurrentView();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        IDuzoControl* price = pagetest::ControlNamed(view, "FieldPrice");
+        QVERIFY(price);
+        QWidget* editor = FocusedEditor(view, *price);
+        QVERIFY(editor);
+        group.Module.UpdateActions();
+
+        QTemporaryDir target;
+        const QString closed = target.filePath(QStringLiteral("Lukket"));
+        QVERIFY(QDir().mkdir(closed));
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner));
+        const QString pdf = QDir(closed).filePath(QStringLiteral("Notat.pdf"));
+        // The messages after the failed print and after the cancelled one.
+        QStringList afterFailure;
+        QStringList afterCancel;
+        bool noteShown = false;
+        vntest::WhenModal<TFieldNotesDlg>([&](TFieldNotesDlg& note) {
+            noteShown = true;
+            QApplication::setActiveWindow(&note);
+            QVERIFY(QTest::qWaitForWindowActive(&note));
+            note.TitleEdit()->setFocus();
+            QTest::keyClicks(note.TitleEdit(), QStringLiteral("Kjøpesum spesifisert"));
+            vntest::WhenModal<TPreviewForm>([&](TPreviewForm& preview) {
+                QApplication::setActiveWindow(&preview);
+                QVERIFY(QTest::qWaitForWindowActive(&preview));
+                vntest::WhenModal<TSavePdfDialog>([pdf](TSavePdfDialog& dialog) { vntest::TypeFileName(dialog, pdf); });
+                QTest::mouseClick(preview.PrintButton(), Qt::LeftButton);
+                afterFailure = printers.Messages->shown;
+                vntest::WhenModal<TSavePdfDialog>([](TSavePdfDialog& dialog) { dialog.reject(); });
+                QTest::mouseClick(preview.PrintButton(), Qt::LeftButton);
+                afterCancel = printers.Messages->shown;
+                preview.reject();
+            });
+            QTest::mouseClick(note.PrintButton(), Qt::LeftButton);
+            note.reject();
+        });
+        QTest::keyClick(editor, Qt::Key_F2, Qt::ShiftModifier);
+        QTRY_VERIFY(noteShown);
+        // Message 1109 with the file and why: the folder may not be written.
+        const QStringList expected{QStringLiteral("1109 error Kan ikke skrive filen «%1»: ingen tilgang").arg(pdf)};
+        QCOMPARE(afterFailure, expected);
+        QCOMPARE(afterCancel, expected);
+        QVERIFY(!QFileInfo::exists(pdf));
     }
 };
 

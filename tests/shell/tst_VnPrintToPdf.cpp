@@ -260,6 +260,36 @@ private slots:
         QVERIFY(stayedOpen);
     }
 
+    // "Skriv ut" without printers into a PDF file that cannot be written (its folder is gone):
+    // message 1109 names the file and the cause, once; the print dialog stays.
+    void printingWithoutPrinterSaysAFailedFile()
+    {
+        NoPrinterGroup fixture;
+        QVERIFY(fixture.group.Imported && fixture.group.Root());
+        FilePrinterFixture& noPrinters = fixture.noPrinters;
+        ScriptedPdfDialogs pdfDialogs;
+        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+        QTemporaryDir target;
+        const QString pdf = target.filePath(QStringLiteral("Borte/Utskrift.pdf"));
+        pdfDialogs.ChosenFile = pdf;
+        QStringList said;
+        bool stayedOpen = false;
+        vntest::WhenModal<TPrintDlgForm>([&](TPrintDlgForm& form) {
+            form.SelectAllButton->click();
+            form.PrintButton->click();
+            said = noPrinters.Messages->shown;
+            stayedOpen = form.isVisible();
+            form.CloseButton->click();
+        });
+        TVnAction* command = fixture.group.Module.Action(QStringLiteral("PrintDlgAction"));
+        command->Update();
+        QVERIFY(command->isEnabled());
+        command->trigger();
+        QCOMPARE(said, QStringList{QStringLiteral("1109 error Kan ikke skrive filen «%1»: finnes ikke").arg(pdf)});
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(stayedOpen);
+    }
+
     // "Val av utskrifter" (Ctrl+P) and the cash flow's help page say the same: the sentence of the
     // page that names "Skriv ut..." says the cash flow is not in the list exactly when the list
     // holds no entry for it, and the page tells the key that prints it from its own window.

@@ -11,6 +11,7 @@
 #include "reports/PdfDialogs.h"
 #include "reports/PdfDocument.h"
 #include "reports/PdfExportSettings.h"
+#include "reports/PdfGenerator.h"
 #include "reports/PrinterSettings.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/group/GroupPrintTree.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr int kTreeMsgNothingToPrint = 10692;
 const QString kPrintHelpTopic = QStringLiteral("DLG_PrintOut");
 const QString kPdfHelpTopic = QStringLiteral("Export_till_PDF");
-// The error message of output that failed, with the failure's own text.
-constexpr int kMsgOutputFailed = 1109;
 
 // Runs a user command of a dialog; an error of a printout is shown, and the dialog stays. False
 // when the command failed.
@@ -44,7 +43,7 @@ bool Guarded(const TCommand& command)
     } catch (const EPdfDocumentError& e) {
         // A file that could not be written is the user's to mend (another folder, free space):
         // an ordinary error, not a failure of the program.
-        ShowMsg(TZOLMessageKind::Error, kMsgOutputFailed, e.Message());
+        ShowPdfFailure(e.Message());
     } catch (const Exception& e) {
         ShowSeriousError(e.Message());
     } catch (const std::exception& e) {

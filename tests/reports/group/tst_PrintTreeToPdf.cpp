@@ -186,7 +186,7 @@ private slots:
                                                  << "The PDF file %1 could not be written: the PDF output refused to begin";
         QTest::newRow("no PDF output") << "none" << "Koncern.pdf"
                                        << "The PDF file %1 could not be written: no PDF output is installed";
-        QTest::newRow("folder gone") << "pdf" << "gone/Koncern.pdf" << "TPdfDocument.EndDoc: %1 could not be written: ";
+        QTest::newRow("folder gone") << "pdf" << "gone/Koncern.pdf" << "Kan ikke skrive filen «%1»: finnes ikke";
     }
     void failureIsShownAndTheDialogStays()
     {

@@ -307,6 +307,17 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_catalog->OutputFile(QStringLiteral("Office Laser"), 1)));
     }
 
+    // A document begun on a desktop without printers (a print path that reaches the printer
+    // without a job that could begin): the user is told once that no printer is installed, not a
+    // failure with the code 0, which names no cause.
+    void noPrinterIsSaidAsSuch()
+    {
+        Install({}, QString());
+        QPainter canvas;
+        QVERIFY(!Device().BeginDocument(&canvas, QStringLiteral("Balance")));
+        QCOMPARE(m_messages->shown, QStringList{QStringLiteral("1109 error No printer is installed.")});
+    }
+
     void errorTexts_data()
     {
         QTest::addColumn<int>("code");

@@ -299,6 +299,19 @@ private slots:
         QVERIFY(PrnAborted());
     }
 
+    // A stored printer that is gone, and no other: 1110 (not found) and 1111 (none installed) say
+    // why, once each; no "Error opening printout" with a code that names no cause follows.
+    void storedPrinterGoneAndNoOther()
+    {
+        m_platform->Names = {QStringLiteral("Gone")};
+        StorePrinter(QStringLiteral("Gone"), QStringLiteral("Recording"), QStringLiteral("LPT1:"));
+        QVERIFY(CreatePrinterObjects());
+        m_platform->Names.clear();
+        QVERIFY(!PrnBeginDoc());
+        QCOMPARE(m_messages->Numbers(), QList<int>({1110, 1111}));
+        QVERIFY(PrnAborted());
+    }
+
     // The stored device mode counts only when it is a whole record of this printer.
     void storedDeviceMode_data()
     {
