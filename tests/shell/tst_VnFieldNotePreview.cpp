@@ -64,6 +64,36 @@ QStringList PdfFiles(const QString& folder)
     return files;
 }
 
+// The editor of "Kjøpesum" on the subsidiary's analysis (ACQ-1 page 1) of the main window shown
+// over the group, a purchase typed and the PDF files not opened after they are written: where
+// the user presses Shift+F2 for a field note. Null where any step fails.
+QWidget* PriceEditorForANote(ImportedGroup& group)
+{
+    if (!group.Imported || !group.Root())
+        return nullptr;
+    TVnRoot& root = *group.Root();
+    if (!SubsidiaryWithForms(root) || !EnterAcquisition(root, "2023-1-1", 1500, 400, 800))
+        return nullptr;
+    TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+    TVnMainForm* main = ShownMainWindow(group);
+    if (!main)
+        return nullptr;
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+    group.RunQueue();
+    TFormManager* monitor = ActiveFormManager(group);
+    if (!monitor || !monitor->CurrentView())
+        return nullptr;
+    TDuzoView& view = *monitor->CurrentView();
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main))
+        return nullptr;
+    IDuzoControl* price = pagetest::ControlNamed(view, "FieldPrice");
+    QWidget* editor = price ? FocusedEditor(view, *price) : nullptr;
+    if (editor)
+        group.Module.UpdateActions();
+    return editor;
+}
+
 } // namespace
 
 // A field note printed from its own preview, as a user gets there: Shift+F2 on "Kjøpesum" of the
@@ -127,26 +157,8 @@ private slots:
         }
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         SetMessageHandler(printers.Messages);
-        QVERIFY(group.Imported && group.Root());
-        TVnRoot& root = *group.Root();
-        QVERIFY(SubsidiaryWithForms(root));
-        QVERIFY(EnterAcquisition(root, "2023-1-1", 1500, 400, 800));
-        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
-
-        TVnMainForm* main = ShownMainWindow(group);
-        QVERIFY(main);
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        TFormManager* monitor = ActiveFormManager(group);
-        QVERIFY(monitor && monitor->CurrentView());
-        TDuzoView& view = *monitor->CurrentView();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        IDuzoControl* price = pagetest::ControlNamed(view, "FieldPrice");
-        QVERIFY(price);
-        QWidget* editor = FocusedEditor(view, *price);
+        QWidget* editor = PriceEditorForANote(group);
         QVERIFY(editor);
-        group.Module.UpdateActions();
 
         QTemporaryDir target;
         // What each print left: the text of the one PDF file it wrote, its pages, and how many
@@ -240,26 +252,8 @@ private slots:
         FilePrinterFixture printers;
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         SetMessageHandler(printers.Messages);
-        QVERIFY(group.Imported && group.Root());
-        TVnRoot& root = *group.Root();
-        QVERIFY(SubsidiaryWithForms(root));
-        QVERIFY(EnterAcquisition(root, "2023-1-1", 1500, 400, 800));
-        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
-
-        TVnMainForm* main = ShownMainWindow(group);
-        QVERIFY(main);
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
-        group.RunQueue();
-        TFormManager* monitor = ActiveFormManager(group);
-        QVERIFY(monitor && monitor->CurrentView());
-        TDuzoView& view = *monitor->CurrentView();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        IDuzoControl* price = pagetest::ControlNamed(view, "FieldPrice");
-        QVERIFY(price);
-        QWidget* editor = FocusedEditor(view, *price);
+        QWidget* editor = PriceEditorForANote(group);
         QVERIFY(editor);
-        group.Module.UpdateActions();
 
         QTemporaryDir target;
         const QString closed = target.filePath(QStringLiteral("Lukket"));
